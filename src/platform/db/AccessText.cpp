@@ -1,0 +1,123 @@
+#include "platform/db/AccessText.h"
+
+#include <sqlite3.h>
+
+
+namespace fs::db {
+
+namespace {
+
+bool isAscii(const char* s, int len)
+{
+    for (int i = 0; i < len; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+int asciiLower(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+int collate(void*, int aLen, const void* a, int bLen, const void* b)
+{
+    return compareTextNoCase(static_cast<const char*>(a), aLen, static_cast<const char*>(b), bLen);
+}
+
+QString textArg(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // SQLite calls like(pattern, text[, escape]).
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeNoCase(textArg(argv[1]), textArg(argv[0]), escape) ? 1 : 0);
+}
+
+} // namespace
+
+int compareTextNoCase(const char* a, int aLen, const char* b, int bLen)
+{
+    if (isAscii(a, aLen) && isAscii(b, bLen)) {
+        const int n = aLen < bLen ? aLen : bLen;
+        for (int i = 0; i < n; ++i) {
+            const int ca = asciiLower(static_cast<unsigned char>(a[i]));
+            const int cb = asciiLower(static_cast<unsigned char>(b[i]));
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+    }
+    const int r = QString::compare(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen), Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool likeNoCase(const QString& text, const QString& pattern, QChar escape)
+{
+    // Case folding per code unit is enough here: the catalogue's texts are in the Basic
+    // Multilingual Plane, and QChar::toCaseFolded maps each unit on its own.
+    const QString t = text.toCaseFolded();
+    const QString p = pattern.toCaseFolded();
+    const QChar esc = escape.isNull() ? QChar() : escape.toCaseFolded();
+
+    // Iterative matcher with one backtrack point for the last "%" seen.
+    qsizetype ti = 0, pi = 0, starP = -1, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size()) {
+            const QChar pc = p.at(pi);
+            if (!esc.isNull() && pc == esc && pi + 1 < p.size()) {
+                if (p.at(pi + 1) == t.at(ti)) {
+                    pi += 2;
+                    ++ti;
+                    continue;
+                }
+            } else if (pc == QLatin1Char('%')) {
+                starP = pi++;
+                starT = ti;
+                continue;
+            } else if (pc == QLatin1Char('_') || pc == t.at(ti)) {
+                ++pi;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP + 1;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
+        ++pi;
+    return pi == p.size();
+}
+
+bool registerAccessTextSemantics(sqlite3* db, QString* error)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation(db, kAccessCollation, SQLITE_UTF8, nullptr, collate);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    return rc == SQLITE_OK;
+}
+
+} // namespace fs::db
