@@ -6,6 +6,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/core/Tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -117,11 +118,14 @@ double RoundToDecimals(int n, int mode, double x)
     if (n == 0)
         return roundWhole(mode, x).value_or(x);
     // Negative n divides by an exact power of ten instead of multiplying by an inexact 10^n.
-    const double f = powerOfTen(std::abs(n));
+    // Beyond 400 decimals either way every double is whole or rounds to 0.
+    const double f = powerOfTen(std::min(std::abs(std::max(n, -400)), 400));
     const double y = n > 0 ? x * f : x / f;
     const auto r = roundScaled(mode, y);
     if (!r)
         return x;
+    if (fs::exactlyEqual(*r, 0.0))
+        return 0.0;
     const double result = n > 0 ? *r / f : *r * f;
     return std::isfinite(result) ? result : x;
 }
@@ -141,11 +145,16 @@ double RoundToSignificant(int n, int mode, double x)
     // The decade of |x| gives the decimals that n significant digits need; a value too small for
     // any decade (below 10^(-n-1)) keeps k = -1 and rounds to 0.
     int k = -1;
-    for (int i = -n; i <= n; ++i) {
-        if (powerOfTen(i - 1) <= ax && ax < powerOfTen(i)) {
+    if (ax > 0.0) {
+        // The decade i with 10^(i-1) <= |x| < 10^i, estimated by log10 and settled by comparing
+        // with the powers themselves; it counts only within -n .. n.
+        int i = int(std::floor(std::log10(ax))) + 1;
+        if (ax < powerOfTen(i - 1))
+            --i;
+        else if (ax >= powerOfTen(i))
+            ++i;
+        if (i >= -n && i <= n)
             k = n - i;
-            break;
-        }
     }
     const auto whole = isWhole(x);
     if (!whole)
@@ -156,7 +165,7 @@ double RoundToSignificant(int n, int mode, double x)
         return roundWhole(mode, x).value_or(x);
     const double f = powerOfTen(k);
     double y = x * f;
-    // y has n integer digits here: when its 15-digit text shows no fraction (114.99999999999999
+    // y has n integer digits once a decade was found: when its 15-digit text shows no fraction (114.99999999999999
     // reads "115") it is taken as it stands, so that modes 1 and 2 do not cut a representation
     // error down or up.
     if (fs::floatToStr(std::fabs(y)).size() != n) {

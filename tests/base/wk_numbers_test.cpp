@@ -64,6 +64,8 @@ TEST(RoundToDecimals, ModesAndEdges)
         { "unknown_mode_leaves_scaled", 2, 5, 2.345, 2.345 },
         { "nan", 2, 0, kNaN, kNaN },
         { "infinity", 0, 0, kInf, kInf },
+        { "most_decimals", std::numeric_limits<int>::max(), 0, 1.5, 1.5 },
+        { "fewest_decimals", std::numeric_limits<int>::min(), 0, 1234.0, 0.0 },
     };
     for (const RoundCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +104,8 @@ TEST(RoundToSignificant, ModesAndEdges)
         { "no_digits_down_cuts", 0, 1, -2.7, -2.0 },
         { "negative_digits_unchanged", -1, 0, 2.345, 2.345 },
         { "beyond_int64_unchanged", 2, 0, 1e19 + 4096.0, 1e19 + 4096.0 },
+        { "most_digits", std::numeric_limits<int>::max(), 0, 1.5, 1.5 },
+        { "smallest_double", 2, 0, 4.9e-324, 0.0 },
         { "nan", 2, 0, kNaN, kNaN },
     };
     for (const RoundCase& c : cases) {
