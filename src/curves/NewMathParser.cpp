@@ -124,10 +124,13 @@ bool TMathParser::LoadFromStream(QIODevice& S)
     const auto count = code ? readInt32(S) : std::nullopt;
     if (!count || !countFits(S, qint64(*count) * kMinItemRecord, kMaxStreamItems * kMinItemRecord))
         return false;
-    std::vector<TParserItem> items(static_cast<std::size_t>(*count));
-    for (TParserItem& item : items)
+    std::vector<TParserItem> items;
+    for (qint32 i = 0; i < *count; ++i) {
+        TParserItem item;
         if (!item.Read(S))
             return false;
+        items.push_back(std::move(item));
+    }
 
     const QString text = QString::fromUtf8(*expression);
     if (text != FExpression) {

@@ -40,9 +40,10 @@ void TPriority::Prozess()
             FTmpStack.push_back(item);
             break;
         case TTypeStack::tsOperator: {
-            // Binary operators associate to the left. A sign ("neg") waits for its operand, so
-            // that --3 is 3 and 2^-2 is 2^(-2); it still binds tighter than "^" to its left
-            // operand's side: -2^2 is (-2)^2.
+            // Binary operators associate to the left: an operator of the same or a higher
+            // priority on the stack is moved out first. A sign ("neg") moves nothing of its own
+            // priority, so --3 is -(-3) and 2^-2 is 2^(-2); as the highest priority it is moved
+            // out before any binary operator that follows, so -2^2 is (-2)^2.
             const int priority = PriorityOf(item);
             const bool unary = item.FArgumentsCount == 1;
             while (!FTmpStack.empty() && FTmpStack.back().FTypeStack == TTypeStack::tsOperator) {

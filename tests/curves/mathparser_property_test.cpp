@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -99,6 +102,42 @@ TEST(MathParserProperty, RandomBracketedExpressionsAgreeWithDirectEvaluation)
     // Both outcomes must have been exercised for the property to mean something.
     EXPECT_GT(checkedValues, 1000);
     EXPECT_GT(checkedErrors, 10);
+}
+
+// Any text made of the formula alphabet either evaluates to a finite number or reports a known
+// code at a position inside the text; nothing reads past a stack (checked under the sanitizers).
+TEST(MathParserProperty, ArbitraryTextNeverBreaksTheParser)
+{
+    fs::ScopedFormatSettings german(fs::FormatSettings::german());
+    const std::string alphabet = "0123456789.,;+-*/%^()[]{} eEpixnaxsqrtmg$";
+    const int knownCodes[] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 14, 15, 100, 101, 102, 103, 104};
+    std::mt19937 rng(777u);
+    std::uniform_int_distribution<std::size_t> charPick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> lengthPick(1, 14);
+    int values = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = lengthPick(rng); n > 0; --n)
+            text.push_back(alphabet[charPick(rng)]);
+        fs::TMathParser p;
+        p.Variables().Add(QStringLiteral("x"), 1.5);
+        p.SetExpression(QString::fromStdString(text));
+        const double result = p.ParserResult();
+        const fs::TError e = p.Error();
+        if (e.IsNoError()) {
+            EXPECT_TRUE(std::isfinite(result)) << text;
+            ++values;
+            continue;
+        }
+        EXPECT_TRUE(fs::exactlyEqual(result, 0.0)) << text;
+        EXPECT_NE(std::find(std::begin(knownCodes), std::end(knownCodes), e.FCode), std::end(knownCodes))
+            << text << " gave code " << e.FCode;
+        if (e.FCode == fs::perr::CannotParse)
+            EXPECT_EQ(e.FPosition, -1) << text;
+        else
+            EXPECT_TRUE(e.FPosition >= 1 && e.FPosition <= int(text.size()) + 1) << text << " at " << e.FPosition;
+    }
+    EXPECT_GT(values, 100); // some texts are formulas
 }
 
 } // namespace
