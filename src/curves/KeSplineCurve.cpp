@@ -221,25 +221,27 @@ TVertex TKeSpline::Value(double Parameter) const
     const double t = std::clamp(Parameter, 0.0, 1.0);
     const int n = FNoVertices;
     const float u = float(t * double(n - 1) + 1.0);
+    // t <= 1 keeps 1 <= u <= N, so d <= N - 1 and the four vertices d..d+3 around u lie within
+    // 0..N+2; vertex d+3 has a non-zero weight only when u is not a whole number (then d+3 <= N+1).
     const int d = std::max(0, int(double(u) - 1.0));
-    // t <= 1 keeps u <= N, so every vertex with a non-zero weight lies within 0..N+1.
-    const int last = std::min(d + 3, n + 1);
-    float sx = 0.0f;
-    float sy = 0.0f;
-    for (int i = std::min(d, n + 1); i <= last; ++i) {
-        const double e = std::fabs(double(i) - double(u));
-        if (e >= 2.0)
-            continue;
-        double w;
-        if (e < 1.0) {
-            w = 2.0 / 3.0 - e * e + e * e * e / 2.0;
-        } else {
-            const double r = 2.0 - e;
-            w = r * r * r / 6.0;
-        }
-        const TVertex& v = FVertexList[std::size_t(i)];
-        sx = float(double(sx) + w * double(v.X));
-        sy = float(double(sy) + w * double(v.Y));
+    const double s = double(u) - double(d + 1); // 0 <= s < 1
+    const double e0 = 1.0 + s;                  // |d - u|
+    const double e2 = 1.0 - s;                  // |d + 2 - u|
+    const double w0 = (2.0 - e0) * (2.0 - e0) * (2.0 - e0) / 6.0;
+    const double w1 = 2.0 / 3.0 - s * s + s * s * s / 2.0;
+    const double w2 = e2 < 1.0 ? 2.0 / 3.0 - e2 * e2 + e2 * e2 * e2 / 2.0 : 1.0 / 6.0;
+    const TVertex* v = FVertexList.data() + d;
+    // Summed in single precision, from the lowest vertex up.
+    float sx = float(w0 * double(v[0].X));
+    float sy = float(w0 * double(v[0].Y));
+    sx = float(double(sx) + w1 * double(v[1].X));
+    sy = float(double(sy) + w1 * double(v[1].Y));
+    sx = float(double(sx) + w2 * double(v[2].X));
+    sy = float(double(sy) + w2 * double(v[2].Y));
+    if (s > 0.0) {
+        const double w3 = s * s * s / 6.0; // (2 - |d + 3 - u|)^3 / 6
+        sx = float(double(sx) + w3 * double(v[3].X));
+        sy = float(double(sy) + w3 * double(v[3].Y));
     }
     return TVertex{sx, sy};
 }
