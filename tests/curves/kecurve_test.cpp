@@ -105,6 +105,15 @@ TEST(KeCurve, IntersectionAtTheEndsAndWithoutParabola)
         EXPECT_DOUBLE_EQ(c.IntersectionData.P, 0.0) << d.name;
     }
 
+    // Without power data the efficiency is 0, not a division by zero.
+    TKeCurve noPower;
+    fill(noPower.pres, {{0, 1000}, {1000, 500}, {2000, 0}});
+    noPower.CalcIntersectionData(1000.0, 400.0);
+    ASSERT_TRUE(noPower.HasIntersection);
+    EXPECT_DOUBLE_EQ(noPower.IntersectionData.P, 0.0);
+    EXPECT_DOUBLE_EQ(noPower.IntersectionData.eta_stat, 0.0);
+    EXPECT_DOUBLE_EQ(noPower.GetOPSpeed(0.0, 0.0), 0.0);
+
     // A curve without pressure points has no intersection anywhere.
     TKeCurve empty;
     empty.CalcIntersectionData(0.0, 500.0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Spec {
+struct CurveRow {
     int id;
     double param;
     const char* utyp = "";
@@ -18,10 +18,10 @@ struct Spec {
     bool visible = true;
 };
 
-void build(TKeCurves& set, const std::vector<Spec>& specs)
+void build(TKeCurves& set, const std::vector<CurveRow>& rows)
 {
     set.Clear();
-    for (const Spec& s : specs) {
+    for (const CurveRow& s : rows) {
         TKeCurve* c = set.AddCurve();
         c->CurveID = s.id;
         c->CurveParameter = s.param;
@@ -77,29 +77,29 @@ TEST(KeCurves, SortAgreesWithStableSortOracle)
     const char* types[] = {"230V", "400V", "3~"};
     for (int round = 0; round < 200; ++round) {
         const int n = 1 + int(rng() % 12);
-        std::vector<Spec> specs;
+        std::vector<CurveRow> rows;
         for (int i = 0; i < n; ++i)
-            specs.push_back(Spec{i + 1, double(rng() % 6) * 100.0, types[rng() % 3]});
+            rows.push_back(CurveRow{i + 1, double(rng() % 6) * 100.0, types[rng() % 3]});
         const bool grouped = round % 2 == 1;
 
-        std::vector<Spec> expected = specs;
-        auto byParam = [](const Spec& a, const Spec& b) { return a.param < b.param; };
+        std::vector<CurveRow> expected = rows;
+        auto byParam = [](const CurveRow& a, const CurveRow& b) { return a.param < b.param; };
         if (!grouped) {
             std::stable_sort(expected.begin(), expected.end(), byParam);
         } else {
             std::reverse(expected.begin(), expected.end());
-            const std::string ref = specs.back().utyp;
+            const std::string ref = rows.back().utyp;
             const auto mid = std::stable_partition(expected.begin(), expected.end(),
-                                                   [&](const Spec& s) { return ref == s.utyp; });
+                                                   [&](const CurveRow& s) { return ref == s.utyp; });
             std::stable_sort(expected.begin(), mid, byParam);
             std::stable_sort(mid, expected.end(), byParam);
         }
         std::vector<int> expectedIds;
-        for (const Spec& s : expected)
+        for (const CurveRow& s : expected)
             expectedIds.push_back(s.id);
 
         TKeCurves set;
-        build(set, specs);
+        build(set, rows);
         set.SetFSpgTyp(grouped);
         set.SortByParam(0);
         EXPECT_EQ(ids(set), expectedIds) << "round " << round;
