@@ -2,8 +2,11 @@
 
 #include "base/WKNotifier.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <curl/curl.h>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -62,11 +65,50 @@ qint64 GetContentLength(CURL* curl)
     return qint64(length);
 }
 
+// The file a download is written to: a temporary file beside the target, renamed over the target
+// only by commit(). Dropped without commit, it is removed and the target stays as it was. The
+// rename is atomic, so no reader ever sees a partial file under the target's name. (No fsync: a
+// document is fetched again when needed, and waiting for the disk would halve the rate of a fast
+// transfer.)
+class TempTarget {
+public:
+    explicit TempTarget(const QString& target) : target_(target), file_(target + QStringLiteral(".XXXXXX")) {}
+
+    bool open()
+    {
+        if (!file_.open())
+            return false;
+        // Documents are shared like any file the user saves: keep the old copy's permissions, else
+        // read for everyone, write for the owner.
+        const QFileInfo old(target_);
+        file_.setPermissions(old.exists() ? old.permissions()
+                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        return true;
+    }
+    bool write(const char* data, qint64 size) { return file_.write(data, size) == size; }
+    bool commit()
+    {
+        if (!file_.flush())
+            return false;
+        const QByteArray from = QFile::encodeName(file_.fileName());
+        file_.close();
+        if (std::rename(from.constData(), QFile::encodeName(target_).constData()) != 0)
+            return false;
+        file_.setAutoRemove(false);
+        return true;
+    }
+
+private:
+    QString target_;
+    QTemporaryFile file_;
+};
+
 struct Transfer {
     CURL* curl = nullptr;
     QString localPath;
     TWKDownloadProgress* progress = nullptr;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<TempTarget> file;
     qint64 received = 0;
     qint64 nextStepAt = 0;
     bool lengthKnownToProgress = false;
@@ -77,9 +119,9 @@ struct Transfer {
     bool openFile()
     {
         if (file)
-            return true;
-        file = std::make_unique<QSaveFile>(localPath);
-        if (!file->open(QIODevice::WriteOnly)) {
+            return !localFileFailed;
+        file = std::make_unique<TempTarget>(localPath);
+        if (!file->open()) {
             localFileFailed = true;
             return false;
         }
@@ -104,7 +146,9 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
             t->progress->SetStep(double(GetContentLength(t->curl)) / double(kBytesPerStep));
             t->lengthKnownToProgress = true;
         }
-        while (t->received >= t->nextStepAt) {
+        // One step for every 16384-byte boundary this block starts or crosses, so the count does
+        // not depend on how the network cuts the stream.
+        while (t->nextStepAt < t->received + qint64(bytes)) {
             t->progress->NextStep();
             t->nextStepAt += kBytesPerStep;
         }
@@ -113,7 +157,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
             return CURL_WRITEFUNC_ERROR;
         }
     }
-    if (t->file->write(data, qint64(bytes)) != qint64(bytes)) {
+    if (!t->file->write(data, qint64(bytes))) {
         t->localFileFailed = true;
         return CURL_WRITEFUNC_ERROR;
     }
