@@ -21,13 +21,11 @@ bool isOwnExecutable(const QString& path)
 
 QUrl urlFor(const QString& target, const QString& folder)
 {
-    // A scheme of two or more letters marks an address; "C:" style texts are paths.
-    const qsizetype colon = target.indexOf(QLatin1Char(':'));
-    if (colon > 1) {
-        const QUrl url(target, QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty())
-            return url;
-    }
+    // "scheme://..." and "mailto:" texts are addresses; anything else ("C:\\x", "a:b.pdf") names a file.
+    const QUrl url(target, QUrl::TolerantMode);
+    if (url.isValid() && url.scheme().size() > 1 &&
+        (target.contains(QLatin1String("://")) || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0))
+        return url;
     QString path = WKSlashPath(target);
     if (QFileInfo(path).isRelative() && !folder.isEmpty())
         path = WKJoinPath(folder, path);

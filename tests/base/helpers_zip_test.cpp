@@ -1,5 +1,6 @@
 // ZIP extraction with archives made by libzip in the test: passwords, nested folders, overwriting,
 // and archives that must be refused without touching the target folder.
+#include "HelpersTestPrint.h"
 #include "base/WKZip.h"
 
 #include <QDir>
