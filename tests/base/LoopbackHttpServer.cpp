@@ -44,6 +44,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 void LoopbackHttpServer::on(const std::string& path, Handler handler)
 {
+    const std::lock_guard<std::mutex> lock(requestMutex_);
     handlers_[path] = std::move(handler);
 }
 
@@ -65,6 +66,12 @@ bool LoopbackHttpServer::start()
 std::string LoopbackHttpServer::url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string LoopbackHttpServer::lastRequest() const
+{
+    const std::lock_guard<std::mutex> lock(requestMutex_);
+    return lastRequest_;
 }
 
 void LoopbackHttpServer::serve()
@@ -91,7 +98,11 @@ void LoopbackHttpServer::handle(int client)
             return;
         request.append(buf, size_t(n));
     }
-    // "GET /path HTTP/1.1"
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex_);
+        lastRequest_ = request.substr(0, request.find("\r\n\r\n"));
+    }
+    // "GET /path HTTP/1.1", or "GET http://host/path HTTP/1.1" when asked as a proxy
     const size_t sp1 = request.find(' ');
     const size_t sp2 = request.find(' ', sp1 + 1);
     const std::string path = sp1 == std::string::npos ? std::string() : request.substr(sp1 + 1, sp2 - sp1 - 1);
@@ -106,11 +117,17 @@ void LoopbackHttpServer::handle(int client)
         }
         return true;
     };
-    const auto it = handlers_.find(path);
-    if (it == handlers_.end())
-        sendResponse(send, 404, "no such path");
+    Handler handler;
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex_);
+        const auto it = handlers_.find(path);
+        if (it != handlers_.end())
+            handler = it->second;
+    }
+    if (handler)
+        handler(send);
     else
-        it->second(send);
+        sendResponse(send, 404, "no such path");
 }
 
 bool LoopbackHttpServer::sendHead(const Send& send, int status, const std::string& headers)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,11 +21,13 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    /// Registers the handler of a path ("/file.bin"); must be called before the first request.
+    /// Registers the handler of a path ("/file.bin", or a full address when asked as a proxy).
     void on(const std::string& path, Handler handler);
     /// Starts listening on a free port; false when that fails.
     bool start();
     int port() const { return port_; }
+    /// Request line and headers of the last request received.
+    std::string lastRequest() const;
     std::string url(const std::string& path) const;
 
     /// Helpers for handlers: a complete answer with Content-Length, and a status line with headers.
@@ -37,6 +40,8 @@ private:
     void handle(int client);
 
     std::map<std::string, Handler> handlers_;
+    mutable std::mutex requestMutex_;
+    std::string lastRequest_;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

@@ -108,6 +108,9 @@ class Download : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The direct way must not be sent to a proxy of the environment.
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(v);
         server_ = new LoopbackHttpServer;
         server_->on("/ok", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, kBody); });
         server_->on("/empty", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, std::string()); });
@@ -308,6 +311,39 @@ TEST_F(Download, DownloadFileGoesDirectWithoutProxy)
     EXPECT_TRUE(DownloadFile(url("/ok"), target_, status, false));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody));
+}
+
+TEST_F(Download, ProxyWayReachesHostsThroughTheProxyAndBypassesLocalOnes)
+{
+    // The loopback server also answers as a proxy for a host that does not exist.
+    server_->on("http://downloads.example.invalid/doc.pdf",
+                [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, kBody); });
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(server_->port());
+    int status = -5;
+    EXPECT_TRUE(DownloadFileViaProxy(QStringLiteral("http://downloads.example.invalid/doc.pdf"), target_, proxy, false,
+                                     status, QStringLiteral("pw"), QStringLiteral("user"), QStringLiteral("<local>")));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody));
+    const std::string request = server_->lastRequest();
+    EXPECT_NE(request.find("GET http://downloads.example.invalid/doc.pdf"), std::string::npos) << request;
+    EXPECT_NE(request.find("Proxy-Authorization: Basic"), std::string::npos) << request;
+    EXPECT_NE(request.find("User-Agent: Mozilla/3.0 (compatible; Kesvan10)"), std::string::npos) << request;
+
+    // "<local>": this machine is reached directly, so the proxy sees a plain path.
+    QFile::remove(target_);
+    EXPECT_TRUE(DownloadFileViaProxy(url("/ok"), target_, QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()),
+                                     false, status, QString(), QString(), QStringLiteral("<local>")));
+    EXPECT_EQ(server_->lastRequest().rfind("GET /ok ", 0), 0u);
+
+    // DownloadFile takes the proxy way once the settings ask for it.
+    ProxySettings.UseProxy = true;
+    ProxySettings.Server = QStringLiteral("127.0.0.1");
+    ProxySettings.Port = server_->port();
+    QFile::remove(target_);
+    const bool viaSettings = DownloadFile(QStringLiteral("http://downloads.example.invalid/doc.pdf"), target_, status, false);
+    ProxySettings = TProxyProperties{};
+    EXPECT_TRUE(viaSettings);
+    EXPECT_EQ(server_->lastRequest().rfind("GET http://downloads.example.invalid/doc.pdf", 0), 0u);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
