@@ -169,6 +169,31 @@ TEST(EditControl, FaceIsDrawnUnfocusedAndInTheDisableColour)
     EXPECT_FALSE(pixelsOf(render(e), QColor(0, 0, 255)).isEmpty());
 }
 
+TEST(EditControl, TransparentModesShowTheParentBehind)
+{
+    QWidget parent;
+    parent.resize(200, 60);
+    QPalette pp = parent.palette();
+    pp.setColor(QPalette::Window, QColor(255, 0, 0));
+    parent.setPalette(pp);
+    parent.setAutoFillBackground(true);
+    auto* edit = new TWKEdit(&parent);
+    edit->setGeometry(10, 10, 150, 30);
+    QPalette ep = edit->palette();
+    ep.setColor(QPalette::Base, Qt::white);
+    edit->setPalette(ep);
+    const QPoint inside(140, 25); // inside the edit, right of any text
+    const QColor red(255, 0, 0);
+
+    EXPECT_NE(render(parent).pixelColor(inside), red) << "tmNone fills its own background";
+    for (TTransMode mode : {tmBkgrnd, tmAll}) {
+        edit->SetTransparentMode(mode);
+        EXPECT_EQ(render(parent).pixelColor(inside), red) << "mode " << mode;
+    }
+    edit->SetTransparentMode(tmBorder);
+    EXPECT_NE(render(parent).pixelColor(inside), red);
+}
+
 TEST(EditControl, SelectionOfAFocusedEditIsPaintedInSelColor)
 {
     TWKEdit e;
