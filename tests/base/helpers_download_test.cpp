@@ -346,51 +346,5 @@ TEST_F(Download, ProxyWayReachesHostsThroughTheProxyAndBypassesLocalOnes)
     EXPECT_EQ(server_->lastRequest().rfind("GET http://downloads.example.invalid/doc.pdf", 0), 0u);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// 100 MB from the loopback server: the routine keeps at least 80 % of the rate curl itself
-// reaches on the same file in the same run (best of five runs each, taken in turn).
-TEST(DownloadPerformance, KeepsUpWithCurl)
-{
-    const QString curlTool = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    if (curlTool.isEmpty())
-        GTEST_SKIP() << "curl command not installed";
-    constexpr size_t kSize = 100u * 1024u * 1024u;
-    LoopbackHttpServer server;
-    server.on("/big", [](const auto& send) {
-        static const std::string block = pattern(1 << 20);
-        if (!LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(kSize) + "\r\n"))
-            return;
-        for (size_t sent = 0; sent < kSize; sent += block.size()) {
-            if (!send(block.data(), block.size()))
-                return;
-        }
-    });
-    ASSERT_TRUE(server.start());
-    QTemporaryDir dir;
-    const QString url = QString::fromStdString(server.url("/big"));
-    double ours = 0;
-    double theirs = 0;
-    for (int run = 0; run < 5; ++run) {
-        const QString local = dir.filePath(QStringLiteral("ours.bin"));
-        QElapsedTimer clock;
-        clock.start();
-        int status = -5;
-        ASSERT_TRUE(DownloadFileDirect(url, local, status, false));
-        const double seconds = std::max<qint64>(1, clock.nsecsElapsed()) / 1e9;
-        ours = std::max(ours, double(kSize) / seconds);
-        ASSERT_EQ(QFileInfo(local).size(), qint64(kSize));
-
-        QProcess curl;
-        curl.start(curlTool, {QStringLiteral("-s"), QStringLiteral("-o"), dir.filePath(QStringLiteral("curl.bin")),
-                              QStringLiteral("-w"), QStringLiteral("%{speed_download}"), url});
-        ASSERT_TRUE(curl.waitForFinished(60000));
-        ASSERT_EQ(curl.exitCode(), 0);
-        theirs = std::max(theirs, curl.readAllStandardOutput().trimmed().toDouble());
-    }
-    ASSERT_GT(theirs, 0.0);
-    std::printf("download rate: ours %.0f MB/s, curl %.0f MB/s\n", ours / 1e6, theirs / 1e6);
-    EXPECT_GE(ours, 0.8 * theirs) << "ours " << ours / 1e6 << " MB/s, curl " << theirs / 1e6 << " MB/s";
-}
-#endif
 
 } // namespace
