@@ -130,15 +130,16 @@ TEST_F(DbConnection, SchemaReadsOpenAClosedConnectionAndLeaveItOpen)
     EXPECT_EQ(cols[6].type, ColumnType::Boolean);
     EXPECT_EQ(cols[7].type, ColumnType::Double);
     EXPECT_EQ(c.columnNames(u8("Version")), (QStringList{u8("OrderPos"), u8("Version"), u8("Datum")}));
-    EXPECT_THROW(c.columns(u8("NoSuchTable")), Error);
+    EXPECT_TRUE(c.columns(u8("NoSuchTable")).isEmpty());
 }
 
 TEST_F(DbConnection, StatementsAreRefusedWhenASecondFollows)
 {
     Connection c;
     c.setConnectionString(accessString(file, "ReadWrite"));
-    EXPECT_THROW(c.execute(u8("DELETE FROM Version")), Error); // closed
-    c.open();
+    // A statement opens a closed connection with the string it carries.
+    EXPECT_EQ(c.execute(u8("DELETE FROM Version WHERE OrderPos=99")), 0);
+    EXPECT_TRUE(c.isOpen());
     // A trailing ";", blanks and comments are no second statement.
     EXPECT_EQ(c.execute(u8("UPDATE Version SET Version=\"x\" WHERE OrderPos=1; -- done\n")), 1);
     try {

@@ -179,11 +179,15 @@ TEST_F(DbQuery, CursorRules)
     EXPECT_TRUE(e.eof());
     EXPECT_EQ(e.fieldIndex(u8("datum")), 2);
 
-    // Closing the connection closes its queries; a query survives its connection.
+    // Closing the connection closes its queries; opening one opens the connection again.
     conn.close();
     EXPECT_FALSE(q.isOpen());
     EXPECT_TRUE(q.eof());
-    EXPECT_THROW(q.open(), Error);
+    EXPECT_FALSE(q.hasCurrentRow());
+    q.open();
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(q.toText(0), u8("T1"));
+    // A query survives its connection.
     {
         auto c2 = std::make_unique<Connection>();
         Query orphan(c2.get());

@@ -24,6 +24,8 @@ inline void makeSqliteFile(const QString& path, std::initializer_list<std::strin
         throw std::runtime_error("cannot create " + path.toStdString());
     }
     fs::db::registerAccessTextSemantics(db);
+    // Test files need no durability; skipping the syncs keeps the tests fast on a busy machine.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     for (const std::string& sql : statements) {
         char* msg = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
