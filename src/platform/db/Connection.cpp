@@ -185,6 +185,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
 
 qint64 Connection::execute(const QString& sql)
 {
+    open();
     sqlite3_stmt* stmt = prepare(sql);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -225,8 +226,6 @@ QList<ColumnInfo> Connection::columns(const QString& table)
         result.append(info);
     }
     sqlite3_finalize(stmt);
-    if (result.isEmpty())
-        throw Error(QStringLiteral("Table not found: %1").arg(table));
     return result;
 }
 

@@ -69,12 +69,13 @@ public:
     /// when asked. Opens a closed connection with the string it carries and leaves it open.
     QStringList tableNames(bool includeSystemTables = false);
     /// Columns of a table or view in their defined order; the table name without regard to case.
-    /// Opens a closed connection like tableNames. Throws Error for a missing table.
+    /// Opens a closed connection like tableNames. A missing table has no columns (an empty list).
     QList<ColumnInfo> columns(const QString& table);
     QStringList columnNames(const QString& table);
 
     /// Runs one statement in the Access dialect that returns no rows; the number of rows it changed.
-    /// Throws Error on a closed connection, on an engine error and on a second statement in the text.
+    /// Opens a closed connection like tableNames. Throws Error on an engine error and on a second
+    /// statement in the text.
     qint64 execute(const QString& sql);
 
     /// Prepares one statement in the Access dialect (see AccessSql.h). The caller finalizes it.

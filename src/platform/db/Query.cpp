@@ -92,6 +92,7 @@ void Query::open()
         return;
     if (!connection_)
         throw Error(QStringLiteral("The query has no database connection"));
+    connection_->open();
     sqlite3_stmt* stmt = connection_->prepare(sql_);
     const int columns = sqlite3_column_count(stmt);
     if (columns == 0) {
@@ -101,7 +102,7 @@ void Query::open()
     resetResult();
     fields_.resize(size_t(columns));
     for (int c = 0; c < columns; ++c) {
-        Field& f = fields_[size_t(c)];
+        FieldInfo& f = fields_[size_t(c)];
         f.name = utf8(sqlite3_column_name(stmt, c));
         f.table = utf8(sqlite3_column_table_name(stmt, c));
         f.origin = utf8(sqlite3_column_origin_name(stmt, c));
@@ -162,7 +163,7 @@ void Query::buildFieldNames()
     // Natural name of each column: the alias when one was given, else its name in its table.
     std::vector<QString> natural(fields_.size());
     for (size_t c = 0; c < fields_.size(); ++c) {
-        const Field& f = fields_[c];
+        const FieldInfo& f = fields_[c];
         const bool aliased = f.origin.isEmpty() || (f.name != f.origin && !isSqliteDuplicateSuffix(f.name, f.origin));
         natural[c] = aliased ? f.name : f.origin;
     }
@@ -170,7 +171,7 @@ void Query::buildFieldNames()
     for (const QString& n : natural)
         ++counts[n.toCaseFolded()];
     for (size_t c = 0; c < fields_.size(); ++c) {
-        Field& f = fields_[c];
+        FieldInfo& f = fields_[c];
         const bool aliased = natural[c] != f.origin;
         if (!aliased && !f.table.isEmpty() && counts.value(natural[c].toCaseFolded()) > 1)
             f.name = f.table + QLatin1Char('.') + f.origin;
@@ -186,7 +187,7 @@ QStringList Query::fieldNames() const
 {
     QStringList names;
     names.reserve(qsizetype(fields_.size()));
-    for (const Field& f : fields_)
+    for (const FieldInfo& f : fields_)
         names.append(f.name);
     return names;
 }

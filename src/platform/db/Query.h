@@ -65,8 +65,9 @@ public:
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
 
-    /// Runs the SQL text and reads all its rows; nothing happens when the query is open.
-    /// Throws Error (no connection, closed connection, engine error, no result columns).
+    /// Runs the SQL text and reads all its rows; nothing happens when the query is open. A closed
+    /// connection is opened with the string it carries (and stays open).
+    /// Throws Error (no connection, connection fails to open, engine error, no result columns).
     void open();
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
@@ -96,8 +97,15 @@ public:
     /// Index of the field, -1 when absent.
     int fieldIndex(const QString& name, Lookup lookup = Lookup::Exact) const;
 
-    // Values of the current row (the edit buffer while editing). Column indexes must be valid and a
-    // current row must exist (not eof(), or editing).
+    /// True when there is a row to read: an open result with rows (after next() past the end the
+    /// last row stays current) or a row being edited.
+    bool hasCurrentRow() const
+    {
+        return state_ == State::Edit || state_ == State::Insert || (state_ == State::Browse && rowCount_ > 0);
+    }
+
+    // Values of the current row (the edit buffer while editing). Column indexes must be valid and
+    // hasCurrentRow() must hold.
     bool isNull(int column) const;
     std::optional<QString> toText(int column) const;
     std::optional<qint64> toInt64(int column) const;
@@ -131,7 +139,7 @@ private:
         qint32 size;
         CellType type;
     };
-    struct Field {
+    struct FieldInfo {
         QString name;
         QString table;  // the table the column comes from; empty for expressions
         QString origin; // the column's name in that table
@@ -160,7 +168,7 @@ private:
     Connection* connection_ = nullptr;
     QString sql_;
     State state_ = State::Inactive;
-    std::vector<Field> fields_;
+    std::vector<FieldInfo> fields_;
     QHash<QString, int> index_;       // case-folded name -> column
     mutable std::array<LookupCacheEntry, 32> lookupCache_;
 

@@ -63,6 +63,12 @@ std::optional<DateTimeParts> dateTimeOfText(const QString& text)
     const QDate d = QDate::fromString(t, fmt.shortDateFormat);
     if (d.isValid())
         return DateTimeParts{d, QTime(0, 0)};
+    // A time alone is a time on day 0 (1899-12-30).
+    for (const char* format : {"HH:mm:ss", "HH:mm"}) {
+        const QTime time = QTime::fromString(t, QLatin1String(format));
+        if (time.isValid())
+            return DateTimeParts{QDate(1899, 12, 30), time};
+    }
     return std::nullopt;
 }
 
@@ -90,7 +96,7 @@ std::vector<int> Query::storedColumns() const
 QString Query::editableTable() const
 {
     QString table;
-    for (const Field& f : fields_) {
+    for (const FieldInfo& f : fields_) {
         if (f.table.isEmpty())
             continue;
         if (table.isEmpty())
@@ -146,7 +152,7 @@ void Query::setValue(int column, const QVariant& v)
 {
     if (state_ != State::Edit && state_ != State::Insert)
         throw Error(QStringLiteral("Dataset not in edit or insert mode"));
-    const Field& f = fields_[size_t(column)];
+    const FieldInfo& f = fields_[size_t(column)];
     Cell c{};
     c.type = CellType::Null;
     if (!v.isNull()) {
