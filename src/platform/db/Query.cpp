@@ -201,21 +201,33 @@ int Query::searchField(QStringView name) const
 int Query::fieldIndex(const QString& name, Lookup lookup) const
 {
     // Readers ask for the same few names on every row, mostly through string literals: a small
-    // cache keyed by the text's storage answers those without folding and hashing the name.
-    const auto key = quintptr(name.constData());
-    LookupCacheEntry& e = lookupCache_[((key >> 3) ^ quintptr(name.size())) % lookupCache_.size()];
-    if (e.name.constData() != name.constData() || e.name.size() != name.size() ||
-        std::memcmp(e.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) != 0) {
-        e.name = name;
-        e.exact = searchField(name);
-        e.fallback = e.exact;
-        if (e.fallback < 0) {
-            const qsizetype dot = name.indexOf(QLatin1Char('.'));
-            if (dot >= 0)
-                e.fallback = searchField(QStringView(name).mid(dot + 1));
+    // table keyed by the text's storage answers those without folding and hashing the name. A
+    // stored entry holds a reference to its text, so equal storage means an equal, unchanged text
+    // (the content is compared as well, for texts that share storage they do not own).
+    constexpr size_t kProbes = 8;
+    const size_t home = size_t((quintptr(name.constData()) >> 3) ^ quintptr(name.size())) % lookupCache_.size();
+    LookupCacheEntry* slot = nullptr;
+    for (size_t k = 0; k < kProbes; ++k) {
+        LookupCacheEntry& e = lookupCache_[(home + k) % lookupCache_.size()];
+        if (e.name.isNull()) {
+            slot = &e;
+            break;
         }
+        if (e.name.constData() == name.constData() && e.name.size() == name.size() &&
+            std::memcmp(e.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+            return lookup == Lookup::Exact ? e.exact : e.fallback;
     }
-    return lookup == Lookup::Exact ? e.exact : e.fallback;
+    if (!slot)
+        slot = &lookupCache_[home];
+    slot->name = name;
+    slot->exact = searchField(name);
+    slot->fallback = slot->exact;
+    if (slot->fallback < 0) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            slot->fallback = searchField(QStringView(name).mid(dot + 1));
+    }
+    return lookup == Lookup::Exact ? slot->exact : slot->fallback;
 }
 
 void Query::requireOpen(const char* what) const

@@ -106,7 +106,7 @@ public:
 
     // Values of the current row (the edit buffer while editing). Column indexes must be valid and
     // hasCurrentRow() must hold.
-    bool isNull(int column) const;
+    bool isNull(int column) const { return cell(column).type == CellType::Null; }
     std::optional<QString> toText(int column) const;
     std::optional<qint64> toInt64(int column) const;
     std::optional<double> toDouble(int column) const;
@@ -157,7 +157,12 @@ private:
     void resetResult();
     void buildFieldNames();
     int searchField(QStringView name) const;
-    const Cell& cell(int column) const;
+    const Cell& cell(int column) const
+    {
+        if (state_ == State::Edit || state_ == State::Insert)
+            return buffer_[size_t(column)];
+        return cells_[size_t(row_) * fields_.size() + size_t(column)];
+    }
     QByteArrayView bytes(const Cell& c) const;
     QString cellText(const Cell& c) const;
     Cell storeBytes(CellType type, const QByteArray& data, std::string& arena);
@@ -170,7 +175,7 @@ private:
     State state_ = State::Inactive;
     std::vector<FieldInfo> fields_;
     QHash<QString, int> index_;       // case-folded name -> column
-    mutable std::array<LookupCacheEntry, 32> lookupCache_;
+    mutable std::array<LookupCacheEntry, 64> lookupCache_;
 
     std::vector<Cell> cells_; // row-major
     std::string arena_;       // text and blob bytes of cells_

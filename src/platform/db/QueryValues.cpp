@@ -33,13 +33,6 @@ QString displayDateTime(const DateTimeParts& p)
 
 } // namespace
 
-const Query::Cell& Query::cell(int column) const
-{
-    if (state_ == State::Edit || state_ == State::Insert)
-        return buffer_[size_t(column)];
-    return cells_[size_t(row_) * fields_.size() + size_t(column)];
-}
-
 QByteArrayView Query::bytes(const Cell& c) const
 {
     const std::string& arena = (state_ == State::Edit || state_ == State::Insert) ? bufferArena_ : arena_;
@@ -49,11 +42,6 @@ QByteArrayView Query::bytes(const Cell& c) const
 QString Query::cellText(const Cell& c) const
 {
     return QString::fromUtf8(bytes(c));
-}
-
-bool Query::isNull(int column) const
-{
-    return cell(column).type == CellType::Null;
 }
 
 std::optional<QString> Query::toText(int column) const
