@@ -126,6 +126,20 @@ TEST_F(WKDBFieldsTest, PngReaderFreesThePassedImage)
     q.next(); // x'0102' is no picture
     EXPECT_THROW(FieldAsPngImage(&q, u8("p"), image), fs::db::Error);
     EXPECT_EQ(image, nullptr);
+
+    // Written back as PNG, read again; a null image writes NULL.
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    q.edit();
+    EXPECT_TRUE(SetFieldPng(&q, u8("p"), &green));
+    q.post();
+    FieldAsPngImage(&q, u8("p"), image);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(1, 1), green.pixel(1, 1));
+    q.edit();
+    EXPECT_TRUE(SetFieldPng(&q, u8("p"), nullptr));
+    q.post();
+    EXPECT_TRUE(FieldIsNull(&q, u8("p")));
 }
 
 TEST_F(WKDBFieldsTest, WritersWriteTheEditedRowAndFailOnlyWhenWritingFails)

@@ -1,9 +1,11 @@
 // Opening catalogue files by provider and file kind, access modes, schema reads and statements.
+#include "platform/db/CatalogueFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "support/QtPrint.h"
 #include "support/TestDb.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,22 @@ TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)
         EXPECT_EQ(message, k.expected);
         EXPECT_FALSE(message.contains(u8("secret-pw")));
         EXPECT_FALSE(c.isOpen());
+    }
+}
+
+TEST(DbConnectionAccessFiles, RealJetAndAceFilesWaitForTheImport)
+{
+    const QString folder = QString::fromUtf8(FS_FIXTURES_DIR) + u8("/access/");
+    if (!QFileInfo(folder).isDir())
+        GTEST_SKIP() << "no Access fixtures in " << FS_FIXTURES_DIR;
+    for (const char* name : {"jet4-with-password.mdb", "jet4-no-password.mdb", "ace-encrypted.accdb"}) {
+        const QString file = folder + u8(name);
+        EXPECT_EQ(detectDatabaseFile(file), DatabaseFileKind::Jet) << name;
+        Connection c;
+        c.setConnectionString(accessString(file));
+        const QString message = openError(c);
+        EXPECT_EQ(message, u8("Access file import is not available: ") + file);
+        EXPECT_FALSE(message.contains(u8("secret-pw")));
     }
 }
 
