@@ -17,6 +17,13 @@ TKesvan::TKesvan(QObject* AOwner)
     , fFixedLF(std::make_unique<TKeCurves>())
     , fInfoLF(std::make_unique<TKeCurves>())
 {
+    KesvanDBCom = std::make_unique<TWKADOCom>();
+    TDQuery = KesvanDBCom->NewQuery();
+    ArtQuery = KesvanDBCom->NewQuery();
+    LFQuery = KesvanDBCom->NewQuery();
+    ADOTemp = KesvanDBCom->NewQuery();
+    ADOTemp2 = KesvanDBCom->NewQuery();
+    SearchResult = std::make_unique<TFanList>();
     fRoundedMOP = std::make_unique<TOperatingPoint>(true);
     fRoundedSOP = std::make_unique<TOperatingPoint>(true);
     fVarianten = std::make_unique<TVarianten>(this);

@@ -10,6 +10,7 @@
 // with the arrangement's factors applied (VolFact × FanCount, PresFact); powers in kW (or hp with
 // PowerSystem puHP), speeds in 1/min, density in kg/m³, outlet area in m².
 
+#include "base/WKADOCom.h"
 #include "curves/DLData.h"
 #include "curves/KeCurve.h"
 #include "curves/KeCurves.h"
@@ -19,6 +20,7 @@
 #include "fancomp/KesvanTypes.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
+#include "fancomp/ListOfFans.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
@@ -45,6 +47,36 @@ public:
     // ---- identification ---------------------------------------------------------------------
     static QString Version() { return QStringLiteral("10.4.79"); }
     static QString VersionDate() { return QStringLiteral("01.06.2026"); }
+
+    // ---- catalogue connection ------------------------------------------------------------------
+    /// The connection object and the holder of the component's own catalogue connection.
+    TADOConnection* MyConnection() const { return KesvanDBCom->ADOConnection(); }
+    TWKADOCom* MyADOCom() const { return KesvanDBCom.get(); }
+    const QString& Provider() const { return KesvanDBCom->Provider(); }
+    void SetProvider(const QString& Value) { KesvanDBCom->setProvider(Value); }
+    const QString& Source() const { return KesvanDBCom->Source(); }
+    void SetSource(const QString& Value) { KesvanDBCom->setSource(Value); }
+    const QString& Catalog() const { return KesvanDBCom->Catalog(); }
+    void SetCatalog(const QString& Value) { KesvanDBCom->setCatalog(Value); }
+    TDBmode DBMode() const { return KesvanDBCom->Mode(); }
+    void SetDBMode(TDBmode Value) { KesvanDBCom->setMode(Value); }
+    const QString& DBUser() const { return KesvanDBCom->UserName(); }
+    void SetDBUser(const QString& Value) { KesvanDBCom->setUserName(Value); }
+    /// The catalogue password. The component never logs, shows or writes it.
+    const QString& DBPW() const { return KesvanDBCom->Password(); }
+    void SetDBPW(const QString& Value) { KesvanDBCom->setPassword(Value); }
+    /// Opens the connection (when closed) and the article query ArtQuery on "Artikel" in article
+    /// number order, on its first row. False when the connection cannot be opened. A catalogue
+    /// without a readable "Artikel" table makes the query throw fs::db::Error after its reconnect.
+    bool StartKesvanConn();
+    /// Closes ArtQuery and the connection.
+    void StopKesvanConn();
+    /// Data version and date of the catalogue (row of table "Version" with the highest "OrderPos",
+    /// columns "Version" and "Datum" as text); both empty when there is no row or no connection.
+    /// A connection that was open stays open.
+    void GetDBVersionInfo(QString& DBVersion, QString& DBDate);
+    /// The scratch query of the connection.
+    TWKADOQuery* TempQuery() const { return ADOTemp; }
 
     // ---- reset and reload -------------------------------------------------------------------
     /// Resets all data of the loaded fan type: curve sets, dimensionless data, main and single
@@ -337,12 +369,18 @@ public:
     double MaxMediumTempAtOP(double P) const;
 
     // ---- public members --------------------------------------------------------------------------
+    TWKADOQuery* ArtQuery = nullptr; ///< the article table, open while the connection is open
+    std::unique_ptr<TFanList> SearchResult; ///< fan types found by the search
     std::unique_ptr<TVarianten> fVarianten; ///< variants of the loaded fan type
     bool CustomOPEdit = false;     ///< OPList was edited by the caller; loads and Clear keep it
     TMotorList* ListOfMotors = nullptr; ///< motor list; not owned, nullptr unless assigned
     QStringList TimeLog;           ///< nothing in the program fills or reads it
 
 protected:
+    TWKADOQuery* TDQuery = nullptr; ///< the type row
+    TWKADOQuery* LFQuery = nullptr; ///< curves
+    TWKADOQuery* ADOTemp = nullptr; ///< scratch
+    TWKADOQuery* ADOTemp2 = nullptr;
     TKeCurve* Curve = nullptr;     ///< the current curve
     TKeCurves* Curves = nullptr;   ///< the current curve set
     TLoadOptions fLoadOptions = loAll;
@@ -352,6 +390,9 @@ protected:
 
 private:
     friend struct TKesvanTestAccess;
+
+    /// The component's connection holder; it owns the queries above.
+    std::unique_ptr<TWKADOCom> KesvanDBCom;
 
     bool fDataLoaded = false;
     QString fActiveCode;

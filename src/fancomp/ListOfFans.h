@@ -4,6 +4,7 @@
 // fans are gathered upward, so a whole category can be tested without walking its fans.
 // TListOfFans is the root with its own catalogue connection; LoadFanList builds the tree once.
 
+#include "base/WKADOCom.h"
 #include "curves/ObjectList.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanTypes.h"
@@ -12,6 +13,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TCatListItem;
 class TFanListItem;
@@ -138,6 +141,97 @@ struct TFanNodeData {
     TFanListItem* FanLI = nullptr;
     TFGData SpaceData;
 };
+
+/// The root of the catalogue tree: the main categories, with a catalogue connection of its own
+/// that stays open while the object lives.
+class TListOfFans {
+public:
+    TListOfFans();
+    ~TListOfFans();
+    TListOfFans(const TListOfFans&) = delete;
+    TListOfFans& operator=(const TListOfFans&) = delete;
+
+    std::unique_ptr<TCatList> Liste;  ///< the main categories
+    std::unique_ptr<TWKADOCom> DBCom; ///< the tree's own connection holder
+    /// Categories left out of the tree: entries separated by ";", each a main number optionally
+    /// followed by "." and a sub number and "." and a series number ("3", "5.2", "5.2.7"). A main
+    /// number alone (or with sub number 0) leaves out the main category, "m.s" the sub category,
+    /// "m.s.r" exactly that series. Every part must be a whole number; see LoadFanList.
+    QString ExcludedCats;
+
+    /// Builds the tree from the catalogue: main categories, sub categories and series in the order
+    /// of their first fan type, each fan type with its ErP state and space data, release codes
+    /// merged upward and frequencies, motor types and phases gathered upward. False, with an
+    /// empty tree and LastError set, when the connection cannot be opened or ExcludedCats holds an
+    /// entry that is not made of whole numbers. A query that fails even after reconnecting throws
+    /// fs::db::Error; the tree then stays empty.
+    bool LoadFanList();
+    /// Why the last LoadFanList returned false.
+    const QString& LastError() const { return fLastError; }
+    /// Selects every node; the cursor is left on the first main category.
+    void SelectAll();
+
+    // Cursor and list access over the main categories.
+    int Index() const { return Liste->Index; }
+    int Count() const { return Liste->Count(); }
+    TCatListItem* GetItem(int i) const { return Liste->GetItem(i); }
+    TCatListItem* Items(int i) const { return Liste->GetItem(i); }
+    std::unique_ptr<TCatListItem> SetItem(int i, std::unique_ptr<TCatListItem> item);
+    /// Appends a new main category node.
+    TCatListItem* AddItem() { return Liste->AddItem(nullptr); }
+    TCatListItem* First() { return Liste->First(); }
+    TCatListItem* Last() { return Liste->Last(); }
+    TCatListItem* Next() { return Liste->Next(); }
+    int IndexOf(const TCatListItem* item) const { return Liste->IndexOf(item); }
+    int Remove(const TCatListItem* item) { return Liste->Remove(item); }
+
+    /// The main category with that number (first match); nullptr when none.
+    TCatListItem* FindItem(int Cat) const;
+    /// The series node MCat.SCat.ID; nullptr when any level is missing.
+    TCatListItem* FindSerie(int MCat, int SCat, int ID) const;
+    /// The deepest existing node on the path MCat.SCat.ID (series, else sub category, else main
+    /// category); nullptr without the main category.
+    TCatListItem* FindNearestItem(int MCat, int SCat, int ID) const;
+    /// The fan with that key in series MCat.SCat.ID; nullptr when none.
+    TFanListItem* FindFan(int MCat, int SCat, int ID, const QString& vTyp, const QString& Freq, int MotID) const;
+    /// The numbers of the main categories that are not selected, joined by ";".
+    QString GetUnselectedCats();
+
+    // Connection settings, passed straight to DBCom.
+    const QString& Provider() const { return DBCom->Provider(); }
+    void SetProvider(const QString& Value) { DBCom->setProvider(Value); }
+    const QString& Source() const { return DBCom->Source(); }
+    void SetSource(const QString& Value) { DBCom->setSource(Value); }
+    const QString& Catalog() const { return DBCom->Catalog(); }
+    void SetCatalog(const QString& Value) { DBCom->setCatalog(Value); }
+    TDBmode DBMode() const { return DBCom->Mode(); }
+    void SetDBMode(TDBmode Value) { DBCom->setMode(Value); }
+    const QString& DBUser() const { return DBCom->UserName(); }
+    void SetDBUser(const QString& Value) { DBCom->setUserName(Value); }
+    /// The catalogue password; never logged or written anywhere by the tree.
+    const QString& DBPW() const { return DBCom->Password(); }
+    void SetDBPW(const QString& Value) { DBCom->setPassword(Value); }
+
+private:
+    QString fLastError;
+};
+
+/// One parsed entry of an exclusion list: main, sub and series number (0 for a missing part) and
+/// how many parts the entry had.
+struct TCatExclusion {
+    int Main = 0, Sub = 0, Serie = 0;
+    int Parts = 0;
+};
+
+/// Parses an exclusion list ("3;5.2;5.2.7"); empty entries are skipped. Empty when an entry is not
+/// one to three whole numbers separated by "."; BadEntry then names it.
+std::optional<std::vector<TCatExclusion>> ParseExcludedCats(const QString& ExcludedCats, QString* BadEntry = nullptr);
+/// The WHERE clause (ending with ")" and no blank, or empty) that leaves excluded main categories
+/// out of "SELECT DISTINCT MainCat FROM Kategorien ".
+QString MainCatExclusionClause(const std::vector<TCatExclusion>& Excluded);
+/// The WHERE clause (with the main category test) for the fan types of main category n, leaving
+/// out excluded sub categories and series.
+QString SubCatExclusionClause(const std::vector<TCatExclusion>& Excluded, int n);
 
 /// Merges the blank-separated release codes New into Existing: an empty Existing gives New; equal
 /// lists or an empty New leave Existing; otherwise every code of New that Existing lacks
