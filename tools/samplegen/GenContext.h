@@ -58,7 +58,7 @@ struct TypeModel {
 };
 
 /// An accessory list that a variant names (table Zubehoer, key AccID).
-struct AccessoryListSpec {
+struct AccessoryListDef {
     enum Kind { Basic, BeltDrive, AirCurtain, FanGrid, AddOn } kind;
     int diameter_mm = 0;
     QString addOn;          // for AddOn lists: "EC", "AC1", "AC3", "IEC"
@@ -94,7 +94,7 @@ public:
     SqliteFile& kfx;
 
     std::set<QString> articles;        // Artikelnummer written to Artikel and ZubDoku
-    std::map<QString, AccessoryListSpec> accessoryLists; // AccID keys wanted by variants
+    std::map<QString, AccessoryListDef> accessoryLists; // AccID keys wanted by variants
     std::set<QString> writtenKeys;     // Add_Files keys and sub-list keys written
     std::set<QString> gridSeries;      // "main.sub.serie" of fan-grid series (kits)
     std::set<QString> categoryPictures, accessoryPictures;

@@ -150,12 +150,12 @@ void guardArticle(GenContext& ctx, int dia)
     writeAccessoryArticle(ctx, kind("SG"), dia, x);
 }
 
-void writeList(GenContext& ctx, const QString& key, const AccessoryListSpec& spec)
+void writeList(GenContext& ctx, const QString& key, const AccessoryListDef& def)
 {
-    const int dia = spec.diameter_mm;
+    const int dia = def.diameter_mm;
     int pos = 0;
-    switch (spec.kind) {
-    case AccessoryListSpec::Basic: {
+    switch (def.kind) {
+    case AccessoryListDef::Basic: {
         guardArticle(ctx, dia);
         listRow(ctx, key, sized("SG", dia), ++pos, 0, false, true);
         writeAccessoryArticle(ctx, kind("ED"), dia, {sized("ED", dia)});
@@ -179,7 +179,7 @@ void writeList(GenContext& ctx, const QString& key, const AccessoryListSpec& spe
             listRow(ctx, sub, sized("MR", dia), 1, 1);
             listRow(ctx, sub, QStringLiteral("SCH-M8"), 2, 8, false, false, true);
         }
-        if (spec.edgeArticles) {
+        if (def.edgeArticles) {
             const QString quote = QStringLiteral("FS-%1\"").arg(dia);
             const QString apostrophe = QStringLiteral("O'FLEX-%1").arg(dia);
             writeAccessoryArticle(ctx, kind("FMS"), dia, {quote, QStringLiteral("Flexstutzen %1\"").arg(dia / 25)});
@@ -189,7 +189,7 @@ void writeList(GenContext& ctx, const QString& key, const AccessoryListSpec& spe
         }
         break;
     }
-    case AccessoryListSpec::BeltDrive:
+    case AccessoryListDef::BeltDrive:
         writeAccessoryArticle(ctx, kind("RT"), dia, {sized("RT", dia)});
         listRow(ctx, key, sized("RT", dia), ++pos, 1, false, true, true, true);
         writeAccessoryArticle(ctx, kind("SR"), dia, {sized("SR", dia)});
@@ -197,14 +197,14 @@ void writeList(GenContext& ctx, const QString& key, const AccessoryListSpec& spe
         guardArticle(ctx, dia);
         listRow(ctx, key, sized("SG", dia), ++pos, 0);
         break;
-    case AccessoryListSpec::AirCurtain:
+    case AccessoryListDef::AirCurtain:
         for (const char* code : {"TLS-KON", "TLS-TK", "TLS-RG"}) {
             writeAccessoryArticle(ctx, kind(code), 0, {QString::fromUtf8(code)});
             ++pos;
             listRow(ctx, key, QString::fromUtf8(code), pos, pos == 1 ? 2 : 0);
         }
         break;
-    case AccessoryListSpec::FanGrid:
+    case AccessoryListDef::FanGrid:
         for (const char* code : {"FG-RK", "FG-TK", "FG-SK"}) {
             writeAccessoryArticle(ctx, kind(code), 0, {QString::fromUtf8(code)});
             listRow(ctx, key, QString::fromUtf8(code), ++pos, 0);
@@ -212,13 +212,13 @@ void writeList(GenContext& ctx, const QString& key, const AccessoryListSpec& spe
         guardArticle(ctx, dia);
         listRow(ctx, key, sized("SG", dia), ++pos, 0);
         break;
-    case AccessoryListSpec::AddOn: {
+    case AccessoryListDef::AddOn: {
         QStringList codes;
-        if (spec.addOn == QLatin1String("EC"))
+        if (def.addOn == QLatin1String("EC"))
             codes = {QStringLiteral("PT"), QStringLiteral("RS3")};
-        else if (spec.addOn == QLatin1String("AC1"))
+        else if (def.addOn == QLatin1String("AC1"))
             codes = {QStringLiteral("DS1"), QStringLiteral("RS3")};
-        else if (spec.addOn == QLatin1String("AC3"))
+        else if (def.addOn == QLatin1String("AC3"))
             codes = {QStringLiteral("TR3"), QStringLiteral("MSS"), QStringLiteral("RS6")};
         else
             codes = {QStringLiteral("FU"), QStringLiteral("RS6")};
@@ -388,8 +388,8 @@ void writeMotors(GenContext& ctx)
 
 void writeAccessories(GenContext& ctx)
 {
-    for (const auto& [key, spec] : ctx.accessoryLists)
-        writeList(ctx, key, spec);
+    for (const auto& [key, def] : ctx.accessoryLists)
+        writeList(ctx, key, def);
     // Documents of the guard grilles, rows out of Show_Pos order.
     RowInserter& files = ctx.rows("AccAdd_Files");
     files.text("Kennung", "AAF_SG").integer("Show_Pos", 2).text("LangID", "$T_File_Zertifikat")

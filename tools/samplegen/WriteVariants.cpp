@@ -196,16 +196,16 @@ void writeVariants(GenContext& ctx, const TypeModel& m)
 
     // Accessory lists the variants name.
     QString basicRef = QStringLiteral("ZB_%1_%2").arg(prefix).arg(dia);
-    AccessoryListSpec basic{AccessoryListSpec::Basic, dia, QString(), t.edgeAccessories};
+    AccessoryListDef basic{AccessoryListDef::Basic, dia, QString(), t.edgeAccessories};
     if (f.beltDrive) {
         basicRef = QStringLiteral("PREFIX_%1_%2").arg(prefix).arg(dia);
-        basic.kind = AccessoryListSpec::BeltDrive;
+        basic.kind = AccessoryListDef::BeltDrive;
         ctx.accessoryLists.emplace(QStringLiteral("LG90_%1_%2").arg(prefix).arg(dia), basic);
     } else {
         if (f.airCurtain)
-            basic.kind = AccessoryListSpec::AirCurtain;
+            basic.kind = AccessoryListDef::AirCurtain;
         if (f.fanGrid)
-            basic.kind = AccessoryListSpec::FanGrid;
+            basic.kind = AccessoryListDef::FanGrid;
         ctx.accessoryLists.emplace(basicRef, basic);
     }
     if (t.edgeAccessories)
@@ -214,7 +214,7 @@ void writeVariants(GenContext& ctx, const TypeModel& m)
                           : f.drive == Drive::IEC ? QStringLiteral("IEC")
                                                   : QStringLiteral("AC%1").arg(t.phases);
     const QString addRef = QStringLiteral("ZA_%1").arg(addOn);
-    ctx.accessoryLists.emplace(addRef, AccessoryListSpec{AccessoryListSpec::AddOn, 0, addOn, false});
+    ctx.accessoryLists.emplace(addRef, AccessoryListDef{AccessoryListDef::AddOn, 0, addOn, false});
 
     const QString langId = QStringLiteral("$T_Var_%1").arg(prefix);
     ctx.translate(langId, QString::fromUtf8(f.seriesText), QStringLiteral("%1 fans").arg(prefix));
