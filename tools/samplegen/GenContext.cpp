@@ -4,7 +4,7 @@
 
 namespace fs::samplegen {
 
-GenContext::GenContext(const CataloguePlan& p, std::uint64_t s, SqliteFile& file) : plan(p), seed(s), kfx(file) {}
+GenContext::GenContext(const CataloguePlan& p, SqliteFile& file) : plan(p), kfx(file) {}
 
 RowInserter& GenContext::rows(const char* table)
 {

@@ -75,7 +75,7 @@ struct Translation {
 
 class GenContext {
 public:
-    GenContext(const CataloguePlan& plan, std::uint64_t seed, SqliteFile& kfx);
+    GenContext(const CataloguePlan& plan, SqliteFile& kfx);
 
     RowInserter& rows(const char* table);
 
@@ -90,7 +90,6 @@ public:
     int nextVarId() { return m_nextVarId++; }
 
     const CataloguePlan& plan;
-    std::uint64_t seed;
     SqliteFile& kfx;
 
     std::set<QString> articles;        // Artikelnummer written to Artikel and ZubDoku

@@ -115,7 +115,7 @@ bool generateSampleData(const SampleOptions& options, QString* error)
     const bool catalogueOk = writeDatabase(
         QDir(source).filePath(QStringLiteral("KFX.mdb")), schema::catalogueTables(),
         [&](SqliteFile& file) {
-            GenContext ctx(plan, options.seed, file);
+            GenContext ctx(plan, file);
             writeFanTypes(ctx);
             writeAccessories(ctx);
             writeReferenceTables(ctx);

@@ -13,7 +13,8 @@
 //   Source/res/resp.dat        password ZIP: pics/300er, pics/80er (category), pics/ACC (accessory)
 //
 // Sizes: "small" is a hand-made catalogue that shows every feature and edge case at least once
-// (kSmall... fan types); a number N gives that catalogue plus generated fan types up to N in all.
+// (smallFanTypeCount() fan types); a number N gives that catalogue plus generated fan types up to
+// N in all, series after series of every fan family.
 
 #include <QString>
 
