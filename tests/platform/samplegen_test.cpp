@@ -50,6 +50,9 @@ const EdgeCase kEdges[] = {
      "SELECT count(*) FROM Typdaten t WHERE NOT EXISTS (SELECT 1 FROM Varianten v WHERE v.vtyp = t.vtyp AND v.Frequenz = t.Frequenz)"},
     {"belt_drive", "KFX.mdb", "SELECT count(*) FROM Typdaten WHERE Riementrieb = -1 AND Motortyp = 'IEC' AND MotorID > 0"},
     {"prefix_in_variant_keys", "KFX.mdb", "SELECT count(*) FROM Varianten WHERE AccID_Basic LIKE 'PREFIX%' AND DrawingFile LIKE 'PREFIX%'"},
+    {"retrofit_and_other_fan_grid_series", "KFX.mdb",
+     "SELECT (SELECT count(*) FROM Typdaten t JOIN Platzbedarf p ON p.vTyp = t.vtyp WHERE t.MainKategorie = 9 AND t.Serie_ID = 1 "
+     "AND p.FWidth > 0) * (SELECT count(*) FROM Typdaten WHERE MainKategorie = 9 AND SubKategorie = 1 AND Serie_ID > 1)"},
     {"motor_maker_without_motor_join", "KFX.mdb", "SELECT count(*) FROM Varianten WHERE MotHst BETWEEN 100 AND 109"},
     {"noid_designation_key", "KFX.mdb", "SELECT count(*) FROM Varianten WHERE LangID = 'noid' COLLATE BINARY"},
     {"variant_of_another_release", "KFX.mdb", "SELECT count(*) FROM Varianten WHERE Var_FreigabeCodes NOT LIKE '%TAR%'"},
