@@ -4,9 +4,7 @@
 #include "samplegen/SampleGen.h"
 
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 namespace {
@@ -18,7 +16,7 @@ struct LargeCatalogue {
     LargeCatalogue()
     {
         ok = dir.isValid()
-            && fs::samplegen::generateSampleData({dir.path(), fs::samplegen::kLargeFanTypeCount, 1}, &error);
+            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
     }
 };
 

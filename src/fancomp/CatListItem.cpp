@@ -201,8 +201,7 @@ bool TCatListItem::CheckCodes(const QString& CodesToCheck) const
 namespace {
 
 /// True when pred holds for a fan of node or of any node below.
-template<class Pred>
-bool anyFanBelow(const TCatListItem& node, Pred pred)
+template<class Pred> bool anyFanBelow(const TCatListItem& node, Pred pred)
 {
     for (int i = 0; i < node.FanList->Count(); ++i)
         if (pred(*node.FanList->GetItem(i)))

@@ -1,6 +1,5 @@
 // Fan types of the catalogue tree and their list.
 #include "fancomp/ListOfFans.h"
-
 #include "platform/core/Tolerance.h"
 
 #include <cmath>

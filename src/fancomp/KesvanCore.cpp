@@ -1,6 +1,5 @@
 // TKesvan: construction, reset and the getters that combine several members.
 #include "fancomp/Kesvan_Comp.h"
-
 #include "platform/core/DateTime.h"
 
 #include <QDateTime>

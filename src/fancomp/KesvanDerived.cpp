@@ -2,9 +2,8 @@
 // dynamic and nozzle pressure, density scaling, efficiencies, control value, medium temperature).
 // Where a formula cannot be evaluated (zero area, zero power, log of a non-positive power) the
 // routine returns its documented fallback, never inf or NaN.
-#include "fancomp/Kesvan_Comp.h"
-
 #include "base/WKNumbers.h"
+#include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 
 #include <cmath>
@@ -270,8 +269,8 @@ double TKesvan::MaxMediumTempAtOP(double P) const
     if (isZero(nd.P1))
         return nd.FMT1;
     // Catalogue data at 1.2 kg/m³ are referred to the default density 1.15 kg/m³.
-    const double pRef = fs::exactlyEqual(nd.Density, kCatalogueDensity) ? nd.P1 / kCatalogueDensity * kDefaultDensity
-                                                                          : nd.P1;
+    const double pRef
+        = fs::exactlyEqual(nd.Density, kCatalogueDensity) ? nd.P1 / kCatalogueDensity * kDefaultDensity : nd.P1;
     // The permissible temperature rises linearly from FMT1 at rated power to maxTdRate at no load.
     const double T = nd.FMT1 + (1.0 - P / pRef) * (nd.maxTdRate - nd.FMT1);
     if (!std::isfinite(T) || !(T > nd.FMT1))

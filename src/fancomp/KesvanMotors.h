@@ -11,9 +11,9 @@
 /// One motor maker entry of the motor list.
 class TMotorItem {
 public:
-    int DS_ID = 0;            ///< record key
-    int MotID = 0;            ///< maker key
-    QString Hersteller;       ///< maker
+    int DS_ID = 0; ///< record key
+    int MotID = 0; ///< maker key
+    QString Hersteller; ///< maker
     TPowerSystem PowerUnit = puKW;
     double Frequenz = 0.0;
     QString Caption;
@@ -40,11 +40,11 @@ public:
 class TCurrency {
 public:
     int ID = 0;
-    QString Code;             ///< such as "EUR"
+    QString Code; ///< such as "EUR"
     QString Name;
     bool Release = false;
     QString Symbol;
-    QString DBColumn;         ///< price column of the article table
+    QString DBColumn; ///< price column of the article table
     double CalcFact = 0.0;
 
     void Assign(const TCurrency& Source) { *this = Source; }

@@ -21,17 +21,15 @@ bool TMotorDaten::Different(const TMotorDaten& S) const
     const bool texts = Baugroesse != S.Baugroesse || ArtNr != S.ArtNr || Polzahl != S.Polzahl || U != S.U
         || Bauform != S.Bauform || Hersteller != S.Hersteller || ISOKlasse != S.ISOKlasse || IP != S.IP
         || MotSchutz != S.MotSchutz || EffKlasse != S.EffKlasse || HtID != S.HtID || Zeichnungs_ID != S.Zeichnungs_ID
-        || ShortCut != S.ShortCut || PicID != S.PicID || PDFFile != S.PDFFile || AText != S.AText
-        || KBText != S.KBText;
-    const bool flags = ExMot != S.ExMot || Rabattfaehig != S.Rabattfaehig || CalcEta != S.CalcEta
-        || ID != S.ID || PwrSystem != S.PwrSystem || DBID != S.DBID;
-    const bool numbers = differs(f, S.f) || differs(PAusl, S.PAusl) || differs(eta, S.eta)
-        || differs(PNenn, S.PNenn) || differs(INenn, S.INenn) || differs(NNenn, S.NNenn) || differs(maxN, S.maxN)
-        || differs(maxF, S.maxF) || differs(SF, S.SF) || differs(Gewicht, S.Gewicht) || differs(DWelle, S.DWelle)
-        || differs(etaRT, S.etaRT) || differs(HK_Preis, S.HK_Preis) || differs(max_Rabatt, S.max_Rabatt)
-        || differs(factA, S.factA) || differs(factB, S.factB) || differs(factC, S.factC) || differs(factD, S.factD)
-        || differs(factE, S.factE) || differs(Width, S.Width) || differs(Height, S.Height)
-        || differs(Depth, S.Depth);
+        || ShortCut != S.ShortCut || PicID != S.PicID || PDFFile != S.PDFFile || AText != S.AText || KBText != S.KBText;
+    const bool flags = ExMot != S.ExMot || Rabattfaehig != S.Rabattfaehig || CalcEta != S.CalcEta || ID != S.ID
+        || PwrSystem != S.PwrSystem || DBID != S.DBID;
+    const bool numbers = differs(f, S.f) || differs(PAusl, S.PAusl) || differs(eta, S.eta) || differs(PNenn, S.PNenn)
+        || differs(INenn, S.INenn) || differs(NNenn, S.NNenn) || differs(maxN, S.maxN) || differs(maxF, S.maxF)
+        || differs(SF, S.SF) || differs(Gewicht, S.Gewicht) || differs(DWelle, S.DWelle) || differs(etaRT, S.etaRT)
+        || differs(HK_Preis, S.HK_Preis) || differs(max_Rabatt, S.max_Rabatt) || differs(factA, S.factA)
+        || differs(factB, S.factB) || differs(factC, S.factC) || differs(factD, S.factD) || differs(factE, S.factE)
+        || differs(Width, S.Width) || differs(Height, S.Height) || differs(Depth, S.Depth);
     return texts || flags || numbers;
 }
 

@@ -12,7 +12,6 @@
 #include "fancomp/KesvanTypes.h"
 
 #include <QString>
-
 #include <vector>
 
 /// Marks a temperature (or octave band) that the catalogue does not give.
@@ -20,18 +19,18 @@ inline constexpr double kNoValue = -1000.0;
 
 /// ErP data of a fan type or variant.
 struct TERP {
-    int Typ = 0;              ///< ErP fan category; 2, 4, 7 are rated with total pressure; 0 = not rated
-    double AirFlow = 0.0;     ///< flow at the best-efficiency point
+    int Typ = 0; ///< ErP fan category; 2, 4, 7 are rated with total pressure; 0 = not rated
+    double AirFlow = 0.0; ///< flow at the best-efficiency point
     double PressureStat = 0.0;
     double PressureTot = 0.0;
-    int rpm = 0;              ///< speed at the best-efficiency point
-    int Grade_N = 0;          ///< efficiency grade
-    double eta = 0.0;         ///< overall efficiency
+    int rpm = 0; ///< speed at the best-efficiency point
+    int Grade_N = 0; ///< efficiency grade
+    double eta = 0.0; ///< overall efficiency
     double InputPower = 0.0;
-    int State = -1;           ///< ErP state; -1 = none
-    double Lot11 = 0.0;       ///< motor efficiency under the motor regulation
-    QString Lot11PDF;         ///< document of that regulation's data
-    double Velocity = 0.0;    ///< outlet velocity at AirFlow
+    int State = -1; ///< ErP state; -1 = none
+    double Lot11 = 0.0; ///< motor efficiency under the motor regulation
+    QString Lot11PDF; ///< document of that regulation's data
+    double Velocity = 0.0; ///< outlet velocity at AirFlow
 
     /// Every field 0 or empty, State -1.
     void Clear() { *this = TERP(); }
@@ -40,30 +39,30 @@ struct TERP {
 /// Nominal (rating-plate) data of a fan type or variant, with two value sets for the fan's two
 /// rated operating modes ("1" and "2").
 struct TNominalData {
-    QString U, U2;            ///< rated voltage (text)
-    QString f, f2;            ///< rated frequency (text)
+    QString U, U2; ///< rated voltage (text)
+    QString f, f2; ///< rated frequency (text)
     double I1 = 0.0, I2 = 0.0;
     QString VoltAtI1, VoltAtI2;
     double P1 = 0.0, P2 = 0.0;
     double N1 = 0.0, N2 = 0.0;
-    double FMT1 = 0.0, FMT2 = 0.0;          ///< permissible medium temperature
+    double FMT1 = 0.0, FMT2 = 0.0; ///< permissible medium temperature
     double minT1 = kNoValue, minT2 = kNoValue; ///< minimum medium temperature; kNoValue = not given
-    double C = 0.0, C2 = 0.0;                ///< capacitor
-    double dpst1 = 0.0, dpst2 = 0.0;         ///< minimum static pressure
-    QString VoltAtNC;         ///< mean voltage of the nominal curves
-    double dI = 0.0;          ///< current increase in %
-    double IA_Fact = 0.0;     ///< starting current ratio IA/IN
-    QString IP;               ///< protection class
+    double C = 0.0, C2 = 0.0; ///< capacitor
+    double dpst1 = 0.0, dpst2 = 0.0; ///< minimum static pressure
+    QString VoltAtNC; ///< mean voltage of the nominal curves
+    double dI = 0.0; ///< current increase in %
+    double IA_Fact = 0.0; ///< starting current ratio IA/IN
+    QString IP; ///< protection class
     QString Comments;
     TERP ERP;
-    double maxT = 0.0;        ///< maximum permissible medium temperature
-    double maxTdRate = 0.0;   ///< temperature from which the permissible temperature is derated
+    double maxT = 0.0; ///< maximum permissible medium temperature
+    double maxTdRate = 0.0; ///< temperature from which the permissible temperature is derated
     TControlType ControlTyp = ctVoltage;
     double ECminControl = 0.0, ECmaxControl = 0.0; ///< range of the EC control signal
-    double ECNomSpeed = 0.0;  ///< EC speed at ECmaxControl
-    double Density = 0.0;     ///< air density (kg/m³) at which the data hold
+    double ECNomSpeed = 0.0; ///< EC speed at ECmaxControl
+    double Density = 0.0; ///< air density (kg/m³) at which the data hold
     QString EffClass;
-    double KFactor = 0.0;     ///< inlet-nozzle factor
+    double KFactor = 0.0; ///< inlet-nozzle factor
 
     /// Every field to its empty value: texts empty, numbers 0, minT1/minT2 kNoValue, ERP cleared
     /// (State -1), ControlTyp ctVoltage.
@@ -75,32 +74,32 @@ struct TNominalData {
 /// One motor of an IEC-motor variant.
 struct TMotorDaten {
     bool ExMot = false;
-    QString Baugroesse;       ///< frame size; non-empty means a motor is selected
+    QString Baugroesse; ///< frame size; non-empty means a motor is selected
     QString ArtNr;
-    QString Polzahl;          ///< number of poles (text)
+    QString Polzahl; ///< number of poles (text)
     QString U;
-    double f = 0.0;           ///< frequency (Hz)
-    double PAusl = 0.0;       ///< power the motor is laid out for
-    double eta = 1.0;         ///< motor efficiency
+    double f = 0.0; ///< frequency (Hz)
+    double PAusl = 0.0; ///< power the motor is laid out for
+    double eta = 1.0; ///< motor efficiency
     QString Bauform;
     QString Hersteller;
     QString ISOKlasse;
     QString IP;
-    double PNenn = 0.0;       ///< rated power (kW, or hp with PwrSystem puHP)
+    double PNenn = 0.0; ///< rated power (kW, or hp with PwrSystem puHP)
     double INenn = 0.0;
-    double NNenn = 0.0;       ///< rated speed (1/min)
-    double maxN = 0.0;        ///< maximum speed (1/min)
-    double maxF = 0.0;        ///< maximum frequency (Hz), see CalcMotorMaxFrequency
-    double SF = 0.0;          ///< service factor
-    double Gewicht = 0.0;     ///< weight (kg)
-    double DWelle = 0.0;      ///< shaft diameter
+    double NNenn = 0.0; ///< rated speed (1/min)
+    double maxN = 0.0; ///< maximum speed (1/min)
+    double maxF = 0.0; ///< maximum frequency (Hz), see CalcMotorMaxFrequency
+    double SF = 0.0; ///< service factor
+    double Gewicht = 0.0; ///< weight (kg)
+    double DWelle = 0.0; ///< shaft diameter
     QString MotSchutz;
-    double etaRT = 0.0;       ///< belt transmission efficiency given with the motor
+    double etaRT = 0.0; ///< belt transmission efficiency given with the motor
     QString EffKlasse;
     double HK_Preis = 0.0;
     double max_Rabatt = 100.0; ///< largest discount in %
     bool Rabattfaehig = false;
-    bool CalcEta = false;     ///< the efficiency follows from the polynomial factA..factE
+    bool CalcEta = false; ///< the efficiency follows from the polynomial factA..factE
     QString HtID;
     double factA = 0.0, factB = 0.0, factC = 0.0, factD = 0.0, factE = 0.0;
     QString Zeichnungs_ID;
@@ -127,21 +126,21 @@ struct TMotorDaten {
 
 /// One measured noise point of the sound data.
 struct TNoiseRec {
-    bool fVisible = false;    ///< the point is shown
-    double AnlParaM = 0.0;    ///< system-parabola constant through the point
+    bool fVisible = false; ///< the point is shown
+    double AnlParaM = 0.0; ///< system-parabola constant through the point
     double vol = 0.0;
     double dp = 0.0;
     double n = 0.0;
-    double Noise = 0.0;       ///< sound power level
+    double Noise = 0.0; ///< sound power level
 };
 
 /// Sound data of a fan type (one instance each for unweighted and A-weighted values).
 struct TSoundData {
-    TOctaves OctIN;           ///< relative spectrum at the inlet
-    TOctaves OctOUT;          ///< at the outlet
-    TOctaves OctCAS;          ///< radiated by the casing
+    TOctaves OctIN; ///< relative spectrum at the inlet
+    TOctaves OctOUT; ///< at the outlet
+    TOctaves OctCAS; ///< radiated by the casing
     std::vector<TNoiseRec> NoiseData;
-    QString MainType;         ///< "IN", "OUT" or "CAS"
+    QString MainType; ///< "IN", "OUT" or "CAS"
     double LOGFact = 0.0;
     QString Info;
 
@@ -179,8 +178,8 @@ struct TDrawDatas {
 struct TTLSStep {
     int Step = 0;
     double Airflow = 0.0;
-    double Noise = 0.0;       ///< sound pressure at TTLSData::NoiseDistance
-    double NoiseAtX = 0.0;    ///< sound pressure at TTLSData::MyDistance
+    double Noise = 0.0; ///< sound pressure at TTLSData::NoiseDistance
+    double NoiseAtX = 0.0; ///< sound pressure at TTLSData::MyDistance
     QString HeatPower;
     QString DataSet1, DataSet2, DataSet3;
 };
@@ -192,7 +191,7 @@ struct TTLSData {
     QString Vari, Location, Application, Typ;
     QString Voltage, Frequency;
     double NoiseDistance = 0.0; ///< distance of the catalogue's sound pressure values (m)
-    double MyDistance = 0.0;    ///< distance the user asked for (m)
+    double MyDistance = 0.0; ///< distance the user asked for (m)
     double Fan_Power = 0.0;
     double Fan_Current = 0.0;
     int DataType = 0;
@@ -201,7 +200,7 @@ struct TTLSData {
     bool Horizontal = false, Vertical = false, RevDoor = false;
     double min_MountingHeight = 0.0, max_MountingHeight = 0.0;
     double max_Length = 0.0, max_OutletHeight = 0.0, Length = 0.0;
-    TTLSSteps TSteps;           ///< speed steps in step order
+    TTLSSteps TSteps; ///< speed steps in step order
 };
 
 /// Selection tolerance (percent and flow/pressure limits).
@@ -235,7 +234,7 @@ struct TSearchFilter {
 struct TFGData {
     double FreeWidth = 0.0, FreeHeight = 0.0, FreeLength = 0.0;
     double FreeWOriginal = 0.0, FreeHOriginal = 0.0, FreeLOriginal = 0.0;
-    QString Raster;           ///< horizontal count, "x", vertical count
+    QString Raster; ///< horizontal count, "x", vertical count
     int maxFanCount = 0, HCount = 0, VCount = 0;
     double minWidth = 0.0, minHeight = 0.0, minLength = 0.0;
     double maxWidth = 0.0, maxHeight = 0.0;

@@ -1,6 +1,5 @@
 // TKesvan: the setters that clamp, convert or reload.
 #include "fancomp/Kesvan_Comp.h"
-
 #include "platform/core/Tolerance.h"
 
 #include <cmath>

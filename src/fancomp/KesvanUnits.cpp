@@ -45,8 +45,8 @@ double MMToInch(int Digits, double L)
 int CurveColorByIndex(int Index)
 {
     // blue, red, green, olive, teal, purple, maroon, aqua, fuchsia (0x00BBGGRR)
-    static constexpr std::array<int, 9> kColors = {16711680, 255, 32768, 32896, 8421376, 8388736, 128, 16776960,
-                                                   16711935};
+    static constexpr std::array<int, 9> kColors
+        = { 16711680, 255, 32768, 32896, 8421376, 8388736, 128, 16776960, 16711935 };
     return Index >= 0 && Index < int(kColors.size()) ? kColors[std::size_t(Index)] : 0;
 }
 

@@ -10,7 +10,6 @@
 #include "fancomp/KesvanRecords.h"
 
 #include <QString>
-
 #include <memory>
 
 class TKesvan;
@@ -24,10 +23,10 @@ public:
     TVariante(const TVariante&) = delete;
     TVariante& operator=(const TVariante&) = delete;
 
-    bool unloaded = true;     ///< per-variant data (fans, accessories, drawing texts) not read yet
+    bool unloaded = true; ///< per-variant data (fans, accessories, drawing texts) not read yet
     TVarianten* fParent = nullptr;
-    int Position = -1;        ///< catalogue position
-    int FanCount = 1;         ///< fans of the arrangement
+    int Position = -1; ///< catalogue position
+    int FanCount = 1; ///< fans of the arrangement
     QString ArtNr;
     QString KdArtNr;
     double Preis = 0.0;
@@ -40,7 +39,7 @@ public:
     QString AText;
     int FestSpgTyp = 0;
     bool ApproWeight = false;
-    double FanWeight = 0.0;   ///< weight of the arrangement: FanCount × (FanWeightDB + motor weight)
+    double FanWeight = 0.0; ///< weight of the arrangement: FanCount × (FanWeightDB + motor weight)
     double FanWeightDB = 0.0; ///< catalogue weight of one fan
     QString AccBasic;
     QString AccAdd;
@@ -50,9 +49,9 @@ public:
     QString TLSType;
     TTLSData TLSDaten;
     TDrawDatas DrawDatas;
-    TMotorDaten fMotordaten;  ///< the variant's IEC motor
-    TNominalData fNenndaten;  ///< nominal data of the whole arrangement (FanCount fans)
-    TNominalData fND_DB;      ///< nominal data of one fan as the catalogue gives them
+    TMotorDaten fMotordaten; ///< the variant's IEC motor
+    TNominalData fNenndaten; ///< nominal data of the whole arrangement (FanCount fans)
+    TNominalData fND_DB; ///< nominal data of one fan as the catalogue gives them
     std::unique_ptr<TKeCurve> ErPCurve;
     double fSumPrice = 0.0, fSumListPrice = 0.0;
     bool fCalculated = false; ///< price sums are current

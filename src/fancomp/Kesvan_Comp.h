@@ -26,7 +26,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 /// Folder of the accessory pictures; set by the main window at start-up, put before picture names
@@ -372,17 +371,17 @@ public:
     TWKADOQuery* ArtQuery = nullptr; ///< the article table, open while the connection is open
     std::unique_ptr<TFanList> SearchResult; ///< fan types found by the search
     std::unique_ptr<TVarianten> fVarianten; ///< variants of the loaded fan type
-    bool CustomOPEdit = false;     ///< OPList was edited by the caller; loads and Clear keep it
+    bool CustomOPEdit = false; ///< OPList was edited by the caller; loads and Clear keep it
     TMotorList* ListOfMotors = nullptr; ///< motor list; not owned, nullptr unless assigned
-    QStringList TimeLog;           ///< nothing in the program fills or reads it
+    QStringList TimeLog; ///< nothing in the program fills or reads it
 
 protected:
     TWKADOQuery* TDQuery = nullptr; ///< the type row
     TWKADOQuery* LFQuery = nullptr; ///< curves
     TWKADOQuery* ADOTemp = nullptr; ///< scratch
     TWKADOQuery* ADOTemp2 = nullptr;
-    TKeCurve* Curve = nullptr;     ///< the current curve
-    TKeCurves* Curves = nullptr;   ///< the current curve set
+    TKeCurve* Curve = nullptr; ///< the current curve
+    TKeCurves* Curves = nullptr; ///< the current curve set
     TLoadOptions fLoadOptions = loAll;
     std::unique_ptr<TOperatingPoint> fRoundedMOP;
     std::unique_ptr<TOperatingPoint> fRoundedSOP;

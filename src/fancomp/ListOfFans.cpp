@@ -50,8 +50,8 @@ TCatListItem* TListOfFans::FindNearestItem(int MCat, int SCat, int ID) const
     return r != nullptr ? r : s;
 }
 
-TFanListItem* TListOfFans::FindFan(int MCat, int SCat, int ID, const QString& vTyp, const QString& Freq,
-    int MotID) const
+TFanListItem* TListOfFans::FindFan(
+    int MCat, int SCat, int ID, const QString& vTyp, const QString& Freq, int MotID) const
 {
     const TCatListItem* serie = FindSerie(MCat, SCat, ID);
     return serie != nullptr ? serie->FindFan(vTyp, Freq, MotID) : nullptr;
@@ -76,7 +76,7 @@ std::optional<std::vector<TCatExclusion>> ParseExcludedCats(const QString& Exclu
         TCatExclusion e;
         e.Parts = int(parts.size());
         bool ok = e.Parts >= 1 && e.Parts <= 3;
-        int values[3] = {0, 0, 0};
+        int values[3] = { 0, 0, 0 };
         for (int i = 0; ok && i < e.Parts; ++i) {
             const QString p = parts[i].trimmed();
             // Digits only: the numbers go into SQL text and must be nothing but numbers.
@@ -121,13 +121,13 @@ QString SubCatExclusionClause(const std::vector<TCatExclusion>& Excluded, int n)
 {
     if (Excluded.empty())
         return QStringLiteral("WHERE Typdaten.MainKategorie=%1 ").arg(n);
-    QStringList clauses{QStringLiteral("(Typdaten.MainKategorie=%1)").arg(n)};
+    QStringList clauses { QStringLiteral("(Typdaten.MainKategorie=%1)").arg(n) };
     for (const TCatExclusion& e : Excluded) {
         if (e.Main != n || excludesMain(e))
             continue;
         // A fan type stays unless it lies in the excluded sub category (and, with a series number,
         // in that series): NOT (sub = s AND serie = r) written as (sub <> s OR serie <> r).
-        QStringList terms{QStringLiteral("(Typdaten.SubKategorie <> %1)").arg(e.Sub)};
+        QStringList terms { QStringLiteral("(Typdaten.SubKategorie <> %1)").arg(e.Sub) };
         if (e.Serie != 0)
             terms.append(QStringLiteral("(Typdaten.Serie_ID <> %1)").arg(e.Serie));
         clauses.append(u'(' + terms.join(QStringLiteral(" OR ")) + u')');

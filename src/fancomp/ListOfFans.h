@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,8 +48,8 @@ public:
     TCatListItem* FParent;
     int FMotorID = 0, FMainCat = 0, FSubCat = 0, FSerieID = 0;
     bool FArchiv = false, FEx = false, FAmca = false, FBeltDrive = false;
-    QString FvTypAnzeige, FvTyp, FDisplayTyp, FFrequency, FMotortype, FPhase, FSerie, FVoltage, FSearchVoltage,
-        FCodes, FShortDescription, FDescription;
+    QString FvTypAnzeige, FvTyp, FDisplayTyp, FFrequency, FMotortype, FPhase, FSerie, FVoltage, FSearchVoltage, FCodes,
+        FShortDescription, FDescription;
     int FERPState = 0;
     double fmaxAirflow = 0.0, fmaxPressure = 0.0;
     QString fPicFile;
@@ -94,12 +93,12 @@ public:
     TCatListItem& operator=(const TCatListItem&) = delete;
 
     TCatListItem* FParent;
-    int FCategorie = 0;       ///< the node's number within its parent
+    int FCategorie = 0; ///< the node's number within its parent
     QString FAllowedIEC, FCatText, FSeriesName;
     bool FSelected = false, FShowBoxSize = false, FShowRail = false, FShowExtVent = false, FShowRTPos = false,
          FAllowed = false;
     QString FPicFile;
-    QString FCodes;           ///< release codes of the fans below, blank-separated
+    QString FCodes; ///< release codes of the fans below, blank-separated
     QString FApps;
     QString FFrequenz, FMotor, FPhase; ///< gathered lists (comma text, see DelimitedTextToList)
     QString FMainVoltage;
@@ -151,7 +150,7 @@ public:
     TListOfFans(const TListOfFans&) = delete;
     TListOfFans& operator=(const TListOfFans&) = delete;
 
-    std::unique_ptr<TCatList> Liste;  ///< the main categories
+    std::unique_ptr<TCatList> Liste; ///< the main categories
     std::unique_ptr<TWKADOCom> DBCom; ///< the tree's own connection holder
     /// Categories left out of the tree: entries separated by ";", each a main number optionally
     /// followed by "." and a sub number and "." and a series number ("3", "5.2", "5.2.7"). A main

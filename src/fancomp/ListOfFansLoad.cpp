@@ -7,7 +7,6 @@
 #include "fancomp/ListOfFans.h"
 
 #include <QHash>
-
 #include <functional>
 
 namespace {
@@ -177,8 +176,8 @@ TCatListItem* childNode(TCatListItem& parent, int number, const QHash<QString, K
     return node;
 }
 
-void readFan(TFanListItem& fan, TWKADOQuery& r, const QHash<QString, KatRow>& cats,
-    const QHash<QString, int>& erp, const QHash<QString, SpaceRow>& spaces, int m, int s, int serie)
+void readFan(TFanListItem& fan, TWKADOQuery& r, const QHash<QString, KatRow>& cats, const QHash<QString, int>& erp,
+    const QHash<QString, SpaceRow>& spaces, int m, int s, int serie)
 {
     fan.ClearData();
     fan.FMainCat = m;
@@ -302,8 +301,10 @@ bool TListOfFans::LoadFanList()
     }
 
     QueryScope queries(*DBCom);
-    const QHash<QString, int> erp = readErPStates(queries.open(QStringLiteral("SELECT * FROM Nenndaten ORDER BY Kennung")));
-    const QHash<QString, KatRow> cats = readCategories(queries.open(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
+    const QHash<QString, int> erp
+        = readErPStates(queries.open(QStringLiteral("SELECT * FROM Nenndaten ORDER BY Kennung")));
+    const QHash<QString, KatRow> cats
+        = readCategories(queries.open(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
     const QHash<QString, SpaceRow> spaces
         = readSpaces(queries.open(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
     TWKADOQuery& mainQuery = queries.open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
@@ -316,9 +317,10 @@ bool TListOfFans::LoadFanList()
         main->FCategorie = m;
         fillNode(*main, cats, catID(m, 0, 0));
 
-        TWKADOQuery& fans = queries.open(QStringLiteral(
-            "SELECT Typdaten.* FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
-            "(Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.MainKategorie = Kategorien.MainCat) ")
+        TWKADOQuery& fans = queries.open(
+            QStringLiteral(
+                "SELECT Typdaten.* FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
+                "(Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.MainKategorie = Kategorien.MainCat) ")
             + SubCatExclusionClause(*excluded, m)
             + QStringLiteral("ORDER BY MainKategorie, SubKategorie, SortPos, EX_Ventilator DESC, archiviert, "
                              "Spg_Variante, Typanzeige"));

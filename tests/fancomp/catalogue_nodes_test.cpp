@@ -13,17 +13,17 @@ TEST(ReleaseCodes, MergeAndCheck)
         const char* added;
         const char* expected;
     } merges[] = {
-        {"TAR X", "Y", "TAR X Y"},
-        {"", "TAR", "TAR"},
-        {"TAR X", "", "TAR X"},
-        {"TAR X", "TAR X", "TAR X"},
-        {"TAR X", "tar x", "TAR X"}, // compared ignoring case
-        {"TAR", "X tar Y", "TAR X Y"},
-        {"TAR", "Y Y", "TAR Y"},
+        { "TAR X", "Y", "TAR X Y" },
+        { "", "TAR", "TAR" },
+        { "TAR X", "", "TAR X" },
+        { "TAR X", "TAR X", "TAR X" },
+        { "TAR X", "tar x", "TAR X" }, // compared ignoring case
+        { "TAR", "X tar Y", "TAR X Y" },
+        { "TAR", "Y Y", "TAR Y" },
     };
     for (const auto& m : merges)
-        EXPECT_EQ(MergeReleaseCodes(QString::fromUtf8(m.existing), QString::fromUtf8(m.added)),
-            QString::fromUtf8(m.expected))
+        EXPECT_EQ(
+            MergeReleaseCodes(QString::fromUtf8(m.existing), QString::fromUtf8(m.added)), QString::fromUtf8(m.expected))
             << m.existing << " + " << m.added;
 
     TFanListItem fan(nullptr);
@@ -44,14 +44,14 @@ TEST(ReleaseCodes, MergeAndCheck)
 
 TEST(CommaText, RoundTripsValuesWithBlanksCommasAndQuotes)
 {
-    const QStringList values = {QStringLiteral("50"), QStringLiteral("1~ 230V"), QStringLiteral("a,b"),
-        QStringLiteral("say \"hi\""), QStringLiteral("EC")};
+    const QStringList values = { QStringLiteral("50"), QStringLiteral("1~ 230V"), QStringLiteral("a,b"),
+        QStringLiteral("say \"hi\""), QStringLiteral("EC") };
     const QString text = ListToDelimitedText(values);
     EXPECT_EQ(text, QStringLiteral("50,\"1~ 230V\",\"a,b\",\"say \"\"hi\"\"\",EC"));
     EXPECT_EQ(DelimitedTextToList(text), values);
     // Blanks separate unquoted items as commas do.
     EXPECT_EQ(DelimitedTextToList(QStringLiteral("50 60, EC")),
-        (QStringList{QStringLiteral("50"), QStringLiteral("60"), QStringLiteral("EC")}));
+        (QStringList { QStringLiteral("50"), QStringLiteral("60"), QStringLiteral("EC") }));
     EXPECT_TRUE(DelimitedTextToList(QString()).isEmpty());
 }
 
@@ -61,7 +61,7 @@ TEST(FanListItem, GridTypeAndRetrofit)
     const struct {
         int main, sub;
         TFanGridType expected;
-    } cases[] = {{9, 1, fgtEC}, {9, 2, fgtIEC}, {9, 3, fgtAC}, {9, 4, fgtNone}, {8, 1, fgtNone}};
+    } cases[] = { { 9, 1, fgtEC }, { 9, 2, fgtIEC }, { 9, 3, fgtAC }, { 9, 4, fgtNone }, { 8, 1, fgtNone } };
     for (const auto& c : cases) {
         f.FMainCat = c.main;
         f.FSubCat = c.sub;
@@ -153,7 +153,7 @@ TEST(FanListItem, ClearDataAndAssign)
 
 /// main 1 -> sub 2 -> series 3 with the given fans (archived flag, ErP state).
 struct SmallTree {
-    TCatListItem main{nullptr};
+    TCatListItem main { nullptr };
     TCatListItem* sub;
     TCatListItem* series;
     SmallTree()

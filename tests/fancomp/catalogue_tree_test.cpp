@@ -2,12 +2,10 @@
 // the category rows, ErP states, release codes, gathered lists, exclusions and failures.
 #include "fancomp/ListOfFans.h"
 #include "sample_catalogue.h"
-
 #include "samplegen/CataloguePlan.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -72,12 +70,12 @@ TEST_F(CatalogueTree, MainSubAndSeriesNodes)
 {
     // The small data set's families: 1.1 EC, 2.1 AC, 3.1 axial, 4.1 IEC motor, 4.2 belt drive,
     // 5.1 air curtain, 9.1/9.2/9.3 EC, IEC and AC fan grids.
-    EXPECT_EQ(numbers(*tree->Liste), (std::vector<int>{1, 2, 3, 4, 5, 9}));
-    EXPECT_EQ(numbers(*tree->FindItem(4)->SubItems), (std::vector<int>{1, 2}));
-    EXPECT_EQ(numbers(*tree->FindItem(9)->SubItems), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(numbers(*tree->Liste), (std::vector<int> { 1, 2, 3, 4, 5, 9 }));
+    EXPECT_EQ(numbers(*tree->FindItem(4)->SubItems), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(numbers(*tree->FindItem(9)->SubItems), (std::vector<int> { 1, 2, 3 }));
     // In 9.1 the EC grid (series 2) sorts before the retrofit grid (series 1): both have sort
     // position 1 and "FWE ..." comes before "FWR ..."; nodes keep the order of their first fan.
-    EXPECT_EQ(numbers(*tree->FindItem(9)->FindItem(1)->SubItems), (std::vector<int>{2, 1}));
+    EXPECT_EQ(numbers(*tree->FindItem(9)->FindItem(1)->SubItems), (std::vector<int> { 2, 1 }));
 
     const TCatListItem* rke = tree->FindSerie(1, 1, 1);
     ASSERT_NE(rke, nullptr);
@@ -85,8 +83,9 @@ TEST_F(CatalogueTree, MainSubAndSeriesNodes)
     QStringList sizes;
     for (const QString& k : fanKeys(*rke))
         sizes.append(k.mid(4, 3));
-    EXPECT_EQ(sizes, (QStringList{QStringLiteral("250"), QStringLiteral("400"), QStringLiteral("310"),
-                         QStringLiteral("355"), QStringLiteral("450"), QStringLiteral("500")}));
+    EXPECT_EQ(sizes,
+        (QStringList { QStringLiteral("250"), QStringLiteral("400"), QStringLiteral("310"), QStringLiteral("355"),
+            QStringLiteral("450"), QStringLiteral("500") }));
     EXPECT_EQ(rke->FanList->GetItem(0)->FParent, rke);
 }
 
@@ -127,7 +126,8 @@ TEST_F(CatalogueTree, ErPStatesFollowTheNominalDataRows)
     const auto rows = sampletest::rows(sampletest::smallSample(),
         "SELECT t.vtyp, t.Frequenz, t.MotorID, n.ERP_Status FROM Typdaten t LEFT JOIN Nenndaten n "
         "ON t.NomData = n.Kennung",
-        {QStringLiteral("vtyp"), QStringLiteral("Frequenz"), QStringLiteral("MotorID"), QStringLiteral("ERP_Status")});
+        { QStringLiteral("vtyp"), QStringLiteral("Frequenz"), QStringLiteral("MotorID"),
+            QStringLiteral("ERP_Status") });
     std::map<QString, QString> expected;
     for (const QStringList& r : rows) {
         const QString key = QStringLiteral("%1|%2|%3").arg(r[0], r[1], r[2]);
@@ -157,11 +157,11 @@ TEST_F(CatalogueTree, ReleaseCodesAndGatheredLists)
 
     // The AC fan at 50 Hz and 60 Hz: both frequencies in its series, sub and main category.
     const TCatListItem* rka = tree->FindSerie(2, 1, 1);
-    EXPECT_EQ(DelimitedTextToList(rka->FFrequenz), (QStringList{QStringLiteral("50Hz"), QStringLiteral("60Hz")}));
+    EXPECT_EQ(DelimitedTextToList(rka->FFrequenz), (QStringList { QStringLiteral("50Hz"), QStringLiteral("60Hz") }));
     EXPECT_EQ(tree->FindItem(2)->FFrequenz, rka->FFrequenz);
     EXPECT_EQ(tree->FindItem(2)->FMotor, QStringLiteral("AC"));
     EXPECT_EQ(DelimitedTextToList(tree->FindItem(9)->FMotor),
-        (QStringList{QStringLiteral("EC"), QStringLiteral("IEC"), QStringLiteral("AC")}));
+        (QStringList { QStringLiteral("EC"), QStringLiteral("IEC"), QStringLiteral("AC") }));
     const QStringList phases = DelimitedTextToList(tree->FindItem(1)->FPhase);
     EXPECT_TRUE(phases.contains(QStringLiteral("1")) || phases.contains(QStringLiteral("3")));
     EXPECT_EQ(phases.size(), QSet<QString>(phases.begin(), phases.end()).size()) << "each value once";
@@ -210,8 +210,9 @@ TEST_F(CatalogueTree, SelectionOfMainCategories)
 TEST(CatalogueTreeCases, MissingRowsGiveEmptyTextsAndErPStateTwo)
 {
     auto f = sampletest::copyOfSmallSample();
-    sampletest::execute(*f, {"DELETE FROM Kategorien WHERE Cat_ID = \"1.1.1\"",
-                                "DELETE FROM Nenndaten WHERE Kennung IN (SELECT NomData FROM Typdaten WHERE vtyp LIKE \"RKE 400%\")"});
+    sampletest::execute(*f,
+        { "DELETE FROM Kategorien WHERE Cat_ID = \"1.1.1\"",
+            "DELETE FROM Nenndaten WHERE Kennung IN (SELECT NomData FROM Typdaten WHERE vtyp LIKE \"RKE 400%\")" });
     TListOfFans t;
     connect(t, *f);
     ASSERT_TRUE(t.LoadFanList());
@@ -231,8 +232,9 @@ TEST(CatalogueTreeCases, MissingRowsGiveEmptyTextsAndErPStateTwo)
 TEST(CatalogueTreeCases, SortOrderOfYesNoColumns)
 {
     auto f = sampletest::copyOfSmallSample();
-    sampletest::execute(*f, {"UPDATE Typdaten SET SortPos = 1 WHERE MainKategorie = 1",
-                                "UPDATE Typdaten SET EX_Ventilator = -1 WHERE vtyp LIKE \"RKE 250%\""});
+    sampletest::execute(*f,
+        { "UPDATE Typdaten SET SortPos = 1 WHERE MainKategorie = 1",
+            "UPDATE Typdaten SET EX_Ventilator = -1 WHERE vtyp LIKE \"RKE 250%\"" });
     TListOfFans t;
     connect(t, *f);
     ASSERT_TRUE(t.LoadFanList());
@@ -245,10 +247,11 @@ TEST(CatalogueTreeCases, SortOrderOfYesNoColumns)
 TEST(CatalogueTreeCases, ReleaseCodesMergeAndListsKeepValuesWithBlanks)
 {
     auto f = sampletest::copyOfSmallSample();
-    sampletest::execute(*f, {"UPDATE Typdaten SET FreigabeCodes = \"TAR X\", Phase = \"1~ 230V\" "
-                             "WHERE MainKategorie = 2 AND Frequenz = \"50Hz\"",
-                                "UPDATE Typdaten SET FreigabeCodes = \"Y\", Phase = \"3~ 400V\" "
-                                "WHERE MainKategorie = 2 AND Frequenz = \"60Hz\""});
+    sampletest::execute(*f,
+        { "UPDATE Typdaten SET FreigabeCodes = \"TAR X\", Phase = \"1~ 230V\" "
+          "WHERE MainKategorie = 2 AND Frequenz = \"50Hz\"",
+            "UPDATE Typdaten SET FreigabeCodes = \"Y\", Phase = \"3~ 400V\" "
+            "WHERE MainKategorie = 2 AND Frequenz = \"60Hz\"" });
     TListOfFans t;
     connect(t, *f);
     ASSERT_TRUE(t.LoadFanList());
@@ -256,7 +259,7 @@ TEST(CatalogueTreeCases, ReleaseCodesMergeAndListsKeepValuesWithBlanks)
     EXPECT_EQ(rka->FCodes, QStringLiteral("TAR X Y"));
     EXPECT_EQ(t.FindItem(2)->FCodes, QStringLiteral("TAR X Y"));
     EXPECT_EQ(rka->FanList->GetItem(1)->FCodes, QStringLiteral("Y")) << "a fan keeps its own codes";
-    EXPECT_EQ(DelimitedTextToList(rka->FPhase), (QStringList{QStringLiteral("1~ 230V"), QStringLiteral("3~ 400V")}));
+    EXPECT_EQ(DelimitedTextToList(rka->FPhase), (QStringList { QStringLiteral("1~ 230V"), QStringLiteral("3~ 400V") }));
     EXPECT_EQ(DelimitedTextToList(t.FindItem(2)->FPhase), DelimitedTextToList(rka->FPhase));
 }
 
@@ -268,10 +271,10 @@ TEST(CatalogueTreeCases, Exclusions)
         std::vector<int> subsOf9;
         std::vector<int> seriesOf91;
     } cases[] = {
-        {"2", {1, 3, 4, 5, 9}, {1, 2, 3}, {2, 1}},
-        {"9.1", {1, 2, 3, 4, 5, 9}, {2, 3}, {}},
-        {"9.1.1", {1, 2, 3, 4, 5, 9}, {1, 2, 3}, {2}},
-        {"9.1.2;3;5.0", {1, 2, 4, 9}, {1, 2, 3}, {1}},
+        { "2", { 1, 3, 4, 5, 9 }, { 1, 2, 3 }, { 2, 1 } },
+        { "9.1", { 1, 2, 3, 4, 5, 9 }, { 2, 3 }, {} },
+        { "9.1.1", { 1, 2, 3, 4, 5, 9 }, { 1, 2, 3 }, { 2 } },
+        { "9.1.2;3;5.0", { 1, 2, 4, 9 }, { 1, 2, 3 }, { 1 } },
     };
     TListOfFans t;
     connect(t, sampletest::smallSample());
@@ -283,7 +286,7 @@ TEST(CatalogueTreeCases, Exclusions)
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(numbers(*grid->SubItems), c.subsOf9) << c.excluded;
         const TCatListItem* sub = grid->FindItem(1);
-        EXPECT_EQ(sub ? numbers(*sub->SubItems) : std::vector<int>{}, c.seriesOf91) << c.excluded;
+        EXPECT_EQ(sub ? numbers(*sub->SubItems) : std::vector<int> {}, c.seriesOf91) << c.excluded;
     }
     // Excluding a series of 9.2 (the IEC grid, series 1) leaves the series 1 of 9.1 and 9.3.
     t.ExcludedCats = QStringLiteral("9.2.1");

@@ -2,9 +2,8 @@
 // dimensionless fan coefficients.
 #include "fancomp/kesvan_test_access.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -76,7 +75,7 @@ TEST_F(DerivedValues, DensityScalingRoundTrip)
 {
     k.SetDensity(1.15);
     EXPECT_NEAR(k.DensityScale(1.2, 100), 95.8333333333, 1e-9);
-    for (double x : {0.3, 12.0, 2500.0})
+    for (double x : { 0.3, 12.0, 2500.0 })
         EXPECT_NEAR(k.DensityUnscale(1.2, k.DensityScale(1.2, x)), x, x * kRel);
     EXPECT_DOUBLE_EQ(k.DensityScale(0, 100), 100.0);
     EXPECT_DOUBLE_EQ(k.DensityUnscale(-1, 100), 100.0);
@@ -104,7 +103,7 @@ TEST_F(DerivedValues, EfficiencyIsInvariantUnderTheFanLaws)
     const double V1 = 5400, p1 = 620, P1 = 1.45;
     const double eta1 = k.FanEfficiency(V1, p1, P1);
     ASSERT_GT(eta1, 0.0);
-    for (double r : {0.4, 0.75, 1.3, 1.6}) {
+    for (double r : { 0.4, 0.75, 1.3, 1.6 }) {
         const double eta = k.FanEfficiency(V1 * r, p1 * r * r, P1 * r * r * r);
         EXPECT_NEAR(eta, eta1, eta1 * kRel) << r;
     }
@@ -122,7 +121,7 @@ TEST_F(DerivedValues, EfficiencyFromDimensionlessCoefficients)
     struct Point {
         double phi, psi, lambda;
     };
-    for (const Point& pt : {Point{0.20, 0.90, 0.30}, Point{0.12, 1.05, 0.19}, Point{0.30, 0.55, 0.28}}) {
+    for (const Point& pt : { Point { 0.20, 0.90, 0.30 }, Point { 0.12, 1.05, 0.19 }, Point { 0.30, 0.55, 0.28 } }) {
         const double V_m3s = pt.phi * area * u;
         const double p_Pa = pt.psi * rho * u * u / 2.0;
         const double P_kW = pt.lambda * rho * area * u * u * u / 2.0 / 1000.0;
@@ -147,7 +146,7 @@ TEST_F(DerivedValues, BeltDriveEfficiencyPerFan)
 {
     const struct {
         double P, expected;
-    } cases[] = {{0.5, 0.89}, {1.0, 0.89}, {3.0, 0.925}, {5.0, 0.96}, {8.0, 0.96}};
+    } cases[] = { { 0.5, 0.89 }, { 1.0, 0.89 }, { 3.0, 0.925 }, { 5.0, 0.96 }, { 8.0, 0.96 } };
     for (const auto& c : cases)
         EXPECT_NEAR(k.BeltDriveEfficiency(c.P), c.expected, 1e-12) << c.P;
     k.SetFanCount(2);
@@ -268,7 +267,7 @@ TEST_F(DerivedValues, MaxMediumTemperatureOfAnECFan)
     // T = 40 + (1 - P/1.0) · 20, rounded up to whole degrees, at most 55.
     const struct {
         double P, expected;
-    } cases[] = {{1.0, 40}, {1.2, 40}, {0.9, 42}, {0.87, 43}, {0.5, 50}, {0.2, 55}, {0.0, 55}};
+    } cases[] = { { 1.0, 40 }, { 1.2, 40 }, { 0.9, 42 }, { 0.87, 43 }, { 0.5, 50 }, { 0.2, 55 }, { 0.0, 55 } };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(k.MaxMediumTempAtOP(c.P), c.expected) << c.P;
 

@@ -40,7 +40,7 @@ TEST(KesvanConnection, StartOpensTheArticleQuery)
     ASSERT_FALSE(k.ArtQuery->eof());
     // On the first row in article-number order.
     const auto first = sampletest::rows(sampletest::smallSample(),
-        "SELECT Artikelnummer FROM Artikel ORDER By Artikelnummer", {QStringLiteral("Artikelnummer")});
+        "SELECT Artikelnummer FROM Artikel ORDER By Artikelnummer", { QStringLiteral("Artikelnummer") });
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(k.ArtQuery->AsString(QStringLiteral("Artikelnummer"), QString()), first.front()[0]);
     EXPECT_EQ(k.ArtQuery->recordCount(), int(first.size()));

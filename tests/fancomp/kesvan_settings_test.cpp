@@ -1,13 +1,10 @@
 // The fan component: defaults, setter clamps and the reloads they cause, variant selection, the
 // nominal and motor data getters, the reset and the motor key.
 #include "fancomp/kesvan_test_access.h"
-
 #include "platform/core/DateTime.h"
 
 #include <QDateTime>
-
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
@@ -106,7 +103,7 @@ TEST(Kesvan, DiscountAndExcludedCats)
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{";;x", ";x"}, {";3;5.2", "3;5.2"}, {"3", "3"}, {"", ""}};
+    } cases[] = { { ";;x", ";x" }, { ";3;5.2", "3;5.2" }, { "3", "3" }, { "", "" } };
     for (const auto& c : cases) {
         k.SetExcludedCats(QString::fromUtf8(c.in));
         EXPECT_EQ(k.ExcludedCats(), QString::fromUtf8(c.out)) << c.in;
@@ -278,7 +275,7 @@ TEST(Kesvan, ClearResetsTheFanTypeAndKeepsTheSettings)
     A::serieName(k) = QStringLiteral("AX");
     A::mainLWA(k) = QStringLiteral("OUT");
     A::nccType(k) = nctBackwAC;
-    A::nccValues(k) = {{1, 2, 3, 4, 5}};
+    A::nccValues(k) = { { 1, 2, 3, 4, 5 } };
     A::soundAW(k).NoiseData.resize(4);
     A::nominal(k).P1 = 3;
     A::motorIDField(k) = 17;

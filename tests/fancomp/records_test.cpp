@@ -2,9 +2,8 @@
 // the small copy routines.
 #include "fancomp/KesvanRecords.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -15,7 +14,7 @@ struct MaxFreqCase {
     double expected;
 };
 
-class MotorMaxFrequency : public ::testing::TestWithParam<MaxFreqCase> {};
+class MotorMaxFrequency : public ::testing::TestWithParam<MaxFreqCase> { };
 
 TEST_P(MotorMaxFrequency, ScalesFrequencyWithSpeed)
 {
@@ -31,11 +30,12 @@ TEST_P(MotorMaxFrequency, ScalesFrequencyWithSpeed)
 
 // f · maxN / NNenn rounded half to even.
 INSTANTIATE_TEST_SUITE_P(Table, MotorMaxFrequency,
-    ::testing::Values(MaxFreqCase{"rounds_51_72_up", 50, 3000, 2900, 52.0}, // 51.724
-        MaxFreqCase{"no_rated_speed", 50, 3000, 0, 50.0}, MaxFreqCase{"no_max_speed", 50, 0, 2900, 50.0},
-        MaxFreqCase{"half_to_even_down", 50, 2100, 2000, 52.0}, // 52.5
-        MaxFreqCase{"half_to_even_up", 50, 2300, 2000, 58.0},   // 57.5
-        MaxFreqCase{"no_frequency", 0, 3000, 2900, 0.0}, MaxFreqCase{"sixty_hertz", 60, 3600, 3450, 63.0}), // 62.6
+    ::testing::Values(MaxFreqCase { "rounds_51_72_up", 50, 3000, 2900, 52.0 }, // 51.724
+        MaxFreqCase { "no_rated_speed", 50, 3000, 0, 50.0 }, MaxFreqCase { "no_max_speed", 50, 0, 2900, 50.0 },
+        MaxFreqCase { "half_to_even_down", 50, 2100, 2000, 52.0 }, // 52.5
+        MaxFreqCase { "half_to_even_up", 50, 2300, 2000, 58.0 }, // 57.5
+        MaxFreqCase { "no_frequency", 0, 3000, 2900, 0.0 },
+        MaxFreqCase { "sixty_hertz", 60, 3600, 3450, 63.0 }), // 62.6
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MotorMaxFrequency, NaNSpeedLeavesNominalFrequency)
@@ -140,7 +140,7 @@ TSoundData soundWithPoints(int n)
 {
     TSoundData s;
     for (int i = 0; i < n; ++i)
-        s.NoiseData.push_back(TNoiseRec{true, 0.1 * i, 1000.0 + i, 200.0 + i, 1400.0, 70.0 + i});
+        s.NoiseData.push_back(TNoiseRec { true, 0.1 * i, 1000.0 + i, 200.0 + i, 1400.0, 70.0 + i });
     s.OctIN.Oct1kHz = -3;
     s.OctOUT.Total = 78;
     s.OctCAS.Typ = QStringLiteral("CAS");
@@ -194,8 +194,9 @@ TEST(SoundData, CopyKeepsDestinationTextsAndClearKeepsThemToo)
 
 TEST(TLSData, CopyStepsAppendsAndCopyDataKeepsExistingSteps)
 {
-    TTLSSteps src{{1, 1000, 55, 51, QStringLiteral("9"), {}, {}, {}}, {2, 1500, 60, 56, QStringLiteral("12"), {}, {}, {}}};
-    TTLSSteps target{{7, 300, 40, 40, {}, {}, {}, {}}};
+    TTLSSteps src { { 1, 1000, 55, 51, QStringLiteral("9"), {}, {}, {} },
+        { 2, 1500, 60, 56, QStringLiteral("12"), {}, {}, {} } };
+    TTLSSteps target { { 7, 300, 40, 40, {}, {}, {}, {} } };
     CopyTLSSteps(src, target);
     ASSERT_EQ(target.size(), 3u);
     EXPECT_EQ(target[0].Step, 7);
@@ -215,7 +216,7 @@ TEST(TLSData, CopyStepsAppendsAndCopyDataKeepsExistingSteps)
     a.RevDoor = true;
     a.TSteps = src;
     TTLSData b;
-    b.TSteps = {{9, 1, 1, 1, {}, {}, {}, {}}};
+    b.TSteps = { { 9, 1, 1, 1, {}, {}, {}, {} } };
     CopyTLSData(a, b);
     EXPECT_EQ(b.Vari, QStringLiteral("TLS 100"));
     EXPECT_DOUBLE_EQ(b.MyDistance, 3.0);
@@ -228,14 +229,14 @@ TEST(TLSData, CopyStepsAppendsAndCopyDataKeepsExistingSteps)
 TEST(DrawDatas, AssignFromRecordWithoutItemsLeavesAnEmptyList)
 {
     TDrawDatas target;
-    target.List.push_back(TDrawItem{QStringLiteral("old"), 0, 8, 1, 1});
+    target.List.push_back(TDrawItem { QStringLiteral("old"), 0, 8, 1, 1 });
     const TDrawDatas empty;
     target.Assign(empty);
     EXPECT_TRUE(target.List.empty());
 
     TDrawDatas src;
     src.DrawingID = QStringLiteral("DZ-1");
-    src.List = {TDrawItem{QStringLiteral("A"), 90, 10, 5, 6}, TDrawItem{QStringLiteral("B"), 0, 12, 7, 8}};
+    src.List = { TDrawItem { QStringLiteral("A"), 90, 10, 5, 6 }, TDrawItem { QStringLiteral("B"), 0, 12, 7, 8 } };
     target.Assign(src);
     src.List[0].Content = QStringLiteral("changed");
     ASSERT_EQ(target.List.size(), 2u);
@@ -291,8 +292,8 @@ TEST(SpaceAndNCCValues, SmallRoutines)
     EXPECT_DOUBLE_EQ(fg.FreeHOriginal, 900.0);
     EXPECT_DOUBLE_EQ(fg.FreeLOriginal, 700.0);
 
-    TNCCValues src{{10, 1, 2, 3, 4}, {0, 5, 6, 7, 8}};
-    TNCCValues dst{{99, 0, 0, 0, 0}};
+    TNCCValues src { { 10, 1, 2, 3, 4 }, { 0, 5, 6, 7, 8 } };
+    TNCCValues dst { { 99, 0, 0, 0, 0 } };
     CopyNCCValues(src, dst);
     ASSERT_EQ(dst.size(), 3u);
     EXPECT_DOUBLE_EQ(dst[0].minPower, 99.0);

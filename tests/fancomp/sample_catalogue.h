@@ -11,9 +11,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -32,7 +30,7 @@ inline const CatalogueFolder& smallSample()
     static const std::unique_ptr<CatalogueFolder> folder = [] {
         auto f = std::make_unique<CatalogueFolder>();
         QString error;
-        if (!f->dir.isValid() || !fs::samplegen::generateSampleData({f->dir.path(), 0, 1}, &error))
+        if (!f->dir.isValid() || !fs::samplegen::generateSampleData({ f->dir.path(), 0, 1 }, &error))
             ADD_FAILURE() << "sample data: " << error.toStdString();
         return f;
     }();
