@@ -59,6 +59,13 @@ TEST(AccessFileDetect, KindsOfFixturesAndOtherFiles)
     };
     for (const auto& c : cases)
         EXPECT_EQ(fs::db::detectCatalogueFile(c.path), c.kind) << c.path.toStdString();
+
+    // An unencrypted ACE file has no database password (Access 2007 and later encrypt a file
+    // that gets one) and is imported like a Jet 4 file.
+    QString error;
+    const auto copy = fs::db::sqliteCopyOfAccessFile(aceUnencrypted, QStringLiteral("any"), dir.filePath(QStringLiteral("cache")), &error);
+    ASSERT_TRUE(copy.has_value()) << error.toStdString();
+    EXPECT_EQ(fs::test::SqliteFile(*copy).tables(), QStringList{QStringLiteral("Table1")});
 }
 
 TEST(AccessFileDetect, StoredPasswordsOfFixtures)

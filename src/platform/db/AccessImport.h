@@ -31,6 +31,20 @@ bool importAccessFileIsolated(const QString& source, const QString& target, std:
 /// Default time without progress after which an isolated import is given up.
 inline constexpr std::chrono::milliseconds kImportStallTimeout{15000};
 
+namespace detail {
+
+/// Work run in a child process: returns false with error set on failure and calls progress as it
+/// advances.
+using IsolatedWork = std::function<bool(QString* error, const std::function<void()>& progress)>;
+
+/// Runs work in a forked child process and waits for it. False with error when work fails (its
+/// error), when the child ends abnormally (a crash) or when it reports no progress for
+/// stallTimeout (the child is killed then); the last line the child wrote to standard error is
+/// added to the message. work runs in the child only: what it changes in memory stays there.
+bool runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error);
+
+} // namespace detail
+
 /// Text of an Access Date/Time value (days since 1899-12-30; the fraction is the time of day, also
 /// for negative values) in the form "yyyy-MM-dd HH:mm:ss", rounded to the second. Empty outside
 /// the range Access accepts (years 100 to 9999) and for non-finite values.

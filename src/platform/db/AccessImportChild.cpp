@@ -1,7 +1,7 @@
 // The Access import in a child process, so that a damaged file that makes libmdb crash or loop
 // ends in an error message instead of taking the program down.
 //
-// The child is a fork of the calling process. It runs importAccessFile and talks to the parent
+// The child is a fork of the calling process. It runs the work and talks to the parent
 // through a pipe: one '.' per progress step, then 'O' (done) or 'E' followed by the error text.
 // Its standard error (libmdb's warnings) goes to a second pipe, whose last line is added to the
 // error message. The child never returns into the caller's code: it ends with _exit, so no
@@ -43,14 +43,14 @@ void writeAll(int fd, const char* data, std::size_t size)
     }
 }
 
-[[noreturn]] void runChild(const QString& source, const QString& target, int messageFd, int stderrFd)
+[[noreturn]] void runChild(const detail::IsolatedWork& work, int messageFd, int stderrFd)
 {
     const int devNull = ::open("/dev/null", O_WRONLY);
     if (devNull >= 0)
         ::dup2(devNull, STDOUT_FILENO);
     ::dup2(stderrFd, STDERR_FILENO);
     QString error;
-    const bool ok = importAccessFile(source, target, &error, [messageFd] { writeAll(messageFd, &kProgress, 1); });
+    const bool ok = work(&error, [messageFd] { writeAll(messageFd, &kProgress, 1); });
     if (ok) {
         writeAll(messageFd, &kDone, 1);
     } else {
@@ -69,8 +69,7 @@ QString lastLine(const std::string& text)
 
 } // namespace
 
-bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
-                              QString* error)
+bool detail::runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -90,7 +89,7 @@ bool importAccessFileIsolated(const QString& source, const QString& target, std:
     if (pid == 0) {
         ::close(messages[0]);
         ::close(stderrPipe[0]);
-        runChild(source, target, messages[1], stderrPipe[1]);
+        runChild(work, messages[1], stderrPipe[1]);
     }
     ::close(messages[1]);
     ::close(stderrPipe[1]);
@@ -128,8 +127,10 @@ bool importAccessFileIsolated(const QString& source, const QString& target, std:
                 p.fd = -1;
                 continue;
             }
-            sinceProgress.restart();
             if (p.fd == messages[0]) {
+                // Only the child's own messages count as progress: libmdb may print warnings
+                // for ever while it loops.
+                sinceProgress.restart();
                 reply.append(buf, std::size_t(n));
             } else {
                 childStderr.append(buf, std::size_t(n));
@@ -158,7 +159,7 @@ bool importAccessFileIsolated(const QString& source, const QString& target, std:
     if (verdict == kFailed)
         why = QString::fromUtf8(reply.data() + end + 1, qsizetype(reply.size() - end - 1));
     else if (stalled)
-        why = QStringLiteral("reading stopped making progress for %1 s; the file is probably damaged")
+        why = QStringLiteral("the reader stopped making progress for %1 s; the file is probably damaged")
                   .arg(double(stallTimeout.count()) / 1000.0);
     else if (waited == pid && WIFSIGNALED(status))
         why = QStringLiteral("the reader stopped on signal %1; the file is probably damaged").arg(WTERMSIG(status));
@@ -166,8 +167,16 @@ bool importAccessFileIsolated(const QString& source, const QString& target, std:
         why = QStringLiteral("the reader ended unexpectedly; the file is probably damaged");
     const QString detail = lastLine(childStderr);
     if (!detail.isEmpty())
-        why += QStringLiteral(" (libmdb: %1)").arg(detail);
+        why += QStringLiteral(" (reader's last message: %1)").arg(detail);
     return fail(why);
+}
+
+bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
+                              QString* error)
+{
+    return detail::runIsolated(
+        [&](QString* e, const std::function<void()>& progress) { return importAccessFile(source, target, e, progress); },
+        stallTimeout, error);
 }
 
 } // namespace fs::db
