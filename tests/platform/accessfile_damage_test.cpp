@@ -262,6 +262,28 @@ TEST(AccessFileDamage, MemoLongerThanLibmdbBindSizeArrivesWhole)
     EXPECT_EQ(rows[0][0].text.size(), text.size());
     EXPECT_TRUE(rows[0][0].text == text);
 
+    // The same value in an OLE object column arrives as its stored bytes. The column's type byte
+    // is the first of its 25-byte entry in the table definition (page 26), after 63 bytes of
+    // header and 12 bytes per index (count at offset 51); the column count is at offset 45.
+    QByteArray ole = withLongMemo(utf16);
+    const qsizetype tdef = 26 * kPage;
+    const qsizetype entries = tdef + 63 + 12 * qFromLittleEndian<qint32>(ole.constData() + tdef + 51);
+    int memoColumns = 0;
+    for (int k = 0; k < fs::test::le16(ole, tdef + 45); ++k) {
+        if (ole[entries + 25 * k] == char(0x0c)) { // Memo
+            ole[entries + 25 * k] = char(0x0b);    // OLE object
+            ++memoColumns;
+        }
+    }
+    ASSERT_EQ(memoColumns, 1);
+    Bench oleBench;
+    const auto oleCopy = fs::db::sqliteCopyOfAccessFile(oleBench.write("ole.mdb", ole), QString(), oleBench.cache(), &error);
+    ASSERT_TRUE(oleCopy.has_value()) << error.toStdString();
+    const auto blobs = SqliteFile(*oleCopy).rows(QStringLiteral("SELECT col1 FROM test"));
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_EQ(blobs[0][0].type, SQLITE_BLOB);
+    EXPECT_TRUE(blobs[0][0].blob == utf16);
+
     // The same memo pointing past the end of the file.
     Bench broken;
     EXPECT_FALSE(fs::db::sqliteCopyOfAccessFile(broken.write("memo.mdb", withLongMemo(utf16, 0xfffff)), QString(),

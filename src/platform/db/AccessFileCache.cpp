@@ -101,6 +101,31 @@ void removeOutdated(const QString& folder, const QString& prefix, const QString&
     }
 }
 
+/// Why the file cannot be opened with this password (without naming the file); empty when it can.
+std::optional<QString> refusal(const QString& path, const QString& password)
+{
+    switch (detectCatalogueFile(path)) {
+    case CatalogueFileKind::Missing: return QStringLiteral("the file does not exist");
+    case CatalogueFileKind::SQLite: return QStringLiteral("the file is an SQLite database, not an Access file");
+    case CatalogueFileKind::AceEncrypted:
+        return QStringLiteral("the file is an encrypted Access 2007 (or later) database, which cannot be read on this "
+                              "system");
+    case CatalogueFileKind::Unknown:
+        return QStringLiteral("the file is neither an Access nor an SQLite database, or it cannot be read");
+    case CatalogueFileKind::AceUnencrypted: // Access 2007 and later encrypt every file that has a password
+        return std::nullopt;
+    case CatalogueFileKind::Jet3:
+    case CatalogueFileKind::Jet4: break;
+    }
+    QString why;
+    const auto stored = storedJetPassword(path, &why);
+    if (!stored)
+        return QStringLiteral("the header page cannot be read");
+    if (!stored->isEmpty() && *stored != password) // Access compares passwords with letter case
+        return QStringLiteral("the password is not correct");
+    return std::nullopt;
+}
+
 } // namespace
 
 QString accessCacheFolder()
@@ -122,31 +147,6 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
             *error = QStringLiteral("Access file \"%1\": %2").arg(path, why);
         return std::nullopt;
     };
-    switch (detectCatalogueFile(path)) {
-    case CatalogueFileKind::Missing: return fail(QStringLiteral("the file does not exist"));
-    case CatalogueFileKind::SQLite: return fail(QStringLiteral("the file is an SQLite database, not an Access file"));
-    case CatalogueFileKind::AceEncrypted:
-        return fail(QStringLiteral("the file is an encrypted Access 2007 (or later) database, which cannot be read "
-                                   "on this system"));
-    case CatalogueFileKind::Unknown:
-        return fail(QStringLiteral("the file is neither an Access nor an SQLite database, or it cannot be read"));
-    case CatalogueFileKind::AceUnencrypted: // Access 2007 and later encrypt every file that has a password
-        break;
-    case CatalogueFileKind::Jet3:
-    case CatalogueFileKind::Jet4: {
-        QString why;
-        const auto stored = storedJetPassword(path, &why);
-        if (!stored) {
-            if (error)
-                *error = why;
-            return std::nullopt;
-        }
-        if (!stored->isEmpty() && *stored != password)
-            return fail(QStringLiteral("the password is not correct"));
-        break;
-    }
-    }
-
     if (cacheFolder.isEmpty())
         return fail(QStringLiteral("the system names no cache folder for its SQLite copy"));
     if (!QDir().mkpath(cacheFolder))
@@ -154,7 +154,12 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
     const QString folder = QDir(cacheFolder).absolutePath();
 
     for (int attempt = 0; attempt < kImportAttempts; ++attempt) {
+        // The key is taken first: when the file is replaced after this, the check after the
+        // import sees it and the next attempt checks the new file's password.
         const SourceKey key = keyOf(path);
+        if (const auto refused = refusal(path, password))
+            return fail(*refused);
+
         const QString name = copyName(key);
         const QString copy = folder + QLatin1Char('/') + name;
         if (isSqliteFile(copy))

@@ -155,41 +155,45 @@ bool readUserTables(MdbHandle* mdb, JetRowReader& rows, std::vector<UserTable>* 
         *error = QStringLiteral("its list of tables cannot be read; the file is damaged");
         return false;
     }
-    int id = -1, name = -1, type = -1, flags = -1;
+    // Columns of MSysObjects that say what an object is, with their types.
+    struct Wanted {
+        const char* name;
+        int type;
+        int index;
+    };
+    Wanted wanted[] = {{"Id", MDB_LONGINT, -1}, {"Name", MDB_TEXT, -1}, {"Type", MDB_INT, -1}, {"Flags", MDB_LONGINT, -1}};
     for (unsigned i = 0; i < table->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        const int want = qstrcmp(col->name, "Id") == 0      ? MDB_LONGINT
-                         : qstrcmp(col->name, "Name") == 0  ? MDB_TEXT
-                         : qstrcmp(col->name, "Type") == 0  ? MDB_INT
-                         : qstrcmp(col->name, "Flags") == 0 ? MDB_LONGINT
-                                                            : -1;
-        if (want < 0)
-            continue;
-        if (col->col_type != want) {
+        for (Wanted& w : wanted)
+            if (qstrcmp(col->name, w.name) == 0 && col->col_type == w.type)
+                w.index = int(i);
+    }
+    for (const Wanted& w : wanted) {
+        if (w.index < 0) {
             *error = QStringLiteral("its list of tables cannot be read; the file is damaged");
             return false;
         }
-        (qstrcmp(col->name, "Id") == 0 ? id : qstrcmp(col->name, "Name") == 0 ? name
-                                          : qstrcmp(col->name, "Type") == 0   ? type
-                                                                              : flags) = int(i);
     }
-    if (id < 0 || name < 0 || type < 0 || flags < 0) {
-        *error = QStringLiteral("its list of tables cannot be read; the file is damaged");
-        return false;
-    }
-    const auto onRow = [&](const std::vector<MdbField>& f, QString*) {
-        const auto& fi = f[std::size_t(id)];
-        const auto& fn = f[std::size_t(name)];
-        const auto& ft = f[std::size_t(type)];
-        const auto& ff = f[std::size_t(flags)];
+    const auto id = std::size_t(wanted[0].index), name = std::size_t(wanted[1].index),
+               type = std::size_t(wanted[2].index), flags = std::size_t(wanted[3].index);
+    const auto onRow = [&](const std::vector<MdbField>& f, QString* rowError) {
+        const MdbField& fi = f[id];
+        const MdbField& fn = f[name];
+        const MdbField& ft = f[type];
+        const MdbField& ff = f[flags];
         if (fi.is_null || fn.is_null || ft.is_null || fi.siz < 4 || ft.siz < 2)
             return true;
         const int objectType = qFromLittleEndian<qint16>(mdb->pg_buf + ft.start) & kObjectTypeMask;
         const quint32 objectFlags = ff.is_null || ff.siz < 4 ? 0 : qFromLittleEndian<quint32>(mdb->pg_buf + ff.start);
         const QByteArray objectName = jetText(mdb, reinterpret_cast<const char*>(mdb->pg_buf + fn.start), fn.siz);
-        if (objectType == MDB_TABLE && !(objectFlags & kSystemObjectFlags) && !objectName.isEmpty() &&
-            qstrnicmp(objectName.constData(), "MSys", 4) != 0 && objectName.size() <= MDB_MAX_OBJ_NAME)
-            out->push_back({objectName, qFromLittleEndian<quint32>(mdb->pg_buf + fi.start) & kTablePageMask, objectFlags});
+        if (objectType != MDB_TABLE || (objectFlags & kSystemObjectFlags) ||
+            qstrnicmp(objectName.constData(), "MSys", 4) == 0)
+            return true;
+        if (objectName.isEmpty() || objectName.size() > MDB_MAX_OBJ_NAME) { // Access names have 1 to 64 characters
+            *rowError = QStringLiteral("the file is damaged");
+            return false;
+        }
+        out->push_back({objectName, qFromLittleEndian<quint32>(mdb->pg_buf + fi.start) & kTablePageMask, objectFlags});
         return true;
     };
     if (!rows.forEachRow(table.get(), onRow, error)) {

@@ -2,7 +2,8 @@
 // ends in an error message instead of taking the program down.
 //
 // The child is a fork of the calling process. It runs the work and talks to the parent
-// through a pipe: one '.' per progress step, then 'O' (done) or 'E' followed by the error text.
+// through a pipe: '.' when it starts and then at most every 50 ms while the work reports
+// progress, at the end 'O' (done) or 'E' followed by the error text.
 // Its standard error (libmdb's warnings) goes to a second pipe, whose last line is added to the
 // error message. The child never returns into the caller's code: it ends with _exit, so no
 // destructor or buffered output of the parent runs twice. The parent waits while the child makes
@@ -29,6 +30,7 @@ constexpr char kProgress = '.';
 constexpr char kDone = 'O';
 constexpr char kFailed = 'E';
 constexpr std::size_t kStderrKept = 4096;
+constexpr qint64 kProgressReportMs = 50; // the child reports progress at most this often
 
 void writeAll(int fd, const char* data, std::size_t size)
 {
@@ -50,7 +52,16 @@ void writeAll(int fd, const char* data, std::size_t size)
         ::dup2(devNull, STDOUT_FILENO);
     ::dup2(stderrFd, STDERR_FILENO);
     QString error;
-    const bool ok = work(&error, [messageFd] { writeAll(messageFd, &kProgress, 1); });
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const auto progress = [messageFd, &sinceReport] {
+        if (sinceReport.elapsed() >= kProgressReportMs) {
+            writeAll(messageFd, &kProgress, 1);
+            sinceReport.restart();
+        }
+    };
+    writeAll(messageFd, &kProgress, 1);
+    const bool ok = work(&error, progress);
     if (ok) {
         writeAll(messageFd, &kDone, 1);
     } else {
