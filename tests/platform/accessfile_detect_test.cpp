@@ -79,6 +79,33 @@ TEST(AccessFileDetect, StoredPasswordsOfFixtures)
     EXPECT_TRUE(error.contains(QStringLiteral("ace-encrypted.accdb"))) << error.toStdString();
 }
 
+TEST(AccessFileDetect, StoredPasswordOfJet3Header)
+{
+    // Jet 3 keeps the password as 8-bit text (code page 1252) under the fixed header mask only.
+    // The mask bytes at 0x42 as older mdbtools releases listed them for Jet 3.
+    const unsigned char mask[] = {0x86, 0xfb, 0xec, 0x37, 0x5d, 0x44, 0x9c, 0xfa, 0xc6, 0x5e, 0x28, 0xe6, 0x13, 0xb6};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QByteArray stored; // cp1252
+        QString expected;
+    } cases[] = {
+        {QByteArray("Geheim"), QStringLiteral("Geheim")},
+        {QByteArray("Pa\x80-13"), QStringLiteral("Pa€-13")}, // 0x80 is the euro sign
+        {QByteArray(), QString()},
+    };
+    for (const auto& c : cases) {
+        QByteArray header = fs::test::fileBytes(accessFixture("jet4-no-password.mdb")).left(2048);
+        header[0x14] = 0;
+        for (int i = 0; i < 14; ++i)
+            header[0x42 + i] = char((i < c.stored.size() ? quint8(c.stored[i]) : 0) ^ mask[i]);
+        const QString path = dir.filePath(QStringLiteral("jet3.mdb"));
+        ASSERT_TRUE(fs::test::writeBytes(path, header));
+        QString error;
+        EXPECT_EQ(fs::db::storedJetPassword(path, &error), c.expected) << error.toStdString();
+    }
+}
+
 /// Opening through the cache: the password decides before anything is imported.
 TEST(AccessFileDetect, PasswordIsCheckedAsAccessChecksIt)
 {
@@ -126,6 +153,8 @@ TEST(AccessFileDetect, FilesThatAreNotReadableJetGiveClearErrors)
         sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    const QString shortJet = cache.filePath(QStringLiteral("short.mdb"));
+    ASSERT_TRUE(fs::test::writeBytes(shortJet, fs::test::fileBytes(accessFixture("jet4-types.mdb")).left(100)));
     const struct {
         QString file;
         const char* says;
@@ -133,6 +162,7 @@ TEST(AccessFileDetect, FilesThatAreNotReadableJetGiveClearErrors)
         {accessFixture("ace-encrypted.accdb"), "encrypted"},
         {accessFixture("no-such-file.mdb"), "does not exist"},
         {sqlite, "SQLite database, not an Access file"},
+        {shortJet, "header page cannot be read"},
     };
     for (const auto& c : cases) {
         QString error;
