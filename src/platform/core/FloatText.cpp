@@ -27,7 +27,6 @@ QString floatToStr(double x, QChar decimalSeparator)
     if (exactlyEqual(x, 0.0)) // zero (also -0) has one text
         return QStringLiteral("0");
 
-    // %.14e gives exactly 15 significant digits, correctly rounded: d.dddddddddddddde±xx
     // Scientific form with exactly 15 significant digits, correctly rounded and independent of the
     // C locale: d.dddddddddddddde±xx
     char buf[64];

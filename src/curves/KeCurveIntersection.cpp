@@ -1,0 +1,293 @@
+// TKeCurve: the operating point where a system parabola dp = k * vol² meets the curve.
+#include "curves/KeCurve.h"
+
+#include "platform/core/Tolerance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxBisectionSteps = 101;
+constexpr double kParabolaTolerance = 1e-4; // relative gap between curve and parabola at a crossing
+constexpr float kSameY = 2e-6f;             // hits of one X whose Y differ less are one point
+
+// Converts m³/h · Pa / kW to the static efficiency in %:
+//   eta = (Vol / 3600 [m³/s]) * dp [Pa] / (P [kW] * 1000 [W/kW]) * 100 %.
+double staticEfficiency(double Vol, double dp, double P)
+{
+    if (fs::exactlyEqual(P, 0.0))
+        return 0.0;
+    return Vol / 3600.0 * dp / (P * 1000.0) * 100.0;
+}
+
+// Coefficient k of the system parabola through a point of the curve; a point at zero flow lies on
+// the vertical system line, for which the program uses the largest coefficient.
+double parabolaThrough(double Vol, double dp)
+{
+    if (fs::exactlyEqual(Vol, 0.0))
+        return TKeCurve::kMaxParabola;
+    return dp / (Vol * Vol);
+}
+
+// The box of the spline's own points (not widened from the origin).
+bool pointBox(const TKeSpline& s, TVertex& lo, TVertex& hi)
+{
+    if (s.NumberOfPoints() < 2)
+        return false;
+    lo = hi = s.FGetPoint(1);
+    s.Extents(lo, hi);
+    return true;
+}
+
+} // namespace
+
+// --- searches --------------------------------------------------------------------------------
+
+std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, double AnlParaM)
+{
+    TVertex boxMin, boxMax;
+    if (!pointBox(MySpline, boxMin, boxMax))
+        return std::nullopt;
+    const double k = AnlParaM;
+    if (!(k < kMaxParabola))
+        return T2DResult{0.0f, MySpline.Value(0.0)};
+    if (k <= 0.0)
+        return T2DResult{1.0f, MySpline.Value(1.0)};
+
+    // Left of the crossing the curve lies above the parabola. The search stays within the curve's
+    // own flows; a crossing is reported when the gap closes below the tolerance, or when probes on
+    // both sides have pinned it down to the resolution of the search.
+    double lo = boxMin.X;
+    double hi = boxMax.X;
+    bool above = false;
+    bool below = false;
+    T2DResults hits;
+    T2DResult last;
+    for (int step = 1; step <= kMaxBisectionSteps; ++step) {
+        const double mid = (lo + hi) / 2.0;
+        if (!MySpline.KnownX(float(mid), hits))
+            return std::nullopt;
+        if (hits.NumberOfHits > 1 && !CheckYValues(hits))
+            return GetYIntersection(MySpline, k, boxMin, boxMax);
+        const double y = hits.Point[0].Y;
+        last = T2DResult{hits.Parameter[0], TVertex{float(mid), float(y)}};
+        const double p = k * mid * mid;
+        const double d = y - p;
+        if (d > 0.0 || std::isnan(d)) {
+            lo = mid;
+            above = true;
+        } else {
+            hi = mid;
+            below = true;
+        }
+        const double q = d / p;
+        if (std::fabs(q) < kParabolaTolerance || (fs::exactlyEqual(d, 0.0) && fs::exactlyEqual(p, 0.0)))
+            return last;
+    }
+    if (above && below)
+        return last;
+    return std::nullopt;
+}
+
+std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, double vol, double dp)
+{
+    const double k = vol > 0.0 && dp > 0.0 ? dp / (vol * vol) : 0.0;
+    return GetInterSection(MySpline, k);
+}
+
+std::optional<T2DResult> TKeCurve::GetYIntersection(const TKeSpline& MySpline, double AnlParaM, TVertex Min,
+                                                    TVertex Max)
+{
+    if (MySpline.NumberOfPoints() < 2)
+        return std::nullopt;
+    const double k = AnlParaM;
+    if (!(k < kMaxParabola))
+        return T2DResult{0.0f, MySpline.Value(0.0)};
+    if (k <= 0.0)
+        return T2DResult{1.0f, MySpline.Value(1.0)};
+
+    double lo = Min.Y;
+    double hi = Max.Y;
+    bool right = false;
+    bool left = false;
+    T2DResults hits;
+    T2DResult last;
+    for (int step = 1; step <= kMaxBisectionSteps; ++step) {
+        const double mid = (lo + hi) / 2.0;
+        if (!MySpline.KnownY(float(mid), hits))
+            return std::nullopt;
+        const double x = hits.Point[0].X;
+        last = T2DResult{hits.Parameter[0], TVertex{float(x), float(mid)}};
+        const double c = std::sqrt(mid / k); // the parabola's flow at this pressure
+        const double d = x - c;
+        if (d > 0.0 || std::isnan(d)) {
+            lo = mid;
+            right = true;
+        } else {
+            hi = mid;
+            left = true;
+        }
+        if (std::fabs(d / c) < kParabolaTolerance)
+            return last;
+    }
+    if (right && left)
+        return last;
+    return std::nullopt;
+}
+
+std::optional<T2DResult> TKeCurve::GetInterSection4N(const TKeSpline& MySpline, double Vol, double /*Speed*/)
+{
+    TVertex boxMin, boxMax;
+    if (!pointBox(MySpline, boxMin, boxMax))
+        return std::nullopt;
+    if (Vol >= boxMax.X)
+        return T2DResult{1.0f, MySpline.Value(1.0)};
+    T2DResults hits;
+    if (MySpline.KnownX(float(Vol), hits))
+        return T2DResult{hits.Parameter[0], hits.Point[0]};
+    return std::nullopt;
+}
+
+bool TKeCurve::CheckYValues(const T2DResults& Results)
+{
+    const int n = Results.NumberOfHits;
+    if (n <= 1)
+        return true;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += Results.Point[std::size_t(i)].Y;
+    const double mean = sum / n;
+    for (int i = 0; i < n; ++i)
+        if (std::fabs(Results.Point[std::size_t(i)].Y - mean) > kSameY) // a NaN counts as equal
+            return false;
+    return true;
+}
+
+double TKeCurve::GetNoiseInterSection(double Vol, double dp) const
+{
+    T2DResults hits;
+    if (LwVol.KnownX(float(Vol), hits) && hits.NumberOfHits == 1)
+        return hits.Point[0].Y;
+    if (LwDP.KnownX(float(std::max(dp, 0.0)), hits))
+        return hits.Point[0].Y;
+    return 0.0;
+}
+
+// --- the intersection point ----------------------------------------------------------------------
+
+void TKeCurve::ClearIntersection()
+{
+    IntersectionData.ClearData(true);
+    HasIntersection = false;
+}
+
+void TKeCurve::SetLoadPercentage(double vol)
+{
+    TOperatingPoint& op = IntersectionData;
+    op.LFP = op.PointSet == psLFP && vol > 0.0 ? 100.0 / vol * op.Vol : 0.0;
+}
+
+void TKeCurve::SetIntersectionData(float Param)
+{
+    if (pres.NumberOfPoints() < 2) {
+        ClearIntersection();
+        return;
+    }
+    TOperatingPoint& op = IntersectionData;
+    const double t = Param;
+    const TVertex p = pres.Value(t);
+    op.sVol = op.Vol = p.X;
+    op.sdp = op.dp = p.Y;
+    op.dp_tot = pres_Tot.Value(t).Y;
+    op.P = pow.Value(t).Y;
+    op.PShaft = Shaftpow.Value(t).Y;
+    op.I = I.Value(t).Y;
+    op.N = N.Value(t).Y;
+    op.eta_stat = staticEfficiency(op.Vol, op.dp, op.P);
+    op.Lw = LwVol.Value(t).Y;
+    // The parabola fields describe this point, not the previous computation.
+    op.AnlParabel = op.Param = parabolaThrough(op.Vol, op.dp);
+    op.LFP = 0.0;
+    HasIntersection = true;
+}
+
+void TKeCurve::CalcIntersectionData(double vol, double dp)
+{
+    if (vol <= 0.0 && dp > 0.0) {
+        SetIntersectionData(0.0f);
+        return;
+    }
+    if (vol > 0.0 && dp <= 0.0) {
+        SetIntersectionData(1.0f);
+        if (HasIntersection)
+            SetLoadPercentage(vol);
+        return;
+    }
+    const double k = vol > 0.0 && dp > 0.0 ? dp / (vol * vol) : 0.0;
+    if (!(k > 0.0 && k <= kMaxParabola)) {
+        ClearIntersection();
+        return;
+    }
+    const std::optional<T2DResult> r = GetInterSection(pres, vol, dp);
+    if (!r) {
+        ClearIntersection();
+        return;
+    }
+    TOperatingPoint& op = IntersectionData;
+    const double t = r->Parameter;
+    op.Vol = r->Point.X;
+    op.dp = r->Point.Y;
+    op.AnlParabel = op.Param = parabolaThrough(op.Vol, op.dp);
+    op.P = pow.Value(t).Y;
+    op.PShaft = Shaftpow.Value(t).Y;
+    op.I = I.Value(t).Y;
+    op.N = N.Value(t).Y;
+    op.dp_tot = pres_Tot.Value(t).Y;
+    op.eta_stat = staticEfficiency(op.Vol, op.dp, op.P);
+    op.Lw = GetNoiseInterSection(op.Vol, op.dp);
+    SetLoadPercentage(vol);
+    HasIntersection = true;
+}
+
+void TKeCurve::CalcIntersectionDataN(double vol, double Speed)
+{
+    if (vol <= 0.0 && Speed > 0.0) {
+        SetIntersectionData(0.0f);
+        return;
+    }
+    if (vol > 0.0 && Speed <= 0.0) {
+        SetIntersectionData(1.0f);
+        if (HasIntersection)
+            SetLoadPercentage(vol);
+        return;
+    }
+    const std::optional<T2DResult> r = pres.NumberOfPoints() < 2 ? std::nullopt : GetInterSection4N(N, vol, Speed);
+    if (!r) {
+        ClearIntersection();
+        return;
+    }
+    TOperatingPoint& op = IntersectionData;
+    const double t = r->Parameter;
+    op.Vol = r->Point.X;
+    op.N = r->Point.Y;
+    op.dp = pres.Value(t).Y;
+    op.AnlParabel = op.Param = parabolaThrough(op.Vol, op.dp);
+    op.P = pow.Value(t).Y;
+    op.PShaft = Shaftpow.Value(t).Y;
+    op.I = I.Value(t).Y;
+    op.dp_tot = pres_Tot.Value(t).Y;
+    op.eta_stat = staticEfficiency(op.Vol, op.dp, op.P);
+    op.Lw = GetNoiseInterSection(op.Vol, op.dp);
+    SetLoadPercentage(vol);
+    HasIntersection = true;
+}
+
+double TKeCurve::GetOPSpeed(double vol, double dp)
+{
+    CalcIntersectionData(vol, dp);
+    const TOperatingPoint& op = IntersectionData;
+    if (!HasIntersection || fs::exactlyEqual(op.Vol, 0.0) || fs::exactlyEqual(vol, 0.0))
+        return 0.0;
+    return op.N / (op.Vol / vol);
+}

@@ -1,0 +1,206 @@
+#pragma once
+// One quantity of a fan characteristic (pressure, power, current, ... over the volume flow) as a
+// uniform cubic B-spline through measured points. The curve is parametrised by t from 0 (first
+// point) to 1 (last point). An interpolating spline (the default) solves its vertices so that the
+// curve passes through every point with zero curvature at both ends, i.e. it is the natural cubic
+// spline of X(t) and Y(t) over the uniform parameter t. A point marked as a knuckle makes a corner.
+//
+// Points and vertices are stored in single precision, as the catalogue holds them. The vertex list
+// is built lazily: filling a spline point by point costs nothing until the first query.
+// Queries (Value, KnownX, ...) are const but bring that cache up to date; a spline is therefore not
+// to be read from two threads at once.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+/// A point of the plane in single precision.
+struct TVertex {
+    float X = 0.0f;
+    float Y = 0.0f;
+};
+
+/// One hit of a value search: the parameter t (0..1) and the point of the curve there.
+struct T2DResult {
+    float Parameter = 0.0f;
+    TVertex Point;
+};
+
+/// The hits of a value search, in ascending order of t. Hit k (0-based, k < NumberOfHits) is
+/// Parameter[k] / Point[k]. Room for 610 hits; a search never allocates.
+struct T2DResults {
+    static constexpr int kMaxHits = 610;
+    std::int32_t NumberOfHits = 0;
+    std::array<float, kMaxHits> Parameter{};
+    std::array<TVertex, kMaxHits> Point{};
+};
+
+/// The pen, move and line operations that TKeSpline::Draw paints with.
+class TSplineCanvas {
+public:
+    virtual ~TSplineCanvas() = default;
+    /// Colour as a 24-bit value in the order blue, green, red.
+    virtual void SetPenColor(std::uint32_t color) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+};
+
+class TKeSpline {
+public:
+    /// Parameters of two hits that differ by no more than this are one hit: a value met exactly at
+    /// a sample of the search is found by the bracket ending there and by the one starting there.
+    static constexpr float kSameHitParameter = 1e-6f;
+    /// Largest value of Fragments.
+    static constexpr int kMaxFragments = 600;
+    /// Slots added to the point storage when it is full.
+    static constexpr int kCapacityStep = 25;
+
+    /// No points, interpolating (Clear(true)).
+    TKeSpline();
+
+    // --- points -----------------------------------------------------------------------------
+    /// Number of points.
+    int NumberOfPoints() const { return FNoPoints; }
+    /// Point slots allocated (points and knuckle flags).
+    int Capacity() const { return FCapacity; }
+    /// Resizes the point storage, keeping the points. An unchanged value does nothing; 0 frees the
+    /// storage. A capacity below the number of points (or negative) raises ECurveError and
+    /// changes nothing.
+    void SetCapacity(int NewCapacity);
+
+    /// Point Index (1-based). An index outside 1..NumberOfPoints raises ECurveError with the text
+    /// "List index out of bounds in TKeSpline.FGetPoint. (<index>).".
+    TVertex FGetPoint(int Index) const;
+    /// Writes point Index (1-based); the vertex list is discarded. Out of range: ECurveError
+    /// ("... TKeSpline.FSetPoint. (<index>).").
+    void FSetPoint(int Index, TVertex Vertex);
+    float FGetPointX(int Index) const;
+    void FSetPointX(int Index, float Value);
+    float FGetPointY(int Index) const;
+    void FSetPointY(int Index, float Value);
+    /// Knuckle flag of point Index. The first and the last point give false without a range test
+    /// (so index 1 of an empty spline gives false); any other index outside the points raises
+    /// ECurveError ("List index out of bounds in TKeSplineFGetKnuckle. (<index>).").
+    bool FGetKnuckle(int Index) const;
+    /// Sets the knuckle flag of point Index; the vertex list is discarded. Out of range: ECurveError.
+    void FSetKnuckle(int Index, bool Value);
+
+    TVertex Point(int Index) const { return FGetPoint(Index); }
+    void SetPoint(int Index, TVertex Vertex) { FSetPoint(Index, Vertex); }
+    float PointX(int Index) const { return FGetPointX(Index); }
+    void SetPointX(int Index, float Value) { FSetPointX(Index, Value); }
+    float PointY(int Index) const { return FGetPointY(Index); }
+    void SetPointY(int Index, float Value) { FSetPointY(Index, Value); }
+    bool Knuckle(int Index) const { return FGetKnuckle(Index); }
+    void SetKnuckle(int Index, bool Value) { FSetKnuckle(Index, Value); }
+
+    /// Appends a point (no knuckle); the storage grows by 25 slots when full.
+    void AddPoint(TVertex Vertex);
+    /// Puts a point (no knuckle) at position Index (1-based); later points move up. An index above
+    /// NumberOfPoints appends; an index below 1 raises ECurveError("Index out of range").
+    void InsertPoint(int Index, TVertex Vertex);
+    /// Removes point Index and its knuckle flag; later points move down. An index above the number
+    /// of points removes the last point; an index below 1 raises ECurveError("Index out of
+    /// range"). When no point is left the spline is cleared (Clear(true)).
+    void DeletePoint(int Index);
+    /// Colour 0, no vertex marks, no points, storage freed, not built, Interpolated := Interpol,
+    /// Fragments := 100.
+    void Clear(bool Interpol);
+    /// Widens the caller's box by every point (the box is not reset first; nothing is built).
+    void Extents(TVertex& aMin, TVertex& aMax) const;
+    /// Offered by the interface; a spline has nothing to invert, so it does nothing.
+    void Invert() {}
+
+    // --- curve --------------------------------------------------------------------------------
+    /// The vertex list matches the points.
+    bool Build() const { return FBuild; }
+    /// Writing false discards the vertex list and resets Min to (0, 0) and Max to (1, 1); writing
+    /// true on a spline that is not built builds it (a built flag without vertices is never left).
+    void SetBuild(bool Value);
+    /// Solve the vertices so that the curve passes through the points (true after Create).
+    bool Interpolated() const { return FInterpolated; }
+    /// A changed value discards the vertex list.
+    void SetInterpolated(bool Value);
+    /// Number of inner vertices N (3 for a knuckle point, 1 for any other); builds first.
+    int NumberOfVertices() const;
+    /// Vertex Index (0..N+1); builds first. Fewer than two points: (0, 0). Outside 0..N+1:
+    /// ECurveError ("... TKeSpline.FGetVertex. (<index>).").
+    TVertex FGetVertex(int Index) const;
+    /// Overwrites vertex Index (0..N+1) of the built vertex list without discarding it.
+    /// Outside 0..N+1 (or with fewer than two points): ECurveError ("... .FSetVertex. (<index>).").
+    void FSetVertex(int Index, TVertex Vertex);
+    TVertex Vertex(int Index) const { return FGetVertex(Index); }
+    void SetVertex(int Index, TVertex Vertex) { FSetVertex(Index, Vertex); }
+    /// Smallest / largest coordinates of the points, set when building; (0, 0) / (1, 1) while not built.
+    TVertex Min() const { return FMin; }
+    TVertex Max() const { return FMax; }
+
+    /// Builds the vertex list from the points (done lazily by every query that needs it).
+    void Rebuild() const;
+    /// Point of the curve at parameter t. t is clamped to [0, 1]; a NaN t gives (NaN, NaN);
+    /// fewer than two points give (0, 0). For an interpolating spline Value(0) and Value(1) are
+    /// the first and the last point.
+    TVertex Value(double Parameter) const;
+    /// dC/dt at parameter t (same clamping and degenerate results as Value).
+    TVertex FirstDerive(double Parameter) const;
+    /// d²C/dt² at parameter t (same clamping and degenerate results as Value).
+    TVertex SecondDerive(double Parameter) const;
+    /// Every parameter t at which X(t) = XValue, in ascending order; each hit's point carries
+    /// XValue exactly and the curve's Y there. False (NumberOfHits 0) when there is no hit or the
+    /// spline has fewer than two points. Two points: the straight segment between them. More
+    /// points: 150 samples, each bracket refined to a relative error below 1e-5 (absolute at 0).
+    bool KnownX(float XValue, T2DResults& Results) const;
+    /// The same for Y: every t at which Y(t) = YValue, each hit's point carrying YValue exactly.
+    bool KnownY(float YValue, T2DResults& Results) const;
+
+    // --- drawing ----------------------------------------------------------------------------
+    /// Segments of the polyline that Draw paints; a value above 600 is stored as 600.
+    int Fragments() const { return FFragments; }
+    void SetFragments(int Value);
+    bool ShowVertices() const { return FShowVertices; }
+    void SetShowVertices(bool Value) { FShowVertices = Value; }
+    std::uint32_t Color() const { return FColor; }
+    void SetColor(std::uint32_t Value) { FColor = Value; }
+    /// Paints the curve as a polyline of Fragments segments in canvas coordinates (no scaling),
+    /// and with ShowVertices a 4x4 rectangle in red around every point.
+    void Draw(TSplineCanvas& Canvas) const;
+
+private:
+    /// The interpolation system: row r (1..N) holds Lower[r] in column r-1, Diag[r] in column r
+    /// and Upper[r] in column r+1; every other entry is 0.
+    struct TInterpolationMatrix {
+        std::vector<float> Lower, Diag, Upper;
+    };
+
+    void FillMatrix(TInterpolationMatrix& M) const;
+    void SolveInterpolation(TInterpolationMatrix& M) const;
+    void SetPhantomPoints() const;
+    void Discard();
+    void CheckPointIndex(int Index, const char* part) const;
+    const std::vector<TVertex>& Samples() const;
+    bool KnownValue(bool searchY, float value, T2DResults& Results) const;
+    TVertex DeriveSum(double Parameter, int order) const;
+
+    std::uint32_t FColor = 0;
+    int FNoPoints = 0;
+    int FCapacity = 0;
+    std::vector<TVertex> FPointList;    // FCapacity slots, point i in slot i - 1
+    std::vector<char> FKnuckleList;     // FCapacity slots
+    bool FInterpolated = true;
+    int FFragments = 100;
+    bool FShowVertices = false;
+
+    // Cache derived from the points (built lazily by const queries).
+    mutable std::vector<TVertex> FVertexList; // vertices 0..N+1 while built with >= 2 points
+    mutable bool FBuild = false;
+    mutable int FNoVertices = 0;
+    mutable TVertex FMin{0.0f, 0.0f};
+    mutable TVertex FMax{1.0f, 1.0f};
+    // The curve at t = i/150 (i = 0..150), the samples every value search scans.
+    mutable std::vector<TVertex> FSamples;
+};
+
+/// Dest becomes an interpolating spline through the points of Source (Dest.Clear(true), then
+/// AddPoint for every point); knuckle flags, colour and drawing settings are not copied.
+void CopySplinePoints(const TKeSpline& Source, TKeSpline& Dest);

@@ -1,0 +1,149 @@
+#include "curves/NewMathParser.h"
+
+#include "curves/NewMathParserStreamIO.h"
+
+#include <QIODevice>
+
+namespace fs {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793; // the double nearest to pi
+constexpr qint64 kMaxStreamExpression = 1 << 24; // bytes of an expression read from a stream
+constexpr qint64 kMinItemRecord = 8 + 1 + 4 + 4; // bytes of an item record with an empty name
+constexpr qint64 kMaxStreamItems = 1 << 20;
+
+/// Errors that only an evaluation sets; they are worked out anew at the next evaluation.
+bool isEvaluationError(int code)
+{
+    return code == perr::CannotParse || code == perr::Unknown ||
+           (code >= perr::InvalidOperation && code <= perr::TangentPole);
+}
+
+} // namespace
+
+TMathParser::TMathParser()
+    : FCalculator(FOperations, FVariables, FError)
+    , FValidate(FMainStack, FOperations, FError)
+    , FParser(FOperations, FError)
+    , FPriority(FMainStack, FOperations, FError)
+{
+    AddOperatoren();
+    AddMath();
+    AddTrigonometry();
+    AddTrigonometryDeg();
+    AddLogarithm();
+    FVariables.Add(QStringLiteral("pi"), kPi);
+}
+
+TMathParser::~TMathParser() = default;
+
+void TMathParser::SetExpression(const QString& Text)
+{
+    if (Text == FExpression)
+        return;
+    FExpression = Text;
+    FResult = 0.0;
+    FError.Clear();
+    FErrorFromParsing = false;
+    FMainStack.Clear();
+    FHasVariables = false;
+    // An empty text leaves nothing to evaluate (not even the previous formula).
+    FIsToCalc = !Text.isEmpty();
+    if (FIsToCalc)
+        Parse();
+}
+
+void TMathParser::Parse()
+{
+    FMainStack.Assign(FParser.ExpressionToStack(FExpression));
+    FValidate.Prozess();
+    FPriority.Prozess();
+    FHasVariables = FMainStack.Contains(TTypeStack::tsVariable);
+    FErrorFromParsing = !FError.IsNoError();
+    if (FErrorFromParsing)
+        ReportError();
+}
+
+double TMathParser::ParserResult()
+{
+    if (FIsToCalc || FHasVariables)
+        Evaluate();
+    return FResult;
+}
+
+void TMathParser::Evaluate()
+{
+    if (FErrorFromParsing) {
+        FResult = 0.0;
+    } else {
+        FError.Clear();
+        FResult = FCalculator.calcResult(FMainStack);
+    }
+    FIsToCalc = false;
+    if (!FError.IsNoError())
+        ReportError();
+}
+
+void TMathParser::ReportError()
+{
+    if (FOnError) {
+        const TError error = FError; // the handler may set a new expression
+        FOnError(*this, error);
+    }
+}
+
+void TMathParser::ResolveOperations()
+{
+    for (int i = 0; i < FMainStack.Count(); ++i) {
+        TParserItem& item = FMainStack[i];
+        if (item.FTypeStack == TTypeStack::tsOperator || item.FTypeStack == TTypeStack::tsFunction)
+            item.FOpIndex = FOperations.IndexOfName(item.FName);
+    }
+}
+
+bool TMathParser::SaveToStream(QIODevice& S) const
+{
+    using namespace streamio;
+    if (!writeBytes(S, FExpression.toUtf8()) || !writeInt32(S, FError.FCode) || !writeInt32(S, FMainStack.Count()))
+        return false;
+    for (const TParserItem& item : FMainStack)
+        if (!item.Write(S))
+            return false;
+    return true;
+}
+
+bool TMathParser::LoadFromStream(QIODevice& S)
+{
+    using namespace streamio;
+    if (!S.isSequential() && !S.seek(0))
+        return false;
+    // Everything is read first; the parser changes only when the whole record is sound.
+    const auto expression = readBytes(S, kMaxStreamExpression);
+    const auto code = expression ? readInt32(S) : std::nullopt;
+    const auto count = code ? readInt32(S) : std::nullopt;
+    if (!count || !countFits(S, qint64(*count) * kMinItemRecord, kMaxStreamItems * kMinItemRecord))
+        return false;
+    std::vector<TParserItem> items;
+    for (qint32 i = 0; i < *count; ++i) {
+        TParserItem item;
+        if (!item.Read(S))
+            return false;
+        items.push_back(std::move(item));
+    }
+
+    const QString text = QString::fromUtf8(*expression);
+    if (text != FExpression) {
+        FExpression = text;
+        FResult = 0.0;
+        FIsToCalc = !text.isEmpty();
+    }
+    FError.FCode = *code; // the position stays
+    FErrorFromParsing = *code != perr::None && !isEvaluationError(*code);
+    FMainStack.Assign(std::move(items));
+    ResolveOperations();
+    FHasVariables = FMainStack.Contains(TTypeStack::tsVariable);
+    return true;
+}
+
+} // namespace fs

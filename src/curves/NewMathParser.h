@@ -1,0 +1,229 @@
+#pragma once
+// The formula parser: evaluates a formula text such as 2*(x+1)^2 or max(a;b) to a double.
+//
+// The text is turned into items (TParser), checked and normalised (TValidate), converted to
+// postfix order (TPriority) and evaluated with the variables (TCalculator). Nothing throws to
+// the caller: a formula error is a code with a 1-based text position (TError), the result is then
+// 0, and an optional handler is told.
+//
+// Language in short: numbers ("," and "." both stand for the decimal separator in force, see
+// fs::formatSettings(); an exponent "1.5e-3" belongs to the number), the operators + - * / % ^
+// (all left-associative; a leading sign binds tighter than ^, so -2^2 is 4), the functions of the
+// operator table with arguments in brackets separated by ";", brackets ( [ { and implicit
+// multiplication (2pi, 2(3+4), (1)(2)). Names are case-insensitive.
+
+#include "curves/NewMathParserOper.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QIODevice;
+
+namespace fs {
+
+/// The items of one formula, in text order after tokenizing and in postfix order after parsing.
+class TParserStack {
+public:
+    int Count() const { return int(FItems.size()); }
+    bool IsEmpty() const { return FItems.empty(); }
+    TParserItem& operator[](int i) { return FItems[std::size_t(i)]; }
+    const TParserItem& operator[](int i) const { return FItems[std::size_t(i)]; }
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+    void Add(TParserItem Item) { FItems.push_back(std::move(Item)); }
+    void Insert(int Index, TParserItem Item) { FItems.insert(FItems.begin() + Index, std::move(Item)); }
+    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+    void Assign(std::vector<TParserItem> Items) { FItems = std::move(Items); }
+    void Clear() { FItems.clear(); }
+    /// Removes every item of type ST.
+    void Clear(TTypeStack ST);
+
+    /// Gives every function item its argument count (ArgCount).
+    void SetArgCount();
+    /// Argument count of the function at index SI: the separators at bracket depth 1 after it,
+    /// plus one when the bracket that opened depth 1 is closed; 0 for a function without
+    /// brackets. A right bracket at depth 0 closes an outer group and ends the count.
+    int ArgCount(int SI) const;
+    int CountType(TTypeStack ST) const;
+    bool Contains(TTypeStack ST) const { return First(ST) != nullptr; }
+    /// The first / last item of type ST; nullptr when none.
+    const TParserItem* First(TTypeStack ST) const;
+    const TParserItem* Last(TTypeStack ST) const;
+
+private:
+    std::vector<TParserItem> FItems;
+};
+
+/// Base of the steps that work on the parser's main stack. Every step does nothing once the
+/// shared error holds a code.
+class TProzessbasis {
+public:
+    TProzessbasis(TParserStack& AStack, const TOperatoren& AOperations, TError& AError);
+    virtual ~TProzessbasis() = default;
+    TProzessbasis(const TProzessbasis&) = delete;
+    TProzessbasis& operator=(const TProzessbasis&) = delete;
+
+    virtual void Prozess() = 0;
+
+protected:
+    void SetError(int Code, int Position) { *FError = TError::Create(Code, Position); }
+    bool HasError() const { return !FError->IsNoError(); }
+
+    TParserStack& FStack;
+    TError* FError;
+    const TOperatoren& FOperations;
+};
+
+/// Checks brackets, counts function arguments, turns leading signs into "neg", inserts implicit
+/// multiplications and checks the placement and argument counts of every item.
+class TValidate : public TProzessbasis {
+public:
+    using TProzessbasis::TProzessbasis;
+    void Prozess() override;
+
+private:
+    void CheckBrackets();
+    void ConvertSigns();
+    void InsertMultiplications();
+    void CheckPlacement();
+    void CheckArguments();
+    bool IsUnaryPosition(int Index) const;
+};
+
+/// Converts the validated items to postfix order.
+class TPriority : public TProzessbasis {
+public:
+    using TProzessbasis::TProzessbasis;
+    void Prozess() override;
+
+private:
+    int PriorityOf(const TParserItem& Item) const;
+    /// Moves items from the operator stack to the output down to the nearest left bracket, which
+    /// stays on the stack; true when a left bracket was found.
+    bool MoveDownToLeftBracket();
+
+    std::vector<TParserItem> FTmpStack; ///< operators, functions and left brackets
+    std::vector<TParserItem> FPStack;   ///< the output in postfix order
+};
+
+/// The tokenizer.
+class TParser {
+public:
+    TParser(const TOperatoren& AOperations, TError& AError);
+
+    /// The items of the lower-cased text in text order. Stops at the first character it does not
+    /// know (perr::InvalidChar) or number that does not convert (perr::InvalidFloat).
+    std::vector<TParserItem> ExpressionToStack(const QString& Expression);
+
+private:
+    int ReadNumber(int Start, std::vector<TParserItem>& Out);
+    int ReadName(int Start, std::vector<TParserItem>& Out);
+    int ReadBracketExponent(int Start, std::vector<TParserItem>& Out);
+    /// End (1-based, exclusive) of the run of digits, "," and "." from Start; a trailing "," is
+    /// given back as the argument separator when "," is the decimal separator.
+    int NumberRunEnd(int Start);
+    /// True when an exponent "e5", "e+5" or "e-5" starts at the 1-based position Pos.
+    bool ExponentAt(int Pos) const;
+    QChar At(int Pos) const { return FExpression.at(Pos - 1); }
+
+    TError* FError;
+    const TOperatoren& FOperations;
+    int FParsePosition = 1;
+    QString FExpression;
+    QChar FDecimalSeparator;
+};
+
+/// Evaluates postfix items with the variables.
+class TCalculator {
+public:
+    TCalculator(const TOperatoren& AOperations, const TVariables& AVariables, TError& AError);
+
+    /// The value of the postfix items; 0 with the error set when the evaluation fails.
+    double calcResult(const TParserStack& AStack);
+
+private:
+    void Apply(const TParserItem& Item);
+
+    const TVariables& FVariables;
+    std::vector<double> FResultStack;
+    TError* FError;
+    const TOperatoren& FOperations;
+};
+
+class TMathParser;
+/// Told of an error after parsing and after each evaluation while an error stands.
+using TNotifyError = std::function<void(TMathParser& Sender, const TError& Error)>;
+
+class TMathParser {
+public:
+    /// An empty parser: no expression, no error, the full operator table, the variable "pi".
+    TMathParser();
+    ~TMathParser();
+    TMathParser(const TMathParser&) = delete;
+    TMathParser& operator=(const TMathParser&) = delete;
+
+    const QString& Expression() const { return FExpression; }
+    /// Takes a new formula text and parses it at once. The same text (same case) keeps the
+    /// stored result and error; other text clears them. An empty text leaves the parser empty:
+    /// result 0, no error, nothing to evaluate.
+    void SetExpression(const QString& Text);
+
+    /// The formula's value: evaluated at the first read after SetExpression and at every read
+    /// while the formula uses variables (with their values at that moment); otherwise the stored
+    /// result. 0 whenever Error() holds a code. An evaluation error (undefined variable, division
+    /// by zero, ...) is worked out anew at each evaluation; a parse error stands until the next
+    /// SetExpression.
+    double ParserResult();
+
+    const TError& Error() const { return FError; }
+    TError GetLastError() const { return FError; }
+
+    /// Variables are added before reading ParserResult; names are case-insensitive.
+    TVariables& Variables() { return FVariables; }
+    const TVariables& Variables() const { return FVariables; }
+    TOperatoren& Operations() { return FOperations; }
+
+    void SetOnError(TNotifyError Handler) { FOnError = std::move(Handler); }
+
+    /// Writes the expression (int32 byte count, UTF-8), the error code (int32), the item count
+    /// (int32) and the items of the main stack, little-endian. False on a write error.
+    bool SaveToStream(QIODevice& S) const;
+    /// Reads what SaveToStream wrote from the start of the stream, without parsing again. False,
+    /// with the parser unchanged, for a short or inconsistent stream.
+    bool LoadFromStream(QIODevice& S);
+
+private:
+    void AddOperatoren();
+    void AddMath();
+    void AddTrigonometry();
+    void AddTrigonometryDeg();
+    void AddLogarithm();
+
+    void Parse();
+    void Evaluate();
+    void ReportError();
+    /// Gives every operator and function item its table index.
+    void ResolveOperations();
+
+    double FResult = 0.0;
+    TError FError;
+    TParserStack FMainStack;
+    QString FExpression;
+    TNotifyError FOnError;
+    TVariables FVariables;
+    TOperatoren FOperations;
+    TCalculator FCalculator;
+    bool FIsToCalc = false;
+    /// The error was set while parsing; evaluation errors are worked out anew at each evaluation.
+    bool FErrorFromParsing = false;
+    /// The main stack holds a variable item, so every read evaluates.
+    bool FHasVariables = false;
+    TValidate FValidate;
+    TParser FParser;
+    TPriority FPriority;
+};
+
+} // namespace fs

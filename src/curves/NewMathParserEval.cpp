@@ -1,0 +1,171 @@
+// Postfix conversion and evaluation of the formula parser.
+#include "curves/NewMathParser.h"
+
+#include <cmath>
+
+namespace fs {
+
+// ---- TPriority --------------------------------------------------------------------------------
+
+int TPriority::PriorityOf(const TParserItem& Item) const
+{
+    return Item.FOpIndex >= 0 ? FOperations.At(Item.FOpIndex).Priority() : 0;
+}
+
+bool TPriority::MoveDownToLeftBracket()
+{
+    while (!FTmpStack.empty()) {
+        if (FTmpStack.back().FTypeStack == TTypeStack::tsLeftBracket)
+            return true;
+        FPStack.push_back(std::move(FTmpStack.back()));
+        FTmpStack.pop_back();
+    }
+    return false;
+}
+
+void TPriority::Prozess()
+{
+    if (HasError())
+        return;
+    FTmpStack.clear();
+    FPStack.clear();
+    for (const TParserItem& item : FStack) {
+        switch (item.FTypeStack) {
+        case TTypeStack::tsValue:
+        case TTypeStack::tsVariable:
+            FPStack.push_back(item);
+            break;
+        case TTypeStack::tsFunction:
+        case TTypeStack::tsLeftBracket:
+            FTmpStack.push_back(item);
+            break;
+        case TTypeStack::tsOperator: {
+            // Binary operators associate to the left: an operator of the same or a higher
+            // priority on the stack is moved out first. A sign ("neg") moves nothing of its own
+            // priority, so --3 is -(-3) and 2^-2 is 2^(-2); as the highest priority it is moved
+            // out before any binary operator that follows, so -2^2 is (-2)^2.
+            const int priority = PriorityOf(item);
+            const bool unary = item.FArgumentsCount == 1;
+            while (!FTmpStack.empty() && FTmpStack.back().FTypeStack == TTypeStack::tsOperator) {
+                const int top = PriorityOf(FTmpStack.back());
+                if (unary ? top <= priority : top < priority)
+                    break;
+                FPStack.push_back(std::move(FTmpStack.back()));
+                FTmpStack.pop_back();
+            }
+            FTmpStack.push_back(item);
+            break;
+        }
+        case TTypeStack::tsSeparator:
+            MoveDownToLeftBracket();
+            break;
+        case TTypeStack::tsRightBracket:
+            if (MoveDownToLeftBracket()) {
+                FTmpStack.pop_back();
+                if (!FTmpStack.empty() && FTmpStack.back().FTypeStack == TTypeStack::tsFunction) {
+                    FPStack.push_back(std::move(FTmpStack.back()));
+                    FTmpStack.pop_back();
+                }
+            }
+            break;
+        }
+    }
+    while (!FTmpStack.empty()) {
+        FPStack.push_back(std::move(FTmpStack.back()));
+        FTmpStack.pop_back();
+    }
+    FStack.Assign(std::move(FPStack));
+    FPStack.clear();
+}
+
+// ---- TCalculator ------------------------------------------------------------------------------
+
+TCalculator::TCalculator(const TOperatoren& AOperations, const TVariables& AVariables, TError& AError)
+    : FVariables(AVariables)
+    , FError(&AError)
+    , FOperations(AOperations)
+{
+}
+
+void TCalculator::Apply(const TParserItem& Item)
+{
+    switch (Item.FTypeStack) {
+    case TTypeStack::tsValue:
+        FResultStack.push_back(Item.FValue);
+        return;
+    case TTypeStack::tsVariable: {
+        const TVar* var = FVariables.Find(Item.FName);
+        if (!var) {
+            *FError = TError::Create(perr::Unknown, Item.FTextPos);
+            return;
+        }
+        const double v = var->Value();
+        if (!std::isfinite(v)) { // a value source that gives no number
+            *FError = TError::Create(perr::InvalidOperation, Item.FTextPos);
+            return;
+        }
+        FResultStack.push_back(v);
+        return;
+    }
+    case TTypeStack::tsOperator:
+    case TTypeStack::tsFunction:
+        break;
+    default:
+        // Brackets and separators never reach the postfix order of a parsed formula; a stack
+        // read from a stream may hold them.
+        *FError = TError::Create(perr::CannotParse, -1);
+        return;
+    }
+    const int index = Item.FOpIndex;
+    if (index < 0 || index >= FOperations.Count()) {
+        *FError = TError::Create(perr::Unknown, Item.FTextPos);
+        return;
+    }
+    const TOperator& op = FOperations.At(index);
+    const int n = Item.FArgumentsCount;
+    const int declared = op.Arguments();
+    // The validation guarantees these counts for a parsed formula; a stack read from a stream
+    // is checked here, so that no entry reads values that are not there.
+    if (declared >= 0 && n > declared) {
+        *FError = TError::Create(perr::TooManyArguments, Item.FTextPos);
+        return;
+    }
+    if (n < 0 || std::size_t(n) > FResultStack.size() || (declared >= 0 && n < declared)) {
+        *FError = TError::Create(perr::NotEnoughArguments, Item.FTextPos);
+        return;
+    }
+    const std::span<const double> args(FResultStack.data() + (FResultStack.size() - std::size_t(n)), std::size_t(n));
+    if (const int code = op.Error(args); code != perr::None) {
+        *FError = TError::Create(code, Item.FTextPos);
+        return;
+    }
+    if (!op.HasFunc()) { // an entry added without a function
+        *FError = TError::Create(perr::InvalidOperation, Item.FTextPos);
+        return;
+    }
+    const double r = op.Call(args);
+    // Overflow (exp(1000), 1e200*1e200) gives no number the caller could use.
+    if (!std::isfinite(r)) {
+        *FError = TError::Create(perr::InvalidOperation, Item.FTextPos);
+        return;
+    }
+    FResultStack.resize(FResultStack.size() - std::size_t(n));
+    FResultStack.push_back(r);
+}
+
+double TCalculator::calcResult(const TParserStack& AStack)
+{
+    FResultStack.clear();
+    for (const TParserItem& item : AStack) {
+        if (!FError->IsNoError())
+            break;
+        Apply(item);
+    }
+    if (FError->IsNoError() && FResultStack.size() != 1)
+        *FError = TError::Create(perr::CannotParse, -1);
+    const double result = FError->IsNoError() ? FResultStack.front() : 0.0;
+    FResultStack.clear();
+    return result;
+}
+
+} // namespace fs
