@@ -149,8 +149,6 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
     };
     if (cacheFolder.isEmpty())
         return fail(QStringLiteral("the system names no cache folder for its SQLite copy"));
-    if (!QDir().mkpath(cacheFolder))
-        return fail(QStringLiteral("the cache folder \"%1\" cannot be created").arg(cacheFolder));
     const QString folder = QDir(cacheFolder).absolutePath();
 
     for (int attempt = 0; attempt < kImportAttempts; ++attempt) {
@@ -165,6 +163,8 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
         if (isSqliteFile(copy))
             return copy;
 
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("the cache folder \"%1\" cannot be created").arg(folder));
         const QString temporary = copy + QStringLiteral(".part-%1-%2")
                                              .arg(::getpid())
                                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
