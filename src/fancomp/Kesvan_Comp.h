@@ -21,12 +21,26 @@
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
+#include "fancomp/Prices.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+namespace catexport {
+struct SeriesRow;
+struct FanRow;
+struct GridRow;
+struct ErPRow;
+class CategoryTranslator;
+}
 
 /// Folder of the accessory pictures; set by the main window at start-up, put before picture names
 /// by the accessory and motor loaders.
@@ -472,4 +486,76 @@ private:
     bool GuseTopRail = false, GuseBottomRail = false, GuseExtVent = false, GRLTCalculation = false;
     double GRLTFactor = 0.0;
     QString fLineKey, fDefAreaKey, fNoiseKey;
+
+    // =============================================================================================
+    // Prices, searches and export (implemented in Prices*.cpp, FanSearch*.cpp, ArticleSearch*.cpp,
+    // CatalogueExport*.cpp)
+    // =============================================================================================
+public:
+    // ---- prices -----------------------------------------------------------------------------------
+    /// The currency list; nullptr unless created by CreateCurrencies or assigned by a caller (then
+    /// not owned).
+    TCurrencies* Currencies = nullptr;
+    /// Creates the component's own currency list from "Currency_Data" with the component's
+    /// connection settings (read mode) and selects currency 1. Nothing when a list is assigned.
+    void CreateCurrencies();
+    /// Only while a currency list exists: the current currency becomes a copy of the released
+    /// currency with that ID and the variants' prices are read again in its column. An ID that the
+    /// list does not hold as a released entry keeps the current currency and gives false; so does
+    /// a missing list.
+    bool SetCurrencyID(int Value);
+    /// Price ("Preis") of the belt-drive set among the accessory lists AccLists (keys separated by
+    /// ";"): the first article of type "Riementrieb" in those lists; 0 for no key, no such
+    /// article or when the connection cannot be opened.
+    double GetRTPrice(const QString& AccLists);
+    /// Price ("Preis") of a fan list: the last article marked standard, else the first article;
+    /// 0 for an empty key, no article or when the connection cannot be opened.
+    double GetVentListPrice(const QString& VentID);
+
+    // ---- catalogue export ---------------------------------------------------------------------------
+    // Every export lists what the catalogue holds within the current search filter (SearchFilter;
+    // all fan types when none is set). LangCol names the language column of "Translations" for the
+    // category texts; it must be one of that table's columns (letter case ignored). The exports
+    // restore the connection state they found. They fail (false, or the empty text) when the
+    // connection cannot be opened, LangCol is no column of "Translations", the XML document has no
+    // document element or the JSON value is neither null nor an object; LastExportError then says
+    // why and nothing is added. Engine errors of the statements reach the caller.
+
+    /// Adds "Results" with one "Serie" node per series.
+    bool WriteSeries(pugi::xml_document& myXML, const QString& LangCol);
+    /// Adds "Results" with one "Fan" node per fan type.
+    bool WriteFans(pugi::xml_document& myXML, const QString& LangCol);
+    /// Adds "ErPStates" with one "State" node per ErP state; LangCol is not used.
+    bool WriteERPStates(pugi::xml_document& myXML, const QString& LangCol);
+    /// The same rows as arrays "Results" / "ErPStates" of JSON objects.
+    bool WriteSeries(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    bool WriteFans(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    bool WriteERPStates(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    /// INI texts: "[Results]", "Count=n", then the rows; lines joined by a carriage return.
+    QString SeriesList(const QString& LangCol);
+    QString FansList(const QString& LangCol);
+    /// "ERPState=ERP_String" lines without header.
+    QString ErPList();
+    /// The series names of the categories named in Categories ("main.sub.series", 0 for all), each
+    /// once in catalogue order, joined by ";".
+    QString GenerateSeries(const QStringList& Categories);
+    /// Why the last export failed.
+    const QString& LastExportError() const { return fExportError; }
+
+private:
+    std::unique_ptr<TCurrencies> fOwnedCurrencies;
+    QString fExportError;
+    /// Reads the variants' prices again in the current currency's column.
+    void ReloadVariantPrices();
+
+    enum class TExportKind { Series, Fans, FanGrids, ErPStates, GenerateSeries };
+    using TExportRowFn = std::function<void(TWKADOQuery&, const catexport::CategoryTranslator&)>;
+    /// Opens the connection (restored afterwards), reads the category texts of LangCol (not for the
+    /// ErP states and GenerateSeries) and calls EachRow for every row of the export statement.
+    /// False with fExportError set when the connection cannot be opened or LangCol is no column of
+    /// "Translations".
+    bool ExportWalk(TExportKind Kind, const QString& LangCol, const TExportRowFn& EachRow);
+    std::optional<std::vector<catexport::SeriesRow>> ExportSeriesRows(const QString& LangCol);
+    std::optional<std::vector<catexport::FanRow>> ExportFanRows(const QString& LangCol);
+    std::optional<std::vector<catexport::ErPRow>> ExportErPRows();
 };
