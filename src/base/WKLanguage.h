@@ -176,6 +176,33 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Texts
 
+namespace fs::lang {
+
+/// Hash of Text after simple Unicode case folding, computed without building the folded text.
+/// Texts that QString::compare with Qt::CaseInsensitive finds equal have the same hash.
+size_t caselessHash(QStringView Text);
+
+/// A hash key that ignores letter case: the text as given and its caseless hash, computed once.
+struct CaselessKey {
+    QString text;
+    size_t hash = 0;
+
+    CaselessKey() = default;
+    explicit CaselessKey(const QString& Text)
+        : text(Text)
+        , hash(caselessHash(Text))
+    {
+    }
+    friend bool operator==(const CaselessKey& a, const CaselessKey& b)
+    {
+        // Texts are mostly asked for as they are spelt in the table: the exact test comes first.
+        return a.hash == b.hash && (a.text == b.text || a.text.compare(b.text, Qt::CaseInsensitive) == 0);
+    }
+    friend size_t qHash(const CaselessKey& key, size_t seed = 0) { return key.hash ^ seed; }
+};
+
+} // namespace fs::lang
+
 /// One text in one language. TransID and De_Txt are indexed by the list that owns the entry, so
 /// they change only through their setters.
 class TWKTranslate {
@@ -204,7 +231,7 @@ private:
     TWKTranslations* fOwner = nullptr;
 };
 
-/// All texts of one language, in table order.
+/// All texts of one language, in table order. Lookups by key or German text are hashed.
 class TWKTranslations {
 public:
     explicit TWKTranslations(TWKLangItem* Parent = nullptr);
@@ -257,10 +284,11 @@ private:
     TWKLangItem* fParent;
     std::vector<std::unique_ptr<TWKTranslate>> fItems;
     int FIndex = -1;
-    // Case-folded key / German text -> position of the first entry that has it. Rebuilt when the
-    // list changes other than by appending, or an entry's key or German text changes.
-    mutable QHash<QString, int> fByID;
-    mutable QHash<QString, int> fByDe;
+    // Key / German text (without regard to case) -> position of the first entry that has it.
+    // Rebuilt when the list changes other than by appending, or an entry's key or German text
+    // changes.
+    mutable QHash<fs::lang::CaselessKey, int> fByID;
+    mutable QHash<fs::lang::CaselessKey, int> fByDe;
     mutable bool fIndexValid = true;
 };
 

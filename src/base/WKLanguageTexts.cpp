@@ -5,22 +5,40 @@
 #include <QDateTime>
 #include <stdexcept>
 
-namespace {
+using fs::lang::CaselessKey;
 
-// Keys and German texts are compared without regard to letter case over all of Unicode.
-QString folded(const QString& Text)
+size_t fs::lang::caselessHash(QStringView Text)
 {
-    return Text.toCaseFolded();
+    // FNV-1a over the case-folded code points. ASCII is folded inline; everything else goes
+    // through Qt's simple case folding, the one QString::compare(Qt::CaseInsensitive) uses.
+    quint64 h = 14695981039346656037ull;
+    const qsizetype n = Text.size();
+    const QChar* p = Text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), p[++i].unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return size_t(h);
 }
 
-// Records Position for the folded key unless an earlier entry holds that key already.
-void keepFirst(QHash<QString, int>& Index, const QString& Key, int Position)
+namespace {
+
+// Records Position for the key unless an earlier entry holds it already (without regard to case).
+void keepFirst(QHash<CaselessKey, int>& Index, const QString& Key, int Position)
 {
     if (Key.isEmpty())
         return;
-    const QString k = folded(Key);
+    CaselessKey k(Key);
     if (!Index.contains(k))
-        Index.insert(k, Position);
+        Index.insert(std::move(k), Position);
 }
 
 } // namespace
@@ -211,7 +229,7 @@ int TWKTranslations::IndexOfID(const QString& Str) const
         return -1;
     if (!fIndexValid)
         rebuildIndex();
-    return fByID.value(folded(Str), -1);
+    return fByID.value(CaselessKey(Str), -1);
 }
 
 int TWKTranslations::IndexOfDe(const QString& Str) const
@@ -220,7 +238,7 @@ int TWKTranslations::IndexOfDe(const QString& Str) const
         return -1;
     if (!fIndexValid)
         rebuildIndex();
-    return fByDe.value(folded(Str), -1);
+    return fByDe.value(CaselessKey(Str), -1);
 }
 
 int TWKTranslations::FindEntry(const QString& Str) const
@@ -229,7 +247,7 @@ int TWKTranslations::FindEntry(const QString& Str) const
         return -1;
     if (!fIndexValid)
         rebuildIndex();
-    const QString key = folded(Str);
+    const CaselessKey key(Str);
     const auto byID = fByID.constFind(key);
     if (byID != fByID.cend())
         return byID.value();

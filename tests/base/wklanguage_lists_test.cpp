@@ -139,8 +139,10 @@ TEST(LanguageLists, HashedLookupAgreesWithAScanAfterEveryChange)
 {
     // Keys and German texts drawn from a small pool, so that entries share them in different
     // letter case and the first-match rule is exercised all the time.
+    // The Kelvin sign folds to "k", and the Deseret letters outside the 16-bit range fold as a pair.
     const QStringList pool = {u8(""), u8("Druck"), u8("druck"), u8("DRUCK"), u8("Ähre"), u8("äHRE"), u8("Fan"),
-                              u8("fAN"), u8("Straße"), u8("x")};
+                              u8("fAN"), u8("Straße"), u8("x"), u8("Kelvin"), u8("\u212Aelvin"), u8("\U00010400"),
+                              u8("\U00010428"), u8("ΣΊΣΥΦΟΣ"), u8("σίσυφος")};
     QStringList probes = pool;
     probes << u8("nothing") << u8("STRASSE");
     std::mt19937 random(20240305);
@@ -198,6 +200,24 @@ TEST(LanguageLists, HashedLookupAgreesWithAScanAfterEveryChange)
     EXPECT_EQ(texts.IndexOfID(u8("nur in der Kopie")), -1);
     texts.Clear();
     expectLookupsMatchAScan(texts, probes);
+}
+
+TEST(LanguageLists, CaselessHashAgreesWithCaseInsensitiveComparison)
+{
+    const QStringList texts = {u8("Ventilator"), u8("VENTILATOR"), u8("ventilaTor"), u8("Ähre"), u8("äHRE"),
+                               u8("Kelvin"), u8("\u212Aelvin"), u8("\U00010400x"), u8("\U00010428X"), u8("ΣΊΣΥΦΟΣ"),
+                               u8("σίσυφος"), u8("Straße"), u8("STRASSE"), u8(""), u8("ventilato")};
+    int equalPairs = 0;
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            if (a.compare(b, Qt::CaseInsensitive) == 0) {
+                ++equalPairs;
+                EXPECT_EQ(fs::lang::caselessHash(a), fs::lang::caselessHash(b)) << a.toStdString() << " / " << b.toStdString();
+            }
+    // Four texts equal only to themselves (simple folding keeps "ß"), 3x3 for the Ventilator
+    // group, 2x2 for each of the four pairs (umlaut, Kelvin sign, Deseret, Greek with final sigma).
+    EXPECT_EQ(equalPairs, 4 + 9 + 4 * 4);
+    EXPECT_NE(fs::lang::caselessHash(u8("Ventilator")), fs::lang::caselessHash(u8("ventilato")));
 }
 
 TEST(LanguageLists, SetTranslationChangesTheEntryThatGetTranslationReads)
