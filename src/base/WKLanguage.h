@@ -168,7 +168,6 @@ private:
     TDBmode FMode = dbmRead;
     QString FUserName;
     QString FPassword;
-    bool fOwnADO = false;
     TADOConnection* fADOConn = nullptr;
     std::unique_ptr<TADOConnection> fOwnConnection;
 };

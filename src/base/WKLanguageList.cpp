@@ -127,7 +127,6 @@ TWKListOfLanguages::TWKListOfLanguages(TADOConnection* Connection)
         fOwnConnection = std::make_unique<TADOConnection>();
         fOwnConnection->setLoginPrompt(false);
         fADOConn = fOwnConnection.get();
-        fOwnADO = true;
     }
 }
 
