@@ -234,6 +234,21 @@ TEST_F(LanguageWriteTest, ListOfLanguagesSavesEditedAndNewLanguages)
     EXPECT_EQ(read->ShortCut, u8("it"));
     EXPECT_EQ(read->TransCode, u8("$T_Lang1040"));
 
+    // Both readers of an item read the same row alike.
+    TWKADOQuery q;
+    q.setConnection(again.ADOConn());
+    q.setSql(u8("SELECT * FROM Releases WHERE LangID=1040"));
+    q.open();
+    TWKLoLItem byQuery, byDataSet;
+    byQuery.ReadFromDB(&q);
+    byDataSet.ReadFromDB(static_cast<TDataSet*>(&q));
+    for (const TWKLoLItem* item : {&byQuery, &byDataSet}) {
+        EXPECT_EQ(item->IDPos, 4);
+        EXPECT_EQ(item->LangID, 1040);
+        EXPECT_EQ(item->LangName, u8("Italiano"));
+        EXPECT_EQ(item->TransCode, u8("$T_Lang1040"));
+    }
+
     // The read-only default refuses.
     TWKListOfLanguages readOnly;
     files.point(readOnly);
