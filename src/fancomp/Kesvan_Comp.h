@@ -20,6 +20,7 @@
 #include "fancomp/KesvanTypes.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
+#include "fancomp/ArticleSearch.h"
 #include "fancomp/ListOfFans.h"
 #include "fancomp/Prices.h"
 #include "platform/core/DateTime.h"
@@ -512,6 +513,54 @@ public:
     /// 0 for an empty key, no article or when the connection cannot be opened.
     double GetVentListPrice(const QString& VentID);
 
+    // ---- search filter ----------------------------------------------------------------------------
+    /// Stores the filter and builds the WHERE text of the selection search and the catalogue
+    /// export from it (an empty ActiveCode becomes "DEM" first). Texts reach SQL only as quoted
+    /// literals, category numbers as the program formats them. False, with SearchFilterError set
+    /// and nothing changed, for a category item that is no whole number, an ExFan/Archiv text
+    /// that is no Boolean, a release code that is not letters and digits, or when ArtNoLimit is set
+    /// and the catalogue cannot be opened. Article numbers that name no variant find nothing.
+    bool SetSearchFilter(const TSearchFilter& Value);
+    /// Why the last SetSearchFilter, selection search or article search failed.
+    const QString& SearchError() const { return fSearchError; }
+    /// The WHERE text built from the filter (" WHERE ... "); empty while no filter was set.
+    const QString& SearchWhereText() const { return SF_WhereStr; }
+    /// The frequency clause of the filter.
+    const QString& FreqFilter() const { return fFreqFilter; }
+    /// False when ExcludedCats names the main category, the sub category (main.sub) or the series
+    /// (main.sub.series). Entries that are not whole numbers name nothing.
+    bool CategoryAllowed(int Main, int Sub, int Serie) const;
+
+    // ---- article search ---------------------------------------------------------------------------
+    // Every search empties DFResults and fills it with one hit per found article. A search text
+    // matches what starts with it ("*" stands for any text); it reaches SQL only as a quoted literal.
+    // The searches restore the connection state they found. They return false, with SearchError
+    // set and DFResults empty, when the connection cannot be opened, ActiveCode is no release code
+    // or LangCol is no column of "Translations"; engine errors reach the caller.
+
+    /// The hits (owned).
+    std::unique_ptr<TDFResults> DFResults = std::make_unique<TDFResults>();
+    /// Released fan variants whose designation starts with FanName. Containment 1 leaves out fans
+    /// with ErP state 2, Containment 2 keeps AMCA-rated fans only; released makers only.
+    bool FindFansByName(const QString& FanName, int Containment);
+    /// The same by the variant's article number.
+    bool FindFansByArtNo(const QString& ArtNo, int Containment);
+    /// Fan variants of fan types that are not archived, by article number and/or designation;
+    /// nothing (and no query) when both are empty.
+    bool FindFans(const QString& ArtNo, const QString& FanName);
+    /// Accessories whose translated name (language column LangCol, "de" when empty) or text key
+    /// starts with ArtName. Only accessories with a short text or files, unless InclEmpty.
+    bool FindAccByName(const QString& ArtName, const QString& LangCol, bool InclEmpty);
+    /// Accessories by article number.
+    bool FindAccByArtNo(const QString& ArtNo, bool InclEmpty);
+    /// Accessories by article number and/or name (with a short text or files only).
+    bool FindAccs(const QString& ArtNo, const QString& ArtName, const QString& LangCol);
+    /// Wiring diagrams by article number, by motor (their type key), or by both (with a short text
+    /// or files only).
+    bool FindWDByNo(const QString& WDNo, bool InclEmpty);
+    bool FindWDByMot(const QString& WDMot, bool InclEmpty);
+    bool FindWDs(const QString& WDNo, const QString& WDMot);
+
     // ---- catalogue export ---------------------------------------------------------------------------
     // Every export lists what the catalogue holds within the current search filter (SearchFilter;
     // all fan types when none is set). LangCol names the language column of "Translations" for the
@@ -547,6 +596,17 @@ private:
     QString fExportError;
     /// Reads the variants' prices again in the current currency's column.
     void ReloadVariantPrices();
+
+    QString fSearchError;
+    /// The WHERE text of a filter with the given release code; empty with fSearchError on bad input.
+    std::optional<QString> BuildSearchWhere(const TSearchFilter& F, const QString& ReleaseCode);
+    enum class TFanSearch { ByName, ByArtNo, Both };
+    enum class TAccSearch { AccByName, AccByArtNo, Accs, WDByNo, WDByMot, WDs };
+    bool RunFanSearch(TFanSearch Kind, const QString& Text, const QString& Name, int Containment);
+    bool RunAccSearch(TAccSearch Kind, const QString& Text, const QString& Text2, const QString& LangCol, bool InclEmpty);
+    /// "Typdaten.vtyp=..." terms of the fan types of the article numbers (";" list); "0=1" when
+    /// none names a variant; empty with fSearchError when the catalogue cannot be opened.
+    std::optional<QString> ArticleNoFilter(const QString& ArtNoLimit);
 
     enum class TExportKind { Series, Fans, FanGrids, ErPStates, GenerateSeries };
     using TExportRowFn = std::function<void(TWKADOQuery&, const catexport::CategoryTranslator&)>;

@@ -34,7 +34,7 @@ bool yes(const QString& accessFlag)
 
 /// A fan type as the export should list it, joined here from the single tables.
 struct ExpectedFan {
-    QString vtyp, typAnzeige, spg, freq, serie, motortyp, phase;
+    QString vtyp, typAnzeige, spg, freq, serie, motortyp, phase, codes;
     bool ex = false, archived = false;
     int motorId = 0, main = 0, sub = 0, serieId = 0, sortPos = 0;
 };
@@ -54,13 +54,13 @@ std::vector<ExpectedFan> expectedFans(const CatalogueFolder& f)
         QStringLiteral("Frequenz"), QStringLiteral("Motortyp"), QStringLiteral("Phase"),
         QStringLiteral("EX_Ventilator"), QStringLiteral("archiviert"), QStringLiteral("MotorID"),
         QStringLiteral("MainKategorie"), QStringLiteral("SubKategorie"), QStringLiteral("Serie_ID"),
-        QStringLiteral("SortPos"), QStringLiteral("NomData") };
+        QStringLiteral("SortPos"), QStringLiteral("NomData"), QStringLiteral("FreigabeCodes") };
     for (const QStringList& r : sampletest::rows(f, "SELECT * FROM Typdaten", cols)) {
         const QString cat = r[9] + u'.' + r[10] + u'.' + r[11];
         if (!series.contains(cat) || !nominal.contains(r[13].toCaseFolded()))
             continue;
-        ExpectedFan e { r[0], r[1], r[2], r[3], series.value(cat), r[4], r[5], yes(r[6]), yes(r[7]), r[8].toInt(),
-            r[9].toInt(), r[10].toInt(), r[11].toInt(), r[12].toInt() };
+        ExpectedFan e { r[0], r[1], r[2], r[3], series.value(cat), r[4], r[5], r[14], yes(r[6]), yes(r[7]),
+            r[8].toInt(), r[9].toInt(), r[10].toInt(), r[11].toInt(), r[12].toInt() };
         out.push_back(e);
     }
     // The export's order: main, sub, sort position, explosion-proof first, archived last, voltage
@@ -401,6 +401,40 @@ TEST_F(SampleExport, BadInputFailsAndAddsNothing)
     closed.SetCatalog(QStringLiteral("KFX.mdb"));
     EXPECT_EQ(closed.ErPList(), QString());
     EXPECT_FALSE(closed.LastExportError().isEmpty());
+}
+
+TEST_F(SampleExport, ListsOnlyWhatTheSearchFilterLetsThrough)
+{
+    k.SetFixedActiveCode(QStringLiteral("TAR"));
+    TSearchFilter f;
+    f.Clear();
+    f.Freq = QStringLiteral("60 Hz");
+    ASSERT_TRUE(k.SetSearchFilter(f));
+    QStringList expected;
+    QSet<QString> series;
+    for (const ExpectedFan& e : expectedFans(sampletest::smallSample()))
+        if (e.freq.contains(QStringLiteral("60")) && e.codes.split(u' ').contains(QStringLiteral("TAR"))) {
+            expected.append(e.vtyp + u'|' + e.freq);
+            series.insert(e.serie);
+        }
+    ASSERT_FALSE(expected.isEmpty());
+    pugi::xml_document doc;
+    doc.append_child("Export");
+    ASSERT_TRUE(k.WriteFans(doc, QStringLiteral("de")));
+    QStringList got;
+    for (pugi::xml_node fan : doc.document_element().child("Results").children())
+        got.append(childText(fan, "FanType") + u'|' + childText(fan, "Frequency"));
+    EXPECT_EQ(got, expected);
+    // The series of those fans only (the axial fan runs on 50 Hz alone).
+    const QStringList lines = iniLines(k.SeriesList(QStringLiteral("de")));
+    int named = 0;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("Series"))) {
+            EXPECT_TRUE(series.contains(line.section(u'=', 1))) << line.toStdString();
+            ++named;
+        }
+    EXPECT_GT(named, 0);
+    EXPECT_FALSE(series.contains(QStringLiteral("AC-Axialventilatoren")));
 }
 
 TEST_F(SampleExport, AnOpenConnectionStaysOpen)
