@@ -278,6 +278,18 @@ void writeGridItems(RowSink& Sink, const GridLayout& Layout)
         Sink.flag("RequiresTechnicalApproval", true);
 }
 
+QStringList iniFanKeys(const FanRow& Fan)
+{
+    auto flag = [](bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); };
+    return { QStringLiteral("FanType=") + Fan.FanType, QStringLiteral("TypeName=") + Fan.TypeName,
+        QStringLiteral("Group=") + Fan.Group, QStringLiteral("Frequency=") + Fan.Frequency,
+        QStringLiteral("Series=") + Fan.Series, QStringLiteral("ExFan=") + flag(Fan.ExFan),
+        QStringLiteral("archived=") + flag(Fan.Archived), QStringLiteral("MotorType=") + Fan.MotorType,
+        QStringLiteral("MotorID=%1").arg(Fan.MotorID), QStringLiteral("Phase=") + Fan.Phase,
+        QStringLiteral("MainCategory=%1").arg(Fan.MainCategory), QStringLiteral("SubCategory=%1").arg(Fan.SubCategory),
+        QStringLiteral("SerieID=%1").arg(Fan.SerieID) };
+}
+
 QString joinLines(const QStringList& Lines)
 {
     return joinQuoted(Lines, QChar(u'\r'));

@@ -127,6 +127,9 @@ void writeFanItems(RowSink& Sink, const FanRow& Row);
 /// "RequiresTechnicalApproval" true.
 void writeGridItems(RowSink& Sink, const GridLayout& Layout);
 
+/// The INI keys of a fan section from "FanType=" to "SerieID=" (flags as -1 and 0).
+QStringList iniFanKeys(const FanRow& Fan);
+
 /// Lines joined by a carriage return; a line holding a double quote or a carriage return is
 /// written in double quotes with its inner quotes doubled.
 QString joinLines(const QStringList& Lines);

@@ -6,30 +6,12 @@ using namespace catexport;
 
 namespace {
 
-/// Flags of the INI texts: -1 for true, 0 for false.
-QString iniFlag(bool Value)
-{
-    return Value ? QStringLiteral("-1") : QStringLiteral("0");
-}
-
 /// "[Results]" and "Count=n" before the rows' lines.
 QString withHeader(const QStringList& Lines, int Count)
 {
     QStringList all { QStringLiteral("[Results]"), QStringLiteral("Count=%1").arg(Count) };
     all.append(Lines);
     return joinLines(all);
-}
-
-/// The keys of a fan section from "FanType=" to "SerieID=".
-void appendFanKeys(QStringList& Lines, const FanRow& Fan)
-{
-    Lines << QStringLiteral("FanType=") + Fan.FanType << QStringLiteral("TypeName=") + Fan.TypeName
-          << QStringLiteral("Group=") + Fan.Group << QStringLiteral("Frequency=") + Fan.Frequency
-          << QStringLiteral("Series=") + Fan.Series << QStringLiteral("ExFan=") + iniFlag(Fan.ExFan)
-          << QStringLiteral("archived=") + iniFlag(Fan.Archived) << QStringLiteral("MotorType=") + Fan.MotorType
-          << QStringLiteral("MotorID=%1").arg(Fan.MotorID) << QStringLiteral("Phase=") + Fan.Phase
-          << QStringLiteral("MainCategory=%1").arg(Fan.MainCategory)
-          << QStringLiteral("SubCategory=%1").arg(Fan.SubCategory) << QStringLiteral("SerieID=%1").arg(Fan.SerieID);
 }
 
 /// The category text keys carrying the row number c.
@@ -74,7 +56,7 @@ QString TKesvan::FansList(const QString& LangCol)
     for (const FanRow& r : *rows) {
         ++c;
         lines << QStringLiteral("[Fan%1]").arg(c);
-        appendFanKeys(lines, r);
+        lines << iniFanKeys(r);
         appendNumberedTexts(lines, r.Texts, c);
     }
     return withHeader(lines, c);

@@ -21,6 +21,7 @@
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ArticleSearch.h"
+#include "fancomp/FanSearchChecked.h"
 #include "fancomp/ListOfFans.h"
 #include "fancomp/Prices.h"
 #include "platform/core/DateTime.h"
@@ -527,6 +528,18 @@ public:
     const QString& SearchWhereText() const { return SF_WhereStr; }
     /// The frequency clause of the filter.
     const QString& FreqFilter() const { return fFreqFilter; }
+    /// The selection search: every fan type of the catalogue within the search filter (the whole
+    /// released catalogue without one) whose maxPressure reaches dp and, without CheckSize, whose
+    /// maxAirflow reaches vol, into SearchResult in type order. vol and dp are the arrangement's duty
+    /// in the selected units (Tolerances.minAF/mindp instead when Tolerances.used); they are divided
+    /// by VolFactor and PresFact. With CheckSize and a free width and height above 0 only fan grids
+    /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) and deliver vol are
+    /// kept, each with its raster, counts and sizes. False, with SearchError set and SearchResult
+    /// empty, for a duty that is no number, an invalid ExcludedCats list, a filter that cannot be
+    /// built or a catalogue that cannot be opened. Engine errors reach the caller.
+    bool SearchFans(double vol, double dp, bool CheckSize);
+    /// Computed hits of the selection search (owned).
+    std::unique_ptr<TCheckedFans> CheckedFans = std::make_unique<TCheckedFans>();
     /// False when ExcludedCats names the main category, the sub category (main.sub) or the series
     /// (main.sub.series). Entries that are not whole numbers name nothing.
     bool CategoryAllowed(int Main, int Sub, int Serie) const;
@@ -580,9 +593,15 @@ public:
     bool WriteSeries(nlohmann::ordered_json& JSONObj, const QString& LangCol);
     bool WriteFans(nlohmann::ordered_json& JSONObj, const QString& LangCol);
     bool WriteERPStates(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    /// Adds "Results" with one "Fan" node per fan grid (main category 9) that the free space
+    /// (FreeWidth, FreeHeight, FreeLength, rails, extra ventilation, GeoSystem) takes, with its
+    /// raster and counts.
+    bool WriteFanGrids(pugi::xml_document& myXML, const QString& LangCol);
+    bool WriteFanGrids(nlohmann::ordered_json& JSONObj, const QString& LangCol);
     /// INI texts: "[Results]", "Count=n", then the rows; lines joined by a carriage return.
     QString SeriesList(const QString& LangCol);
     QString FansList(const QString& LangCol);
+    QString FanGridsList(const QString& LangCol);
     /// "ERPState=ERP_String" lines without header.
     QString ErPList();
     /// The series names of the categories named in Categories ("main.sub.series", 0 for all), each
@@ -618,4 +637,10 @@ private:
     std::optional<std::vector<catexport::SeriesRow>> ExportSeriesRows(const QString& LangCol);
     std::optional<std::vector<catexport::FanRow>> ExportFanRows(const QString& LangCol);
     std::optional<std::vector<catexport::ErPRow>> ExportErPRows();
+    std::optional<std::vector<catexport::GridRow>> ExportFanGridRows(const QString& LangCol);
+    /// The WHERE text of the selection search: SF_WhereStr, or without a filter that of an empty
+    /// filter (release codes only); empty with fSearchError on failure.
+    QString SearchCondition();
+    /// Fills a found entry from a row of the selection search (rails by the component's options).
+    void ReadSearchEntry(TWKADOQuery& q, TFanListItem& fan) const;
 };
