@@ -4,6 +4,7 @@
 // arrangement's factors, scaled to the component's air density.
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Tolerance.h"
@@ -59,6 +60,9 @@ void TKesvan::LoadDLDaten()
     fDLDaten->Clear();
     if (fLineKey.isEmpty() || fMotorID <= 0 || fMotorTyp != QStringLiteral("IEC"))
         return;
+    const TKesvanConnScope conn(*MyADOCom());
+    if (!conn.IsOpen())
+        return; // no catalogue: nothing is read
     TWKADOQuery* q = LFQuery;
     q->close();
     q->setSql(QStringLiteral("SELECT ")
@@ -310,6 +314,9 @@ void TKesvan::BuildPowerLine(const TPowerItem& Item, int Index)
 
 void TKesvan::LoadCatalogueCurves()
 {
+    const TKesvanConnScope conn(*MyADOCom());
+    if (!conn.IsOpen())
+        return; // no catalogue: nothing is read
     TWKADOQuery* q = LFQuery;
     q->close();
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien,KennlinienPkte"))

@@ -1,6 +1,7 @@
 // TKesvan: loading the sound data of a fan type (relative octave spectra and measured noise
 // points) and placing the noise points on the characteristic curves.
 #include "base/WKDBConn.h"
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <cmath>
@@ -61,6 +62,9 @@ void TKesvan::LoadSDSNoiseData(const QString& Key)
 
 void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& NW, QString& MainType, double& LOGFact)
 {
+    const TKesvanConnScope conn(*MyADOCom());
+    if (!conn.IsOpen())
+        return; // no catalogue: nothing is read
     TWKADOQuery* q = ADOTemp;
     q->close();
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten,Schallpunkte"))
