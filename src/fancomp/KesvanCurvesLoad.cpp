@@ -230,8 +230,10 @@ void TKesvan::AddFanLawPoints(TKeCurve& C, const TFanLawSpeeds& S, TFanLawState&
         addPoint(C.pres_Tot, q, s + pd);
         addPoint(C.N, q, S.nSpline);
 
+        // The power coefficient is searched at the curve's own phi there: at zero flow the
+        // single-precision spline gives a phi a few 1e-11 off 0, which the search would miss.
         T2DResults hits;
-        if (dl.DLCurve.pow.KnownX(float(phi), hits)) {
+        if (dl.DLCurve.pow.KnownX(v.X, hits)) {
             const double lambda = hits.Point[0].Y;
             double P = lambda * rho / 8.0 * kPi4 * std::pow(D, 5) * ns * ns * ns;
             P = DensityScale(rho, P) * fVolFactor / kWattsPerKilowatt;
@@ -279,7 +281,6 @@ void TKesvan::BuildPowerLine(const TPowerItem& Item, int Index)
     const double K = rho / 8.0 * kPi4 * std::pow(D, 5);
     for (int i = 0; i <= kPowerLineIntervals; ++i) {
         const TVertex v = dl.DLCurve.pow.Value(double(i) / kPowerLineIntervals);
-        const double phi = v.X < kMinPhi ? 0.0 : double(v.X);
         const double lambda = v.Y;
         if (!(K * lambda > 0.0))
             continue; // no power coefficient: the speed cannot be formed
@@ -292,8 +293,8 @@ void TKesvan::BuildPowerLine(const TPowerItem& Item, int Index)
         n = kSecondsPerMinute * ns;
         if (n > kPowerLineSpeedLimit * dl.fmaxN)
             continue;
-        T2DResults hits;
-        if (!dl.DLCurve.pres.KnownX(float(phi), hits))
+        T2DResults hits; // searched at the curve's own phi (see AddFanLawPoints)
+        if (!dl.DLCurve.pres.KnownX(v.X, hits))
             continue;
         const double phiHit = hits.Point[0].X;
         const double psi = hits.Point[0].Y;
