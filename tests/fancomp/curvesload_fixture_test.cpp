@@ -185,6 +185,10 @@ TEST(CurveReadout, CursorRules)
     k.SetCurveType(ctFixedVoltage);
     EXPECT_EQ(k.CurveType(), ctNormal);
     EXPECT_EQ(k.CurveCount(), count);
+    // Clearing the fan type frees its curves: the current curve becomes the main point's own.
+    k.Clear();
+    EXPECT_EQ(k.CurCurve(), k.MainOP().MyCurve.get());
+    EXPECT_DOUBLE_EQ(k.Airflow(), 0.0);
 
     const auto f = fixture();
     TKesvan fx;
