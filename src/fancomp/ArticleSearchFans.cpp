@@ -1,5 +1,6 @@
 // TKesvan: the article search for fan variants by designation and article number.
 #include "fancomp/ArticleSearch.h"
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
@@ -50,8 +51,8 @@ bool TKesvan::RunFanSearch(TFanSearch Kind, const QString& Text, const QString& 
     fSearchError.clear();
     if (Kind == TFanSearch::Both && Text.isEmpty() && Name.isEmpty())
         return true;
-    ConnectionState conn(*KesvanDBCom);
-    if (!conn.ok()) {
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen()) {
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;
     }

@@ -2,6 +2,7 @@
 // of an export statement. Every export first reads its rows (the connection state found is
 // restored and the queries closed before anything is written), then writes them.
 #include "fancomp/CatalogueExportRows.h"
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -63,8 +64,8 @@ void writeErPState(RowSink& Sink, const ErPRow& Row)
 bool TKesvan::ExportWalk(TExportKind Kind, const QString& LangCol, const TExportRowFn& EachRow)
 {
     fExportError.clear();
-    ConnectionState conn(*KesvanDBCom);
-    if (!conn.ok()) {
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen()) {
         fExportError = QStringLiteral("The catalogue could not be opened");
         return false;
     }

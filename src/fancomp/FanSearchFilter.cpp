@@ -3,6 +3,7 @@
 
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
@@ -211,8 +212,8 @@ std::optional<bool> FilterTextToBoolean(const QString& Text)
 
 std::optional<QString> TKesvan::ArticleNoFilter(const QString& ArtNoLimit)
 {
-    ConnectionState conn(*KesvanDBCom);
-    if (!conn.ok()) {
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen()) {
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return std::nullopt;
     }

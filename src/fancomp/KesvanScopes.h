@@ -1,29 +1,9 @@
 #pragma once
-// Scope guards of the component's catalogue readers: a connection opened on demand is closed
-// again, and a query is closed, however the reader ends (also when the engine throws).
+// Scope guards of the component's catalogue readers: a query is closed, or a query of its own
+// freed, however the reader ends (also when the engine throws). The connection itself is opened
+// and restored by TKesvanConnScope.
 
 #include "base/WKADOCom.h"
-
-/// Starts the holder's connection (StartConn2) and restores the state found when it goes out of
-/// scope (StopConn).
-class ConnectionState {
-public:
-    explicit ConnectionState(TWKADOCom& com)
-        : com_(com)
-        , state_(com.StartConn2())
-    {
-    }
-    ~ConnectionState() { com_.StopConn(state_); }
-    ConnectionState(const ConnectionState&) = delete;
-    ConnectionState& operator=(const ConnectionState&) = delete;
-
-    /// True when the connection is open.
-    bool ok() const { return state_ != dcsNone; }
-
-private:
-    TWKADOCom& com_;
-    TDBConnState state_;
-};
 
 /// Closes a query when it goes out of scope; it is closed at the start as well.
 class ClosingQuery {

@@ -1,5 +1,6 @@
 // TKesvan: the currency list, the current currency and the two list prices of the selection
 // search (belt-drive set, fan list).
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -48,8 +49,8 @@ double TKesvan::GetRTPrice(const QString& AccLists)
             terms.append(QStringLiteral("AccID=") + KesvanDBCom->QuotedStr(key));
     if (terms.isEmpty())
         return 0.0;
-    ConnectionState conn(*KesvanDBCom);
-    if (!conn.ok())
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen())
         return 0.0;
     ClosingQuery q(*ADOTemp);
     ADOTemp->setSql(QStringLiteral("SELECT ")
@@ -68,8 +69,8 @@ double TKesvan::GetVentListPrice(const QString& VentID)
 {
     if (VentID.isEmpty())
         return 0.0;
-    ConnectionState conn(*KesvanDBCom);
-    if (!conn.ok())
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen())
         return 0.0;
     ClosingQuery q(*ADOTemp);
     ADOTemp->setSql(QStringLiteral("SELECT ")
