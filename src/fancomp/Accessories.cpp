@@ -6,8 +6,6 @@
 
 #include <utility>
 
-QString AccPicFolder;
-
 // ---- TAccessory ---------------------------------------------------------------------------------
 
 TAccessory::TAccessory()

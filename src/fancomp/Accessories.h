@@ -11,6 +11,7 @@
 // discounts in percent.
 
 #include "fancomp/AddFiles.h"
+#include "fancomp/KesvanTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,13 +21,6 @@
 
 class TWKADOCom;
 class TWKADOQuery;
-
-// ---- enumerations of the component (stored in the catalogue as these numbers) ----------------
-/// Article type: accessory, fan, motor, wiring diagram, special accessory / fan / motor, custom
-/// accessory (column "Artikeltyp" 0 to 7).
-enum TArtType { atAcc, atFan, atMot, atWD, atSAcc, atSFan, atSMot, atCAcc };
-/// How an accessory's sub-list is counted (column "SubListType" 0 to 2).
-enum TSubListType { sltList, sltAddList, sltSingle };
 
 /// Folder of the accessory pictures; set by the main window at start-up and put before the
 /// picture names ("Pic_Kennung") by the accessory and motor loaders.
