@@ -6,6 +6,7 @@
 #include "base/WKADOCom.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
+#include "support/QtPrint.h"
 
 #include <QDir>
 #include <QFile>
