@@ -20,7 +20,7 @@ struct LargeCatalogue {
     LargeCatalogue()
     {
         ok = dir.isValid()
-            && fs::samplegen::generateSampleData({dir.path(), fs::samplegen::kLargeFanTypeCount, 1}, &error);
+            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
     }
 };
 
@@ -35,7 +35,7 @@ struct Setup {
     TWKADOCom com;
     TWKADOQuery art;
     TVariantLoadContext ctx;
-    TVarianten list{nullptr};
+    TVarianten list { nullptr };
 
     bool open(const LargeCatalogue& c, const char* vTyp, const char* frequenz, int motorId, const char* motorTyp)
     {

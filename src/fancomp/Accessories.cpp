@@ -161,8 +161,8 @@ void TAccessory::SetToOriginal()
         copyArticleData(*OriginalAcc);
 }
 
-bool TAccessory::LoadFromDB(TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice,
-                            double ADiscount)
+bool TAccessory::LoadFromDB(
+    TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice, double ADiscount)
 {
     ClearData();
     if (!ADOCom)

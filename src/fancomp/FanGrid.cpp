@@ -28,8 +28,8 @@ double roundWhole(double x)
 
 } // namespace
 
-int FanCountInSpace(int MaxCount, double ExtVent, double BottomRail, double TopRail, double Strut, double FanSpace,
-                    double Free)
+int FanCountInSpace(
+    int MaxCount, double ExtVent, double BottomRail, double TopRail, double Strut, double FanSpace, double Free)
 {
     if (!(FanSpace > 0.0) || !std::isfinite(Free))
         return 0;
@@ -57,7 +57,7 @@ int FanCountInSpace(int MaxCount, double ExtVent, double BottomRail, double TopR
 }
 
 bool CalcFanGridLayout(TFGData& FG, const TFanListItem& Fan, TGeoSystem GeoSystem, double FreeWidth, double FreeHeight,
-                       double FreeLength, bool TopRail, bool BottomRail, bool ExtVentilation)
+    double FreeLength, bool TopRail, bool BottomRail, bool ExtVentilation)
 {
     FG.Clear();
     FG.FreeWidth = FreeWidth;
@@ -79,20 +79,20 @@ bool CalcFanGridLayout(TFGData& FG, const TFanListItem& Fan, TGeoSystem GeoSyste
     const double bottomRail = rails == 2 ? Fan.FBottomRailSize : 0.0;
     const double topRail = rails >= 1 ? Fan.FTopRailSize : 0.0;
     FG.VCount = FanCountInSpace(Fan.fmaxVertical, 0.0, bottomRail, topRail, 0.0, Fan.FAirSpaceHeight, H);
-    FG.HCount = FanCountInSpace(Fan.fmaxHorizontal, ExtVentilation ? Fan.FExtVentSize : 0.0, 0.0, 0.0, Fan.FStrut,
-                                Fan.FAirSpaceWidth, W);
+    FG.HCount = FanCountInSpace(
+        Fan.fmaxHorizontal, ExtVentilation ? Fan.FExtVentSize : 0.0, 0.0, 0.0, Fan.FStrut, Fan.FAirSpaceWidth, W);
 
     const bool retrofit = Fan.IsRetrofit();
     if (retrofit) {
-        FG.minWidth = roundWhole(FG.HCount * (2.0 * Fan.FStrut + Fan.FAirSpaceWidth) +
-                                        (ExtVentilation ? Fan.FExtVentSize : 0.0));
+        FG.minWidth = roundWhole(
+            FG.HCount * (2.0 * Fan.FStrut + Fan.FAirSpaceWidth) + (ExtVentilation ? Fan.FExtVentSize : 0.0));
         FG.maxWidth = FG.minWidth + Fan.FmaxOversize;
-        FG.minHeight = roundWhole(FG.VCount * Fan.FAirSpaceHeight + (TopRail ? Fan.FTopRailSize : 0.0) +
-                                         (BottomRail ? Fan.FBottomRailSize : 0.0));
+        FG.minHeight = roundWhole(FG.VCount * Fan.FAirSpaceHeight + (TopRail ? Fan.FTopRailSize : 0.0)
+            + (BottomRail ? Fan.FBottomRailSize : 0.0));
         FG.minLength = Fan.FAirSpaceLength;
         FG.maxHeight = FG.minHeight + Fan.FmaxOversize;
         if (GeoSystem == gsinch) {
-            for (double* v : {&FG.minWidth, &FG.maxWidth, &FG.minHeight, &FG.minLength, &FG.maxHeight})
+            for (double* v : { &FG.minWidth, &FG.maxWidth, &FG.minHeight, &FG.minLength, &FG.maxHeight })
                 *v = MMToInch(3, *v);
         }
     }
@@ -127,6 +127,6 @@ bool TCustFanGrids::Add(int BG, int Hori, int Vert, bool CheckMech)
     for (const TCustFanGrid& g : fItems)
         if (g.BG == BG)
             return false;
-    fItems.push_back({BG, Hori, Vert, CheckMech});
+    fItems.push_back({ BG, Hori, Vert, CheckMech });
     return true;
 }

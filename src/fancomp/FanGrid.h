@@ -7,7 +7,6 @@
 #include "fancomp/KesvanTypes.h"
 
 #include <QString>
-
 #include <vector>
 
 struct TFGData;
@@ -19,8 +18,8 @@ class TFanListItem;
 /// when FanSpace is 0 or negative, when Free is not a finite number, and when the sizes are such
 /// that one fan more would need no more room (FanSpace + 2·Strut <= 0 or
 /// FanSpace + 4·Strut + ExtVent <= 0): such space data are invalid and give no count.
-int FanCountInSpace(int MaxCount, double ExtVent, double BottomRail, double TopRail, double Strut, double FanSpace,
-                    double Free);
+int FanCountInSpace(
+    int MaxCount, double ExtVent, double BottomRail, double TopRail, double Strut, double FanSpace, double Free);
 
 /// The layout of Fan's grid in the free space FreeWidth × FreeHeight × FreeLength (in the
 /// geometry system GeoSystem) with the rails and extra ventilation asked for, written into FG:
@@ -31,7 +30,7 @@ int FanCountInSpace(int MaxCount, double ExtVent, double BottomRail, double TopR
 /// ConstructionOK needs both rails and no extra ventilation. False (with the counts found so far)
 /// when a free width or height is not above 0 or not even one fan fits either way.
 bool CalcFanGridLayout(TFGData& FG, const TFanListItem& Fan, TGeoSystem GeoSystem, double FreeWidth, double FreeHeight,
-                       double FreeLength, bool TopRail, bool BottomRail, bool ExtVentilation);
+    double FreeLength, bool TopRail, bool BottomRail, bool ExtVentilation);
 
 /// The horizontal count of a raster text: the part before the first "x" as an integer; 0 when it
 /// is no integer or the text is empty ("3X2" holds no "x" and gives 0).

@@ -21,7 +21,6 @@
 #include "fancomp/Kits.h"
 
 #include <QString>
-
 #include <memory>
 
 class TKesvan;
@@ -33,29 +32,29 @@ class TWKADOQuery;
 /// type's keys, the motor and belt-drive filters, the arrangement, units, load options, prices and
 /// fan-grid settings.
 struct TVariantLoadContext {
-    TWKADOCom* ADOCom = nullptr;     ///< the component's connection holder; nullptr: nothing is read
+    TWKADOCom* ADOCom = nullptr; ///< the component's connection holder; nullptr: nothing is read
     TWKADOQuery* ArtQuery = nullptr; ///< open query on "Artikel" (article lookups); nullptr: none found
-    QString vTyp;                    ///< fan type key
-    QString Frequenz;                ///< frequency key of the fan type ("50Hz", "50/60Hz", ...)
-    int MotorID = 0;                 ///< motor maker key
-    QString MotorTyp;                ///< "EC", "IEC", ...
-    QString ActiveCode;              ///< release codes, separated by blanks
-    bool Riementrieb = false;        ///< belt-drive fan type
-    double BDSpeed = 0.0;            ///< belt-drive speed, 1/min
-    double BDPower = 0.0;            ///< belt-drive power, kW
+    QString vTyp; ///< fan type key
+    QString Frequenz; ///< frequency key of the fan type ("50Hz", "50/60Hz", ...)
+    int MotorID = 0; ///< motor maker key
+    QString MotorTyp; ///< "EC", "IEC", ...
+    QString ActiveCode; ///< release codes, separated by blanks
+    bool Riementrieb = false; ///< belt-drive fan type
+    double BDSpeed = 0.0; ///< belt-drive speed, 1/min
+    double BDPower = 0.0; ///< belt-drive power, kW
     QString MotSize, MotPoles, MotBauform, MotProt; ///< motor filter texts
-    double MotPower = 0.0;           ///< motor filter power, kW
-    int maxFanCount = 0;             ///< fixed fan count of a fan grid (0: none)
-    int FanCount = 1;                ///< fans of the arrangement
-    QString DataPrefix;              ///< replaces "PREFIX" in file names and list keys
+    double MotPower = 0.0; ///< motor filter power, kW
+    int maxFanCount = 0; ///< fixed fan count of a fan grid (0: none)
+    int FanCount = 1; ///< fans of the arrangement
+    QString DataPrefix; ///< replaces "PREFIX" in file names and list keys
     TGeoSystem GeoSystem = gsmm;
     TPowerSystem PowerSystem = puKW;
     TLoadOptions LoadOptions = loAll;
-    TNominalData GlobaleND;          ///< the fan type's nominal data (whole arrangement)
-    QString GCC;                     ///< price column of "Artikel" (empty: prices 0)
-    double Discount = 0.0;           ///< percent
-    QString Raster;                  ///< fan-grid raster ("2x3")
-    TFGKitInput Grid;                ///< fan-grid sizes (mm) and counts for the kits
+    TNominalData GlobaleND; ///< the fan type's nominal data (whole arrangement)
+    QString GCC; ///< price column of "Artikel" (empty: prices 0)
+    double Discount = 0.0; ///< percent
+    QString Raster; ///< fan-grid raster ("2x3")
+    TFGKitInput Grid; ///< fan-grid sizes (mm) and counts for the kits
 
     /// A fan with an IEC motor: MotorID >= 1 and MotorTyp "IEC".
     bool IsIEC() const { return MotorID >= 1 && MotorTyp == QStringLiteral("IEC"); }
@@ -73,14 +72,14 @@ public:
     TVariante& operator=(const TVariante&) = delete;
 
     TWKADOCom* VarADO = nullptr; ///< holder of the accessory and fan lists
-    bool unloaded = true;     ///< per-variant data (fans, accessories, drawing texts) not read yet
+    bool unloaded = true; ///< per-variant data (fans, accessories, drawing texts) not read yet
     TVarianten* fParent = nullptr;
-    int Position = -1;        ///< catalogue position ("Pos")
-    int FanCount = 1;         ///< fans of the arrangement
-    QString ArtNr;            ///< article number ("Artikel_Nr")
+    int Position = -1; ///< catalogue position ("Pos")
+    int FanCount = 1; ///< fans of the arrangement
+    QString ArtNr; ///< article number ("Artikel_Nr")
     QString KdArtNr;
     double Preis = 0.0;
-    QString LangID;           ///< text key of the designation; empty for "NOID"
+    QString LangID; ///< text key of the designation; empty for "NOID"
     QString Bezeichnung;
     QString DrawingFile;
     QString StepFile, DXFFile, IFCFile, IFC_ID;
@@ -89,19 +88,19 @@ public:
     QString AText;
     int FestSpgTyp = 0;
     bool ApproWeight = false;
-    double FanWeight = 0.0;   ///< weight of the arrangement: FanCount × (FanWeightDB + motor weight)
+    double FanWeight = 0.0; ///< weight of the arrangement: FanCount × (FanWeightDB + motor weight)
     double FanWeightDB = 0.0; ///< catalogue weight of one fan
-    QString AccBasic;         ///< key of the basic accessory list ("AccID_Basic")
-    QString AccAdd;           ///< key of the additional accessory list ("AccID_Add")
-    QString VentID;           ///< key of the fan-article list ("Ventilatoren")
-    bool MotInArtNo = false;  ///< the motor is part of the article
+    QString AccBasic; ///< key of the basic accessory list ("AccID_Basic")
+    QString AccAdd; ///< key of the additional accessory list ("AccID_Add")
+    QString VentID; ///< key of the fan-article list ("Ventilatoren")
+    bool MotInArtNo = false; ///< the motor is part of the article
     double Laenge = 0.0, Breite = 0.0, Hoehe = 0.0;
     QString TLSType;
     TTLSData TLSDaten;
     TDrawDatas DrawDatas;
-    TMotorDaten fMotordaten;  ///< the variant's IEC motor
-    TNominalData fNenndaten;  ///< nominal data of the whole arrangement (FanCount fans)
-    TNominalData fND_DB;      ///< nominal data of one fan as the catalogue gives them
+    TMotorDaten fMotordaten; ///< the variant's IEC motor
+    TNominalData fNenndaten; ///< nominal data of the whole arrangement (FanCount fans)
+    TNominalData fND_DB; ///< nominal data of one fan as the catalogue gives them
     std::unique_ptr<TAccessoryList> fAccessories;
     std::unique_ptr<TAccessoryList> fFans;
     std::unique_ptr<TKeCurve> ErPCurve;
@@ -110,7 +109,7 @@ public:
     int maxOrderCount = 0;
     QString DrawingPath, WDPath;
     bool CustomMotor = false;
-    TAddFileList AddFiles;    ///< additional files
+    TAddFileList AddFiles; ///< additional files
 
     TAccessoryList& Accessories() const { return *fAccessories; }
     TAccessoryList& Fans() const { return *fFans; }
@@ -239,5 +238,5 @@ private:
     QString fDrawingPath;
     QString fWDPath;
     std::unique_ptr<TWKADOQuery> VarQuery; ///< the variant statement
-    std::unique_ptr<TWKADOQuery> ADOTemp;  ///< statements of the loaders
+    std::unique_ptr<TWKADOQuery> ADOTemp; ///< statements of the loaders
 };

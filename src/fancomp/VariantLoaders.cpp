@@ -1,10 +1,9 @@
 // Per-variant loaders read while the variant list is loaded: the variant's IEC motor, its linked
 // drawing with the drawing texts, and its additional files.
-#include "fancomp/KesvanVariants.h"
-
 #include "base/WKADOCom.h"
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanUnits.h"
+#include "fancomp/KesvanVariants.h"
 #include "platform/core/FloatText.h"
 
 #include <cmath>
@@ -154,8 +153,8 @@ void TVarianten::LoadLinkedData(TVariante& VarItem, int LinkedID, const TVariant
 
 void TVarianten::LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext& Ctx)
 {
-    if (Ctx.LoadOptions == loVariants || VarItem.DrawingFile.isEmpty() ||
-        VarItem.DrawingFile.toUpper().contains(QStringLiteral(".PNG")))
+    if (Ctx.LoadOptions == loVariants || VarItem.DrawingFile.isEmpty()
+        || VarItem.DrawingFile.toUpper().contains(QStringLiteral(".PNG")))
         return;
     // The texts of a drawing are read once: a variant with a linked row has them from the list load.
     if (VarItem.DrawDatas.DrawingID == VarItem.DrawingFile)
@@ -192,8 +191,8 @@ void TVarianten::LoadVariantAddFiles(TVariante& VarItem, const QString& Key, con
     bindQueries(Ctx.ADOCom);
     TWKADOQuery& t = *ADOTemp;
     t.close();
-    t.setSql(QStringLiteral("SELECT * FROM Add_Files WHERE Kennung=") + t.QuotedStr(Key) +
-             QStringLiteral(" ORDER BY Show_Pos"));
+    t.setSql(QStringLiteral("SELECT * FROM Add_Files WHERE Kennung=") + t.QuotedStr(Key)
+        + QStringLiteral(" ORDER BY Show_Pos"));
     t.Open();
     AddFilesFromRows(VarItem.AddFiles, t);
     t.close();

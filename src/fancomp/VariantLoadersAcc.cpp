@@ -1,8 +1,7 @@
 // Per-variant loaders read at a variant's first selection: its accessories with the fan-grid
 // kits and its fan articles; and the completion of a custom-motor variant.
-#include "fancomp/KesvanVariants.h"
-
 #include "base/WKADOCom.h"
+#include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Tolerance.h"
@@ -56,7 +55,7 @@ void TVarianten::LoadAccessorie(TVariante& VarItem, const TVariantLoadContext& C
         return;
     QStringList keys;
     const auto addKeys = [&](const QString& suffix) {
-        for (const QString& base : {VarItem.AccBasic, VarItem.AccAdd})
+        for (const QString& base : { VarItem.AccBasic, VarItem.AccAdd })
             if (!base.isEmpty())
                 keys.append(base + suffix);
     };
@@ -138,8 +137,7 @@ bool TVarianten::LoadCMVar(TVariante& CMVar)
     for (int i = 0; i < Count() && !found; ++i) {
         const TVariante* v = GetItem(i);
         const TMotorDaten& vm = v->fMotordaten;
-        if (v->CustomMotor || vm.ExMot != cm.ExMot || vm.Baugroesse != cm.Baugroesse ||
-            !fs::exactlyEqual(vm.f, cm.f))
+        if (v->CustomMotor || vm.ExMot != cm.ExMot || vm.Baugroesse != cm.Baugroesse || !fs::exactlyEqual(vm.f, cm.f))
             continue;
         CMVar.LangID = v->LangID;
         CMVar.Bezeichnung = v->Bezeichnung;

@@ -1,12 +1,11 @@
 // Reading the variant list of a fan type: the release-code and motor conditions, the join with
 // the motor table, the belt-drive motor choice, the fan-count expansion of fan grids and the
 // mapping of one "Varianten" row.
-#include "fancomp/KesvanVariants.h"
-
 #include "base/WKADOCom.h"
 #include "base/WKNumbers.h"
 #include "fancomp/FanGrid.h"
 #include "fancomp/KesvanUnits.h"
+#include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
 #include "platform/core/Tolerance.h"
@@ -136,8 +135,8 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
 
     QString condition = QStringLiteral(" WHERE ");
     if (Ctx.ADOCom->FieldExists(QStringLiteral("Varianten"), QStringLiteral("Var_FreigabeCodes"))) {
-        const std::optional<QString> release =
-            ReleaseCodeFilter(Ctx.ActiveCode, provider, QStringLiteral("Var_FreigabeCodes"));
+        const std::optional<QString> release
+            = ReleaseCodeFilter(Ctx.ActiveCode, provider, QStringLiteral("Var_FreigabeCodes"));
         if (!release)
             return false;
         condition += *release;
@@ -161,12 +160,12 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
             const qsizetype f = condition.indexOf(QStringLiteral("Frequenz="), 0, Qt::CaseInsensitive);
             if (f >= 0)
                 condition.insert(f, QStringLiteral("Varianten."));
-            head = QStringLiteral("SELECT ") +
-                   BuildSelectFieldList(Ctx.ADOCom->ADOConnection(), QStringLiteral("Varianten,MOTOR")) +
-                   QStringLiteral(" FROM Varianten INNER JOIN MOTOR ON (Varianten.MotFreq = MOTOR.Frequenz) AND "
-                                  "(Varianten.MotPol = MOTOR.Polzahl) AND (Varianten.MotPow = MOTOR.NennLeistung) AND "
-                                  "(Varianten.MotBG = MOTOR.Baugroesse) AND (Varianten.MotBF = MOTOR.Bauform) AND "
-                                  "(Varianten.MotHst = MOTOR.Herst_Kennung)");
+            head = QStringLiteral("SELECT ")
+                + BuildSelectFieldList(Ctx.ADOCom->ADOConnection(), QStringLiteral("Varianten,MOTOR"))
+                + QStringLiteral(" FROM Varianten INNER JOIN MOTOR ON (Varianten.MotFreq = MOTOR.Frequenz) AND "
+                                 "(Varianten.MotPol = MOTOR.Polzahl) AND (Varianten.MotPow = MOTOR.NennLeistung) AND "
+                                 "(Varianten.MotBG = MOTOR.Baugroesse) AND (Varianten.MotBF = MOTOR.Bauform) AND "
+                                 "(Varianten.MotHst = MOTOR.Herst_Kennung)");
             order = QStringLiteral(" ORDER By MotPow DESC");
             joined = true;
         }
@@ -186,9 +185,9 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
         if (beltChoice) {
             const int poles = q.AsInteger(QStringLiteral("MotPol"), 0);
             const double power = q.AsDouble(QStringLiteral("MotPow"), 0.0);
-            if (Ctx.BDPower > power || (poles == belt.polesA && power > belt.limitA) ||
-                (poles == belt.polesB && power > belt.limitB) || (poles != belt.polesA && poles != belt.polesB) ||
-                (wanted != -1 && wanted != poles))
+            if (Ctx.BDPower > power || (poles == belt.polesA && power > belt.limitA)
+                || (poles == belt.polesB && power > belt.limitB) || (poles != belt.polesA && poles != belt.polesB)
+                || (wanted != -1 && wanted != poles))
                 continue;
         } else if (beltFirstOnly && Count() > 0) {
             break;
@@ -269,9 +268,8 @@ TVariante* TVarianten::readVariant(const TVariantLoadContext& Ctx, bool joined, 
         if (oneVariant)
             v->fMotordaten.PwrSystem = Ctx.PowerSystem;
         const TMotorDaten& m = v->fMotordaten;
-        const bool motorWanted = m.Baugroesse == Ctx.MotSize && m.Polzahl == Ctx.MotPoles &&
-                                 m.Bauform == Ctx.MotBauform && fs::exactlyEqual(m.PNenn, Ctx.MotPower) &&
-                                 (m.MotSchutz == Ctx.MotProt || Ctx.MotProt.isEmpty());
+        const bool motorWanted = m.Baugroesse == Ctx.MotSize && m.Polzahl == Ctx.MotPoles && m.Bauform == Ctx.MotBauform
+            && fs::exactlyEqual(m.PNenn, Ctx.MotPower) && (m.MotSchutz == Ctx.MotProt || Ctx.MotProt.isEmpty());
         // The variant of the wanted motor is selected at once (which reads its per-variant data).
         if (motorWanted && fParent)
             fParent->SetVarIndex(index);

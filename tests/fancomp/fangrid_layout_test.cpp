@@ -3,7 +3,6 @@
 // extra ventilation 150 mm, air space 720 × 720 × 540 mm, at most 6 side by side and 5 stacked;
 // maximum oversize 500 mm for the retrofit series 9.1.1.
 #include "fancomp/FanGrid.h"
-
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/ListOfFans.h"
 
@@ -43,8 +42,8 @@ TEST(FanGridLayout, RetrofitGridInAWall)
     EXPECT_EQ(fg.VCount, 3);
     EXPECT_EQ(fg.maxFanCount, 6);
     EXPECT_EQ(fg.Raster, QStringLiteral("2x3"));
-    EXPECT_DOUBLE_EQ(fg.minWidth, 1750.0);  // 2·(80 + 720) + 150
-    EXPECT_DOUBLE_EQ(fg.maxWidth, 2250.0);  // + 500
+    EXPECT_DOUBLE_EQ(fg.minWidth, 1750.0); // 2·(80 + 720) + 150
+    EXPECT_DOUBLE_EQ(fg.maxWidth, 2250.0); // + 500
     EXPECT_DOUBLE_EQ(fg.minHeight, 2280.0); // 3·720 + 60 + 60
     EXPECT_DOUBLE_EQ(fg.maxHeight, 2780.0);
     EXPECT_DOUBLE_EQ(fg.minLength, 540.0);
@@ -64,11 +63,11 @@ TEST(FanGridLayout, RetrofitGridInInch)
     // 94.5 in = 2400.3 mm, 90.6 in = 2301.24 mm: the same 2x3 grid as in mm.
     ASSERT_TRUE(CalcFanGridLayout(fg, gridFan(1), gsinch, 94.5, 90.6, 0, true, true, true));
     EXPECT_EQ(fg.Raster, QStringLiteral("2x3"));
-    EXPECT_DOUBLE_EQ(fg.minWidth, 68.9);   // 1750 mm = 68.90 in
-    EXPECT_DOUBLE_EQ(fg.maxWidth, 88.6);   // 2250 mm = 88.58 in
-    EXPECT_DOUBLE_EQ(fg.minHeight, 89.8);  // 2280 mm = 89.76 in
+    EXPECT_DOUBLE_EQ(fg.minWidth, 68.9); // 1750 mm = 68.90 in
+    EXPECT_DOUBLE_EQ(fg.maxWidth, 88.6); // 2250 mm = 88.58 in
+    EXPECT_DOUBLE_EQ(fg.minHeight, 89.8); // 2280 mm = 89.76 in
     EXPECT_DOUBLE_EQ(fg.maxHeight, 109.0); // 2780 mm = 109.4 in
-    EXPECT_DOUBLE_EQ(fg.minLength, 21.3);  // 540 mm = 21.26 in
+    EXPECT_DOUBLE_EQ(fg.minLength, 21.3); // 540 mm = 21.26 in
     EXPECT_FALSE(fg.WidthOK);
     EXPECT_TRUE(fg.HeightOK);
 }

@@ -9,7 +9,6 @@
 #include "support/QtPrint.h"
 
 #include <QSettings>
-
 #include <initializer_list>
 #include <memory>
 

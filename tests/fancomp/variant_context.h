@@ -17,8 +17,8 @@ struct VariantSetup {
 
 /// A context for the fan type vTyp / Frequenz (release code TAR, motor maker MotorID with motor
 /// type MotorTyp) on the catalogue below folder.
-inline std::unique_ptr<VariantSetup> variantSetup(const SampleFolder& folder, const char* vTyp, const char* Frequenz,
-                                                  int MotorID = 0, const char* MotorTyp = "EC")
+inline std::unique_ptr<VariantSetup> variantSetup(
+    const SampleFolder& folder, const char* vTyp, const char* Frequenz, int MotorID = 0, const char* MotorTyp = "EC")
 {
     auto s = std::make_unique<VariantSetup>();
     s->com = holderOn(folder);
@@ -38,8 +38,8 @@ inline std::unique_ptr<VariantSetup> variantSetup(const SampleFolder& folder, co
     return s;
 }
 
-inline std::unique_ptr<VariantSetup> variantSetup(const char* vTyp, const char* Frequenz, int MotorID = 0,
-                                                  const char* MotorTyp = "EC")
+inline std::unique_ptr<VariantSetup> variantSetup(
+    const char* vTyp, const char* Frequenz, int MotorID = 0, const char* MotorTyp = "EC")
 {
     return variantSetup(smallData(), vTyp, Frequenz, MotorID, MotorTyp);
 }

@@ -2,7 +2,6 @@
 // grid's accessories with its kits, fan articles, drawing texts; the component's first selection
 // reading them once, and the motor preselection during the list load.
 #include "fancomp/KesvanVariants.h"
-
 #include "fancomp/Kesvan_Comp.h"
 #include "kesvan_test_access.h"
 #include "variant_context.h"
@@ -36,8 +35,8 @@ TEST(VariantLoaders, AccessoryKeysOfRasterFanCountAndPlain)
     v.FanCount = 4;
     v.fAccessories->AddItem()->ArtNo = QStringLiteral("STALE");
     list.LoadAccessorie(v, s->ctx);
-    EXPECT_EQ(artNos(*v.fAccessories), (QStringList{QStringLiteral("SG-250"), QStringLiteral("ED-250"),
-                                                    QStringLiteral("MR-250")}));
+    EXPECT_EQ(artNos(*v.fAccessories),
+        (QStringList { QStringLiteral("SG-250"), QStringLiteral("ED-250"), QStringLiteral("MR-250") }));
     EXPECT_TRUE(v.fAccessories->PreiseAnzeigen());
     EXPECT_DOUBLE_EQ(v.fAccessories->Discount(), 7.5);
 
@@ -56,9 +55,9 @@ TEST(VariantLoaders, MotorAccessoryComesFirst)
     list.LoadAccessorie(v, s->ctx);
     // Motor, then ZB_RKN_400 (5 articles) and ZA_IEC (2); no lists under "_1".
     EXPECT_EQ(artNos(v.Accessories()),
-              (QStringList{QStringLiteral("M12-71-4P-0.37"), QStringLiteral("SG-400"), QStringLiteral("ED-400"),
-                           QStringLiteral("MR-400"), QStringLiteral("FMS-400"), QStringLiteral("MS-400"),
-                           QStringLiteral("FU"), QStringLiteral("RS6")}));
+        (QStringList { QStringLiteral("M12-71-4P-0.37"), QStringLiteral("SG-400"), QStringLiteral("ED-400"),
+            QStringLiteral("MR-400"), QStringLiteral("FMS-400"), QStringLiteral("MS-400"), QStringLiteral("FU"),
+            QStringLiteral("RS6") }));
     const TAccessory& motor = *v.Accessories().GetItem(0);
     EXPECT_EQ(motor.AccType, QStringLiteral("MUSTFANCOUNT"));
     EXPECT_EQ(motor.ArtType, atMot);
@@ -96,9 +95,9 @@ TEST(VariantLoaders, FanGridAccessoriesWithTheirKits)
     list.LoadAccessorie(v, s->ctx);
     // The series kit first (width 4000: rails 3000 and fillers), then ZB_FWE_450 and ZA_EC.
     EXPECT_EQ(artNos(v.Accessories()),
-              (QStringList{QStringLiteral("FG-RAIL-3000"), QStringLiteral("FG-FILL-50"), QStringLiteral("FG-RK"),
-                           QStringLiteral("FG-TK"), QStringLiteral("FG-SK"), QStringLiteral("SG-450"),
-                           QStringLiteral("PT"), QStringLiteral("RS3")}));
+        (QStringList { QStringLiteral("FG-RAIL-3000"), QStringLiteral("FG-FILL-50"), QStringLiteral("FG-RK"),
+            QStringLiteral("FG-TK"), QStringLiteral("FG-SK"), QStringLiteral("SG-450"), QStringLiteral("PT"),
+            QStringLiteral("RS3") }));
     const TAccessoryList& acc = v.Accessories();
     EXPECT_DOUBLE_EQ(acc.GetItem(0)->Anzahl(), 6.0); // 2 per unit × (2 rails + 1 support rail)
     EXPECT_DOUBLE_EQ(acc.GetItem(1)->Anzahl(), 6.0);
@@ -107,8 +106,10 @@ TEST(VariantLoaders, FanGridAccessoriesWithTheirKits)
         EXPECT_DOUBLE_EQ(acc.GetItem(i)->Anzahl(), 1.0);
         ASSERT_TRUE(acc.GetItem(i)->SubAccessories);
     }
-    EXPECT_EQ(artNos(*acc.GetItem(2)->SubAccessories), (QStringList{QStringLiteral("FG-RAIL-3000"), QStringLiteral("FG-CLAMP")}));
-    EXPECT_EQ(artNos(*acc.GetItem(3)->SubAccessories), (QStringList{QStringLiteral("FG-ANGLE"), QStringLiteral("FG-PLATE-T")}));
+    EXPECT_EQ(artNos(*acc.GetItem(2)->SubAccessories),
+        (QStringList { QStringLiteral("FG-RAIL-3000"), QStringLiteral("FG-CLAMP") }));
+    EXPECT_EQ(artNos(*acc.GetItem(3)->SubAccessories),
+        (QStringList { QStringLiteral("FG-ANGLE"), QStringLiteral("FG-PLATE-T") }));
     EXPECT_EQ(acc.GetItem(4)->SubAccessories->Count(), 5);
 }
 
@@ -163,7 +164,7 @@ TEST(VariantLoaders, DrawingTextsReadOnceAndNotForPictures)
     list.LoadDrawingDatas(own, s->ctx);
     EXPECT_EQ(own.DrawDatas.List.size(), 4u);
 
-    for (const char* picture : {"MB_RKE400-3EC.png", "MB_RKE400-3EC.PNG"}) {
+    for (const char* picture : { "MB_RKE400-3EC.png", "MB_RKE400-3EC.PNG" }) {
         TVariante v(s->com.get());
         v.DrawingFile = QString::fromUtf8(picture);
         list.LoadDrawingDatas(v, s->ctx);

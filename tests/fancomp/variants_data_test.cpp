@@ -2,9 +2,8 @@
 // custom-motor lookup.
 #include "fancomp/KesvanVariants.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -31,9 +30,9 @@ void fill(TVariante& v)
     v.fND_DB.I1 = 1.5;
     v.fNenndaten.I1 = 3.0;
     v.DrawDatas.DrawingID = QStringLiteral("MB_X");
-    v.DrawDatas.List.push_back(TDrawItem{});
+    v.DrawDatas.List.push_back(TDrawItem {});
     v.TLSDaten.NoiseDistance = 3;
-    v.TLSDaten.TSteps.push_back(TTLSStep{});
+    v.TLSDaten.TSteps.push_back(TTLSStep {});
     v.AddFiles.AddItem()->FileName = QStringLiteral("a.pdf");
     v.fAccessories->AddItem()->ArtNo = QStringLiteral("SG");
     v.fFans->AddItem()->ArtNo = QStringLiteral("FM");
@@ -122,9 +121,10 @@ TEST(Variants, AirCurtainDistance)
     TVarianten list(nullptr);
     TVariante* v = list.AddItem();
     v->TLSDaten.NoiseDistance = 3.0;
-    v->TLSDaten.TSteps = {TTLSStep{1, 1000, 50.0, 0, {}, {}, {}, {}}, TTLSStep{2, 1500, 56.0, 0, {}, {}, {}, {}}};
+    v->TLSDaten.TSteps
+        = { TTLSStep { 1, 1000, 50.0, 0, {}, {}, {}, {} }, TTLSStep { 2, 1500, 56.0, 0, {}, {}, {}, {} } };
     TVariante* zero = list.AddItem(); // a row without distance
-    zero->TLSDaten.TSteps = {TTLSStep{1, 1000, 48.0, 0, {}, {}, {}, {}}};
+    zero->TLSDaten.TSteps = { TTLSStep { 1, 1000, 48.0, 0, {}, {}, {}, {} } };
 
     list.SetTLSDistance(3.0); // the catalogue's own distance
     EXPECT_DOUBLE_EQ(v->TLSDaten.MyDistance, 3.0);

@@ -1,14 +1,12 @@
 // Loading the variant list of a fan type from the sample catalogue: release codes, the row
 // mapping with PREFIX, linked drawings and dimensions, the motor join, the belt-drive motor
 // choice and the fan-count expansion of fan grids.
-#include "fancomp/KesvanVariants.h"
-
 #include "fancomp/KesvanUnits.h"
+#include "fancomp/KesvanVariants.h"
 #include "variant_context.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -27,7 +25,7 @@ TEST(VariantLoad, ReleaseCodesChooseTheVariants)
     auto s = samplehold::variantSetup("RKE 400-3EC", "50/60Hz");
     TVarianten list(nullptr);
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articles(list), (QStringList{QStringLiteral("100003"), QStringLiteral("100004")}));
+    EXPECT_EQ(articles(list), (QStringList { QStringLiteral("100003"), QStringLiteral("100004") }));
     EXPECT_EQ(list.Index, 1); // AddItem moves the cursor
 
     s->ctx.ActiveCode = QStringLiteral("TAR DEM");
@@ -38,7 +36,7 @@ TEST(VariantLoad, ReleaseCodesChooseTheVariants)
     EXPECT_EQ(list.Count(), 3);
     s->ctx.ActiveCode = QStringLiteral("DEM");
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articles(list), QStringList{QStringLiteral("100005")});
+    EXPECT_EQ(articles(list), QStringList { QStringLiteral("100005") });
 
     s->ctx.ActiveCode = QStringLiteral("TAR%\" OR \"\"=\"");
     EXPECT_FALSE(list.LoadFromDB(s->ctx));
@@ -47,7 +45,7 @@ TEST(VariantLoad, ReleaseCodesChooseTheVariants)
 
 TEST(VariantLoad, CatalogueWithoutReleaseColumnLoadsUnfiltered)
 {
-    auto copy = samplehold::changedCopy({"ALTER TABLE Varianten DROP COLUMN Var_FreigabeCodes"});
+    auto copy = samplehold::changedCopy({ "ALTER TABLE Varianten DROP COLUMN Var_FreigabeCodes" });
     auto s = samplehold::variantSetup(*copy, "RKE 400-3EC", "50/60Hz");
     TVarianten list(nullptr);
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
@@ -134,8 +132,9 @@ TEST(VariantLoad, NoidAndMissingArticle)
 
 TEST(VariantLoad, PrefixReplacedInFileNamesAndKeysOnlyInExactCase)
 {
-    auto copy = samplehold::changedCopy({"UPDATE Varianten SET Ventilatoren='prefix_V PREFIX_V', DXFFile='PREFIX.dxf', "
-                                         "AccID_Add='PREFIX' WHERE vtyp='RKR 500'"});
+    auto copy
+        = samplehold::changedCopy({ "UPDATE Varianten SET Ventilatoren='prefix_V PREFIX_V', DXFFile='PREFIX.dxf', "
+                                    "AccID_Add='PREFIX' WHERE vtyp='RKR 500'" });
     auto s = samplehold::variantSetup(*copy, "RKR 500", "50Hz", 12, "IEC");
     s->ctx.Riementrieb = true;
     s->ctx.BDSpeed = -1; // a negative belt-drive setting: only the first row
@@ -152,7 +151,7 @@ TEST(VariantLoad, PrefixReplacedInFileNamesAndKeysOnlyInExactCase)
     EXPECT_EQ(v.DXFFile, QStringLiteral("PREFIX.dxf"));
 
     // Without belt-drive speed or power a belt-drive fan type has no variants.
-    for (const auto& [speed, power] : {std::pair{0.0, 1.0}, std::pair{1300.0, 0.0}}) {
+    for (const auto& [speed, power] : { std::pair { 0.0, 1.0 }, std::pair { 1300.0, 0.0 } }) {
         s->ctx.BDSpeed = speed;
         s->ctx.BDPower = power;
         ASSERT_TRUE(list.LoadFromDB(s->ctx));
@@ -164,13 +163,14 @@ TEST(VariantLoad, JoinedMotorsWithTheirData)
 {
     // RKN 400 (maker 12, joined with MOTOR): motors 0.37 kW 4-pole, 3.0 kW 2-pole, 0.25 kW 6-pole,
     // read in descending power.
-    auto copy = samplehold::changedCopy({"UPDATE Artikel SET max_Rabatt=120 WHERE Artikelnummer='M12-100L-2P-3'"});
+    auto copy = samplehold::changedCopy({ "UPDATE Artikel SET max_Rabatt=120 WHERE Artikelnummer='M12-100L-2P-3'" });
     auto s = samplehold::variantSetup(*copy, "RKN 400", "50Hz", 12, "IEC");
     s->ctx.PowerSystem = puKW;
     s->ctx.GlobaleND.ControlTyp = ctVoltage;
     TVarianten list(nullptr);
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articles(list), (QStringList{QStringLiteral("100013"), QStringLiteral("100012"), QStringLiteral("100014")}));
+    EXPECT_EQ(
+        articles(list), (QStringList { QStringLiteral("100013"), QStringLiteral("100012"), QStringLiteral("100014") }));
 
     const TVariante& v = *list.GetItem(0);
     const TMotorDaten& m = v.fMotordaten;
@@ -196,7 +196,8 @@ TEST(VariantLoad, JoinedMotorsWithTheirData)
     // IE3 polynomial in x = log10(3 kW), factors of the motor's own "Motor_HtDef" row.
     EXPECT_DOUBLE_EQ(m.factE, 0.850274);
     const double x = std::log10(3.0);
-    const double eta = -0.003812 * std::pow(x, 4) + 0.025834 * std::pow(x, 3) - 0.072577 * x * x + 0.125559 * x + 0.850274;
+    const double eta
+        = -0.003812 * std::pow(x, 4) + 0.025834 * std::pow(x, 3) - 0.072577 * x * x + 0.125559 * x + 0.850274;
     EXPECT_NEAR(m.eta, eta, 1e-12);
     EXPECT_TRUE(v.MotInArtNo == false);
     EXPECT_EQ(m.PwrSystem, puKW);
@@ -237,7 +238,8 @@ TEST(VariantLoad, MakersWithoutJoinKeepAMinimalMotor)
     auto s = samplehold::variantSetup("RKN 315", "50Hz", 105, "IEC");
     TVarianten list(nullptr);
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articles(list), (QStringList{QStringLiteral("100015"), QStringLiteral("100016"), QStringLiteral("100017")}));
+    EXPECT_EQ(
+        articles(list), (QStringList { QStringLiteral("100015"), QStringLiteral("100016"), QStringLiteral("100017") }));
     const TMotorDaten& m = list.GetItem(1)->fMotordaten;
     EXPECT_EQ(m.Baugroesse, QStringLiteral("80"));
     EXPECT_EQ(m.ID, 105);
@@ -250,10 +252,10 @@ TEST(VariantLoad, MakersWithoutJoinKeepAMinimalMotor)
     s->ctx.MotSize = QStringLiteral("71");
     s->ctx.MotPower = 0.25;
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articles(list), (QStringList{QStringLiteral("100015"), QStringLiteral("100017")}));
+    EXPECT_EQ(articles(list), (QStringList { QStringLiteral("100015"), QStringLiteral("100017") }));
     s->ctx.MotPoles = QStringLiteral("6");
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articles(list), QStringList{QStringLiteral("100017")});
+    EXPECT_EQ(articles(list), QStringList { QStringLiteral("100017") });
 }
 
 // A belt-drive fan type whose rows are 2-pole 15 and 5.5 kW, 4-pole 11, 7.5, 5.5 and 4 kW and a
@@ -301,12 +303,13 @@ TEST(VariantLoad, BeltDriveMotorChoice)
     // 4-pole limit: the powers above 5 kW are 11, 7.5, 5.5 -> 7.5; 11 and 4 kW are left out.
     // 2-pole limit: the powers above 5 kW are 15, 5.5; the first row's 15 counts -> 15.
     // The 6-pole motor is no candidate.
-    EXPECT_EQ(articleSet(list), (std::set<QString>{QStringLiteral("B15-2"), QStringLiteral("B7.5-4"),
-                                                   QStringLiteral("B5.5-4"), QStringLiteral("B5.5-2")}));
+    EXPECT_EQ(articleSet(list),
+        (std::set<QString> {
+            QStringLiteral("B15-2"), QStringLiteral("B7.5-4"), QStringLiteral("B5.5-4"), QStringLiteral("B5.5-2") }));
 
     s->ctx.MotPoles = QStringLiteral("4"); // only 4-pole rows are read
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
-    EXPECT_EQ(articleSet(list), (std::set<QString>{QStringLiteral("B7.5-4"), QStringLiteral("B5.5-4")}));
+    EXPECT_EQ(articleSet(list), (std::set<QString> { QStringLiteral("B7.5-4"), QStringLiteral("B5.5-4") }));
 }
 
 TEST(VariantLoad, FixedFanCountExpandsEveryRow)
@@ -321,7 +324,7 @@ TEST(VariantLoad, FixedFanCountExpandsEveryRow)
     TVarianten list(nullptr);
     ASSERT_TRUE(list.LoadFromDB(s->ctx));
     ASSERT_EQ(list.Count(), 6); // two rows, three counts each
-    const int counts[] = {3, 2, 1, 3, 2, 1};
+    const int counts[] = { 3, 2, 1, 3, 2, 1 };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const TVariante& v = *list.GetItem(i);
