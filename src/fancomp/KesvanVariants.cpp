@@ -1,25 +1,15 @@
 #include "fancomp/KesvanVariants.h"
 
 #include "base/WKADOCom.h"
+#include "fancomp/KesvanNoise.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
-
-#include <cmath>
 
 namespace {
 
 TWKADOCom* holderOf(const TVarianten* list)
 {
     return list && list->fParent ? list->fParent->MyADOCom() : nullptr;
-}
-
-/// Sound pressure Lp (dB) at the distance rOld moved to rNew (m): 5 dB less per doubling of the
-/// distance, with 1/log10 2 taken as 10/3. Unchanged for rNew = rOld or rNew below 0.1 m.
-double moveSoundPressure(double rNew, double rOld, double Lp)
-{
-    if (fs::exactlyEqual(rNew, rOld) || !(rNew >= 0.1))
-        return Lp;
-    return Lp - 5.0 * (10.0 / 3.0) * std::log10(rNew / rOld);
 }
 
 } // namespace
@@ -267,9 +257,9 @@ void TVarianten::SetTLSDistance(double Value)
     for (TVariante* v = First(); v; v = Next()) {
         TTLSData& tls = v->TLSDaten;
         tls.MyDistance = Value;
-        const bool movable = tls.NoiseDistance > 0.0;
+        // A catalogue distance of 0 or less leaves the values as they are.
         for (TTLSStep& step : tls.TSteps)
-            step.NoiseAtX = movable ? moveSoundPressure(Value, tls.NoiseDistance, step.Noise) : step.Noise;
+            step.NoiseAtX = SoundPressureAtDistance(Value, tls.NoiseDistance, step.Noise);
     }
 }
 

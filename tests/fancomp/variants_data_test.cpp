@@ -2,6 +2,8 @@
 // custom-motor lookup.
 #include "fancomp/KesvanVariants.h"
 
+#include "fancomp/Kesvan_Comp.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -141,6 +143,17 @@ TEST(Variants, AirCurtainDistance)
 
     list.SetTLSDistance(0.05); // below 0.1 m: unchanged
     EXPECT_DOUBLE_EQ(v->TLSDaten.TSteps[0].NoiseAtX, 50.0);
+}
+
+TEST(Variants, ComponentNoiseDistanceReachesTheAirCurtainSteps)
+{
+    TKesvan k;
+    TVariante* v = k.fVarianten->AddItem();
+    v->TLSDaten.NoiseDistance = 3.0;
+    v->TLSDaten.TSteps = {TTLSStep{1, 1000, 50.0, 0, {}, {}, {}, {}}};
+    k.SetNoiseDistance(6.0);
+    EXPECT_DOUBLE_EQ(v->TLSDaten.MyDistance, 6.0);
+    EXPECT_NEAR(v->TLSDaten.TSteps[0].NoiseAtX, 50.0 - 5.0 * (10.0 / 3.0) * std::log10(2.0), 1e-12);
 }
 
 TEST(Variant, CountsAndCustomArticles)
