@@ -1,0 +1,74 @@
+#pragma once
+// HTTP downloads of documents, drawings and pictures from the maker's download server.
+//
+// A download is written to a temporary file beside the local path and renamed over it only when
+// the server answered with a success status (2xx) and the whole body arrived: as many bytes as its
+// Content-Length says, or, without a length, a properly ended chunked or connection-closed body. A
+// refused, broken or cancelled transfer leaves no file behind and an older copy intact.
+//
+// Status codes (the out-parameter of the download routines):
+//   -1   the HTTP session could not be set up
+//   206  no usable response: the address could not be reached or the transfer broke off
+//   555  the local file could not be created (the user is told "Cannot create local file: " + path)
+//   404  the server answered without success (not found or any other error status)
+//   0    the transfer ran to its end, or the user cancelled it (then the result is false)
+//   207, 208  proxy way only: the server user name or password could not be set
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+/// Proxy settings of the downloads. The program offers no way to fill them, so UseProxy stays
+/// false and every download goes the direct way. The password lives in memory only and is never
+/// logged.
+struct TProxyProperties {
+    bool UseProxy = false;
+    QString Password;
+    int Port = 0;
+    QString Server;
+    QString Username;
+};
+
+/// The one instance the download routines read.
+extern TProxyProperties ProxySettings;
+
+/// The progress window a download shows (implemented by the widget library, see
+/// base/widgets/WKWidgetServices.h). The download calls these on the user-interface thread.
+class TWKDownloadProgress {
+public:
+    virtual ~TWKDownloadProgress() = default;
+    virtual void AllowCancel() = 0;
+    virtual void SetInfo(const QString& info) = 0;
+    /// Number of steps the whole transfer takes (0 counts as 1).
+    virtual void SetStep(double steps) = 0;
+    virtual void Show() = 0;
+    /// One step further; processes pending events, so the user can cancel.
+    virtual void NextStep() = 0;
+    /// Processes pending events and tells whether the user has cancelled (or the window is gone).
+    virtual bool CancelRequested() = 0;
+    virtual void Close() = 0;
+};
+
+using TWKDownloadProgressFactory = std::function<std::unique_ptr<TWKDownloadProgress>()>;
+
+/// Installs how downloads with a progress window create it. Without a factory such downloads run
+/// without a window. Returns the previous factory.
+TWKDownloadProgressFactory SetDownloadProgressFactory(TWKDownloadProgressFactory factory);
+
+/// The user agent every download sends.
+inline constexpr const char* kDownloadUserAgent = "Mozilla/3.0 (compatible; Kesvan10)";
+
+/// Downloads url to localPath through the proxy of ProxySettings when UseProxy is set, otherwise
+/// directly. See DownloadFileDirect.
+bool DownloadFile(const QString& url, const QString& localPath, int& status, bool showProgress);
+
+/// Downloads url (http or https, redirects followed) to localPath; the folder of localPath must
+/// exist. With showProgress a cancellable progress window ("Download...") advances one step per
+/// 16384 bytes. True only for a complete download (status 0); false with the status of the table
+/// above otherwise. Blocks until the transfer ends; with a window, events are processed meanwhile.
+bool DownloadFileDirect(const QString& url, const QString& localPath, int& status, bool showProgress);
+
+/// As DownloadFileDirect, through the proxy "server:port" with the proxy and server credentials;
+/// bypass lists hosts reached directly ("<local>": this machine). Connecting times out after 2 s.
+bool DownloadFileViaProxy(const QString& url, const QString& localPath, const QString& proxy, bool showProgress,
+                          int& status, const QString& password, const QString& userName, const QString& bypass);

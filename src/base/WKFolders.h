@@ -1,0 +1,40 @@
+#pragma once
+// Folder listing, creation and silent deletion.
+//
+// Folder texts may end with "/" or not; fixed relative texts may use "\" (see WKPath.h). "Hidden"
+// has no attribute on Linux: names that begin with "." count as hidden here.
+
+#include <QString>
+#include <QStringList>
+
+/// Clears list, then lists the direct entries of folder, sorted by name: files when files is set,
+/// folders when folders is set (neither: nothing is listed). extensions is a list of patterns
+/// such as "*.dbzip" or "*.pdf;*.doc" (separated by ";", ",", "|" or blanks); an entry is taken
+/// when its extension equals one of them ignoring letter case, or, with exclude set, when it
+/// equals none. An entry without extension is never taken in include mode and always in exclude
+/// mode. Names only, or folder + name with fullPath. A missing folder gives an empty list.
+void GetFileList(const QString& folder, const QString& extensions, bool exclude, QStringList& list, bool fullPath,
+                 bool files, bool folders);
+
+/// Clears list, then lists the plain direct entries of folder, sorted by name: folders with
+/// folders set, files with files set. Entries with further attributes are left out: hidden ones
+/// (name begins with "."), read-only files (no write permission for the owner), symbolic links and
+/// special files. Names only, or folder + name with fullPath.
+void GetFolderEntries(const QString& folder, bool folders, bool files, QStringList& list, bool fullPath);
+
+/// Folder base + relative + "/", creating each missing level of relative in turn below base
+/// (creation failures are ignored; base itself is not created). When the folder already exists
+/// and clear is set, its contents are deleted (DeleteFolderContents). An empty relative gives base
+/// unchanged. relative may use "\" or "/"; leading and trailing separators are ignored. A relative
+/// text that would leave base (a ".." component or a drive letter) creates nothing and gives an
+/// empty text.
+QString ForceFolderPath(const QString& base, const QString& relative, bool clear);
+
+/// Deletes a folder with everything below it, or a single file, without asking and without undo.
+/// A symbolic link is removed itself; its target is never touched. True when the path is gone;
+/// false when it did not exist or something could not be deleted.
+bool DeleteFolder(const QString& path);
+
+/// Deletes every entry that GetFolderEntries lists for folder (its plain subfolders and files).
+/// Failures are ignored.
+void DeleteFolderContents(const QString& folder);

@@ -1,0 +1,19 @@
+#pragma once
+// The Access dialect of SQL turned into SQLite's, before a statement is prepared. The program
+// writes string literals in double quotes ("abc", with "" for a quote inside) as Access reads them;
+// SQLite reads a double-quoted token as a column name first. The rewrite turns every such literal
+// into '...' with any ' inside doubled. It leaves alone: single-quoted literals (with their ''
+// escapes), [bracketed] and `backquoted` names, comments, identifiers and numbers.
+//
+// It also maps the Access row limit "SELECT [DISTINCT|ALL] TOP n ..." at the head of a statement to
+// SQLite's "SELECT ... LIMIT n".
+
+#include <QString>
+
+namespace fs::db {
+
+/// The statement text in SQLite's dialect. Unterminated literals are copied as they stand, so that
+/// SQLite reports them.
+QString rewriteAccessSql(const QString& sql);
+
+} // namespace fs::db

@@ -1,0 +1,240 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/AccessSql.h"
+#include "platform/db/AccessText.h"
+#include "platform/db/CatalogueFile.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QFile>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace fs::db {
+
+namespace {
+
+// Waiting time for a file that another connection is writing, before SQLITE_BUSY.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool onlySpaceOrComments(const char* tail)
+{
+    // SQLite prepares nothing from a tail of blanks, comments and semicolons.
+    return tail == nullptr || *tail == '\0';
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+    for (Query* q : std::vector<Query*>(queries_))
+        q->setConnection(nullptr);
+}
+
+void Connection::attach(Query* query)
+{
+    queries_.push_back(query);
+}
+
+void Connection::detach(Query* query)
+{
+    queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
+}
+
+QString Connection::provider() const
+{
+    return ConnectionString::parse(connectionString_).provider();
+}
+
+void Connection::open(const QString& userName, const QString& password)
+{
+    if (db_)
+        return;
+    userName_ = userName;
+    const ConnectionString cs = ConnectionString::parse(connectionString_);
+    const QString provider = cs.provider();
+    bool readOnly = mode_ == AccessMode::Read;
+    if (cs.contains(keys::kMode))
+        readOnly = cs.value(keys::kMode).compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
+
+    switch (providerKind(provider)) {
+    case ProviderKind::Access:
+        openAccessProvider(cs.dataSource(), cs.password(), readOnly);
+        return;
+    case ProviderKind::SqlServer:
+        Q_UNUSED(password);
+        throw Error(QStringLiteral("The database provider %1 is not available on this system").arg(provider));
+    case ProviderKind::Other:
+        break;
+    }
+    if (provider.isEmpty())
+        throw Error(QStringLiteral("The connection string names no database provider"));
+    throw Error(QStringLiteral("The database provider %1 is not available on this system").arg(provider));
+}
+
+void Connection::openAccessProvider(const QString& dataSource, const QString& password, bool readOnly)
+{
+    if (dataSource.isEmpty())
+        throw Error(QStringLiteral("The connection string names no database file"));
+    switch (detectDatabaseFile(dataSource)) {
+    case DatabaseFileKind::Missing:
+        throw Error(QStringLiteral("Database file not found: %1").arg(dataSource));
+    case DatabaseFileKind::NotAFile:
+        throw Error(QStringLiteral("Not a database file: %1").arg(dataSource));
+    case DatabaseFileKind::Unknown:
+        throw Error(QStringLiteral("Unrecognised database file format: %1").arg(dataSource));
+    case DatabaseFileKind::Sqlite:
+        // SQLite catalogue files carry no password; any password is accepted.
+        openSqliteFile(dataSource, readOnly);
+        return;
+    case DatabaseFileKind::Jet:
+        // The copy of an Access file is a cache: writes to it would be lost, so it is read-only.
+        openSqliteFile(sqliteFileForAccessFile(dataSource, password), true);
+        return;
+    }
+}
+
+void Connection::openSqliteFile(const QString& path, bool readOnly)
+{
+    sqlite3* db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    QString error;
+    if (rc != SQLITE_OK) {
+        error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    } else if (!registerAccessTextSemantics(db, &error)) {
+        // error is set
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Double-quoted strings never reach SQLite (the dialect rewrite turns them into literals),
+        // so a stray double-quoted name must fail instead of silently becoming a string.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        // Read the schema now, so that a damaged or foreign file fails at open.
+        char* msg = nullptr;
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) != SQLITE_OK) {
+            error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+            sqlite3_free(msg);
+        }
+    }
+    if (!error.isEmpty()) {
+        sqlite3_close(db);
+        throw Error(QStringLiteral("Cannot open database %1: %2").arg(path, error));
+    }
+    db_ = db;
+    databaseFile_ = path;
+}
+
+void Connection::close()
+{
+    if (!db_)
+        return;
+    for (Query* q : std::vector<Query*>(queries_))
+        q->connectionClosing();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    databaseFile_.clear();
+}
+
+bool Connection::isReadOnly() const
+{
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void Connection::throwEngineError() const
+{
+    throw Error(QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+sqlite3_stmt* Connection::prepareNative(const QByteArray& sql)
+{
+    if (!db_)
+        throw Error(QStringLiteral("The database connection is closed"));
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK)
+        throwEngineError();
+    if (!stmt)
+        throw Error(QStringLiteral("The SQL text holds no statement"));
+    // A second statement in the text is refused, not ignored: it is never the program's intent
+    // and would otherwise be a way to smuggle a statement in through a value.
+    while (!onlySpaceOrComments(tail)) {
+        sqlite3_stmt* next = nullptr;
+        const char* nextTail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, tail, -1, &next, &nextTail);
+        if (rc != SQLITE_OK || next) {
+            sqlite3_finalize(next);
+            sqlite3_finalize(stmt);
+            throw Error(QStringLiteral("The SQL text holds more than one statement"));
+        }
+        if (nextTail == tail)
+            break;
+        tail = nextTail;
+    }
+    return stmt;
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql)
+{
+    return prepareNative(rewriteAccessSql(sql).toUtf8());
+}
+
+qint64 Connection::execute(const QString& sql)
+{
+    open();
+    sqlite3_stmt* stmt = prepare(sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throwEngineError();
+    return sqlite3_changes64(db_);
+}
+
+QStringList Connection::tableNames(bool includeSystemTables)
+{
+    open();
+    sqlite3_stmt* stmt = prepareNative(
+        "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name COLLATE NOCASE");
+    QStringList names;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (includeSystemTables || !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            names.append(name);
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+QList<ColumnInfo> Connection::columns(const QString& table)
+{
+    open();
+    sqlite3_stmt* stmt = prepareNative("SELECT name, type FROM pragma_table_info(?1)");
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QList<ColumnInfo> result;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ColumnInfo info;
+        info.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        info.declaredType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        info.type = columnTypeFromDeclared(info.declaredType);
+        result.append(info);
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+QStringList Connection::columnNames(const QString& table)
+{
+    QStringList names;
+    for (const ColumnInfo& c : columns(table))
+        names.append(c.name);
+    return names;
+}
+
+} // namespace fs::db

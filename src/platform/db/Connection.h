@@ -1,0 +1,107 @@
+#pragma once
+// A connection to one catalogue database, opened from an OLE DB connection string.
+//
+// Providers: the Access providers ("Microsoft.JET.OLEDB.4.0", "Microsoft.ACE.OLEDB.12.0",
+// "Microsoft.ACE.OLEDB.16.0", any letter case) open the file named by "Data Source": an SQLite
+// catalogue file directly, an Access file through its SQLite copy (CatalogueFile.h). The SQL Server
+// providers and any other provider fail to open with a message that names the provider.
+//
+// Access mode: "Mode=Read" in the string, or the separate mode property when the string carries no
+// Mode, opens the file read-only; anything else opens it for writing. Every connection registers
+// the Access text semantics (AccessText.h). Several connections may have one file open at once.
+//
+// Errors are thrown as fs::db::Error; their messages name the file or the provider, never the
+// connection string or its password.
+
+#include "platform/db/Column.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fs::db {
+
+class Query;
+
+enum class AccessMode { Read, ReadWrite };
+
+class Connection {
+public:
+    Connection();
+    /// Closes the database; queries still bound to the connection are closed and unbound.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setConnectionString(const QString& text) { connectionString_ = text; }
+    const QString& connectionString() const { return connectionString_; }
+
+    /// Access mode used when the connection string carries no "Mode" (default ReadWrite).
+    void setMode(AccessMode mode) { mode_ = mode; }
+    AccessMode mode() const { return mode_; }
+
+    /// Stored only: there is no login dialog on this platform.
+    void setLoginPrompt(bool on) { loginPrompt_ = on; }
+    bool loginPrompt() const { return loginPrompt_; }
+
+    /// Opens the database that the connection string names. Nothing happens when it is open.
+    /// userName and password are the server login (SQL Server providers); an Access file takes its
+    /// password from the string. Throws Error when the database cannot be opened.
+    void open(const QString& userName = QString(), const QString& password = QString());
+    /// Closes the database and every query on it. Nothing happens when it is closed.
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    /// True when the open database refuses writes.
+    bool isReadOnly() const;
+
+    /// The provider named by the connection string, as written there.
+    QString provider() const;
+    /// The user name of the last open call.
+    const QString& userName() const { return userName_; }
+    /// The SQLite file that the open connection reads (the copy for an Access file).
+    const QString& databaseFile() const { return databaseFile_; }
+
+    /// Names of the tables and views, sorted without regard to case; system tables (sqlite_*) only
+    /// when asked. Opens a closed connection with the string it carries and leaves it open.
+    QStringList tableNames(bool includeSystemTables = false);
+    /// Columns of a table or view in their defined order; the table name without regard to case.
+    /// Opens a closed connection like tableNames. A missing table has no columns (an empty list).
+    QList<ColumnInfo> columns(const QString& table);
+    QStringList columnNames(const QString& table);
+
+    /// Runs one statement in the Access dialect that returns no rows; the number of rows it changed.
+    /// Opens a closed connection like tableNames. Throws Error on an engine error and on a second
+    /// statement in the text.
+    qint64 execute(const QString& sql);
+
+    /// Prepares one statement in the Access dialect (see AccessSql.h). The caller finalizes it.
+    /// Throws Error on a closed connection, on an engine error, for an empty text and when the text
+    /// holds more than one statement.
+    sqlite3_stmt* prepare(const QString& sql);
+    /// The same for a statement in SQLite's own dialect, built by the engine itself.
+    sqlite3_stmt* prepareNative(const QByteArray& sql);
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    friend class Query;
+    void attach(Query* query);
+    void detach(Query* query);
+    void openAccessProvider(const QString& dataSource, const QString& password, bool readOnly);
+    void openSqliteFile(const QString& path, bool readOnly);
+    [[noreturn]] void throwEngineError() const;
+
+    QString connectionString_;
+    AccessMode mode_ = AccessMode::ReadWrite;
+    bool loginPrompt_ = false;
+    QString userName_;
+    QString databaseFile_;
+    sqlite3* db_ = nullptr;
+    std::vector<Query*> queries_;
+};
+
+} // namespace fs::db

@@ -1,0 +1,327 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+namespace fs::db {
+
+namespace {
+
+// SQLite names a repeated column inside a nested join "name:1"; that is not an alias.
+bool isSqliteDuplicateSuffix(const QString& name, const QString& origin)
+{
+    if (name.size() <= origin.size() + 1 || !name.startsWith(origin) || name.at(origin.size()) != QLatin1Char(':'))
+        return false;
+    for (qsizetype i = origin.size() + 1; i < name.size(); ++i)
+        if (!name.at(i).isDigit())
+            return false;
+    return true;
+}
+
+QString utf8(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+} // namespace
+
+Query::Query(Connection* connection)
+{
+    setConnection(connection);
+}
+
+Query::~Query()
+{
+    if (connection_)
+        connection_->detach(this);
+}
+
+void Query::setConnection(Connection* connection)
+{
+    if (connection == connection_)
+        return;
+    close();
+    if (connection_)
+        connection_->detach(this);
+    connection_ = connection;
+    if (connection_)
+        connection_->attach(this);
+}
+
+void Query::setSql(const QString& sql)
+{
+    close();
+    sql_ = sql;
+}
+
+void Query::connectionClosing()
+{
+    close();
+}
+
+void Query::resetResult()
+{
+    fields_.clear();
+    index_.clear();
+    for (auto& e : lookupCache_)
+        e = LookupCacheEntry();
+    cells_.clear();
+    arena_.clear();
+    buffer_.clear();
+    bufferArena_.clear();
+    modified_.clear();
+    rowCount_ = 0;
+    row_ = 0;
+    eof_ = bof_ = true;
+}
+
+void Query::close()
+{
+    if (state_ == State::Inactive)
+        return;
+    state_ = State::Inactive;
+    resetResult();
+}
+
+void Query::open()
+{
+    if (state_ != State::Inactive)
+        return;
+    if (!connection_)
+        throw Error(QStringLiteral("The query has no database connection"));
+    connection_->open();
+    sqlite3_stmt* stmt = connection_->prepare(sql_);
+    const int columns = sqlite3_column_count(stmt);
+    if (columns == 0) {
+        sqlite3_finalize(stmt);
+        throw Error(QStringLiteral("The SQL text returns no rows"));
+    }
+    resetResult();
+    fields_.resize(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        FieldInfo& f = fields_[size_t(c)];
+        f.name = utf8(sqlite3_column_name(stmt, c));
+        f.table = utf8(sqlite3_column_table_name(stmt, c));
+        f.origin = utf8(sqlite3_column_origin_name(stmt, c));
+        f.type = columnTypeFromDeclared(utf8(sqlite3_column_decltype(stmt, c)));
+    }
+    buildFieldNames();
+
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            Cell cell{};
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                cell.type = CellType::Integer;
+                cell.i = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.type = CellType::Real;
+                cell.d = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                cell.type = CellType::Text;
+                cell.size = sqlite3_column_bytes(stmt, c);
+                cell.offset = qint64(arena_.size());
+                arena_.append(p, size_t(cell.size));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                cell.type = CellType::Blob;
+                cell.size = sqlite3_column_bytes(stmt, c);
+                cell.offset = qint64(arena_.size());
+                if (cell.size > 0)
+                    arena_.append(p, size_t(cell.size));
+                break;
+            }
+            default:
+                cell.type = CellType::Null;
+                break;
+            }
+            cells_.push_back(cell);
+        }
+        ++rowCount_;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->handle()));
+        resetResult();
+        throw Error(message);
+    }
+    state_ = State::Browse;
+    first();
+}
+
+void Query::buildFieldNames()
+{
+    // Natural name of each column: the alias when one was given, else its name in its table.
+    std::vector<QString> natural(fields_.size());
+    for (size_t c = 0; c < fields_.size(); ++c) {
+        const FieldInfo& f = fields_[c];
+        const bool aliased = f.origin.isEmpty() || (f.name != f.origin && !isSqliteDuplicateSuffix(f.name, f.origin));
+        natural[c] = aliased ? f.name : f.origin;
+    }
+    QHash<QString, int> counts;
+    for (const QString& n : natural)
+        ++counts[n.toCaseFolded()];
+    for (size_t c = 0; c < fields_.size(); ++c) {
+        FieldInfo& f = fields_[c];
+        const bool aliased = natural[c] != f.origin;
+        if (!aliased && !f.table.isEmpty() && counts.value(natural[c].toCaseFolded()) > 1)
+            f.name = f.table + QLatin1Char('.') + f.origin;
+        else
+            f.name = natural[c];
+    }
+    // Inserted from the last to the first, so that of two equal names the first is found.
+    for (size_t c = fields_.size(); c-- > 0;)
+        index_.insert(fields_[c].name.toCaseFolded(), int(c));
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    names.reserve(qsizetype(fields_.size()));
+    for (const FieldInfo& f : fields_)
+        names.append(f.name);
+    return names;
+}
+
+int Query::searchField(QStringView name) const
+{
+    const auto it = index_.constFind(name.toString().toCaseFolded());
+    return it == index_.constEnd() ? -1 : it.value();
+}
+
+int Query::fieldIndex(const QString& name, Lookup lookup) const
+{
+    // Readers ask for the same few names on every row, mostly through string literals: a small
+    // table keyed by the text's storage answers those without folding and hashing the name. A
+    // stored entry holds a reference to its text, so equal storage means an equal, unchanged text
+    // (the content is compared as well, for texts that share storage they do not own).
+    constexpr size_t kProbes = 8;
+    const size_t home = size_t((quintptr(name.constData()) >> 3) ^ quintptr(name.size())) % lookupCache_.size();
+    LookupCacheEntry* slot = nullptr;
+    for (size_t k = 0; k < kProbes; ++k) {
+        LookupCacheEntry& e = lookupCache_[(home + k) % lookupCache_.size()];
+        if (e.name.isNull()) {
+            slot = &e;
+            break;
+        }
+        if (e.name.constData() == name.constData() && e.name.size() == name.size() &&
+            std::memcmp(e.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+            return lookup == Lookup::Exact ? e.exact : e.fallback;
+    }
+    if (!slot)
+        slot = &lookupCache_[home];
+    slot->name = name;
+    slot->exact = searchField(name);
+    slot->fallback = slot->exact;
+    if (slot->fallback < 0) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            slot->fallback = searchField(QStringView(name).mid(dot + 1));
+    }
+    return lookup == Lookup::Exact ? slot->exact : slot->fallback;
+}
+
+void Query::requireOpen(const char* what) const
+{
+    if (state_ == State::Inactive)
+        throw Error(QStringLiteral("Cannot %1 a closed dataset").arg(QLatin1String(what)));
+}
+
+void Query::first()
+{
+    requireOpen("move in");
+    if (state_ != State::Browse)
+        post();
+    row_ = 0;
+    bof_ = true;
+    eof_ = rowCount_ == 0;
+}
+
+void Query::next()
+{
+    requireOpen("move in");
+    if (state_ != State::Browse)
+        post();
+    if (eof_)
+        return;
+    if (row_ + 1 < rowCount_) {
+        ++row_;
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior()
+{
+    requireOpen("move in");
+    if (state_ != State::Browse)
+        post();
+    if (rowCount_ == 0)
+        return;
+    if (eof_) {
+        eof_ = false;
+        return;
+    }
+    if (row_ > 0)
+        --row_;
+    else
+        bof_ = true;
+}
+
+void Query::last()
+{
+    requireOpen("move in");
+    if (state_ != State::Browse)
+        post();
+    row_ = rowCount_ > 0 ? rowCount_ - 1 : 0;
+    bof_ = rowCount_ == 0;
+    eof_ = true;
+}
+
+int Query::recNo() const
+{
+    if (state_ == State::Inactive || rowCount_ == 0)
+        return -1;
+    return row_;
+}
+
+bool Query::locate(const QString& fieldName, const QVariant& value)
+{
+    requireOpen("search");
+    const int column = fieldIndex(fieldName);
+    if (column < 0)
+        return false;
+    if (state_ != State::Browse)
+        post();
+    const int savedRow = row_;
+    const bool savedEof = eof_;
+    const bool savedBof = bof_;
+    eof_ = false;
+    for (row_ = 0; row_ < rowCount_; ++row_) {
+        if (value.isNull() ? isNull(column) : (!isNull(column) && [&] {
+                const QVariant v = toVariant(column);
+                if (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString)
+                    return v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+                return QVariant::compare(v, value) == QPartialOrdering::Equivalent;
+            }())) {
+            bof_ = row_ == 0;
+            return true;
+        }
+    }
+    row_ = savedRow;
+    eof_ = savedEof;
+    bof_ = savedBof;
+    return false;
+}
+
+} // namespace fs::db

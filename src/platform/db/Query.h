@@ -1,0 +1,193 @@
+#pragma once
+// A query on a Connection: SQL text in the Access dialect, opened into a result whose rows are all
+// read at once (materialised), so that the cursor can move freely, rows can be located and the
+// result stays readable while other queries run on the connection.
+//
+// Field names as Access gives them: a column name that occurs more than once in a result (without
+// regard to case) comes back as "Table.Field" (the table the column comes from), a unique one by
+// its bare name; an explicit alias ("x AS y") is kept as written. Field lookup by name ignores
+// letter case. Lookups are remembered per result, so a reader that asks for the same names on
+// every row pays for the search once.
+//
+// Cursor rules as the platform's datasets have them: after open (and first) the cursor is on the
+// first row, eof() is true for an empty result; next() past the last row sets eof(); last() moves
+// to the last row and sets eof() as well; prior() clears it. A closed query reports eof().
+//
+// Field values convert as follows (an empty optional means the conversion fails; NULL is asked
+// separately with isNull):
+//   toText     Integer/Text as stored; Double/Currency in the general format with the decimal
+//              separator in force; Boolean "True"/"False"; DateTime in the short date format in force,
+//              followed by a blank and the long time format when the time is not midnight
+//   toInt64    integers; Boolean -1/0; Double rounded half to even; text holding a whole number
+//   toDouble   numbers; Boolean -1/0; DateTime as days since 1899-12-30; text with the decimal
+//              separator in force
+//   toBoolean  any non-zero number is true; text "True"/"Yes"/"False"/"No" (first letter) or a number
+//   toVariant  QVariant of the natural type (QDateTime for DateTime, bool for Boolean); null QVariant
+//              for NULL
+//
+// Editing (append/edit, set values, post, remove) works on results whose columns all come from one
+// table; rows are found again by their old values. Errors throw fs::db::Error.
+
+#include "platform/db/Column.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <string>
+#include <QHash>
+#include <vector>
+
+namespace fs::db {
+
+class Connection;
+
+class Query {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class Lookup {
+        Exact,         ///< the name as given (without regard to case)
+        TableFallback, ///< when "Table.Field" is absent, everything after its first "."
+    };
+
+    explicit Query(Connection* connection = nullptr);
+    virtual ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    /// Binds the query to a connection (closing it first); nullptr unbinds.
+    void setConnection(Connection* connection);
+    Connection* connection() const { return connection_; }
+
+    /// Sets the SQL text; an open query is closed.
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+
+    /// Runs the SQL text and reads all its rows; nothing happens when the query is open. A closed
+    /// connection is opened with the string it carries (and stays open).
+    /// Throws Error (no connection, connection fails to open, engine error, no result columns).
+    void open();
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    /// Runs the SQL text as a statement without rows; the number of rows changed.
+    qint64 execSql();
+
+    // Cursor. Moving a closed query throws Error.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return state_ == State::Inactive || eof_; }
+    bool bof() const { return state_ == State::Inactive || bof_; }
+    int recordCount() const { return rowCount_; }
+    /// Index of the current row (0-based); -1 when there is none.
+    int recNo() const;
+    /// Moves to the first row whose field equals value (text without regard to case); false and the
+    /// cursor unchanged when there is none or the field is missing.
+    bool locate(const QString& fieldName, const QVariant& value);
+
+    // Fields of the result (also of an open result without rows).
+    int fieldCount() const { return int(fields_.size()); }
+    const QString& fieldName(int column) const { return fields_[size_t(column)].name; }
+    ColumnType fieldType(int column) const { return fields_[size_t(column)].type; }
+    QStringList fieldNames() const;
+    /// Index of the field, -1 when absent.
+    int fieldIndex(const QString& name, Lookup lookup = Lookup::Exact) const;
+
+    /// True when there is a row to read: an open result with rows (after next() past the end the
+    /// last row stays current) or a row being edited.
+    bool hasCurrentRow() const
+    {
+        return state_ == State::Edit || state_ == State::Insert || (state_ == State::Browse && rowCount_ > 0);
+    }
+
+    // Values of the current row (the edit buffer while editing). Column indexes must be valid and
+    // hasCurrentRow() must hold.
+    bool isNull(int column) const { return cell(column).type == CellType::Null; }
+    std::optional<QString> toText(int column) const;
+    std::optional<qint64> toInt64(int column) const;
+    std::optional<double> toDouble(int column) const;
+    std::optional<bool> toBoolean(int column) const;
+    QVariant toVariant(int column) const;
+    /// The bytes of a blob (or the UTF-8 of a text); empty for NULL.
+    QByteArray toBlob(int column) const;
+
+    // Editing. Setting values needs the Edit or Insert state.
+    void edit();
+    void append();
+    /// Converts the value to the column's type; a null QVariant writes NULL. Throws Error when the
+    /// query is not being edited or the value does not convert.
+    void setValue(int column, const QVariant& value);
+    void setNull(int column);
+    void post();
+    void cancel();
+    /// Deletes the current row.
+    void remove();
+
+private:
+    friend class Connection;
+    enum class CellType : quint8 { Null, Integer, Real, Text, Blob };
+    struct Cell {
+        union {
+            qint64 i;
+            double d;
+            qint64 offset; // into the arena, for Text and Blob
+        };
+        qint32 size;
+        CellType type;
+    };
+    struct FieldInfo {
+        QString name;
+        QString table;  // the table the column comes from; empty for expressions
+        QString origin; // the column's name in that table
+        ColumnType type = ColumnType::Unknown;
+    };
+    struct LookupCacheEntry {
+        QString name;
+        int exact = -1;
+        int fallback = -1;
+    };
+
+    void requireOpen(const char* what) const;
+    void requireCurrentRow() const;
+    void connectionClosing();
+    void resetResult();
+    void buildFieldNames();
+    int searchField(QStringView name) const;
+    const Cell& cell(int column) const
+    {
+        if (state_ == State::Edit || state_ == State::Insert)
+            return buffer_[size_t(column)];
+        return cells_[size_t(row_) * fields_.size() + size_t(column)];
+    }
+    QByteArrayView bytes(const Cell& c) const;
+    QString cellText(const Cell& c) const;
+    Cell storeBytes(CellType type, const QByteArray& data, std::string& arena);
+    QString editableTable() const;
+    void writeEdit();
+    std::vector<int> storedColumns() const;
+
+    Connection* connection_ = nullptr;
+    QString sql_;
+    State state_ = State::Inactive;
+    std::vector<FieldInfo> fields_;
+    QHash<QString, int> index_;       // case-folded name -> column
+    mutable std::array<LookupCacheEntry, 64> lookupCache_;
+
+    std::vector<Cell> cells_; // row-major
+    std::string arena_;       // text and blob bytes of cells_
+    int rowCount_ = 0;
+    int row_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+
+    // Edit buffer: the row being edited or appended.
+    std::vector<Cell> buffer_;
+    std::string bufferArena_;
+    std::vector<bool> modified_;
+};
+
+} // namespace fs::db

@@ -1,0 +1,350 @@
+// Downloads against a real HTTP server on 127.0.0.1: what the routine answers and what is on disk
+// afterwards, for complete, refused, broken and cancelled transfers.
+#include "HelpersTestPrint.h"
+#include "LoopbackHttpServer.h"
+#include "base/WKDownload.h"
+#include "base/WKNotifier.h"
+#include "base/widgets/SearchScreen.h"
+#include "base/widgets/WKWidgetServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+std::string pattern(size_t size)
+{
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = char('a' + (i * 7 + i / 251) % 26);
+    return s;
+}
+
+const std::string kBody = pattern(50000);
+const QByteArray kOldCopy = QByteArrayLiteral("old copy of the document");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+bool sendChunk(const LoopbackHttpServer::Send& send, const std::string& data)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return send(size, std::strlen(size)) && send(data.data(), data.size()) && send("\r\n", 2);
+}
+
+class RecordingNotifier : public TWKNotifier {
+public:
+    QStringList messages;
+    void ShowMessage(const QString& text) override { messages << text; }
+};
+
+class ScopedNotifier {
+public:
+    explicit ScopedNotifier(TWKNotifier* n) : previous_(SetNotifier(n)) {}
+    ~ScopedNotifier() { SetNotifier(previous_); }
+
+private:
+    TWKNotifier* previous_;
+};
+
+class ScopedProgressFactory {
+public:
+    explicit ScopedProgressFactory(TWKDownloadProgressFactory f) : previous_(SetDownloadProgressFactory(std::move(f))) {}
+    ~ScopedProgressFactory() { SetDownloadProgressFactory(std::move(previous_)); }
+
+private:
+    TWKDownloadProgressFactory previous_;
+};
+
+// A progress window stand-in that records the calls and cancels after a number of steps.
+struct ProgressLog {
+    double steps = -1;
+    int nextSteps = 0;
+    int cancelAfterSteps = -1;
+    bool shown = false;
+    bool closed = false;
+    QString info;
+};
+
+class FakeProgress : public TWKDownloadProgress {
+public:
+    explicit FakeProgress(ProgressLog& log) : log_(log) {}
+    void AllowCancel() override {}
+    void SetInfo(const QString& info) override { log_.info = info; }
+    void SetStep(double steps) override { log_.steps = steps; }
+    void Show() override { log_.shown = true; }
+    void NextStep() override { ++log_.nextSteps; }
+    bool CancelRequested() override { return log_.cancelAfterSteps >= 0 && log_.nextSteps >= log_.cancelAfterSteps; }
+    void Close() override { log_.closed = true; }
+
+private:
+    ProgressLog& log_;
+};
+
+class Download : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The direct way must not be sent to a proxy of the environment.
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(v);
+        server_ = new LoopbackHttpServer;
+        server_->on("/ok", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, kBody); });
+        server_->on("/empty", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, std::string()); });
+        server_->on("/chunked", [](const auto& send) {
+            LoopbackHttpServer::sendHead(send, 200, "Transfer-Encoding: chunked\r\n");
+            sendChunk(send, kBody.substr(0, 20000));
+            sendChunk(send, kBody.substr(20000));
+            send("0\r\n\r\n", 5);
+        });
+        server_->on("/missing", [](const auto& send) {
+            LoopbackHttpServer::sendResponse(send, 404, "<html><body>Not Found</body></html>");
+        });
+        server_->on("/error", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 500, "broken"); });
+        server_->on("/cut", [](const auto& send) {
+            LoopbackHttpServer::sendHead(send, 200, "Content-Length: 100000\r\n");
+            send(kBody.data(), 5000); // then the connection closes
+        });
+        server_->on("/cut-chunked", [](const auto& send) {
+            LoopbackHttpServer::sendHead(send, 200, "Transfer-Encoding: chunked\r\n");
+            sendChunk(send, kBody.substr(0, 20000)); // no closing chunk
+        });
+        server_->on("/moved", [](const auto& send) {
+            LoopbackHttpServer::sendResponse(send, 302, "moved", "Location: /ok\r\n");
+        });
+        server_->on("/slow", [](const auto& send) {
+            // 10 MB announced, delivered slowly until the client gives up.
+            LoopbackHttpServer::sendHead(send, 200, "Content-Length: 10485760\r\n");
+            const std::string block = pattern(16384);
+            for (int i = 0; i < 640; ++i) {
+                if (!send(block.data(), block.size()))
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        server_->on("/64k", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pattern(65536)); });
+        server_->on("/64k+1", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pattern(65537)); });
+        ASSERT_TRUE(server_->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        target_ = dir_.filePath(QStringLiteral("document.pdf"));
+    }
+
+    QString url(const char* path) const { return QString::fromStdString(server_->url(path)); }
+    QStringList folderEntries() const
+    {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static LoopbackHttpServer* server_;
+    QTemporaryDir dir_;
+    QString target_;
+};
+
+LoopbackHttpServer* Download::server_ = nullptr;
+
+struct DownloadCase {
+    const char* name;
+    const char* path; // nullptr: a port where nothing listens
+    bool ok;
+    int status;
+    std::string content; // what the target holds afterwards; empty string + !ok: the old copy
+};
+
+class DownloadTable : public Download, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadTable, AnswersAndLeavesOnlyCompleteFiles)
+{
+    const DownloadCase& c = GetParam();
+    writeFile(target_, kOldCopy);
+    const QString address = c.path ? url(c.path)
+                                   : QStringLiteral("http://127.0.0.1:%1/ok").arg(closedLoopbackPort());
+    RecordingNotifier notifier;
+    ScopedNotifier scope(&notifier);
+    int status = 12345;
+    EXPECT_EQ(DownloadFileDirect(address, target_, status, false), c.ok);
+    EXPECT_EQ(status, c.status);
+    const QByteArray expected = c.ok ? QByteArray::fromStdString(c.content) : kOldCopy;
+    EXPECT_EQ(readAll(target_), expected);
+    // No temporary file is left beside the target.
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("document.pdf")});
+    EXPECT_TRUE(notifier.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, DownloadTable,
+    ::testing::Values(DownloadCase{"ok_with_length", "/ok", true, 0, kBody},
+                      DownloadCase{"chunked_without_length", "/chunked", true, 0, kBody},
+                      DownloadCase{"empty_body_with_length_zero", "/empty", true, 0, std::string()},
+                      DownloadCase{"redirect_followed", "/moved", true, 0, kBody},
+                      DownloadCase{"not_found_page_with_length", "/missing", false, 404, {}},
+                      DownloadCase{"server_error_page", "/error", false, 404, {}},
+                      DownloadCase{"path_unknown_to_server", "/nothing-here", false, 404, {}},
+                      DownloadCase{"connection_closed_mid_body", "/cut", false, 206, {}},
+                      DownloadCase{"chunked_stream_cut_off", "/cut-chunked", false, 206, {}},
+                      DownloadCase{"closed_port", nullptr, false, 206, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Download, UncreatableLocalFileGives555AndTellsTheUser)
+{
+    RecordingNotifier notifier;
+    ScopedNotifier scope(&notifier);
+    const QString local = dir_.filePath(QStringLiteral("no-such-folder/document.pdf"));
+    int status = 0;
+    EXPECT_FALSE(DownloadFileDirect(url("/ok"), local, status, false));
+    EXPECT_EQ(status, 555);
+    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("Cannot create local file: ") + local});
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+TEST_F(Download, AddressOtherThanHttpIsRefused)
+{
+    writeFile(target_, kOldCopy);
+    int status = 0;
+    EXPECT_FALSE(DownloadFileDirect(QStringLiteral("file:///etc/hostname"), target_, status, false));
+    EXPECT_EQ(status, 206);
+    EXPECT_EQ(readAll(target_), kOldCopy);
+}
+
+TEST_F(Download, ProgressAdvancesOneStepPer16384Bytes)
+{
+    struct Row {
+        const char* path;
+        double steps;  // Content-Length / 16384
+        int nextSteps; // one per started 16384-byte unit
+    };
+    // 65536 = 4 × 16384; 65537 needs a fifth unit for its last byte.
+    for (const Row& r : {Row{"/64k", 4.0, 4}, Row{"/64k+1", 65537.0 / 16384.0, 5}}) {
+        ProgressLog log;
+        ScopedProgressFactory factory([&log] { return std::make_unique<FakeProgress>(log); });
+        int status = -5;
+        EXPECT_TRUE(DownloadFileDirect(url(r.path), target_, status, true)) << r.path;
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(log.shown && log.closed);
+        EXPECT_EQ(log.info, QStringLiteral("Download..."));
+        EXPECT_DOUBLE_EQ(log.steps, r.steps) << r.path;
+        EXPECT_EQ(log.nextSteps, r.nextSteps) << r.path;
+    }
+}
+
+TEST_F(Download, CancelLeavesNoFileAndKeepsTheOldCopy)
+{
+    writeFile(target_, kOldCopy);
+    ProgressLog log;
+    log.cancelAfterSteps = 3;
+    ScopedProgressFactory factory([&log] { return std::make_unique<FakeProgress>(log); });
+    int status = -5;
+    EXPECT_FALSE(DownloadFileDirect(url("/slow"), target_, status, true));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(readAll(target_), kOldCopy);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("document.pdf")});
+}
+
+TEST_F(Download, EscInTheProgressWindowCancels)
+{
+    InstallWidgetServices();
+    // Once the window shows, press Esc in it.
+    QTimer esc;
+    esc.setInterval(50);
+    QObject::connect(&esc, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<TFormSearchScreen*>(w); form && form->isVisible()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(form, &press);
+            }
+        }
+    });
+    esc.start();
+    int status = -5;
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = DownloadFileDirect(url("/slow"), target_, status, true);
+    esc.stop();
+    SetNotifier(nullptr);
+    SetDownloadProgressFactory({});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(clock.elapsed(), 2500); // the whole slow answer would take more than 3 s
+    EXPECT_FALSE(QFile::exists(target_));
+    EXPECT_TRUE(folderEntries().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TFormSearchScreen*>(w) && w->isVisible()) << "progress window still open";
+}
+
+TEST_F(Download, DownloadFileGoesDirectWithoutProxy)
+{
+    ASSERT_FALSE(ProxySettings.UseProxy);
+    int status = -5;
+    EXPECT_TRUE(DownloadFile(url("/ok"), target_, status, false));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody));
+}
+
+TEST_F(Download, ProxyWayReachesHostsThroughTheProxyAndBypassesLocalOnes)
+{
+    // The loopback server also answers as a proxy for a host that does not exist.
+    server_->on("http://downloads.example.invalid/doc.pdf",
+                [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, kBody); });
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(server_->port());
+    int status = -5;
+    EXPECT_TRUE(DownloadFileViaProxy(QStringLiteral("http://downloads.example.invalid/doc.pdf"), target_, proxy, false,
+                                     status, QStringLiteral("pw"), QStringLiteral("user"), QStringLiteral("<local>")));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody));
+    const std::string request = server_->lastRequest();
+    EXPECT_NE(request.find("GET http://downloads.example.invalid/doc.pdf"), std::string::npos) << request;
+    EXPECT_NE(request.find("Proxy-Authorization: Basic"), std::string::npos) << request;
+    EXPECT_NE(request.find("User-Agent: Mozilla/3.0 (compatible; Kesvan10)"), std::string::npos) << request;
+
+    // "<local>": this machine is reached directly, so the proxy sees a plain path.
+    QFile::remove(target_);
+    EXPECT_TRUE(DownloadFileViaProxy(url("/ok"), target_, QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()),
+                                     false, status, QString(), QString(), QStringLiteral("<local>")));
+    EXPECT_EQ(server_->lastRequest().rfind("GET /ok ", 0), 0u);
+
+    // DownloadFile takes the proxy way once the settings ask for it.
+    ProxySettings.UseProxy = true;
+    ProxySettings.Server = QStringLiteral("127.0.0.1");
+    ProxySettings.Port = server_->port();
+    QFile::remove(target_);
+    const bool viaSettings = DownloadFile(QStringLiteral("http://downloads.example.invalid/doc.pdf"), target_, status, false);
+    ProxySettings = TProxyProperties{};
+    EXPECT_TRUE(viaSettings);
+    EXPECT_EQ(server_->lastRequest().rfind("GET http://downloads.example.invalid/doc.pdf", 0), 0u);
+}
+
+
+} // namespace

@@ -1,0 +1,180 @@
+// Opening catalogue files by provider and file kind, access modes, schema reads and statements.
+#include "platform/db/CatalogueFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "support/QtPrint.h"
+#include "support/TestDb.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fs::db;
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString accessString(const QString& file, const char* mode = "Read", const char* password = "secret-pw")
+{
+    return u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=") + u8(mode) + u8(";Data Source=") + file +
+        u8(";Persist Security Info=False;Jet OLEDB:Database Password=") + u8(password) + u8(";");
+}
+
+// The message of the Error that open() throws; empty when it opens.
+QString openError(Connection& c)
+{
+    try {
+        c.open();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+class DbConnection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(u8("KFX.mdb"));
+        fs::test::makeSmallCatalogue(file);
+    }
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(DbConnection, ReadModeOpensReadOnlyAndReadWriteWrites)
+{
+    Connection c;
+    c.setConnectionString(accessString(file));
+    c.open();
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_TRUE(c.isReadOnly());
+    EXPECT_EQ(c.databaseFile(), file);
+    EXPECT_THROW(c.execute(u8("DELETE FROM Typdaten")), Error);
+
+    Connection w;
+    w.setConnectionString(accessString(file, "ReadWrite"));
+    w.open();
+    EXPECT_FALSE(w.isReadOnly());
+    EXPECT_EQ(w.execute(u8("UPDATE Typdaten SET Gewicht = 1 WHERE Frequenz = 50")), 3);
+
+    // Without a Mode in the string the separate mode property decides.
+    Connection p;
+    p.setConnectionString(u8("Provider=Microsoft.ACE.OLEDB.16.0;Data Source=") + file);
+    p.setMode(AccessMode::Read);
+    p.open();
+    EXPECT_TRUE(p.isReadOnly());
+    // Several connections to one file at once.
+    EXPECT_TRUE(c.isOpen() && w.isOpen() && p.isOpen());
+}
+
+TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)
+{
+    QFile jet(dir.filePath(u8("Jet.mdb")));
+    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20));
+    jet.write(QByteArray(2048, '\0'));
+    jet.close();
+    QFile other(dir.filePath(u8("Other.mdb")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("PK\x03\x04 not a database at all");
+    other.close();
+
+    struct Case {
+        QString connectionString;
+        QString expected;
+    };
+    const QString missing = dir.filePath(u8("Missing.mdb"));
+    const Case cases[] = {
+        {accessString(missing), u8("Database file not found: ") + missing},
+        {accessString(dir.path()), u8("Not a database file: ") + dir.path()},
+        {accessString(jet.fileName()), u8("Access file import is not available: ") + jet.fileName()},
+        {accessString(other.fileName()), u8("Unrecognised database file format: ") + other.fileName()},
+        {u8("Provider=SQLOLEDB;Data Source=server;Initial Catalog=KFX;"),
+         u8("The database provider SQLOLEDB is not available on this system")},
+        {u8("Provider=MSDASQL;Data Source=") + file, u8("The database provider MSDASQL is not available on this system")},
+        {u8("Data Source=") + file, u8("The connection string names no database provider")},
+        {u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;"), u8("The connection string names no database file")},
+    };
+    for (const Case& k : cases) {
+        Connection c;
+        c.setConnectionString(k.connectionString);
+        const QString message = openError(c);
+        EXPECT_EQ(message, k.expected);
+        EXPECT_FALSE(message.contains(u8("secret-pw")));
+        EXPECT_FALSE(c.isOpen());
+    }
+}
+
+TEST(DbConnectionAccessFiles, RealJetAndAceFilesWaitForTheImport)
+{
+    const QString folder = QString::fromUtf8(FS_FIXTURES_DIR) + u8("/access/");
+    if (!QFileInfo(folder).isDir())
+        GTEST_SKIP() << "no Access fixtures in " << FS_FIXTURES_DIR;
+    for (const char* name : {"jet4-with-password.mdb", "jet4-no-password.mdb", "ace-encrypted.accdb"}) {
+        const QString file = folder + u8(name);
+        EXPECT_EQ(detectDatabaseFile(file), DatabaseFileKind::Jet) << name;
+        Connection c;
+        c.setConnectionString(accessString(file));
+        const QString message = openError(c);
+        EXPECT_EQ(message, u8("Access file import is not available: ") + file);
+        EXPECT_FALSE(message.contains(u8("secret-pw")));
+    }
+}
+
+TEST_F(DbConnection, SchemaReadsOpenAClosedConnectionAndLeaveItOpen)
+{
+    fs::test::makeSqliteFile(file, {"CREATE TABLE Seq (id INTEGER PRIMARY KEY AUTOINCREMENT, x INTEGER)",
+                                    "INSERT INTO Seq (x) VALUES (1)", "CREATE VIEW Vw AS SELECT vtyp FROM Typdaten"});
+    Connection c;
+    c.setConnectionString(accessString(file));
+    const QStringList user = c.tableNames();
+    EXPECT_TRUE(c.isOpen());
+    EXPECT_EQ(user, (QStringList{u8("Kategorien"), u8("Kennlinien"), u8("KennlinienPkte"), u8("Nenndaten"),
+                                 u8("Seq"), u8("Typdaten"), u8("Version"), u8("Vw")}));
+    EXPECT_TRUE(c.tableNames(true).contains(u8("sqlite_sequence")));
+
+    c.close();
+    const QList<ColumnInfo> cols = c.columns(u8("typdaten"));
+    EXPECT_TRUE(c.isOpen());
+    ASSERT_EQ(cols.size(), 8);
+    EXPECT_EQ(cols[1].name, u8("vtyp"));
+    EXPECT_EQ(cols[1].type, ColumnType::Text);
+    EXPECT_EQ(cols[6].type, ColumnType::Boolean);
+    EXPECT_EQ(cols[7].type, ColumnType::Double);
+    EXPECT_EQ(c.columnNames(u8("Version")), (QStringList{u8("OrderPos"), u8("Version"), u8("Datum")}));
+    EXPECT_TRUE(c.columns(u8("NoSuchTable")).isEmpty());
+}
+
+TEST_F(DbConnection, StatementsAreRefusedWhenASecondFollows)
+{
+    Connection c;
+    c.setConnectionString(accessString(file, "ReadWrite"));
+    // A statement opens a closed connection with the string it carries.
+    EXPECT_EQ(c.execute(u8("DELETE FROM Version WHERE OrderPos=99")), 0);
+    EXPECT_TRUE(c.isOpen());
+    // A trailing ";", blanks and comments are no second statement.
+    EXPECT_EQ(c.execute(u8("UPDATE Version SET Version=\"x\" WHERE OrderPos=1; -- done\n")), 1);
+    try {
+        c.execute(u8("UPDATE Version SET Version=\"y\" WHERE OrderPos=1; DELETE FROM Version"));
+        ADD_FAILURE() << "a second statement ran";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), u8("The SQL text holds more than one statement"));
+    }
+    // Nothing of the refused text ran.
+    EXPECT_EQ(c.execute(u8("UPDATE Version SET OrderPos=OrderPos WHERE Version=\"x\"")), 1);
+    EXPECT_THROW(c.execute(u8("  -- nothing\n")), Error);
+    EXPECT_THROW(c.execute(u8("SELEKT 1")), Error);
+    // Closing and opening again uses the same string.
+    c.close();
+    EXPECT_FALSE(c.isOpen());
+    c.open();
+    EXPECT_TRUE(c.isOpen());
+}
+
+} // namespace

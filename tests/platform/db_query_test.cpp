@@ -1,0 +1,286 @@
+// Queries in the Access dialect on a real catalogue file: the SQL shapes the program builds, Access
+// column naming over joins, field lookup, the cursor and the value conversions.
+#include "platform/core/FormatSettings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "support/QtPrint.h"
+#include "support/TestDb.h"
+
+#include <QTemporaryDir>
+#include <memory>
+#include <gtest/gtest.h>
+
+using namespace fs::db;
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class DbQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fs::test::makeSmallCatalogue(dir.filePath(u8("KFX.mdb")));
+        conn.setConnectionString(u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;Data Source=") +
+                                 dir.filePath(u8("KFX.mdb")));
+        conn.open();
+    }
+    // Values of the first column of every row, as text.
+    QStringList column(const char* sql)
+    {
+        Query q(&conn);
+        q.setSql(u8(sql));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out.append(q.toText(0).value_or(u8("?")));
+        return out;
+    }
+    QTemporaryDir dir;
+    Connection conn;
+};
+
+TEST_F(DbQuery, AccessLiteralsAndTextSemantics)
+{
+    struct Case {
+        const char* sql;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // A double-quoted value equal to a column name is a value, not the column.
+        {"SELECT Kennung FROM Typdaten WHERE Info=\"vtyp\"", {u8("T1")}},
+        {"SELECT Kennung FROM Typdaten WHERE Info=\"Riementrieb\"", {u8("T2")}},
+        // Apostrophes and (doubled) double quotes inside values.
+        {"SELECT Kennung FROM Typdaten WHERE vtyp=\"O'Neil\"", {u8("T4")}},
+        {"SELECT Kennung FROM Typdaten WHERE Info=\"12\"\" Rohr\"", {u8("T4")}},
+        {"SELECT Kennung FROM Typdaten WHERE vtyp='O''Neil'", {u8("T4")}},
+        // "=" ignores letter case, over umlauts too.
+        {"SELECT Kennung FROM Typdaten WHERE vtyp=\"abc\"", {u8("T3")}},
+        {"SELECT Kennung FROM Typdaten WHERE vtyp=\"ZUBEHÖR\"", {u8("T5")}},
+        // LIKE with Access wildcards as the program writes them, case-insensitive over Unicode.
+        {"SELECT Kennung FROM Typdaten WHERE vtyp LIKE \"lüfter%\" ORDER BY Kennung", {u8("T1"), u8("T2")}},
+        {"SELECT Kennung FROM Typdaten WHERE vtyp LIKE \"%Ü%\" ORDER BY Kennung", {u8("T1"), u8("T2")}},
+        // ORDER BY on text ignores case: "ABc" sorts before "Lüfter".
+        {"SELECT vtyp FROM Typdaten WHERE Frequenz=50 ORDER By vtyp",
+         {u8("ABc"), u8("Lüfter"), u8("O'Neil")}},
+        // A join on a text key across letter case ("N2" = "n2"), the Yes/No test as the program writes it.
+        {"SELECT Typdaten.Kennung FROM Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung "
+         "WHERE Nenndaten.Spannung=\"400V\" AND Riementrieb=0 ORDER BY Typdaten.Kennung",
+         {u8("T2"), u8("T5")}},
+        {"SELECT Kennung FROM Typdaten WHERE Riementrieb<>0 ORDER BY Kennung", {u8("T1"), u8("T4")}},
+        {"SELECT Kennung FROM Typdaten WHERE Gewicht IS NULL", {u8("T3")}},
+        {"SELECT TOP 2 Kennung FROM Typdaten ORDER BY Kennung DESC", {u8("T5"), u8("T4")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(column(c.sql), c.expected) << c.sql;
+}
+
+TEST_F(DbQuery, RepeatedColumnNamesComeBackAsTableField)
+{
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        // Flat join of the star forms.
+        {"SELECT Typdaten.*, Nenndaten.* FROM Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung",
+         {u8("Typdaten.Kennung"), u8("vtyp"), u8("Typdaten.Frequenz"), u8("NomData"), u8("Cat_ID"), u8("Info"),
+          u8("Riementrieb"), u8("Typdaten.Gewicht"), u8("Nenndaten.Kennung"), u8("Nenndaten.Frequenz"),
+          u8("Spannung"), u8("Nenndaten.Gewicht")}},
+        // Parenthesised joins at the head.
+        {"SELECT Kennlinien.*, KennlinienPkte.* FROM (Kennlinien INNER JOIN KennlinienPkte ON "
+         "(Kennlinien.ID = KennlinienPkte.ID) AND (Kennlinien.Kennung = KennlinienPkte.Kennung))",
+         {u8("Kennlinien.ID"), u8("Kennlinien.Kennung"), u8("FestSpg"), u8("KennlinienPkte.ID"),
+          u8("KennlinienPkte.Kennung"), u8("Pos"), u8("dp")}},
+        // A join nested in the right operand, where SQLite itself would say "Cat_ID:1".
+        {"SELECT * FROM (Kategorien INNER JOIN (Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = "
+         "Nenndaten.Kennung) ON Kategorien.Cat_ID = Typdaten.Cat_ID) WHERE Typdaten.Kennung=\"T1\"",
+         {u8("Kategorien.Cat_ID"), u8("MainCat"), u8("Bezeichnung"), u8("Typdaten.Kennung"), u8("vtyp"),
+          u8("Typdaten.Frequenz"), u8("NomData"), u8("Typdaten.Cat_ID"), u8("Info"), u8("Riementrieb"),
+          u8("Typdaten.Gewicht"), u8("Nenndaten.Kennung"), u8("Nenndaten.Frequenz"), u8("Spannung"),
+          u8("Nenndaten.Gewicht")}},
+        // Explicit aliases and expressions keep their names; a name used once stays bare.
+        {"SELECT Typdaten.Kennung AS \"Typdaten.Kennung\", Nenndaten.Kennung, count(*) AS n, 1+1 FROM Typdaten "
+         "INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung GROUP BY Typdaten.Kennung",
+         {u8("Typdaten.Kennung"), u8("Kennung"), u8("n"), u8("1+1")}},
+    };
+    for (const Case& c : cases) {
+        Query q(&conn);
+        q.setSql(u8(c.sql));
+        q.open();
+        EXPECT_EQ(q.fieldNames(), c.names) << c.sql;
+    }
+}
+
+TEST_F(DbQuery, FieldLookupIgnoresCaseAndFallsBackFromTheTablePrefix)
+{
+    Query q(&conn);
+    q.setSql(u8("SELECT Typdaten.*, Nenndaten.* FROM Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = "
+                "Nenndaten.Kennung WHERE Typdaten.Kennung=\"T4\""));
+    q.open();
+    const int nennFreq = q.fieldIndex(u8("NENNDATEN.frequenz"));
+    ASSERT_GE(nennFreq, 0);
+    EXPECT_EQ(q.fieldName(nennFreq), u8("Nenndaten.Frequenz"));
+    // A repeated column is not found bare; a unique one is found with any prefix.
+    EXPECT_EQ(q.fieldIndex(u8("Frequenz")), -1);
+    EXPECT_EQ(q.fieldIndex(u8("Frequenz"), Query::Lookup::TableFallback), -1);
+    EXPECT_EQ(q.fieldIndex(u8("Typdaten.vtyp")), -1);
+    const int vtyp = q.fieldIndex(u8("Typdaten.vtyp"), Query::Lookup::TableFallback);
+    ASSERT_GE(vtyp, 0);
+    EXPECT_EQ(q.toText(vtyp), u8("O'Neil"));
+    // Only the first "." splits: "a.Typdaten.vtyp" retries "Typdaten.vtyp", which is absent.
+    EXPECT_EQ(q.fieldIndex(u8("a.Typdaten.vtyp"), Query::Lookup::TableFallback), -1);
+    EXPECT_EQ(q.fieldIndex(u8("x.Typdaten.Kennung"), Query::Lookup::TableFallback), 0);
+    // The same names asked again (the remembered path) and through fresh strings agree.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(q.fieldIndex(u8("spannung")), 10);
+        EXPECT_EQ(q.fieldIndex(QStringLiteral("SPANNUNG")), 10);
+    }
+}
+
+TEST_F(DbQuery, CursorRules)
+{
+    Query q(&conn);
+    EXPECT_TRUE(q.eof());
+    EXPECT_THROW(q.next(), Error); // closed
+    q.setSql(u8("SELECT Kennung FROM Typdaten ORDER BY Kennung"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.toText(0), u8("T1"));
+    q.last();
+    EXPECT_TRUE(q.eof()); // as the platform's datasets: eof after last
+    EXPECT_EQ(q.recNo(), 4);
+    q.prior();
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.toText(0), u8("T5"));
+    q.next();
+    EXPECT_TRUE(q.eof());
+    q.next();
+    EXPECT_TRUE(q.eof());
+    q.first();
+    EXPECT_EQ(q.toText(0), u8("T1"));
+
+    EXPECT_TRUE(q.locate(u8("kennung"), u8("t3")));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_FALSE(q.locate(u8("Kennung"), u8("T9")));
+    EXPECT_EQ(q.recNo(), 2);
+
+    // An empty result is open, at eof, and still knows its fields.
+    Query e(&conn);
+    e.setSql(u8("SELECT * FROM Version WHERE OrderPos > 99"));
+    e.open();
+    EXPECT_TRUE(e.isOpen());
+    EXPECT_TRUE(e.eof());
+    EXPECT_EQ(e.fieldIndex(u8("datum")), 2);
+
+    // Closing the connection closes its queries; opening one opens the connection again.
+    conn.close();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_TRUE(q.eof());
+    EXPECT_FALSE(q.hasCurrentRow());
+    q.open();
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(q.toText(0), u8("T1"));
+    // A query survives its connection.
+    {
+        auto c2 = std::make_unique<Connection>();
+        Query orphan(c2.get());
+        c2.reset();
+        EXPECT_EQ(orphan.connection(), nullptr);
+    }
+}
+
+TEST_F(DbQuery, OpenErrorsCarryTheEnginesMessage)
+{
+    Query q(&conn);
+    q.setSql(u8("SELECT * FROM NoSuchTable"));
+    try {
+        q.open();
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), u8("no such table: NoSuchTable"));
+    }
+    EXPECT_FALSE(q.isOpen());
+    q.setSql(u8("SELECT * FROM Version; DROP TABLE Version"));
+    EXPECT_THROW(q.open(), Error);
+    Query unbound;
+    unbound.setSql(u8("SELECT 1"));
+    EXPECT_THROW(unbound.open(), Error);
+}
+
+TEST(DbQueryValues, ConversionsByColumnType)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u8("v.mdb"));
+    fs::test::makeSqliteFile(
+        file, {"CREATE TABLE V (k INTEGER, i INTEGER, d DOUBLE, b BOOLEAN, dt DATETIME, t " + fs::test::text() +
+                   ", bl BLOB)",
+               "INSERT INTO V VALUES (1, 42, 1234.5, -1, '2026-03-05 14:07:09', '42', x'89504E47')",
+               "INSERT INTO V VALUES (2, -7, 2.5, 0, '2026-03-05 00:00:00', 'abc', NULL)",
+               "INSERT INTO V VALUES (3, 0, 3.5, 1, 'no date', 'Yes', x'')",
+               "INSERT INTO V VALUES (4, NULL, -0.5, NULL, NULL, '1,5', NULL)"});
+    Connection conn;
+    conn.setConnectionString(u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;Data Source=") + file);
+    conn.open();
+    Query q(&conn);
+    q.setSql(u8("SELECT * FROM V ORDER BY k"));
+    q.open();
+    fs::ScopedFormatSettings german(fs::FormatSettings::german());
+    enum { K, I, D, B, DT, T, BL };
+
+    // Row 1
+    EXPECT_EQ(q.toText(D), u8("1234,5"));
+    EXPECT_EQ(q.toText(B), u8("True"));
+    EXPECT_EQ(q.toInt64(B), -1);
+    EXPECT_EQ(q.toBoolean(B), true);
+    EXPECT_EQ(q.toText(DT), u8("05.03.2026 14:07:09"));
+    // 2026-03-05 is 46086 days after 1899-12-30 (Python: date(2026,3,5)-date(1899,12,30));
+    // 14:07:09 is 50829 s of 86400.
+    EXPECT_NEAR(*q.toDouble(DT), 46086.0 + 50829.0 / 86400.0, 1e-9);
+    EXPECT_EQ(q.toInt64(DT), std::nullopt);
+    EXPECT_EQ(q.toVariant(DT).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(q.toInt64(T), 42);
+    EXPECT_EQ(q.toBlob(BL), QByteArray("\x89PNG"));
+    EXPECT_EQ(q.toVariant(B).typeId(), QMetaType::Bool);
+    // Row 2
+    q.next();
+    EXPECT_EQ(q.toText(I), u8("-7"));
+    EXPECT_EQ(q.toInt64(D), 2); // 2.5 rounds half to even
+    EXPECT_EQ(q.toText(B), u8("False"));
+    EXPECT_EQ(q.toText(DT), u8("05.03.2026")); // midnight: the date alone
+    EXPECT_EQ(q.toInt64(T), std::nullopt);
+    EXPECT_EQ(q.toDouble(T), std::nullopt);
+    EXPECT_EQ(q.toBoolean(T), std::nullopt);
+    EXPECT_TRUE(q.isNull(BL));
+    EXPECT_TRUE(q.toVariant(BL).isNull());
+    // Row 3
+    q.next();
+    EXPECT_EQ(q.toInt64(D), 4); // 3.5 rounds half to even
+    EXPECT_EQ(q.toBoolean(B), true); // any non-zero is Yes
+    EXPECT_EQ(q.toBoolean(I), false);
+    EXPECT_EQ(q.toText(DT), u8("no date"));
+    EXPECT_EQ(q.toDouble(DT), std::nullopt);
+    EXPECT_EQ(q.toBoolean(T), true);
+    EXPECT_FALSE(q.isNull(BL));
+    EXPECT_TRUE(q.toBlob(BL).isEmpty());
+    // Row 4
+    q.next();
+    EXPECT_TRUE(q.isNull(I));
+    EXPECT_TRUE(q.isNull(B));
+    EXPECT_EQ(q.toText(D), u8("-0,5"));
+    EXPECT_EQ(q.toDouble(T), 1.5);
+    {
+        fs::ScopedFormatSettings english(fs::FormatSettings::english());
+        EXPECT_EQ(q.toText(D), u8("-0.5"));
+        EXPECT_EQ(q.toDouble(T), std::nullopt); // "1,5" is no number with "." as separator
+    }
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "samplegen/SampleGen.h"
+
+#include "samplegen/CatalogueSchema.h"
+#include "samplegen/GenContext.h"
+#include "samplegen/Pictures.h"
+#include "samplegen/SampleConfig.h"
+#include "samplegen/TextDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace fs::samplegen {
+
+namespace {
+
+bool setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// Writes one database file: tables created, rows written by fill, the file renamed from its
+// temporary name into place.
+bool writeDatabase(const QString& path, const std::vector<const TableDef*>& tables,
+                   const std::function<void(SqliteFile&)>& fill, QString* error)
+{
+    const QString temp = path + QStringLiteral(".part");
+    bool ok = false;
+    {
+        SqliteFile file;
+        if (file.create(temp)) {
+            for (const TableDef* t : tables)
+                file.createTable(*t);
+            if (file.ok())
+                fill(file);
+        }
+        ok = file.finish();
+        if (!ok)
+            setError(error, file.error());
+    }
+    if (ok) {
+        QFile::remove(path);
+        if (!QFile::rename(temp, path))
+            ok = setError(error, QStringLiteral("%1: cannot rename the finished file into place").arg(path));
+    }
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return setError(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
+    return true;
+}
+
+QByteArray configText()
+{
+    QByteArray t;
+    t += "[";
+    t += config::kSection;
+    t += "]\r\n";
+    for (const auto& [key, value] : {std::pair{config::kProviderKey, config::kProvider},
+                                     std::pair{config::kCatalogPasswordKey, config::kCatalogPassword},
+                                     std::pair{config::kArchivePasswordKey, config::kArchivePassword}}) {
+        t += key;
+        t += "=";
+        t += value;
+        t += "\r\n";
+    }
+    return t;
+}
+
+} // namespace
+
+std::optional<int> fanTypeCountForSize(const QString& size)
+{
+    const QString s = size.trimmed().toLower();
+    if (s == QLatin1String("small"))
+        return smallFanTypeCount();
+    if (s == QLatin1String("medium"))
+        return kMediumFanTypeCount;
+    if (s == QLatin1String("large"))
+        return kLargeFanTypeCount;
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    if (ok && n >= smallFanTypeCount())
+        return n;
+    return std::nullopt;
+}
+
+bool generateSampleData(const SampleOptions& options, QString* error)
+{
+    if (options.folder.isEmpty())
+        return setError(error, QStringLiteral("no output folder given"));
+    const int count = options.fanTypeCount == 0 ? smallFanTypeCount() : options.fanTypeCount;
+    if (count < smallFanTypeCount())
+        return setError(error, QStringLiteral("a sample catalogue holds at least %1 fan types, not %2")
+                                   .arg(smallFanTypeCount())
+                                   .arg(count));
+    const QDir root(options.folder);
+    const QString source = root.filePath(QStringLiteral("Source"));
+    const QString res = QDir(source).filePath(QStringLiteral("res"));
+    if (!QDir().mkpath(res))
+        return setError(error, QStringLiteral("%1: cannot create the folder").arg(res));
+
+    const CataloguePlan plan = planCatalogue(count, options.seed);
+    std::set<QString> categoryPictures, accessoryPictures;
+    const bool catalogueOk = writeDatabase(
+        QDir(source).filePath(QStringLiteral("KFX.mdb")), schema::catalogueTables(),
+        [&](SqliteFile& file) {
+            GenContext ctx(plan, file);
+            writeFanTypes(ctx);
+            writeAccessories(ctx);
+            writeReferenceTables(ctx);
+            categoryPictures = ctx.categoryPictures;
+            accessoryPictures = ctx.accessoryPictures;
+        },
+        error);
+    if (!catalogueOk)
+        return false;
+
+    const struct {
+        const char* name;
+        const std::vector<const TableDef*>& tables;
+        void (*fill)(SqliteFile&);
+    } texts[] = {
+        {"LangStr.mdb", schema::langStrTables(), writeLanguageStrings},
+        {"TxtSDesc.mdb", schema::shortTextTables(), writeShortTexts},
+        {"TxtTender.mdb", schema::tenderTables(), writeTenderTexts},
+        {"TxtBS.mdb", schema::moduleTables(), writeTextModules},
+    };
+    for (const auto& t : texts)
+        if (!writeDatabase(QDir(source).filePath(QString::fromUtf8(t.name)), t.tables, t.fill, error))
+            return false;
+
+    QStringList cats(categoryPictures.begin(), categoryPictures.end());
+    QStringList accs(accessoryPictures.begin(), accessoryPictures.end());
+    if (!writePictureArchive(QDir(res).filePath(QStringLiteral("resp.dat")), QString::fromUtf8(config::kArchivePassword),
+                             cats, accs, error))
+        return false;
+    if (!writeFile(QDir(source).filePath(QStringLiteral("Splash_Screen.png")), splashPicture(500, 200), error))
+        return false;
+    return writeFile(root.filePath(QString::fromUtf8(config::kFileName)), configText(), error);
+}
+
+} // namespace fs::samplegen
