@@ -216,6 +216,36 @@ private:
     std::vector<Entry> entries_;
 };
 
+/// The folders that creating a target folder adds (deepest first); removed again, when empty, unless
+/// kept, so that a refused archive leaves no new target folder behind.
+class CreatedFolders {
+public:
+    explicit CreatedFolders(const QString& target)
+    {
+        for (QString path = QFileInfo(target).absoluteFilePath(); !QFileInfo::exists(path);) {
+            created_.append(path);
+            const QString parent = QFileInfo(path).absolutePath();
+            if (parent == path)
+                break;
+            path = parent;
+        }
+    }
+    ~CreatedFolders()
+    {
+        if (!keep_)
+            for (const QString& path : created_)
+                QDir().rmdir(path); // only an empty folder goes
+    }
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+    void keep() { keep_ = true; }
+
+private:
+    QStringList created_;
+    bool keep_ = false;
+};
+
 int run(Extraction& x, const QString& archive, const QString& target, const QString& password, bool firstOnly,
         QString* errorText)
 {
@@ -234,6 +264,8 @@ int run(Extraction& x, const QString& archive, const QString& target, const QStr
         x.flattenNames();
     if (!x.checkTargets(target))
         return failed();
+    // Declared before the staging folder, so that it is removed after the staging folder is gone.
+    CreatedFolders createdFolders(target);
     if (!QDir().mkpath(target)) {
         x.error = QStringLiteral("Cannot create folder %1").arg(target);
         return failed();
@@ -245,6 +277,7 @@ int run(Extraction& x, const QString& archive, const QString& target, const QStr
     }
     if (!x.stage(staging.path()))
         return failed();
+    createdFolders.keep();
     const int files = x.install(staging.path(), target);
     if (files < 0)
         return failed();

@@ -251,6 +251,25 @@ TEST_F(Zip, MissingArchiveIsAnError)
     EXPECT_FALSE(QFile::exists(target_));
 }
 
+// Found by fuzzing: an archive refused while its entries were read (wrong password, damaged data)
+// left a new, empty target folder behind, and the folders created on the way to it.
+TEST_F(Zip, RefusedArchiveLeavesNoNewTargetFolder)
+{
+    ASSERT_TRUE(makeArchive(archive_, {{"sub/good.txt", "new"}}, "right"));
+    const QString deepTarget = dir_.filePath(QStringLiteral("new/deeper/target"));
+    const QStringList before = tree(dir_.path());
+    QString error;
+    EXPECT_EQ(UnzipAllFiles(archive_, deepTarget, QStringLiteral("wrong"), &error), -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << error.toStdString();
+    QString extracted = QStringLiteral("unchanged");
+    EXPECT_EQ(UnzipSingleFile(archive_, extracted, deepTarget, QString(), &error), -1);
+    EXPECT_EQ(extracted, QStringLiteral("unchanged"));
+    EXPECT_EQ(tree(dir_.path()), before);
+    // The same archive with its password creates the folders.
+    EXPECT_EQ(UnzipAllFiles(archive_, deepTarget, QStringLiteral("right"), &error), 1) << error.toStdString();
+    EXPECT_EQ(readAll(deepTarget + QStringLiteral("/sub/good.txt")), "new");
+}
+
 TEST_F(Zip, NeverWritesThroughALinkInTheTarget)
 {
     const QString outside = dir_.filePath(QStringLiteral("outside"));
