@@ -133,6 +133,14 @@ public:
         for (const Entry& e : entries_) {
             if (e.isDir)
                 continue;
+            // An entry in an encryption method that libzip cannot read is refused before it is
+            // opened: libzip 1.7 loses memory when zip_fopen_index fails for that reason.
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip_.get(), e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0))
+                return fail(QStringLiteral("Archive entry \"%1\" uses an encryption method that is not supported")
+                                .arg(e.name));
             zip_file_t* zf = zip_fopen_index(zip_.get(), e.index, 0);
             if (!zf)
                 return failZip(e.name);

@@ -219,6 +219,28 @@ INSTANTIATE_TEST_SUITE_P(
                         return f.write(bytes) == bytes.size();
                     },
                     "", "CRC error"},
+        // Found by fuzzing: the "strong encryption" flag (an encryption libzip cannot read) made
+        // libzip lose memory while opening the entry; such an entry is refused before.
+        RefusedCase{"unsupported_encryption",
+                    [](const QString& a) {
+                        if (!makeArchive(a, {{"good.txt", "new", false, false, true}}))
+                            return false;
+                        QFile f(a);
+                        if (!f.open(QIODevice::ReadWrite))
+                            return false;
+                        QByteArray bytes = f.readAll();
+                        // General purpose flags: bit 0 encrypted, bit 6 strong encryption; at offset 6
+                        // of the local header and offset 8 of the central directory header.
+                        const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+                        const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+                        if (local < 0 || central < 0)
+                            return false;
+                        bytes[local + 6] = char(bytes[local + 6] | 0x41);
+                        bytes[central + 8] = char(bytes[central + 8] | 0x41);
+                        f.seek(0);
+                        return f.write(bytes) == bytes.size();
+                    },
+                    "secret", "encryption method"},
         RefusedCase{"truncated_archive",
                     [](const QString& a) {
                         if (!makeArchive(a, {{"good.txt", std::string(5000, 'n')}, {"b.txt", "b"}}))
