@@ -6,7 +6,7 @@ set -euo pipefail
 FS_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
-  libsqlite3-dev mdbtools-dev libzip-dev libcurl4-openssl-dev
+  libsqlite3-dev mdbtools-dev mdbtools libzip-dev libcurl4-openssl-dev
   libpugixml-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core zip unzip python3 curl

@@ -1,11 +1,15 @@
 // Opening catalogue files by provider and file kind, access modes, schema reads and statements.
+#include "platform/db/AccessFile.h"
 #include "platform/db/CatalogueFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "support/QtPrint.h"
 #include "support/TestDb.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,7 +97,8 @@ TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)
     const Case cases[] = {
         {accessString(missing), u8("Database file not found: ") + missing},
         {accessString(dir.path()), u8("Not a database file: ") + dir.path()},
-        {accessString(jet.fileName()), u8("Access file import is not available: ") + jet.fileName()},
+        // A header of zeros reads as a Jet 3 file whose password is the header mask.
+        {accessString(jet.fileName()), u8("Access file \"") + jet.fileName() + u8("\": the password is not correct")},
         {accessString(other.fileName()), u8("Unrecognised database file format: ") + other.fileName()},
         {u8("Provider=SQLOLEDB;Data Source=server;Initial Catalog=KFX;"),
          u8("The database provider SQLOLEDB is not available on this system")},
@@ -111,20 +116,59 @@ TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)
     }
 }
 
-TEST(DbConnectionAccessFiles, RealJetAndAceFilesWaitForTheImport)
+TEST(DbConnectionAccessFiles, RealJetAndAceFilesOpenThroughTheImport)
 {
     const QString folder = QString::fromUtf8(FS_FIXTURES_DIR) + u8("/access/");
     if (!QFileInfo(folder).isDir())
         GTEST_SKIP() << "no Access fixtures in " << FS_FIXTURES_DIR;
-    for (const char* name : {"jet4-with-password.mdb", "jet4-no-password.mdb", "ace-encrypted.accdb"}) {
-        const QString file = folder + u8(name);
-        EXPECT_EQ(detectDatabaseFile(file), DatabaseFileKind::Jet) << name;
+    // The SQLite copies go to the test cache folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString locked = folder + u8("jet4-with-password.mdb");
+    const QString encrypted = folder + u8("ace-encrypted.accdb");
+    for (const QString& file : {locked, folder + u8("jet4-no-password.mdb"), encrypted})
+        EXPECT_EQ(detectDatabaseFile(file), DatabaseFileKind::Jet) << file.toStdString();
+
+    struct Case {
+        QString file;
+        const char* password;
+        QString error; // empty: opens
+    };
+    const Case cases[] = {
+        {locked, "password", QString()},
+        {locked, "secret-pw", u8("Access file \"") + locked + u8("\": the password is not correct")},
+        {locked, "", u8("Access file \"") + locked + u8("\": the password is not correct")},
+        {folder + u8("jet4-no-password.mdb"), "secret-pw", QString()},
+        {encrypted, "secret-pw",
+         u8("Access file \"") + encrypted +
+             u8("\": the file is an encrypted Access 2007 (or later) database, which cannot be read on this system")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file.toStdString() + " / " + k.password);
         Connection c;
-        c.setConnectionString(accessString(file));
-        const QString message = openError(c);
-        EXPECT_EQ(message, u8("Access file import is not available: ") + file);
-        EXPECT_FALSE(message.contains(u8("secret-pw")));
+        c.setConnectionString(accessString(k.file, "Read", k.password));
+        EXPECT_EQ(openError(c), k.error);
+        EXPECT_EQ(c.isOpen(), k.error.isEmpty());
     }
+
+    // Read through the engine in the Access dialect: a double-quoted literal compared without
+    // regard to case. ID, Data: 1 One, 2 Two, 3 Three.
+    Connection c;
+    c.setConnectionString(accessString(locked, "ReadWrite", "password"));
+    c.open();
+    EXPECT_TRUE(c.isReadOnly()); // the copy is a cache
+    EXPECT_EQ(c.tableNames(), QStringList{u8("Table1")});
+    Query q(&c);
+    q.setSql(u8("SELECT ID, Data FROM Table1 WHERE Data = \"three\" OR ID = 1 ORDER BY ID"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.toInt64(0), 1);
+    q.next();
+    EXPECT_EQ(q.toInt64(0), 3);
+    EXPECT_EQ(q.toText(1), u8("Three"));
+    c.close();
+
+    QDir(fs::db::accessCacheFolder()).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(DbConnection, SchemaReadsOpenAClosedConnectionAndLeaveItOpen)

@@ -1,5 +1,6 @@
 #include "platform/db/CatalogueFile.h"
 
+#include "platform/db/AccessFile.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
@@ -30,8 +31,10 @@ DatabaseFileKind detectDatabaseFile(const QString& path)
 
 QString sqliteFileForAccessFile(const QString& path, const QString& password)
 {
-    Q_UNUSED(password);
-    throw Error(QStringLiteral("Access file import is not available: %1").arg(path));
+    QString error;
+    if (const auto copy = sqliteCopyOfAccessFile(path, password, &error))
+        return *copy;
+    throw Error(error);
 }
 
 } // namespace fs::db

@@ -17,9 +17,9 @@ enum class DatabaseFileKind {
 DatabaseFileKind detectDatabaseFile(const QString& path);
 
 /// Path of an SQLite file that holds the data of the Access file at `path`, in the column
-/// convention of catalogue files. The Access import is not part of this build yet, so this
-/// throws Error("Access file import is not available: <file>"). The password is never part of a
-/// message.
+/// convention of catalogue files: the cached copy of sqliteCopyOfAccessFile (AccessFile.h), which
+/// checks the password first. Throws Error with a message that names the file (never the
+/// password) when the password is wrong or the file cannot be read.
 QString sqliteFileForAccessFile(const QString& path, const QString& password);
 
 } // namespace fs::db

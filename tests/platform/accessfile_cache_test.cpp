@@ -1,0 +1,143 @@
+// The SQLite copies in the cache folder: reused while the Access file is unchanged, rebuilt when
+// it changes, never half written, and shared safely by program instances that start together.
+#include "accessfile_support.h"
+
+#include "platform/db/AccessFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using fs::test::accessFixture;
+using fs::test::SqliteFile;
+
+struct Folders {
+    QTemporaryDir dir;
+    QString source() const { return dir.filePath(QStringLiteral("Source/KFX.mdb")); }
+    QString cache() const { return dir.filePath(QStringLiteral("cache")); }
+    QStringList cacheFiles() const { return QDir(cache()).entryList(QDir::Files | QDir::Hidden); }
+    bool put(const char* fixture) const
+    {
+        QDir().mkpath(QFileInfo(source()).path());
+        return fs::test::writeBytes(source(), fs::test::fileBytes(accessFixture(fixture)));
+    }
+};
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(AccessFileCache, CopyIsReusedWhileTheSourceIsUnchanged)
+{
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    QString error;
+    const auto first = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(first.has_value()) << error.toStdString();
+    EXPECT_TRUE(first->startsWith(QDir(f.cache()).absolutePath() + QLatin1Char('/')));
+    EXPECT_TRUE(first->endsWith(QStringLiteral(".sqlite")));
+    EXPECT_FALSE(QFileInfo(*first).fileName().contains(QStringLiteral(".db")));
+    const ino_t inode = inodeOf(*first);
+
+    const auto second = fs::db::sqliteCopyOfAccessFile(f.source(), QStringLiteral("any"), f.cache(), &error);
+    ASSERT_TRUE(second.has_value()) << error.toStdString();
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(inodeOf(*second), inode); // the same file, not a new import
+    EXPECT_EQ(f.cacheFiles().size(), 1);
+    // Nothing is written next to the catalogue.
+    EXPECT_EQ(QDir(QFileInfo(f.source()).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("KFX.mdb")});
+}
+
+TEST(AccessFileCache, CopyIsRebuiltWhenTheSourceChanges)
+{
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    QString error;
+    const auto old = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(old.has_value()) << error.toStdString();
+
+    // An update replaces the file with another catalogue.
+    ASSERT_TRUE(f.put("jet4-types.mdb"));
+    const auto updated = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(updated.has_value()) << error.toStdString();
+    EXPECT_NE(*updated, *old);
+    EXPECT_EQ(SqliteFile(*updated).tables().size(), 4);
+    EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*updated).fileName()}); // the old copy is gone
+
+    // Same size, new modification time: rebuilt as well.
+    QFile touched(f.source());
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    const auto touchedCopy = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(touchedCopy.has_value()) << error.toStdString();
+    EXPECT_NE(*touchedCopy, *updated);
+    EXPECT_EQ(f.cacheFiles().size(), 1);
+}
+
+TEST(AccessFileCache, DamagedCopyIsReplaced)
+{
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    QString error;
+    const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(copy.has_value()) << error.toStdString();
+    ASSERT_TRUE(fs::test::writeBytes(*copy, QByteArray(100, 'x')));
+    const auto again = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(again.has_value()) << error.toStdString();
+    EXPECT_EQ(SqliteFile(*again).rows(QStringLiteral("SELECT count(*) FROM Table1")).at(0).at(0).integer, 3);
+}
+
+TEST(AccessFileCache, InstancesStartingTogetherShareOneWholeCopy)
+{
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-types.mdb"));
+    constexpr int kInstances = 4;
+    pid_t children[kInstances];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QString error;
+            const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+            ::_exit(copy && fs::db::detectCatalogueFile(*copy) == fs::db::CatalogueFileKind::SQLite ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QString error;
+    const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(copy.has_value()) << error.toStdString();
+    EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*copy).fileName()}); // no temporary file left
+    EXPECT_EQ(SqliteFile(*copy).rows(QStringLiteral("SELECT count(*) FROM Table1")).at(0).at(0).integer, 2);
+}
+
+TEST(AccessFileCache, DefaultFolderIsBelowTheCacheLocation)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = fs::db::accessCacheFolder();
+    EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    QString error;
+    const auto copy = fs::db::sqliteCopyOfAccessFile(accessFixture("jet4-no-password.mdb"), QString(), &error);
+    EXPECT_TRUE(copy.has_value()) << error.toStdString();
+    if (copy) {
+        EXPECT_TRUE(copy->startsWith(folder + QLatin1Char('/')));
+        QFile::remove(*copy);
+    }
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+} // namespace
