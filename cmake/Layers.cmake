@@ -27,8 +27,9 @@ if(FS_FUZZ)
   if(FS_SANITIZE)
     message(FATAL_ERROR "FS_FUZZ brings its own sanitizers; leave FS_SANITIZE off")
   endif()
+  # -O1 as libFuzzer recommends: several times the inputs per second of -O0, assertions kept.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
+    -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
 elseif(FS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

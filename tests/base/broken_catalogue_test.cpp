@@ -1,9 +1,10 @@
 // Broken catalogues read through the connection holder and its queries, the way the loaders read
-// them: a missing table, a missing column, NULL in every column but the key, a truncated file and a
-// file of another kind. Each gives a clear error that names what is missing or broken, or the
+// them: a missing table, a missing column, NULL in every column but the key, a truncated file, a
+// file of another kind, and Access files with a wrong password or cut short. Each gives a clear error that names what is missing or broken, or the
 // reader's default; nothing crashes, and the catalogue file is never changed by reading it.
 #include "base/WKADOCom.h"
 #include "base/WKADOQuery.h"
+#include "platform/db/AccessFile.h"
 #include "platform/db/DbError.h"
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/SampleGen.h"
@@ -11,7 +12,9 @@
 #include "support/TestDb.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -269,5 +272,72 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedCatalogue,
         DamageCase{"cut_in_half", kHalf},
         DamageCase{"last_pages_missing", kLastPagesMissing}, DamageCase{"empty", 0}, DamageCase{"foreign_text", kForeign}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Access catalogues through the holder: a wrong password and a file cut short. Both fail at the
+// open with a message that names the file and the cause, never the password, and leave no copy in
+// the cache folder.
+TEST(BrokenAccessCatalogue, WrongPasswordAndTruncatedFileFailClearlyWithoutACopy)
+{
+    const QString fixtures = QString::fromUtf8(FS_FIXTURES_DIR) + u8("/access/");
+    if (!QFileInfo::exists(fixtures + u8("jet4-with-password.mdb")))
+        GTEST_SKIP() << "no Access fixtures in " << FS_FIXTURES_DIR;
+    QStandardPaths::setTestModeEnabled(true); // the copies go to the test cache folder
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + u8("/");
+    const QString cacheFolder = fs::db::accessCacheFolder();
+    const auto cacheFiles = [&] { return QDir(cacheFolder).entryList(QDir::Files | QDir::Hidden); };
+
+    struct Case {
+        const char* name;
+        const char* fixture;
+        qint64 keepBytes; // -1: the whole file
+        const char* password;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wrong_password", "jet4-with-password.mdb", -1, "not-the-password", "the password is not correct"},
+        {"no_password", "jet4-with-password.mdb", -1, "", "the password is not correct"},
+        {"truncated", "jet4-no-password.mdb", 3 * 4096, "", "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder + QString::fromUtf8(c.name) + u8(".mdb");
+        QByteArray bytes;
+        {
+            QFile in(fixtures + QString::fromUtf8(c.fixture));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            bytes = in.readAll();
+        }
+        if (c.keepBytes >= 0)
+            bytes.truncate(c.keepBytes);
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        const QStringList before = cacheFiles();
+
+        TWKADOCom com;
+        com.setProvider(u8("Microsoft.JET.OLEDB.4.0"));
+        com.setMode(dbmRead);
+        com.setSource(folder);
+        com.setCatalog(QString::fromUtf8(c.name) + u8(".mdb"));
+        com.setPassword(QString::fromUtf8(c.password));
+        EXPECT_EQ(com.StartConn2(), dcsNone);
+        EXPECT_FALSE(com.TableExists(u8("Table1")));
+        TWKADOQuery* q = com.NewQuery();
+        q->setSql(u8("SELECT * FROM Table1"));
+        const QString message = errorOf([&] { q->Open(); });
+        EXPECT_TRUE(message.startsWith(u8("Access file \"") + file + u8("\": "))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        if (*c.password) {
+            EXPECT_FALSE(message.contains(QString::fromUtf8(c.password)));
+        }
+        EXPECT_EQ(q->AsInteger(u8("ID"), -1), -1);
+        EXPECT_EQ(cacheFiles(), before);
+    }
+    QStandardPaths::setTestModeEnabled(false);
+}
 
 } // namespace
