@@ -106,6 +106,30 @@ public:
     bool LoadFromDB(
         TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice, double ADiscount);
 
+    // ---- prices (PricesArticles.cpp) -----------------------------------------------------------
+    // A negative price marks a price on request. Sale prices are rounded to 2 decimals.
+    /// Price of one unit × PriceFact: with a sub-list and Anzahl > 0, for sltList the sub-list's
+    /// list sum, for sltAddList the article's unfactored total (Anzahl × own price + the sub-list's
+    /// list sum) / Anzahl; otherwise the own price.
+    double Price() const;
+    /// Stores the own unit price.
+    void SetPrice(double Value) { fPrice = Value; }
+    /// Total: Anzahl × Price, for sltAddList (Anzahl × own price + the sub-list's list sum) ×
+    /// PriceFact.
+    double SumPrice() const;
+    /// Price at the discount (within max_Rabatt, only when discountable).
+    double SalePrice(double Discount) const;
+    /// The own unit price at the discount.
+    double GetMySalePrice(double Discount) const;
+    /// Total at the discount; for sltAddList the sub-list's discounted sum × PriceFact plus the
+    /// discounted own part.
+    double GetSumSalePrice(double Discount) const;
+    /// Empty without sub-list; else the sub-list's discount d as text, or m + "-" + d when a part
+    /// allows only m < d (locale number text, "2,5" in German).
+    QString DiscountRange() const;
+    /// Count and price as stored fields, without the sub-list rule of SetAnzahl (for readers).
+    void SetStoredAnzahl(double Value) { fAnzahl = Value; }
+
 private:
     friend class TAccessoryList;
     /// The data that AssignSub and SetToOriginal exchange (everything but the list links, the
@@ -130,15 +154,30 @@ public:
     TWKADOCom* ADOCom() const { return fADOCom; }
     /// Stores the holder and binds the list's two queries to its connection.
     void SetADOCom(TWKADOCom* Value);
+    // ---- prices (PricesArticles.cpp) -----------------------------------------------------------
     /// Price column of "Artikel" read by the loaders (empty in this system: prices read 0).
     const QString& DBWaehrung() const { return fDBWaehrung; }
-    void SetDBWaehrung(const QString& Value) { fDBWaehrung = Value; }
-    /// Whether the loaders read prices.
+    /// Stores the column. While PreiseAnzeigen is on and the list holds articles, every article
+    /// found in "Artikel" takes the column's price (rounded to 2 decimals) and every sub-list gets
+    /// the column too; the holder's connection state is restored afterwards.
+    void SetDBWaehrung(const QString& Value);
+    /// Whether prices are read and summed.
     bool PreiseAnzeigen() const { return fShowPrice; }
-    void SetPreiseAnzeigen(bool Value) { fShowPrice = Value; }
+    /// A changed value is passed to every sub-list, then stored.
+    void SetPreiseAnzeigen(bool Value);
     /// Discount in %.
     double Discount() const { return fDiscount; }
-    void SetDiscount(double Value) { fDiscount = Value; }
+    /// A changed value is passed to every sub-list, then stored.
+    void SetDiscount(double Value);
+    /// The discount stored without passing it on (for readers).
+    void SetStoredDiscount(double Value) { fDiscount = Value; }
+    /// 0 while PreiseAnzeigen is off; else the sum of SumPrice (rounded to 2 decimals) over the
+    /// articles that are neither Alternative nor AccIncluded and have Price > 0 and Anzahl > 0.
+    double SumListPrice() const;
+    /// The same with GetSumSalePrice(Discount()).
+    double SumPrice() const;
+    /// An article with Anzahl > 0 has a negative Price and is not Alternative (or IncAlternatives).
+    bool AnyOnRequest(bool IncAlternatives) const;
 
     int Count() const { return int(fItems.size()); }
     /// Appends a cleared article with Parent := this list; the cursor does not move.

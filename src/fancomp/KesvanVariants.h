@@ -136,6 +136,17 @@ public:
     QString DrawingFileName() const;
     /// WDPath + SchaltBild; empty without SchaltBild.
     QString WDFileName() const;
+    // ---- prices (PricesVariants.cpp) ------------------------------------------------------------
+    /// Preis × (100 - Discount) / 100 rounded to 2 decimals (no limit, no discountable test).
+    double SalePrice(double Discount) const;
+    /// Fans' plus accessories' list sums, computed anew on every read.
+    double SumListPrice();
+    /// Fans' plus accessories' discounted sums, computed anew on every read.
+    double SumPrice();
+    /// The variant's sum is negative and its selected fan is no alternative (or IncAlternatives),
+    /// or a fan article or accessory is priced on request.
+    bool AnyOnRequest(bool IncAlternatives);
+
     /// The fan articles become one article for the variant itself: atFan, Anzahl FanCount,
     /// Standard, ArtNo ArtNr, price Preis, LangID := Bezeichnung.
     void SetSpecialFans();
@@ -160,8 +171,13 @@ public:
     /// Every variant gets FanCount := n and recomputes its fan-count data.
     void SetFanCount(int n);
     double Discount() const { return fDiscount; }
-    /// When x differs from the stored discount: stored, and every variant's price sums marked stale.
+    /// When x differs from the stored discount: stored, every variant's fan articles and
+    /// accessories get it and its price sums are marked stale.
     void SetDiscount(double x);
+    /// Prices again in the component's price column: every variant's fan articles and accessories
+    /// read the column, its motor's HK_Preis comes from the component's article query; sums stale.
+    /// (PricesVariants.cpp)
+    void ReloadPrices();
     const QString& DrawingPath() const { return fDrawingPath; }
     /// Stored and copied into every variant.
     void SetDrawingPath(const QString& s);
