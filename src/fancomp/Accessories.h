@@ -20,6 +20,9 @@
 
 class TWKADOCom;
 class TWKADOQuery;
+namespace pugi {
+class xml_node;
+}
 
 /// Folder of the accessory pictures; set by the main window at start-up and put before the
 /// picture names ("Pic_Kennung") by the accessory and motor loaders.
@@ -130,6 +133,15 @@ public:
     /// Count and price as stored fields, without the sub-list rule of SetAnzahl (for readers).
     void SetStoredAnzahl(double Value) { fAnzahl = Value; }
 
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// The article's elements, then "OriginalAcc" (when kept), "AddFileList" and "SubAccList" (when
+    /// the article has parts). Picture and document paths are written without folder.
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// Reads the article's elements (missing ones give the empty value; "PriceFact" 1) with the
+    /// count and price as stored fields; PicID gets AccPicFolder in front. "OriginalAcc" replaces
+    /// the kept article (absent: none kept); "SubAccList" replaces the parts (absent: unchanged).
+    void LoadFromXML(pugi::xml_node SourceNode);
+
 private:
     friend class TAccessoryList;
     /// The data that AssignSub and SetToOriginal exchange (everything but the list links, the
@@ -230,6 +242,14 @@ public:
     bool SelectedWithSublist() const;
     /// Appends a cleared article, assigns CAcc to it and returns it.
     TAccessory* AddCustomAcc(const TAccessory& CAcc);
+
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// "Discount" into TargetNode, then the list "Items" (none for an empty list).
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// "Discount" of SourceNode stored directly; then the entries of "Items" in order until one is
+    /// missing: an article with the entry's "ArtNo" is read again, any other entry appended. An
+    /// article's parts take this list's holder and PreiseAnzeigen.
+    void LoadFromXML(pugi::xml_node SourceNode);
 
     // ---- catalogue loaders (append; the connection they start stays open) --------------------
     /// Removes the empty keys from List, then appends the articles of every key of "Zubehoer"
