@@ -89,6 +89,7 @@ void TKesvan::Clear()
     fShowLineField = true;
     fShowTecData = true;
     ClearNominalData(gNominalData);
+    fDefinedAreas->ClearData();
 }
 
 void TKesvan::RecalcLineData()
