@@ -44,8 +44,57 @@ inline double checkedRatioOr(double a, double b, double fallback)
 #include "curves/KeCurve.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace fs::opengine {
+
+/// A point of the upper curve of an interpolation and its partner on the lower curve on the same
+/// system parabola, with the values of the interpolated splines (total pressure, power, current,
+/// speed) at the lower (tS) and the upper point (vS).
+struct TBlendPartner {
+    static constexpr int kSplines = 4;
+    double u = 0.0, v = 0.0; ///< upper curve: flow, pressure
+    double o = 0.0, t = 0.0; ///< lower curve: flow, pressure
+    double tS[kSplines] = {};
+    double vS[kSplines] = {};
+};
+
+/// The partners of one pair of curves, with the signature of the two curves' splines they were
+/// computed from (they depend on the curves only, not on the duty).
+struct TBlendPair {
+    std::vector<float> Key;
+    std::vector<TBlendPartner> Partners;
+};
+
+/// The partners of the pairs of curves interpolated between most recently: a fan type's curve
+/// set has a handful of neighbouring pairs, and a pair found here is reused while both curves
+/// keep exactly the points it was computed from.
+class TBlendCache {
+public:
+    static constexpr std::size_t kMaxPairs = 16;
+
+    /// The partners stored under Key, or nullptr.
+    const std::vector<TBlendPartner>* Find(const std::vector<float>& Key) const
+    {
+        for (const TBlendPair& p : Pairs)
+            if (p.Key == Key)
+                return &p.Partners;
+        return nullptr;
+    }
+    /// Stores Partners under Key (the oldest pair goes when the cache is full) and returns them.
+    const std::vector<TBlendPartner>& Add(std::vector<float> Key, std::vector<TBlendPartner> Partners)
+    {
+        if (Pairs.size() >= kMaxPairs)
+            Pairs.erase(Pairs.begin());
+        Pairs.push_back({ std::move(Key), std::move(Partners) });
+        return Pairs.back().Partners;
+    }
+    void Clear() { Pairs.clear(); }
+
+private:
+    std::vector<TBlendPair> Pairs;
+};
 
 /// Where the system parabola through the duty (vol, dp) meets the spline: its crossing, or, when
 /// the parabola passes below the spline's last point (it would meet the curve only beyond its

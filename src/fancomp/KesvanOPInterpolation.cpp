@@ -8,6 +8,7 @@
 #include "fancomp/Kesvan_Comp.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace fs::opengine;
@@ -23,12 +24,6 @@ constexpr double kQualityLimit = 0.0005;
 constexpr double kProportionalLimit = 0.01;
 /// Flow that stands for a zero flow on the upper curve (a parabola through it must be finite).
 constexpr double kZeroFlowStandIn = 0.00001;
-
-/// A point of the upper curve and its partner on the lower curve on the same system parabola.
-struct TPartner {
-    double u = 0.0, v = 0.0; // upper curve: flow, pressure
-    double o = 0.0, t = 0.0; // lower curve: flow, pressure
-};
 
 /// Y of the first point of s at flow x; unchanged value when s does not take x.
 void readAt(const TKeSpline& s, double x, double& value)
@@ -46,6 +41,98 @@ double firstY(const TKeSpline& s)
 double lastY(const TKeSpline& s)
 {
     return s.FGetPointY(s.NumberOfPoints());
+}
+
+using TPartner = TBlendPartner;
+
+const TKeSpline* blendSpline(const TKeCurve& c, int s)
+{
+    switch (s) {
+    case 0:
+        return &c.pres_Tot;
+    case 1:
+        return &c.pow;
+    case 2:
+        return &c.I;
+    default:
+        return &c.N;
+    }
+}
+
+TKeSpline* blendSpline(TKeCurve& c, int s)
+{
+    return const_cast<TKeSpline*>(blendSpline(std::as_const(c), s));
+}
+
+/// Everything the partners depend on: the points, knuckles and mode of the pressure and blended
+/// splines of both curves.
+void appendSignature(const TKeSpline& s, std::vector<float>& key)
+{
+    const int n = s.NumberOfPoints();
+    key.push_back(s.Interpolated() ? 1.0f : 0.0f);
+    key.push_back(float(n));
+    for (int i = 1; i <= n; ++i) {
+        const TVertex p = s.FGetPoint(i);
+        key.push_back(p.X);
+        key.push_back(p.Y);
+        key.push_back(s.FGetKnuckle(i) ? 1.0f : 0.0f);
+    }
+}
+
+std::vector<float> pairSignature(const TKeCurve& L, const TKeCurve& U)
+{
+    std::vector<float> key;
+    for (const TKeCurve* c : { &L, &U }) {
+        appendSignature(c->pres, key);
+        for (int s = 0; s < TBlendPartner::kSplines; ++s)
+            appendSignature(*blendSpline(*c, s), key);
+    }
+    return key;
+}
+
+/// The partners of every point of U's pressure curve: the lower curve's first and last point,
+/// between them where the parabola through the upper point meets it (the origin when it does
+/// not); and the blended splines' values there: first and last points at the ends, between them
+/// read at the partners' flows (a value that is not found keeps the previous point's).
+std::vector<TPartner> findPartners(const TKeCurve& L, const TKeCurve& U)
+{
+    const int k = U.pres.NumberOfPoints();
+    std::vector<TPartner> partners(std::size_t(k > 0 ? k : 0));
+    double tS[TBlendPartner::kSplines] = {};
+    double vS[TBlendPartner::kSplines] = {};
+    for (int i = 1; i <= k; ++i) {
+        TPartner& pt = partners[std::size_t(i - 1)];
+        const TVertex up = U.pres.FGetPoint(i);
+        pt.u = fs::exactlyEqual(up.X, 0.0) ? kZeroFlowStandIn : double(up.X);
+        pt.v = up.Y;
+        TVertex low;
+        if (i == 1) {
+            low = L.pres.FGetPoint(1);
+        } else if (i == k) {
+            low = L.pres.FGetPoint(L.pres.NumberOfPoints());
+        } else if (const auto r = TKeCurve::GetInterSection(L.pres, pt.v / (pt.u * pt.u))) {
+            low = r->Point;
+        }
+        pt.o = low.X;
+        pt.t = low.Y;
+        for (int s = 0; s < TBlendPartner::kSplines; ++s) {
+            const TKeSpline& lower = *blendSpline(L, s);
+            const TKeSpline& upper = *blendSpline(U, s);
+            if (i == 1) {
+                tS[s] = firstY(lower);
+                vS[s] = firstY(upper);
+            } else if (i == k) {
+                tS[s] = lastY(lower);
+                vS[s] = lastY(upper);
+            } else {
+                readAt(lower, pt.o, tS[s]);
+                readAt(upper, pt.u, vS[s]);
+            }
+            pt.tS[s] = tS[s];
+            pt.vS[s] = vS[s];
+        }
+    }
+    return partners;
 }
 
 /// Target := Lower's point j + (Upper's point j - Lower's point j) · f for j = 1 .. Upper's count,
@@ -85,25 +172,11 @@ TProcessOPResult TKesvan::CalcOPBetweenCurves(TOperatingPoint& OP, int below, in
         CopySplinePoints(U.LwVol, my.LwVol);
         CopySplinePoints(U.LwDP, my.LwDP);
 
-        // Partners on the lower curve: its first and last point, between them where the parabola
-        // through the upper curve's point meets it (the origin when it does not).
-        std::vector<TPartner> partners(std::size_t(k > 0 ? k : 0));
-        for (int i = 1; i <= k; ++i) {
-            TPartner& pt = partners[std::size_t(i - 1)];
-            const TVertex up = U.pres.FGetPoint(i);
-            pt.u = fs::exactlyEqual(up.X, 0.0) ? kZeroFlowStandIn : double(up.X);
-            pt.v = up.Y;
-            TVertex low;
-            if (i == 1) {
-                low = L.pres.FGetPoint(1);
-            } else if (i == k) {
-                low = L.pres.FGetPoint(L.pres.NumberOfPoints());
-            } else if (const auto r = TKeCurve::GetInterSection(L.pres, pt.v / (pt.u * pt.u))) {
-                low = r->Point;
-            }
-            pt.o = low.X;
-            pt.t = low.Y;
-        }
+        // The partners depend on the two curves only: computed once for a pair and kept while
+        // both curves are unchanged.
+        std::vector<float> key = pairSignature(L, U);
+        const std::vector<TPartner>* found = fBlendCache.Find(key);
+        const std::vector<TPartner>& partners = found != nullptr ? *found : fBlendCache.Add(std::move(key), findPartners(L, U));
 
         // Correct the fraction until the built curve passes through the duty. A pass that is worse
         // than the one before ends the search; the curve of that last pass is the one kept, with
@@ -155,28 +228,12 @@ TProcessOPResult TKesvan::CalcOPBetweenCurves(TOperatingPoint& OP, int below, in
         }
 
         // Total pressure, power, current and speed between the partners' values.
-        TKeSpline* targets[] = { &my.pres_Tot, &my.pow, &my.I, &my.N };
-        const TKeSpline* lowers[] = { &L.pres_Tot, &L.pow, &L.I, &L.N };
-        const TKeSpline* uppers[] = { &U.pres_Tot, &U.pow, &U.I, &U.N };
-        double tS[4] = {};
-        double vS[4] = {};
         for (int i = 1; i <= k; ++i) {
             const TPartner& pt = partners[std::size_t(i - 1)];
             const double X = my.pres.FGetPointX(i);
             const double Y = my.pres.FGetPointY(i);
-            for (int s = 0; s < 4; ++s) {
-                if (i == 1) {
-                    tS[s] = firstY(*lowers[s]);
-                    vS[s] = firstY(*uppers[s]);
-                } else if (i == k) {
-                    tS[s] = lastY(*lowers[s]);
-                    vS[s] = lastY(*uppers[s]);
-                } else {
-                    readAt(*lowers[s], pt.o, tS[s]);
-                    readAt(*uppers[s], pt.u, vS[s]);
-                }
-                targets[s]->FSetPoint(i, { float(X), float(tS[s] + (vS[s] - tS[s]) * fBuilt) });
-            }
+            for (int s = 0; s < TBlendPartner::kSplines; ++s)
+                blendSpline(my, s)->FSetPoint(i, { float(X), float(pt.tS[s] + (pt.vS[s] - pt.tS[s]) * fBuilt) });
             const double P = my.pow.FGetPointY(i);
             my.eta_stat.FSetPoint(i, { float(X), float(FanEfficiency(X, Y, P)) });
             my.eta_tot.FSetPoint(i, { float(X), float(FanEfficiency(X, Y + DynPressure(X), P)) });

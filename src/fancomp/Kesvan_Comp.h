@@ -17,6 +17,7 @@
 #include "curves/OperatingPoint.h"
 #include "fancomp/DefAreas.h"
 #include "fancomp/KesvanMotors.h"
+#include "fancomp/KesvanOPEngine.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanTypes.h"
 #include "fancomp/KesvanUnits.h"
@@ -600,4 +601,5 @@ private:
     void BuildDLPointCurve(TOperatingPoint& OP, double n, double etaBD, double etaMot) const;
 
     std::unique_ptr<TDefAreas> fDefinedAreas = std::make_unique<TDefAreas>();
+    fs::opengine::TBlendCache fBlendCache;
 };
