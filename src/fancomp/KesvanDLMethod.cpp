@@ -109,6 +109,7 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
     const double rho = fDensity;
 
     OP.ClearData(false);
+    FillOPOctaves(OP); // the relative spectra
     double V = OP.sVol;
     double p = OP.sdp;
     double n = OP.sSpeed;
@@ -245,6 +246,7 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
     OP.SFP = SpecificFanPower(V, P);
     CalcFE_Values(OP, Pfan);
     OP.FMT = MaxMediumTempAtOP(P);
+    FillOPOctaves(OP);
     CalcNCCEfficiency(OP);
 
     Curves->CalcIntersections(V, p);
@@ -306,41 +308,6 @@ void TKesvan::BuildDLPointCurve(TOperatingPoint& OP, double n, double etaBD, dou
                 c.LwDP.AddPoint({ float(pt_), float(*lw + corr) });
         }
     }
-}
-
-double TKesvan::GetmaxNatOP(double Vol, double dp, double minSpeed, double MotPower) const
-{
-    if (!(MotPower > 0.0))
-        return 0.0;
-    if (fPressureMode == pmTotal && Vol > 0.0)
-        dp = dp - DynPressure(Vol);
-    if (!(Vol > 0.0 || dp > 0.0))
-        return 0.0;
-    const TDLData& dl = *fDLDaten;
-    const double D = dl.fdRad / 1000.0;
-    const double V1 = checkedRatioOr(Vol, fVolFactor, Vol);
-    const double p1 = checkedRatioOr(dp, fPresFactor, dp);
-    const double flowTerm = SystemFlowTerm(V1);
-    const double k = fs::exactlyEqual(flowTerm, 0.0) ? 0.0 : SystemParabolaTerm(D, fDensity, p1) / flowTerm;
-    double phi = 0.0;
-    if (const auto r = TKeCurve::GetInterSection(dl.DLCurve.pres, k))
-        phi = r->Point.X;
-    const auto lambda = valueAt(dl.DLCurve.pow, phi);
-    if (!lambda)
-        return 0.0;
-
-    const bool belt = fRiementrieb && !fIgnoreEtaRT;
-    const auto shaftPower = [&](double n) {
-        const double P = DLFanPower(*lambda, n);
-        if (!belt)
-            return P;
-        const double eta = BeltDriveEfficiency(P);
-        return eta > 0.0 ? P / eta : P;
-    };
-    double n = minSpeed;
-    while (dl.fmaxN > n && shaftPower(n) <= MotPower)
-        n += 1.0;
-    return n;
 }
 
 double TKesvan::GetMaxN4OP()

@@ -252,6 +252,8 @@ TProcessOPResult TKesvan::CalcOPBetweenCurves(TOperatingPoint& OP, int below, in
         OP.PShaftVent = 0.0;
         OP.Param = h;
         FillDerivedOPValues(OP);
+        OP.Lw = SoundPowerAtOP(OP);
+        FillOPOctaves(OP);
 
         // Load factor against the maximum curve, whose intersection with this parabola the curve
         // set has computed already.
@@ -268,6 +270,7 @@ TProcessOPResult TKesvan::CalcOPBetweenCurves(TOperatingPoint& OP, int below, in
         const double k = OP.AnlParabel;
         OP.ClearData(false);
         OP.AnlParabel = k;
+        FillOPOctaves(OP);
         return popNotReached;
     }
 }

@@ -15,13 +15,6 @@ bool TKesvan::HasIECMotor() const
     return MotorID() > 0 && fMotorTyp == QStringLiteral("IEC");
 }
 
-void TKesvan::SelectCurve(int m)
-{
-    const int count = Curves->Count();
-    fCurveIndex = m > count - 1 ? count - 1 : m;
-    Curve = fCurveIndex == -1 ? fMainOP->MyCurve.get() : Curves->Items(fCurveIndex);
-}
-
 TProcessOPResult TKesvan::ProcessOP(bool IgnoreOvermax)
 {
     TProcessOPResult result;
@@ -102,6 +95,7 @@ TProcessOPResult TKesvan::CalcOPOnLineField(TOperatingPoint& OP)
 {
     TimeLog.clear();
     OP.ClearData(false);
+    FillOPOctaves(OP); // the relative spectra
 
     const double V = OP.sVol;
     double p = OP.sdp;
@@ -167,7 +161,7 @@ TProcessOPResult TKesvan::CalcOPOnLineField(TOperatingPoint& OP)
 
 TProcessOPResult TKesvan::CalcOPOnSingleCurve(TOperatingPoint& OP, int m, double V)
 {
-    SelectCurve(m);
+    SetCurveIndex(m);
     const TKeCurve& c = *Curves->Items(m);
     if (OP.MyCurve)
         OP.MyCurve->Assign(&c, true);
@@ -181,6 +175,8 @@ TProcessOPResult TKesvan::CalcOPOnSingleCurve(TOperatingPoint& OP, int m, double
     OP.PShaft = 0.0;
     OP.PShaftVent = 0.0;
     FillDerivedOPValues(OP);
+    OP.Lw = SoundPowerAtOP(OP);
+    FillOPOctaves(OP);
 
     // Load factor: the requested flow in % of the maximum curve's flow on the same parabola.
     if (m == Curves->GetMaxCurveIndex(false)) {
@@ -253,6 +249,6 @@ double TKesvan::FindOPForSpeed(int n, double V)
     }
     if (b < 0)
         return 0.0;
-    SelectCurve(b);
+    SetCurveIndex(b);
     return LF.Items(b)->IntersectionData.dp;
 }
