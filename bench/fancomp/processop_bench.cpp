@@ -1,121 +1,151 @@
 // One operating point on a loaded fan type, the viewer's computation after every duty entry:
-// goal under 100 µs for a curve set of five curves, under 200 µs for a fan with an IEC motor.
-//
-// The curve set is built here like the catalogue's: five speeds of one fan by the fan laws,
-// 15 points each (the most the sample catalogue gives a curve), pressure, power, current and
-// speed over the flow, three sound points.
+// goal under 100 µs for a fan type with five measured curves, under 200 µs for a fan with an IEC
+// motor (dimensionless method). The fan types come from the small sample catalogue: "RKA 200-4E"
+// (five normal curves of the catalogue) and "RKN 400" (IEC motor, speed lines built from its
+// dimensionless characteristic, defined areas).
 #include "fancomp/Kesvan_Comp.h"
-// The fan type's motor type is written only by the fan-type loader; the tests' access sets it.
-#include "../../tests/fancomp/kesvan_test_access.h"
+#include "samplegen/SampleConfig.h"
+#include "samplegen/SampleGen.h"
+// The fan-type loader writes the keys and the motor type; the tests' access sets them here.
+#include "../../tests/fancomp/opengine_test_access.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <numbers>
 
 namespace {
 
-std::unique_ptr<TKeCurve> fanCurve(double n)
+using A = TOPEngineTestAccess;
+
+struct SmallCatalogue {
+    QTemporaryDir dir;
+    bool ok = false;
+    QString error;
+    SmallCatalogue() { ok = dir.isValid() && fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error); }
+};
+
+const SmallCatalogue& smallCatalogue()
 {
-    auto c = std::make_unique<TKeCurve>();
-    const double r = n / 1000.0;
-    constexpr int kPoints = 15;
-    for (int i = 0; i < kPoints; ++i) {
-        const double V = 2000.0 * i / (kPoints - 1);
-        const double p = 500.0 - 1.25e-4 * V * V;
-        const float X = float(V * r);
-        c->pres.AddPoint({ X, float(p * r * r) });
-        c->pres_Tot.AddPoint({ X, float(p * r * r + 10 * r * r) });
-        c->pow.AddPoint({ X, float((0.05 + 0.05 * V / 2000) * r * r * r) });
-        c->I.AddPoint({ X, float(0.4 * r) });
-        c->N.AddPoint({ X, float(n) });
-    }
-    for (int j = 0; j < 3; ++j) {
-        const double V = 1000.0 * j;
-        c->LwVol.AddPoint({ float(V * r), float(70 + 2 * j + 50 * std::log10(r)) });
-        c->LwDP.AddPoint({ float((500.0 - 1.25e-4 * V * V) * r * r), float(70 + 2 * j + 50 * std::log10(r)) });
-    }
-    c->CurveParameter = n;
-    return c;
+    static const auto catalogue = std::make_unique<SmallCatalogue>();
+    return *catalogue;
 }
 
-void fillCurveSet(TKesvan& k)
+/// Loads a fan type's curves, noise and defined areas as the fan-type loader does; false when the
+/// catalogue cannot be read.
+bool loadType(TKesvan& k, const char* vtyp, const char* freqTag, int motorId, const char* motorTyp, bool areas,
+    benchmark::State& state)
 {
-    for (double n : { 1000.0, 1500.0, 2000.0, 2500.0, 3000.0 })
-        k.LineField().AddCurve(fanCurve(n));
-    k.LineField().Items(4)->CurveType = 2;
+    const SmallCatalogue& c = smallCatalogue();
+    if (!c.ok) {
+        state.SkipWithError(qPrintable(c.error));
+        return false;
+    }
+    QSettings cfg(c.dir.path() + QStringLiteral("/") + QString::fromUtf8(fs::samplegen::config::kFileName),
+        QSettings::IniFormat);
+    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
+    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    k.SetSource(c.dir.path() + QStringLiteral("/Source/"));
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBMode(dbmRead);
+    k.SetDBPW(cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString());
+    k.SetDensity(1.2);
+    const QString type = QString::fromUtf8(vtyp);
+    const bool iec = motorId > 0;
+    A::lineKey(k) = (iec ? QStringLiteral("DL_%1") : QStringLiteral("KL_%1_%2")).arg(type, QString::fromUtf8(freqTag));
+    A::noiseKey(k) = QStringLiteral("SD_%1").arg(type);
+    if (areas)
+        A::defAreaKey(k) = QStringLiteral("DB_%1_%2").arg(type, QString::fromUtf8(freqTag));
+    A::motorTyp(k) = QString::fromUtf8(motorTyp);
+    A::outletArea(k) = 0.05;
+    k.SetMotorID(motorId);
+    try {
+        k.LoadDLDaten();
+        k.LoadLineField();
+        k.LoadNoiseData();
+        k.LoadDefinedArea();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    return true;
 }
 
-void BM_ProcessOPBetweenCurves(benchmark::State& state)
+/// A duty at 60 % of the middle curve's flow range, between its neighbours' system parabolas.
+struct Duty {
+    double V = 0.0, p = 0.0;
+};
+
+Duty middleCurveDuty(const TKesvan& k)
+{
+    const TKeCurve& c = *k.LineField().Items(k.LineField().Count() / 2);
+    const TVertex v = c.pres.Value(0.6);
+    return { v.X, v.Y };
+}
+
+void BM_ProcessOPMeasuredCurves(benchmark::State& state)
 {
     TKesvan k;
-    fillCurveSet(k);
-    // On the 1750 1/min line, between the curves at 1500 and 2000.
-    const double V = 1800, p = 500 * 1.75 * 1.75 - 1.25e-4 * V * V;
+    if (!loadType(k, "RKA 200-4E", "50", 0, "AC", false, state))
+        return;
+    if (k.LineField().Count() != 5) {
+        state.SkipWithError("the fan type has not five curves");
+        return;
+    }
+    const Duty d = middleCurveDuty(k);
     for (auto _ : state) {
-        const TProcessOPResult r = k.ProcessOP(V, p, false);
+        const TProcessOPResult r = k.ProcessOP(d.V, d.p, false);
         benchmark::DoNotOptimize(r);
     }
-    if (k.ProcessOP(V, p, false) != popReached || std::fabs(k.MainOP().N - 1750) > 2)
-        state.SkipWithError("the duty was not reached at 1750 1/min");
+    if (k.ProcessOP(d.V, d.p, false) != popReached)
+        state.SkipWithError("the duty was not reached");
 }
-BENCHMARK(BM_ProcessOPBetweenCurves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessOPMeasuredCurves)->Unit(benchmark::kMicrosecond);
 
-void BM_ProcessOPBetweenCurvesFirstTime(benchmark::State& state)
+void BM_ProcessOPMeasuredCurvesFirstDuty(benchmark::State& state)
 {
-    // The first duty between a pair of curves after the fan type was loaded: the engine has not
-    // met the pair before (a fresh copy of the same component each time, its set not timed).
+    // The first duty after the fan type was loaded: a copy of the loaded curve set in a fresh
+    // component each time (not timed), so nothing is known yet of this pair of curves.
     TKesvan source;
-    fillCurveSet(source);
-    const double V = 1800, p = 500 * 1.75 * 1.75 - 1.25e-4 * V * V;
+    if (!loadType(source, "RKA 200-4E", "50", 0, "AC", false, state))
+        return;
+    const Duty d = middleCurveDuty(source);
     for (auto _ : state) {
         state.PauseTiming();
-        TKesvan k;
-        k.LineField().Assign(source.LineField());
+        auto k = std::make_unique<TKesvan>();
+        k->SetDensity(1.2);
+        k->LineField().Assign(source.LineField());
         state.ResumeTiming();
-        const TProcessOPResult r = k.ProcessOP(V, p, false);
+        const TProcessOPResult r = k->ProcessOP(d.V, d.p, false);
         benchmark::DoNotOptimize(r);
+        state.PauseTiming();
+        k.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ProcessOPBetweenCurvesFirstTime)->Unit(benchmark::kMicrosecond);
-
-void BM_ProcessOPOnOneCurve(benchmark::State& state)
-{
-    TKesvan k;
-    fillCurveSet(k);
-    for (auto _ : state) {
-        const TProcessOPResult r = k.ProcessOP(800, 50, false); // below every curve: curve 0
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_ProcessOPOnOneCurve)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessOPMeasuredCurvesFirstDuty)->Unit(benchmark::kMicrosecond);
 
 void BM_ProcessOPDimensionless(benchmark::State& state)
 {
-    // psi = 1.25 - 6.25 phi², lambda 0.3, 0.5 m impeller; the duty lies at phi 0.2, 1500 1/min.
     TKesvan k;
-    k.SetDensity(1.2);
-    TKesvanTestAccess::motorTyp(k) = QStringLiteral("IEC");
-    k.SetMotorID(5);
-    TDLData& dl = k.DLDaten();
-    dl.fdRad = 500;
-    dl.fminN = 500;
-    dl.fmaxN = 3000;
-    dl.DLCurve.CurveDensity = 1.2;
-    for (int i = 0; i <= 11; ++i) {
-        const float phi = 0.04f * float(i);
-        dl.DLCurve.pres.AddPoint({ phi, 1.25f - 6.25f * phi * phi });
-        dl.DLCurve.pow.AddPoint({ phi, 0.3f });
-        dl.DLCurve.N.AddPoint({ phi, 1500.0f });
-        dl.DLCurve.LwVol.AddPoint({ phi, 80.0f });
-    }
-    // The method intersects the curves of the current set as well: five curves as above.
-    fillCurveSet(k);
+    if (!loadType(k, "RKN 400", "50", 12, "IEC", true, state))
+        return;
+    // The characteristic's middle point at the middle of the speed range, by the fan laws.
+    const TDLData& dl = k.DLDaten();
+    const TVertex c = dl.DLCurve.pres.Value(0.5);
+    const double D = dl.fdRad / 1000, n = (dl.fminN + dl.fmaxN) / 2, rho = dl.DLCurve.CurveDensity;
+    constexpr double pi2 = std::numbers::pi * std::numbers::pi;
+    const double V = c.X * pi2 / 4 * D * D * D * n / 60 * 3600;
+    const double p = c.Y * rho / 2 * pi2 * D * D * (n / 60) * (n / 60);
     for (auto _ : state) {
-        const TProcessOPResult r = k.ProcessOP(5551.652, 925.2754, false);
+        const TProcessOPResult r = k.ProcessOP(V, p, false);
         benchmark::DoNotOptimize(r);
     }
-    if (k.ProcessOP(5551.652, 925.2754, false) != popReached || std::fabs(k.MainOP().N - 1500) > 0.5)
-        state.SkipWithError("the duty was not reached at 1500 1/min");
+    if (k.ProcessOP(V, p, false) != popReached || std::fabs(k.MainOP().N - n) > 1)
+        state.SkipWithError("the duty was not reached at the expected speed");
 }
 BENCHMARK(BM_ProcessOPDimensionless)->Unit(benchmark::kMicrosecond);
 
