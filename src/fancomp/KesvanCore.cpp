@@ -92,17 +92,18 @@ void TKesvan::Clear()
     fShowLineField = true;
     fShowTecData = true;
     ClearNominalData(gNominalData);
+    fDefinedAreas->ClearData();
 }
 
 void TKesvan::RecalcLineData()
 {
     if (!fDataLoaded)
         return;
-    // In this order: the variants' air-curtain distance, curves, noise data, defined areas. The
-    // defined areas join with their loader.
+    // In this order: the variants' air-curtain distance, curves, noise data, defined areas.
     fVarianten->SetTLSDistance(fSoundDistance);
     LoadLineField();
     LoadNoiseData();
+    LoadDefinedArea();
 }
 
 bool TKesvan::HasLineField() const
