@@ -39,6 +39,10 @@ constexpr int kIntersectionCalls = 100;
 // Plain C names, so that callgrind's --toggle-collect can name them exactly.
 extern "C" {
 
+void fs_gate_run_spline_value(const TKeSpline& s);
+void fs_gate_run_spline_knownx(const TKeSpline& s);
+void fs_gate_run_intersection(const TKeSpline& s);
+
 __attribute__((noinline)) void fs_gate_run_spline_value(const TKeSpline& s)
 {
     for (int i = 0; i < kSplineValueCalls; ++i)
