@@ -114,12 +114,6 @@ void Connection::openSqliteFile(const QString& path, bool readOnly)
         // so a stray double-quoted name must fail instead of silently becoming a string.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        if (readOnly) {
-            // A catalogue is read in whole tables (the tree reads the fan types once per main
-            // category): a page cache of up to 32 MB keeps them in memory between the scans
-            // instead of reading every page from the file again.
-            sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-        }
         // Read the schema now, so that a damaged or foreign file fails at open.
         char* msg = nullptr;
         if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) != SQLITE_OK) {
