@@ -17,7 +17,21 @@ function(fs_numeric_target target)
   target_compile_options(${target} PRIVATE -Wfloat-equal)
 endfunction()
 
-if(FS_SANITIZE)
+if(FS_FUZZ)
+  # The fuzz build instruments every library for libFuzzer's coverage feedback and checks it with
+  # AddressSanitizer and UndefinedBehaviorSanitizer; only the fuzz executables link the fuzzer
+  # itself (tests/fuzz).
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "FS_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  if(FS_SANITIZE)
+    message(FATAL_ERROR "FS_FUZZ brings its own sanitizers; leave FS_SANITIZE off")
+  endif()
+  # -O1 as libFuzzer recommends: several times the inputs per second of -O0, assertions kept.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined -O1)
+  add_link_options(-fsanitize=address,undefined)
+elseif(FS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -10,6 +10,7 @@ FS_PACKAGES=(
   libpugixml-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core zip unzip python3 curl valgrind
+  clang libclang-rt-14-dev
 )
 
 fs_install_missing() {

@@ -102,15 +102,16 @@ fs::TDateTime DateFromMask(const QString& Text, const QString& Mask, fs::TDateTi
 fs::TDateTime DateFromLayout(const QString& Text, int Layout);
 
 /// Date of x in one of the layouts of DateFromLayout, parts joined by Separator (day and month with
-/// two digits, "yy" as the 3rd and 4th digit of the year); the empty text for any other layout.
+/// two digits, "yy" as the 3rd and 4th digit of the year); the empty text for any other layout and
+/// for an x that is no date-time (NaN, infinity, outside the years 1 .. 9999).
 QString FormatDateLayout(int Layout, const QString& Separator, fs::TDateTime x);
 
 /// Time of x: layout 0 hh:nn:ss, 1 hh:nn, 2 nn:ss with Separator in place of ":", two digits each;
-/// the empty text for any other layout.
+/// the empty text for any other layout and for an x that is no date-time.
 QString FormatTimeLayout(int Layout, const QString& Separator, fs::TDateTime x);
 
 /// Date text and time text of x joined by Join, the date first for Order 0 and the time first for
-/// Order 1; the empty text for any other order. FormatDateTimeLayout(7, "-", 0, ":", " ", 0, x)
+/// Order 1; the empty text for any other order and for an x that is no date-time. FormatDateTimeLayout(7, "-", 0, ":", " ", 0, x)
 /// gives "2026-03-05 14:07:09".
 QString FormatDateTimeLayout(int DateLayout, const QString& DateSeparator, int TimeLayout, const QString& TimeSeparator,
     const QString& Join, int Order, fs::TDateTime x);

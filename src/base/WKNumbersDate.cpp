@@ -234,6 +234,8 @@ fs::TDateTime DateFromLayout(const QString& Text, int Layout)
 QString FormatDateLayout(int Layout, const QString& Separator, fs::TDateTime x)
 {
     const QDate date = fs::fromDateTimeNumber(x).date();
+    if (!date.isValid())
+        return QString();
     const QString dd = twoDigits(date.day());
     const QString mm = twoDigits(date.month());
     const QString yyyy = QString::number(date.year());
@@ -267,7 +269,10 @@ QString FormatDateLayout(int Layout, const QString& Separator, fs::TDateTime x)
 
 QString FormatTimeLayout(int Layout, const QString& Separator, fs::TDateTime x)
 {
-    const QTime time = fs::fromDateTimeNumber(x).time();
+    const QDateTime dt = fs::fromDateTimeNumber(x);
+    if (!dt.isValid())
+        return QString();
+    const QTime time = dt.time();
     const QString hh = twoDigits(time.hour());
     const QString nn = twoDigits(time.minute());
     const QString ss = twoDigits(time.second());
@@ -286,6 +291,8 @@ QString FormatTimeLayout(int Layout, const QString& Separator, fs::TDateTime x)
 QString FormatDateTimeLayout(int DateLayout, const QString& DateSeparator, int TimeLayout, const QString& TimeSeparator,
     const QString& Join, int Order, fs::TDateTime x)
 {
+    if (!fs::fromDateTimeNumber(x).isValid())
+        return QString();
     const QString date = FormatDateLayout(DateLayout, DateSeparator, x);
     const QString time = FormatTimeLayout(TimeLayout, TimeSeparator, x);
     switch (Order) {

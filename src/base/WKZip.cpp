@@ -133,6 +133,14 @@ public:
         for (const Entry& e : entries_) {
             if (e.isDir)
                 continue;
+            // An entry in an encryption method that libzip cannot read is refused before it is
+            // opened: libzip 1.7 loses memory when zip_fopen_index fails for that reason.
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip_.get(), e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0))
+                return fail(QStringLiteral("Archive entry \"%1\" uses an encryption method that is not supported")
+                                .arg(e.name));
             zip_file_t* zf = zip_fopen_index(zip_.get(), e.index, 0);
             if (!zf)
                 return failZip(e.name);
@@ -216,6 +224,36 @@ private:
     std::vector<Entry> entries_;
 };
 
+/// The folders that creating a target folder adds (deepest first); removed again, when empty, unless
+/// kept, so that a refused archive leaves no new target folder behind.
+class CreatedFolders {
+public:
+    explicit CreatedFolders(const QString& target)
+    {
+        for (QString path = QFileInfo(target).absoluteFilePath(); !QFileInfo::exists(path);) {
+            created_.append(path);
+            const QString parent = QFileInfo(path).absolutePath();
+            if (parent == path)
+                break;
+            path = parent;
+        }
+    }
+    ~CreatedFolders()
+    {
+        if (!keep_)
+            for (const QString& path : created_)
+                QDir().rmdir(path); // only an empty folder goes
+    }
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+    void keep() { keep_ = true; }
+
+private:
+    QStringList created_;
+    bool keep_ = false;
+};
+
 int run(Extraction& x, const QString& archive, const QString& target, const QString& password, bool firstOnly,
         QString* errorText)
 {
@@ -234,6 +272,8 @@ int run(Extraction& x, const QString& archive, const QString& target, const QStr
         x.flattenNames();
     if (!x.checkTargets(target))
         return failed();
+    // Declared before the staging folder, so that it is removed after the staging folder is gone.
+    CreatedFolders createdFolders(target);
     if (!QDir().mkpath(target)) {
         x.error = QStringLiteral("Cannot create folder %1").arg(target);
         return failed();
@@ -245,6 +285,7 @@ int run(Extraction& x, const QString& archive, const QString& target, const QStr
     }
     if (!x.stage(staging.path()))
         return failed();
+    createdFolders.keep();
     const int files = x.install(staging.path(), target);
     if (files < 0)
         return failed();

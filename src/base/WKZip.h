@@ -6,7 +6,8 @@
 // drive letter), a symbolic-link entry, or a name that clashes with a folder is refused as a whole.
 // Entries are first extracted into a hidden staging folder inside the target and moved into place
 // only when every entry was read completely and passed its checksum, so a wrong password, a
-// damaged or truncated archive leaves the target as it was. An existing file of the same name is
+// damaged or truncated archive leaves the target as it was (a target folder that did not exist is
+// not left behind). An existing file of the same name is
 // replaced; a symbolic link in the target is never followed.
 //
 // Passwords come from the caller (the configuration); an empty password means none.

@@ -219,6 +219,28 @@ INSTANTIATE_TEST_SUITE_P(
                         return f.write(bytes) == bytes.size();
                     },
                     "", "CRC error"},
+        // Found by fuzzing: the "strong encryption" flag (an encryption libzip cannot read) made
+        // libzip lose memory while opening the entry; such an entry is refused before.
+        RefusedCase{"unsupported_encryption",
+                    [](const QString& a) {
+                        if (!makeArchive(a, {{"good.txt", "new", false, false, true}}))
+                            return false;
+                        QFile f(a);
+                        if (!f.open(QIODevice::ReadWrite))
+                            return false;
+                        QByteArray bytes = f.readAll();
+                        // General purpose flags: bit 0 encrypted, bit 6 strong encryption; at offset 6
+                        // of the local header and offset 8 of the central directory header.
+                        const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+                        const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+                        if (local < 0 || central < 0)
+                            return false;
+                        bytes[local + 6] = char(bytes[local + 6] | 0x41);
+                        bytes[central + 8] = char(bytes[central + 8] | 0x41);
+                        f.seek(0);
+                        return f.write(bytes) == bytes.size();
+                    },
+                    "secret", "encryption method"},
         RefusedCase{"truncated_archive",
                     [](const QString& a) {
                         if (!makeArchive(a, {{"good.txt", std::string(5000, 'n')}, {"b.txt", "b"}}))
@@ -249,6 +271,25 @@ TEST_F(Zip, MissingArchiveIsAnError)
     EXPECT_EQ(UnzipAllFiles(dir_.filePath(QStringLiteral("none.zip")), target_, QString(), &error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("Cannot open archive")));
     EXPECT_FALSE(QFile::exists(target_));
+}
+
+// Found by fuzzing: an archive refused while its entries were read (wrong password, damaged data)
+// left a new, empty target folder behind, and the folders created on the way to it.
+TEST_F(Zip, RefusedArchiveLeavesNoNewTargetFolder)
+{
+    ASSERT_TRUE(makeArchive(archive_, {{"sub/good.txt", "new"}}, "right"));
+    const QString deepTarget = dir_.filePath(QStringLiteral("new/deeper/target"));
+    const QStringList before = tree(dir_.path());
+    QString error;
+    EXPECT_EQ(UnzipAllFiles(archive_, deepTarget, QStringLiteral("wrong"), &error), -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << error.toStdString();
+    QString extracted = QStringLiteral("unchanged");
+    EXPECT_EQ(UnzipSingleFile(archive_, extracted, deepTarget, QString(), &error), -1);
+    EXPECT_EQ(extracted, QStringLiteral("unchanged"));
+    EXPECT_EQ(tree(dir_.path()), before);
+    // The same archive with its password creates the folders.
+    EXPECT_EQ(UnzipAllFiles(archive_, deepTarget, QStringLiteral("right"), &error), 1) << error.toStdString();
+    EXPECT_EQ(readAll(deepTarget + QStringLiteral("/sub/good.txt")), "new");
 }
 
 TEST_F(Zip, NeverWritesThroughALinkInTheTarget)

@@ -10,6 +10,7 @@
 #include "platform/core/Tolerance.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -124,6 +125,27 @@ TEST(FormatDateTimeLayout, CombinationsInUse)
     // A change date written as the translation tables read it comes back unchanged.
     const QString written = FormatDateTimeLayout(7, u8("-"), 1, u8(":"), u8(" "), 0, x);
     EXPECT_TRUE(sameDate(DateFromMask(written, u8("YYYY-MM-DD HH:NN"), kDef), k20260305 + k1407));
+}
+
+// Found by fuzzing: a change date before 1899-12-30 was read as the following day.
+TEST(DateFromMask, DateBefore1899KeepsItsDayAndTime)
+{
+    const QString written = u8("1899-12-29 06:00");
+    const double x = DateFromMask(written, u8("YYYY-MM-DD HH:NN"), kDef);
+    EXPECT_EQ(x, -1.25); // day -1, 0.25 day
+    EXPECT_EQ(FormatDateTimeLayout(7, u8("-"), 1, u8(":"), u8(" "), 0, x), written);
+}
+
+// Found by fuzzing: a date-time number far outside the date range (a query value taken as it is)
+// overflowed while being written.
+TEST(FormatDateTimeLayout, NoTextForANumberThatIsNoDateTime)
+{
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 1.7976931348623157e308, -1e300,
+             3.0e6}) {
+        EXPECT_EQ(FormatDateLayout(0, u8("."), bad), QString()) << bad;
+        EXPECT_EQ(FormatTimeLayout(0, u8(":"), bad), QString()) << bad;
+        EXPECT_EQ(FormatDateTimeLayout(7, u8("-"), 0, u8(":"), u8(" "), 0, bad), QString()) << bad;
+    }
 }
 
 TEST(VariantToDate, NumbersTextsAndDates)

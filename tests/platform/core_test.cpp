@@ -5,6 +5,7 @@
 #include "platform/core/Rounding.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -68,6 +69,39 @@ TEST(DateTimeNumber, EncodesDaysSince1899AndRoundTrips)
     EXPECT_EQ(back.date(), QDate(2026, 3, 5));
     EXPECT_EQ(back.time(), QTime(14, 7, 9, 250));
     EXPECT_DOUBLE_EQ(fs::toDateTimeNumber(back), *t);
+}
+
+// Found by fuzzing: a date-time before 1899-12-30 was encoded as day + time, which reads back as
+// the next day at 24 h minus the time. Day -1 is 1899-12-29; 06:00 is 0.25 day, so -1.25.
+TEST(DateTimeNumber, BeforeDayZeroTheTimeIsTheAbsoluteFraction)
+{
+    EXPECT_EQ(fs::encodeDateTime(1899, 12, 29, 6, 0, 0), -1.25);
+    EXPECT_EQ(fs::toDateTimeNumber(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(fs::fromDateTimeNumber(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    // Round trips far before day 0, to the millisecond.
+    for (const QDateTime& dt : {QDateTime(QDate(1234, 9, 25), QTime(2, 51)), QDateTime(QDate(1, 1, 1), QTime(23, 59, 59, 999)),
+             QDateTime(QDate(1899, 12, 29), QTime(0, 0, 0, 1))}) {
+        const auto x = fs::encodeDateTime(dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+            dt.time().minute(), dt.time().second(), dt.time().msec());
+        ASSERT_TRUE(x) << dt.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(fs::fromDateTimeNumber(*x), dt) << *x;
+        EXPECT_EQ(fs::toDateTimeNumber(dt), *x);
+    }
+}
+
+// Found by fuzzing: a number from outside (a catalogue cell, a query value) far beyond the date
+// range made the day count overflow its integer conversion.
+TEST(DateTimeNumber, NoDateOutsideTheYears1To9999)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {std::nan(""), inf, -inf, 1.7976931348623157e308, -1e300, 1e19, fs::kMaxDateTime,
+             fs::kMinDateTime - 1.0})
+        EXPECT_FALSE(fs::fromDateTimeNumber(bad).isValid()) << bad;
+    // 9999-12-31 is day 2958465 and 0001-01-01 day -693593 (counted from 1899-12-30).
+    EXPECT_EQ(fs::fromDateTimeNumber(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(fs::fromDateTimeNumber(-693593.0), QDateTime(QDate(1, 1, 1), QTime(0, 0)));
+    // A negative number keeps its time in the absolute fraction: -693593.25 is 0001-01-01 06:00.
+    EXPECT_EQ(fs::fromDateTimeNumber(-693593.25), QDateTime(QDate(1, 1, 1), QTime(6, 0)));
 }
 
 TEST(Rounding, HalfToEvenWithoutFloatingPointMode)

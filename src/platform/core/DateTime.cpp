@@ -13,6 +13,13 @@ qint64 epochJulianDay()
     return QDate(1899, 12, 30).toJulianDay();
 }
 
+/// The date-time number of a day count and a time of day: before day 0 the time is subtracted, so
+/// that the whole part stays the day and the absolute fraction the time (day -1 at 06:00 is -1.25).
+TDateTime dayAndTime(qint64 days, double fraction)
+{
+    return days < 0 ? double(days) - fraction : double(days) + fraction;
+}
+
 } // namespace
 
 std::optional<TDateTime> encodeDateTime(int year, int month, int day, int hour, int minute, int second,
@@ -23,19 +30,23 @@ std::optional<TDateTime> encodeDateTime(int year, int month, int day, int hour, 
         return std::nullopt;
     const qint64 days = QDate(year, month, day).toJulianDay() - epochJulianDay();
     const double fraction = double(((hour * 60 + minute) * 60 + second) * 1000 + millisecond) / double(kMsPerDay);
-    return double(days) + fraction;
+    return dayAndTime(days, fraction);
 }
 
 TDateTime toDateTimeNumber(const QDateTime& dt)
 {
     const qint64 days = dt.date().toJulianDay() - epochJulianDay();
-    return double(days) + double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    return dayAndTime(days, double(dt.time().msecsSinceStartOfDay()) / double(kMsPerDay));
 }
 
 QDateTime fromDateTimeNumber(TDateTime value)
 {
     // Negative values keep the date in the whole part and the time in the absolute fraction.
     const double whole = std::trunc(value);
+    // Outside the years 1 .. 9999 (also NaN) the day count has no date, and beyond the 64-bit
+    // range it would not even convert.
+    if (!(whole >= kMinDateTime && value < kMaxDateTime))
+        return QDateTime();
     qint64 ms = std::llround(std::fabs(value - whole) * double(kMsPerDay));
     qint64 days = qint64(whole);
     if (ms >= kMsPerDay) {

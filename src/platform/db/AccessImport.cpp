@@ -98,14 +98,16 @@ bool exec(sqlite3* db, const QString& sql, QString* error)
     char* msg = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) == SQLITE_OK)
         return true;
-    *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
+    *error = QStringLiteral("SQLite cannot write the copy: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
     sqlite3_free(msg);
     return false;
 }
 
+/// Every statement of the import writes the copy; a full disk then reads "... cannot write the
+/// copy: disk I/O error" (or "database or disk is full").
 QString sqliteError(sqlite3* db)
 {
-    return QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    return QStringLiteral("SQLite cannot write the copy: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 /// Text as libmdb converts it (Jet 3 code page or Jet 4 UTF-16, compressed or not) to UTF-8.
