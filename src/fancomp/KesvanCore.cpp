@@ -99,7 +99,8 @@ void TKesvan::RecalcLineData()
     if (!fDataLoaded)
         return;
     // In this order: the variants' air-curtain distance, curves, noise data, defined areas. The
-    // air-curtain distance and the defined areas join with their loaders.
+    // defined areas join with their loader.
+    fVarianten->SetTLSDistance(fSoundDistance);
     LoadLineField();
     LoadNoiseData();
 }

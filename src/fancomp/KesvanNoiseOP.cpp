@@ -42,7 +42,7 @@ TOctaves TKesvan::MainOct() const
 void TKesvan::SetNoiseDistance(double Value)
 {
     fSoundDistance = std::isnan(Value) || Value < 0.0 ? 0.0 : Value;
-    // The variants' air-curtain steps take the distance too; that joins with the variant loaders.
+    fVarianten->SetTLSDistance(fSoundDistance);
     for (TOctaves* o : {&fSoundAW.OctIN, &fSoundAW.OctOUT, &fSoundAW.OctCAS, &fSoundNW.OctIN, &fSoundNW.OctOUT,
                         &fSoundNW.OctCAS}) {
         o->LP1 = SoundPressureFromPower(o->Total, 1.0);

@@ -20,6 +20,9 @@ struct TKesvanTestAccess {
     static TNCCType& nccType(TKesvan& k) { return k.fNCCType; }
     static TSoundData& soundAW(TKesvan& k) { return k.fSoundAW; }
     static int& motorIDField(TKesvan& k) { return k.fMotorID; }
+    static QString& frequenz(TKesvan& k) { return k.fFrequenz; }
+    static int& subCat(TKesvan& k) { return k.fSubCat; }
+    static int& serieID(TKesvan& k) { return k.fSerieID; }
 };
 
 /// A component that counts how often a setting asks for the curves to be reloaded.
