@@ -1,7 +1,9 @@
 #include "RoadSteps.h"
 
+#include "base/WKADOCom.h"
 #include "base/WKDBConn.h"
 #include "base/WKLanguage.h"
+#include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/db/AccessFile.h"
 #include "platform/db/Connection.h"
@@ -111,6 +113,69 @@ void connectTree(TListOfFans& tree, const SampleConnection& c)
     tree.SetDBMode(dbmRead);
 }
 
+/// The first fan type of the tree in tree order; nullptr for an empty tree.
+const TFanListItem* firstFanType(TListOfFans& t)
+{
+    for (int m = 0; m < t.Count(); ++m)
+        for (int s = 0; s < t.GetItem(m)->SubItems->Count(); ++s) {
+            const TCatListItem* sub = t.GetItem(m)->SubItems->GetItem(s);
+            for (int r = 0; r < sub->SubItems->Count(); ++r)
+                if (sub->SubItems->GetItem(r)->FanList->Count() > 0)
+                    return sub->SubItems->GetItem(r)->FanList->GetItem(0);
+        }
+    return nullptr;
+}
+
+/// The variant list of one fan type and the first selection of its first variant, with the
+/// connection and the article query open as the component keeps them. Loading the fan type itself
+/// (LoadData) is not part of it: that routine is not built yet.
+StepResult variantStep(const SampleConnection& c, const TFanListItem& fan)
+{
+    StepResult step;
+    step.name = "variant list + first variant selected (no LoadData)";
+    step.goalText = "under 10 ms";
+    step.goalSeconds = 10 * kMillisecond;
+    TWKADOCom com;
+    com.setProvider(c.provider);
+    com.setPassword(c.password);
+    com.setSource(c.source);
+    com.setCatalog(QStringLiteral("KFX.mdb"));
+    com.setMode(dbmRead);
+    if (com.StartConn2() == dcsNone) {
+        step.state = StepState::Failed;
+        step.note = "the catalogue did not open";
+        return step;
+    }
+    TWKADOQuery articles;
+    articles.setConnection(com.ADOConnection());
+    articles.setSql(QStringLiteral("SELECT * FROM Artikel ORDER By Artikelnummer"));
+    articles.Open();
+    TVariantLoadContext ctx;
+    ctx.ADOCom = &com;
+    ctx.ArtQuery = &articles;
+    ctx.vTyp = fan.FvTyp;
+    ctx.Frequenz = fan.FFrequency;
+    ctx.MotorID = fan.FMotorID;
+    ctx.MotorTyp = fan.FMotortype;
+    ctx.Riementrieb = fan.FBeltDrive;
+    ctx.ActiveCode = fan.FCodes;
+    int variants = 0;
+    timeRuns(step, 21, [&]() -> std::string {
+        TVarianten list(nullptr);
+        if (!list.LoadFromDB(ctx) || list.Count() == 0)
+            return "fan type " + fan.FvTyp.toStdString() + ": no variants loaded";
+        TVariante& first = *list.GetItem(0);
+        list.LoadFans(first, ctx);
+        list.LoadAccessorie(first, ctx);
+        list.LoadDrawingDatas(first, ctx);
+        variants = list.Count();
+        return {};
+    });
+    if (step.state == StepState::Measured)
+        step.note = fan.FvTyp.toStdString() + ", " + std::to_string(variants) + " variants";
+    return step;
+}
+
 } // namespace
 
 bool generateLargeSample(const QString& folder, QString* error)
@@ -198,8 +263,14 @@ void catalogueSteps(const QString& folder, std::vector<StepResult>& steps)
 
     steps.push_back(notAvailable("load a fan type", "under 5 ms", 5 * kMillisecond,
                                  "loading a fan type is not built yet"));
-    steps.push_back(notAvailable("first variant selected", "under 10 ms", 10 * kMillisecond,
-                                 "variants are not built yet"));
+    TListOfFans lastTree;
+    connectTree(lastTree, c);
+    const TFanListItem* fan = lastTree.LoadFanList() ? firstFanType(lastTree) : nullptr;
+    if (fan)
+        steps.push_back(variantStep(c, *fan));
+    else
+        steps.push_back(notAvailable("first variant selected", "under 10 ms", 10 * kMillisecond,
+                                     "the tree holds no fan type"));
     steps.push_back(notAvailable("100 duties (ProcessOP), per duty", "under 100 us", 100e-6,
                                  "ProcessOP is not built yet"));
     steps.push_back(notAvailable("one duty on every curve type", "-", std::nullopt, "ProcessOP is not built yet"));
