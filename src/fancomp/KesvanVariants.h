@@ -67,6 +67,16 @@ public:
     /// speeds, pressures and temperatures stay those of one fan); FanWeight := FanCount ×
     /// (FanWeightDB + motor weight); price sums marked stale.
     void CalcFanCountData();
+    /// For a fan type with an IEC motor (MyKesvan's MotorID > 0, MotorTyp "IEC"): builds ErPCurve
+    /// from the dimensionless characteristic at the motor's maximum speed (or, for belt drives and
+    /// motors without a rated speed, the highest speed the motor power allows) and rates it
+    /// (CalcErPData). Other fan types are left untouched.
+    void CalcNominalErP(TKesvan& MyKesvan);
+    /// ErP rating of the variant from CalcCurve: best efficiency point, input power, efficiency
+    /// with the correction factors and the two tiers of "ErP_Values"; writes fNenndaten.ERP.
+    /// Nothing happens for ERP.Typ 0 or ERP.State 0. Every computed field is cleared first; a
+    /// curve without a best efficiency point or a power outside every rating row leaves State 2.
+    void CalcErPData(const TKeCurve& CalcCurve, TKesvan& MyKesvan);
 };
 
 class TVarianten : public TOwningCursorList<TVariante> {

@@ -15,6 +15,7 @@
 #include "curves/KeCurve.h"
 #include "curves/KeCurves.h"
 #include "curves/OperatingPoint.h"
+#include "fancomp/KesvanErP.h"
 #include "fancomp/KesvanMotors.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanTypes.h"
@@ -27,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 /// Folder of the accessory pictures; set by the main window at start-up, put before picture names
 /// by the accessory and motor loaders.
@@ -366,6 +368,39 @@ public:
     double ControlAtOP(double n, const TOperatingPoint& OP);
     /// Permissible medium temperature (°C) of an EC fan at power P (kW); 0 for other fans.
     double MaxMediumTempAtOP(double P) const;
+
+    // ---- energy ratings, loading a fan type, second data set -----------------------------------
+    /// FEI after AMCA 208 at the point: FEPref from the point's flow and pressure (total pressure
+    /// for ErP categories 2, 4, 7, else static), FEPact from the point's power P, or for an
+    /// IEC-motor fan from the shaft power HiAct (kW) through the belt transmission (when belt
+    /// driven) and the motor's efficiency. FEI := FEPref / FEPact; FEI and FEPact are 0 when there
+    /// is no actual power (HiAct or P <= 0), FEPref is 0 when the reference power is not positive.
+    void CalcFE_Values(TOperatingPoint& myOP, double HiAct);
+    /// NCC target efficiency (%) at the point: for a pressure up to 200 Pa (0.13·ln p − 0.3)·100,
+    /// above it (A·ln P − B + N)·X of the first NCC row (minPower descending) with minPower <= P.
+    /// 0 for a pressure <= 0, a power <= 0 or no matching row.
+    void CalcNCCEfficiency(TOperatingPoint& OP) const;
+    /// 0: the fan type has no NCC category; 1: the main point reaches its NCC target (total
+    /// efficiency for belt drives, static otherwise); 2: it falls short.
+    int NCCResult() const;
+    /// Loads the fan type with these keys: type row, NCC values, nominal data, dimensionless data,
+    /// additional files, variants and (LoadOptions loAll) curves, noise, defined areas and the
+    /// standard operating points; then the second data set. An empty vFreq leaves the frequency
+    /// out of the condition. DataLoaded tells whether the row was found. A connection that was
+    /// closed is closed again; an open one stays open.
+    void LoadData(const QString& vTyp, const QString& vFreq, int MotID);
+    /// Fills the fan type's nominal data from the current type row.
+    void LoadGlobalNominalData();
+    /// Refills the NCC value list for the fan type's NCC category (minPower descending).
+    void LoadNCCValues();
+    /// Reads the air-curtain data and steps of the variant's TLSType on Query (nothing when the
+    /// type is empty or OnlyVariants); the steps are replaced, not appended to.
+    void LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Variant);
+    /// CalcNominalErP of every variant in list order, when a fan type with an IEC motor is loaded.
+    void RecalcTecData();
+    /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
+    std::vector<TErPValue> ReadErPValues(int ErPType);
+    // ---- end of energy ratings, loading a fan type, second data set ------------------------------
 
     // ---- public members --------------------------------------------------------------------------
     TWKADOQuery* ArtQuery = nullptr; ///< the article table, open while the connection is open

@@ -20,6 +20,7 @@ struct TKesvanTestAccess {
     static TNCCType& nccType(TKesvan& k) { return k.fNCCType; }
     static TSoundData& soundAW(TKesvan& k) { return k.fSoundAW; }
     static int& motorIDField(TKesvan& k) { return k.fMotorID; }
+    static TCurveType& curveType(TKesvan& k) { return k.fCurveType; }
 };
 
 /// A component that counts how often a setting asks for the curves to be reloaded.
