@@ -89,6 +89,7 @@ void TKesvan::Clear()
     fShowLineField = true;
     fShowTecData = true;
     ClearNominalData(gNominalData);
+    ClearSecDataSet();
 }
 
 void TKesvan::RecalcLineData()

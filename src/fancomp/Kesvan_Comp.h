@@ -22,6 +22,7 @@
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
+#include "fancomp/SecondDS.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
@@ -400,6 +401,28 @@ public:
     void RecalcTecData();
     /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
     std::vector<TErPValue> ReadErPValues(int ErPType);
+    /// The second data set of the loaded fan type (HasData false when there is none).
+    const TSecondDS& SecDataSet() const { return fSecDataSet; }
+    /// Empties the second data set: keys, texts, nominal and sound data, dimensionless data, curve
+    /// sets; MotorID -1, MainCat/SubCat/SerieID 0, readout cursor at curve 0, point 0, 27 points.
+    void ClearSecDataSet();
+    /// Loads the row named by SecDataSet's vTyp, Frequenz and MotorID (nothing unless both texts
+    /// are set and MotorID >= 0): texts, nominal data, dimensionless data, curves, sound data.
+    void LoadSecondDataSet();
+    /// Fills SecDataSet's nominal data from the current type row (as LoadGlobalNominalData).
+    void LoadSDSNominalData();
+
+private:
+    /// Reads the type-row columns of the current row of TDQuery into the component.
+    void ReadTypeRow();
+    /// The loaders that follow the type row and the nominal data (dimensionless data, additional
+    /// files, variants and, with loAll, curves, noise, areas and the standard points).
+    void LoadTypeData();
+    /// The second data set's dimensionless data, curves, sound data and defined areas.
+    void LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey);
+    TSecondDS fSecDataSet;
+
+public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------
 
     // ---- public members --------------------------------------------------------------------------
