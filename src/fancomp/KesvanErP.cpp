@@ -260,7 +260,7 @@ void TKesvan::RecalcTecData()
 
 // ---- FEI -------------------------------------------------------------------------------------
 
-void TKesvan::CalcFE_Values(TOperatingPoint& myOP, double HiAct)
+void TKesvan::CalcFE_Values(TOperatingPoint& myOP, double HiAct) const
 {
     myOP.FEI = 0.0;
     myOP.FEPact = 0.0;

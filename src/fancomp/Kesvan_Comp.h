@@ -376,7 +376,7 @@ public:
     /// IEC-motor fan from the shaft power HiAct (kW) through the belt transmission (when belt
     /// driven) and the motor's efficiency. FEI := FEPref / FEPact; FEI and FEPact are 0 when there
     /// is no actual power (HiAct or P <= 0), FEPref is 0 when the reference power is not positive.
-    void CalcFE_Values(TOperatingPoint& myOP, double HiAct);
+    void CalcFE_Values(TOperatingPoint& myOP, double HiAct) const;
     /// NCC target efficiency (%) at the point: for a pressure up to 200 Pa (0.13·ln p − 0.3)·100,
     /// above it (A·ln P − B + N)·X of the first NCC row (minPower descending) with minPower <= P.
     /// 0 for a pressure <= 0, a power <= 0 or no matching row.

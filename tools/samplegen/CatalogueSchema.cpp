@@ -225,22 +225,6 @@ const std::vector<const TableDef*>& catalogueTables()
     return v;
 }
 
-const std::vector<IndexDef>& catalogueIndexes()
-{
-    static const std::vector<IndexDef> v = {
-        {"Typdaten", {"vtyp", "Frequenz", "MotorID"}}, {"Nenndaten", {"Kennung"}},
-        {"Kategorien", {"MainCat", "SubCat", "SerieID"}}, {"Platzbedarf", {"vTyp"}}, {"NCC_Values", {"NCC_Type"}},
-        {"Add_Files", {"Kennung"}}, {"TLS_TechData", {"Typ"}}, {"TLS_Steps", {"Typ"}},
-        {"DL_Kennlinie", {"Kennung"}}, {"DL_KennlinienPkte", {"Kennung"}}, {"Kennlinien", {"Kennung"}},
-        {"KennlinienPkte", {"Kennung", "ID"}}, {"Schalldaten", {"Kennung"}}, {"Schallpunkte", {"Kennung"}},
-        {"Def_Bereiche", {"Kennung"}}, {"Def_BereichePkte", {"FKennung", "FNo"}}, {"ErP_Values", {"ErP_Type"}},
-        {"Varianten", {"vtyp", "Frequenz"}}, {"Artikel", {"Artikelnummer"}}, {"ZubDoku", {"ArtNo"}},
-        {"Zubehoer", {"AccID"}}, {"Ventilatoren", {"VentID"}}, {"AccAdd_Files", {"Kennung"}},
-        {"FG_KitDefinition", {"FG_Option"}}, {"DrawingData", {"Drawing_ID"}},
-    };
-    return v;
-}
-
 const std::vector<const TableDef*>& langStrTables()
 {
     static const auto v = pick({"Translations"});

@@ -20,15 +20,6 @@ const std::vector<const TableDef*>& shortTextTables(); // TxtSDesc.mdb
 const std::vector<const TableDef*>& tenderTables();    // TxtTender.mdb
 const std::vector<const TableDef*>& moduleTables();    // TxtBS.mdb
 
-/// One index of a catalogue file: the table and its key columns, as the catalogue holds its keys
-/// indexed (the program looks up every row by these keys).
-struct IndexDef {
-    const char* table;
-    std::vector<const char*> columns;
-};
-/// The indexes of the catalogue file KFX.mdb.
-const std::vector<IndexDef>& catalogueIndexes();
-
 /// Language columns of the translation and text tables: the ShortCut of each released language
 /// (German 1031 and English 1033) with its "_Date" column.
 inline constexpr const char* kGermanColumn = "de";

@@ -119,8 +119,6 @@ bool generateSampleData(const SampleOptions& options, QString* error)
             writeFanTypes(ctx);
             writeAccessories(ctx);
             writeReferenceTables(ctx);
-            for (const schema::IndexDef& index : schema::catalogueIndexes())
-                file.createIndex(index.table, index.columns);
             categoryPictures = ctx.categoryPictures;
             accessoryPictures = ctx.accessoryPictures;
         },

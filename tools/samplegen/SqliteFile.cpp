@@ -109,16 +109,6 @@ void SqliteFile::createTable(const TableDef& def)
     exec(sql.c_str());
 }
 
-void SqliteFile::createIndex(const char* table, const std::vector<const char*>& columns)
-{
-    std::string sql = "CREATE INDEX " + quotedName((std::string("idx_") + table + "_" + columns.front()).c_str()) + " ON "
-        + quotedName(table) + " (";
-    for (size_t i = 0; i < columns.size(); ++i)
-        sql += (i ? ", " : "") + quotedName(columns[i]);
-    sql += ")";
-    exec(sql.c_str());
-}
-
 bool SqliteFile::finish()
 {
     exec("COMMIT");

@@ -42,8 +42,6 @@ public:
     bool create(const QString& path);
     /// Creates a table with the columns of def, in their order.
     void createTable(const TableDef& def);
-    /// Creates an index over the columns of table (named after the table and its first column).
-    void createIndex(const char* table, const std::vector<const char*>& columns);
     /// Commits the transaction and closes the file; false (with error()) when anything failed.
     bool finish();
 
