@@ -90,6 +90,7 @@ void TKesvan::Clear()
     fShowTecData = true;
     ClearNominalData(gNominalData);
     ClearSecDataSet();
+    fDefinedAreas->ClearData();
 }
 
 void TKesvan::RecalcLineData()
