@@ -43,6 +43,8 @@ void TKesvan::Clear()
     fLineField->Clear();
     fFixedLF->Clear();
     fInfoLF->Clear();
+    // The current curve must never refer to a freed curve: it becomes the main point's own.
+    Curve = fMainOP->MyCurve.get();
     fDLDaten->Clear();
     fMainOP->ClearData(true);
     fSingleOP->ClearData(true);
@@ -53,6 +55,7 @@ void TKesvan::Clear()
     fVarIndex = -1;
     ClearSoundData(fSoundAW);
     ClearSoundData(fSoundNW);
+    ClearSecDataSet();
     fDataLoaded = false;
     fLineKey.clear();
     fDefAreaKey.clear();
@@ -89,7 +92,6 @@ void TKesvan::Clear()
     fShowLineField = true;
     fShowTecData = true;
     ClearNominalData(gNominalData);
-    ClearSecDataSet();
     fDefinedAreas->ClearData();
 }
 
@@ -97,9 +99,10 @@ void TKesvan::RecalcLineData()
 {
     if (!fDataLoaded)
         return;
-    // A fan type is loaded only by the fan-type loader, which brings the curve, noise and
-    // defined-area loaders that run here (in this order: the variants' air-curtain distance,
-    // curves, noise data, defined areas).
+    // In this order: the variants' air-curtain distance, curves, noise data, defined areas. The
+    // air-curtain distance and the defined areas join with their loaders.
+    LoadLineField();
+    LoadNoiseData();
 }
 
 bool TKesvan::HasLineField() const

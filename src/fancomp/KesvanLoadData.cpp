@@ -184,9 +184,9 @@ void TKesvan::ReadTypeRow()
     fLogo = text("LogoFile");
     fShowLineField = flag("ShowLF", true);
     fShowTecData = flag("ShowTD", true);
-    fSecDataSet.vTyp = text("Connect_vTyp");
-    fSecDataSet.Frequenz = text("Connect_Frequenz");
-    fSecDataSet.MotorID = integer("Connect_MotorID", -1);
+    fSecDataSet->vTyp = text("Connect_vTyp");
+    fSecDataSet->Frequenz = text("Connect_Frequenz");
+    fSecDataSet->MotorID = integer("Connect_MotorID", -1);
     const int ncc = integer("NCC_Type");
     fNCCType = ncc >= nctNR && ncc <= nctForwardBD ? TNCCType(ncc) : nctNR;
 }

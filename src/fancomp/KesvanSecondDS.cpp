@@ -3,57 +3,14 @@
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
 
-void TKesvan::ClearSecDataSet()
-{
-    TSecondDS& s = fSecDataSet;
-    s.HasData = false;
-    s.vTyp.clear();
-    s.Frequenz.clear();
-    s.MotorID = -1;
-    s.vTypAnzeige.clear();
-    s.TypAnzeige.clear();
-    s.Spg_Variante.clear();
-    s.archiviert = s.ExVentilator = s.ErPField = false;
-    s.VentiAustritt = 0.0;
-    s.Phase.clear();
-    s.MotorTyp.clear();
-    s.KurzBeschreibung.clear();
-    s.Beschreibung.clear();
-    s.PDFFile.clear();
-    s.TypCode.clear();
-    s.Betriebsanleitung.clear();
-    s.MainCat = s.SubCat = s.SerieID = 0;
-    s.Notification.clear();
-    s.Notification_PDF.clear();
-    s.Notification_Silent = false;
-    s.Aufbauschema.clear();
-    s.AufbauPDF.clear();
-    s.ProduktInfo.clear();
-    s.Riementrieb = false;
-    s.Logo.clear();
-    s.MainLWA.clear();
-    s.LOGFact = 0.0;
-    ClearSoundData(s.SoundAW);
-    ClearSoundData(s.SoundNW);
-    s.DLDaten->Clear();
-    s.NomCurves->Clear();
-    s.FixCurves->Clear();
-    s.CurveIndex = 0;
-    s.CurvePoints = 27;
-    s.PointIndex = 0;
-    // Nothing of an earlier fan type's second data set may stay behind a load without one.
-    s.NominalData.Clear();
-    s.LogScale = false;
-}
-
 void TKesvan::LoadSDSNominalData()
 {
-    ReadNominalData(*TDQuery, *this, fSecDataSet.NominalData);
+    ReadNominalData(*TDQuery, *this, fSecDataSet->NominalData);
 }
 
 void TKesvan::LoadSecondDataSet()
 {
-    TSecondDS& s = fSecDataSet;
+    TSecondDS& s = *fSecDataSet;
     if (s.vTyp.isEmpty() || s.Frequenz.isEmpty() || s.MotorID < 0)
         return;
     TWKADOQuery& q = *TDQuery;

@@ -18,12 +18,13 @@
 #include "fancomp/KesvanErP.h"
 #include "fancomp/DefAreas.h"
 #include "fancomp/KesvanMotors.h"
+#include "fancomp/KesvanNoise.h"
 #include "fancomp/KesvanRecords.h"
+#include "fancomp/KesvanSecondDS.h"
 #include "fancomp/KesvanTypes.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
-#include "fancomp/SecondDS.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
@@ -402,11 +403,6 @@ public:
     void RecalcTecData();
     /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
     std::vector<TErPValue> ReadErPValues(int ErPType);
-    /// The second data set of the loaded fan type (HasData false when there is none).
-    const TSecondDS& SecDataSet() const { return fSecDataSet; }
-    /// Empties the second data set: keys, texts, nominal and sound data, dimensionless data, curve
-    /// sets; MotorID -1, MainCat/SubCat/SerieID 0, readout cursor at curve 0, point 0, 27 points.
-    void ClearSecDataSet();
     /// Loads the row named by SecDataSet's vTyp, Frequenz and MotorID (nothing unless both texts
     /// are set and MotorID >= 0): texts, nominal data, dimensionless data, curves, sound data.
     void LoadSecondDataSet();
@@ -421,7 +417,6 @@ private:
     void LoadTypeData();
     /// The second data set's dimensionless data, curves, sound data and defined areas.
     void LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey);
-    TSecondDS fSecDataSet;
 
 public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------
@@ -532,8 +527,7 @@ private:
     double GRLTFactor = 0.0;
     QString fLineKey, fDefAreaKey, fNoiseKey;
 
-    // ==== Operating point engine =================================================================
-    // Defined areas, the operating point of the loaded fan type (on or between the curves of the
+    // ==== Operating point engine ==========================================================    // Defined areas, the operating point of the loaded fan type (on or between the curves of the
     // current curve set, or for fans with an IEC motor from the dimensionless characteristic), the
     // further points of OPList, the rounded display copies and the energy indices at a point.
 public:
@@ -650,4 +644,157 @@ private:
     void BuildDLPointCurve(TOperatingPoint& OP, double n, double etaBD, double etaMot) const;
 
     std::unique_ptr<TDefAreas> fDefinedAreas = std::make_unique<TDefAreas>();
+=======
+    // =============================================================================================
+    // Curve loading, readout and noise
+    // =============================================================================================
+public:
+    // ---- curve loaders ---------------------------------------------------------------------------
+    /// Clears DLDaten; for a fan type with an IEC motor (motor key > 0, MotorTyp "IEC") and a curve
+    /// key it reads the dimensionless characteristic ("DL_Kennlinie" with its points, in "Pos"
+    /// order): diameter, speed range, power limit and correction, sound reference speed, and the
+    /// curve (pres ψ over φ, pow λ over φ, N the sound reference speed, LwVol/veloIN the sound
+    /// power over φ, LwDP/veloOUT over ψ, eta_stat φψ/λ). The last φ is read 0.8 % larger.
+    void LoadDLDaten();
+    /// Clears the three curve sets and builds them for the current units, factors and density.
+    /// IEC-motor fans: by the fan laws from DLDaten (speed lines, the selected motor's nominal-
+    /// and maximum-speed curves, power lines); a characteristic with fewer than two points, no
+    /// diameter or no highest speed gives no curves. Other fans: the catalogue's measured curves
+    /// ("Kennlinien" with their points), and the mean voltage of the nominal curves into the
+    /// nominal data's VoltAtNC. The sets are sorted by curve parameter. CurCurve is the last
+    /// curve built (the main point's curve when none was built) until CurveIndex is written.
+    /// Database errors of the query layer reach the caller.
+    void LoadLineField();
+
+    // ---- curve cursor ------------------------------------------------------------------------------
+    /// Chooses the current curve set; ctFixedVoltage without fixed-voltage curves gives ctNormal.
+    /// CurveIndex and CurCurve are not changed.
+    void SetCurveType(TCurveType Value);
+    /// Stores Value, lowered to CurveCount - 1 when above it. CurCurve := the main point's curve
+    /// for a stored index below 0 (also for an empty set), else the curve at that index.
+    void SetCurveIndex(int Value);
+    /// CurveIndex := the nominal curve of the normal set (or its maximum curve with maxIfNotFound);
+    /// false and nothing changed when there is none.
+    bool GoToNomCurve(bool maxIfNotFound);
+    /// CurveIndex := the maximum curve of the normal set; false and nothing changed when none.
+    bool GoToMaxCurve();
+    /// Largest flow and pressure of the visible curves of the normal set, whatever CurveType is.
+    double maxAirFlow() const;
+    double maxStatPressure() const;
+    /// Values of CurCurve at the readout point PointIndex of CurvePoints intervals (t = PointIndex /
+    /// CurvePoints, exactly 1 at PointIndex = CurvePoints; outside the curve the end point). Every
+    /// value below 0.001 reads 0; CurvePoints 0 gives 0. Units: flow and pressures as the curves,
+    /// current A, powers kW, speed 1/min, efficiencies %.
+    double Airflow() const;
+    double statPressure() const;
+    double dynPressure() const;
+    double totPressure() const;
+    double Current() const;
+    double Power() const;
+    double ShaftPower() const;
+    double Speed() const;
+    double stat_Eta() const;
+    double tot_Eta() const;
+
+    // ---- second data set ---------------------------------------------------------------------------
+    TSecondDS& SecDataSet() const { return *fSecDataSet; }
+    /// Resets the second data set: keys and texts empty, MotorID -1, numbers 0, flags false, sound
+    /// data, nominal data, dimensionless data and both curve sets cleared, LogScale false, cursor
+    /// 0 / 27 / 0.
+    void ClearSecDataSet();
+    /// OnlyERP false: the second data set was found; true: also its ErP state is not 2.
+    bool HasSecDS(bool OnlyERP) const;
+    /// Curves of the second data set's fixed-voltage set (CurveType ctFixedVoltage) or normal set.
+    int SecDSCurveCount() const;
+    int SecDSCurveIndex() const { return fSecDataSet->CurveIndex; }
+    /// Stores Value, lowered to SecDSCurveCount - 1 when above it.
+    void SetSecDSCurveIndex(int Value);
+    int SecDSNoPoints() const { return fSecDataSet->CurvePoints; }
+    void SetSecDSNoPoints(int Value) { fSecDataSet->CurvePoints = Value; }
+    int SecDSPointIndex() const { return fSecDataSet->PointIndex; }
+    void SetSecDSPointIndex(int Value) { fSecDataSet->PointIndex = Value; }
+    /// The curve at SecDSCurveIndex of the set SecDSCurveCount counts; nullptr when the index
+    /// names no curve (an empty set).
+    TKeCurve* SecDSCurCurve() const;
+    /// Copy of the second data set's A-weighted (nps_AW) or unweighted sound data.
+    TSoundData SecDSSoundData() const;
+    /// The readout values on SecDSCurCurve with the second data set's cursor; 0 without a curve.
+    double SDSAirflow() const;
+    double SDSstatPressure() const;
+    double SDSdynPressure() const;
+    double SDStotPressure() const;
+    double SDSCurrent() const;
+    double SDSPower() const;
+    double SDSShaftPower() const;
+    double SDSSpeed() const;
+    double SDSstat_Eta() const;
+    double SDStot_Eta() const;
+
+    // ---- noise -------------------------------------------------------------------------------------
+    /// Sets the sound-pressure distance (m; negative or NaN gives 0), recomputes LP1 and LPx of the
+    /// six relative spectra and the main point's spectra.
+    void SetNoiseDistance(double Value);
+    /// Loads the fan type's sound data ("Schalldaten" with its "Schallpunkte") into the A-weighted
+    /// set, derives the unweighted set and places the noise points on the curves
+    /// (FillNoiseCurves). Nothing happens while the fan type has no noise key. Database errors of
+    /// the query layer reach the caller.
+    void LoadNoiseData();
+    /// The same for the second data set with the noise key Key (then FillSDSNoiseCurves).
+    void LoadSDSNoiseData(const QString& Key);
+    /// Noise points and LwVol/LwDP of every curve of the normal and fixed-voltage sets from the
+    /// sound data of NoiseSystem, each at its speed by the speed law (Log_Fact) and the fan count;
+    /// LwVol/LwDP of the dimensionless curve from its sound points plus the main spectrum's Total.
+    void FillNoiseCurves();
+    /// The same for the second data set's normal curves and dimensionless curve.
+    void FillSDSNoiseCurves();
+    /// The three absolute spectra of OP from its sound power OP.Lw and the relative spectra of
+    /// NoiseSystem; a type without data leaves OP's spectrum cleared.
+    void FillOPOctaves(TOperatingPoint& OP) const;
+    /// Sound power (dB, 1 decimal) at OP (curve-set method): interpolated between the noise points
+    /// of the current set's maximum curve at the flow where OP's system parabola meets that curve,
+    /// moved to OP's speed by the speed law (not moved when either speed is 0). 0 when OP has no
+    /// flow, there is no maximum curve, the parabola misses it, or the level is 1 dB or less.
+    double SoundPowerAtOP(const TOperatingPoint& OP) const;
+    /// Copy of the A-weighted (nps_AW) or unweighted sound data.
+    TSoundData SoundData() const;
+    /// The relative spectrum of SoundData named by MainLWA (without regard to case); a cleared
+    /// spectrum when MainLWA names none.
+    TOctaves MainOct() const;
+    /// With Arretiert a copy of the main point's spectrum of that type ("IN", "OUT", "CAS", any
+    /// case); otherwise the relative spectrum of NoiseSystem made absolute against the main sound
+    /// power 0 dB. A cleared spectrum for another type or a spectrum without data.
+    TOctaves GetOctaves(const QString& OctType, bool Arretiert) const;
+    /// Noise point NoiseIndex of CurCurve; all outputs 0/false when there is none.
+    void GetNoiseData(int NoiseIndex, double& Vol, double& dp, double& LWA, bool& Visible) const;
+    /// Sound power on CurCurve at (Vol, dp); 0 while CurvePoints <= 0.
+    double GetLwByPoint(double Vol, double dp) const;
+    /// The same on SecDSCurCurve with the second data set's cursor; 0 without a curve.
+    double GetSDSLwByPoint(double Vol, double dp) const;
+
+private:
+    friend struct TKesvanCurveTestAccess;
+
+    /// Curve parameters of one fan-law curve of LoadLineField.
+    struct TFanLawSpeeds {
+        double n = 0.0;       ///< speed of the curve's geometry
+        double nSpline = 0.0; ///< speed written into the N spline
+        double nPower = 0.0;  ///< speed of the power correction
+        bool isMaxCurve = false;
+    };
+    /// Efficiencies and power carried from point to point through one LoadLineField.
+    struct TFanLawState {
+        double etaBD = 0.0;
+        double etaM = 0.0;
+        double lastP = 0.0;
+    };
+    void BuildDLCurves();
+    void AddFanLawPoints(TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const;
+    void BuildPowerLine(const TPowerItem& Item, int Index);
+    void LoadCatalogueCurves();
+    void LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& NW, QString& MainType, double& LOGFact);
+    void FillNoiseCurvesOf(const std::vector<TKeCurves*>& Sets, const TSoundData& AW, const TSoundData& NW,
+                           const QString& MainType, double LOGFact, TDLData& DL) const;
+    double GetLwOn(const TKeCurve* C, int Index, int Points, double Vol, double dp) const;
+
+    std::unique_ptr<TSecondDS> fSecDataSet = std::make_unique<TSecondDS>();
 };

@@ -225,6 +225,19 @@ const std::vector<const TableDef*>& catalogueTables()
     return v;
 }
 
+const std::vector<IndexDef>& catalogueIndexes()
+{
+    static const std::vector<IndexDef> v = {
+        {"DL_Kennlinie", {"Kennung"}},
+        {"DL_KennlinienPkte", {"Kennung", "Pos"}},
+        {"Kennlinien", {"Kennung", "ID"}},
+        {"KennlinienPkte", {"Kennung", "ID", "Pos"}},
+        {"Schalldaten", {"Kennung"}},
+        {"Schallpunkte", {"Kennung", "Point_ID"}},
+    };
+    return v;
+}
+
 const std::vector<const TableDef*>& langStrTables()
 {
     static const auto v = pick({"Translations"});

@@ -20,6 +20,10 @@ const std::vector<const TableDef*>& shortTextTables(); // TxtSDesc.mdb
 const std::vector<const TableDef*>& tenderTables();    // TxtTender.mdb
 const std::vector<const TableDef*>& moduleTables();    // TxtBS.mdb
 
+/// Indexes of the catalogue: the curve and noise rows of a fan type are found by their key and
+/// read in key order from a few pages.
+const std::vector<IndexDef>& catalogueIndexes();
+
 /// Language columns of the translation and text tables: the ShortCut of each released language
 /// (German 1031 and English 1033) with its "_Date" column.
 inline constexpr const char* kGermanColumn = "de";

@@ -119,6 +119,8 @@ bool generateSampleData(const SampleOptions& options, QString* error)
             writeFanTypes(ctx);
             writeAccessories(ctx);
             writeReferenceTables(ctx);
+            for (const IndexDef& index : schema::catalogueIndexes())
+                file.createIndex(index);
             categoryPictures = ctx.categoryPictures;
             accessoryPictures = ctx.accessoryPictures;
         },

@@ -109,6 +109,17 @@ void SqliteFile::createTable(const TableDef& def)
     exec(sql.c_str());
 }
 
+void SqliteFile::createIndex(const IndexDef& def)
+{
+    std::string name = std::string("idx_") + def.table;
+    std::string columns;
+    for (const char* c : def.columns) {
+        name += std::string("_") + c;
+        columns += (columns.empty() ? "" : ", ") + quotedName(c);
+    }
+    exec(("CREATE INDEX " + quotedName(name.c_str()) + " ON " + quotedName(def.table) + " (" + columns + ")").c_str());
+}
+
 bool SqliteFile::finish()
 {
     exec("COMMIT");

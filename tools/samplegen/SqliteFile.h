@@ -28,6 +28,12 @@ struct TableDef {
     std::vector<ColumnDef> columns;
 };
 
+/// An index over columns of one table (lookups of a fan type's rows by key).
+struct IndexDef {
+    const char* table;
+    std::vector<const char*> columns;
+};
+
 /// One catalogue file being written. Errors are collected: the first one is kept and every later
 /// operation does nothing, so a writer can run to its end and ask `ok()` once.
 class SqliteFile {
@@ -42,6 +48,8 @@ public:
     bool create(const QString& path);
     /// Creates a table with the columns of def, in their order.
     void createTable(const TableDef& def);
+    /// Creates an index over the columns of def (best after the rows are written).
+    void createIndex(const IndexDef& def);
     /// Commits the transaction and closes the file; false (with error()) when anything failed.
     bool finish();
 

@@ -1,0 +1,391 @@
+// TKesvan: the curve loaders. For fans with an IEC motor the curves are computed by the fan laws
+// from the fan type's dimensionless characteristic; for every other fan they are read point by
+// point from the catalogue's measured curves. Both build the curves in the selected units with the
+// arrangement's factors, scaled to the component's air density.
+#include "base/WKDBConn.h"
+#include "base/WKNumbers.h"
+#include "fancomp/KesvanConnScope.h"
+#include "fancomp/Kesvan_Comp.h"
+#include "platform/core/FloatText.h"
+#include "platform/core/Tolerance.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kPi2 = kPi * kPi;
+constexpr double kPi4 = kPi2 * kPi2;
+constexpr double kSecondsPerHour = 3600.0;
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kWattsPerKilowatt = 1000.0;
+constexpr double kMmPerMetre = 1000.0;
+/// The catalogue's last flow coefficient is read 0.8 % larger: the end of the characteristic.
+constexpr double kLastPhiFactor = 1.008;
+/// Flow coefficients below this count as zero flow.
+constexpr double kMinPhi = 0.0001;
+/// A fan-law curve takes the dimensionless curve at the parameters 0, 0.1, ..., 1.
+constexpr int kFanLawIntervals = 10;
+/// A power line takes the power curve at the parameters 0, 0.025, ..., 1.
+constexpr int kPowerLineIntervals = 40;
+/// A power line ends where its speed exceeds this multiple of the highest speed.
+constexpr double kPowerLineSpeedLimit = 1.2;
+/// Curve colours (blue-green-red): all curves of an archived fan type, and power lines.
+constexpr int kColourArchived = 8355711;  // 7F7F7F
+constexpr int kColourPowerLine = 5921370; // 5A5A5A
+/// Connection types of a curve: star ("Y"), anything else.
+constexpr int kConnectionStar = 4;
+constexpr int kConnectionOther = 5;
+/// Curve types this loader makes.
+constexpr int kTypeSpeedLine = 0;
+constexpr int kTypeInfo = 1;
+constexpr int kTypeNominal = 2;
+constexpr int kTypeMaxSpeed = 10;
+
+QString speedLegend(double n)
+{
+    return fs::floatToStr(n) + QStringLiteral(" U/min");
+}
+
+void addPoint(TKeSpline& s, double x, double y)
+{
+    s.AddPoint(TVertex{float(x), float(y)});
+}
+
+} // namespace
+
+void TKesvan::LoadDLDaten()
+{
+    fDLDaten->Clear();
+    if (fLineKey.isEmpty() || fMotorID <= 0 || fMotorTyp != QStringLiteral("IEC"))
+        return;
+    const TKesvanConnScope conn(*MyADOCom());
+    if (!conn.IsOpen())
+        return; // no catalogue: nothing is read
+    TWKADOQuery* q = LFQuery;
+    q->close();
+    q->setSql(QStringLiteral("SELECT ")
+        + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
+        + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
+                         "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=")
+        + QuoteForProvider(fLineKey, Provider()) + QStringLiteral(" ORDER BY Pos ASC"));
+    q->Open();
+    TDLData& dl = *fDLDaten;
+    TKeCurve& c = dl.DLCurve;
+    if (!q->eof()) {
+        // The header columns repeat on every row; the first row gives them.
+        fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
+        c.CurveID = 0;
+        c.CurveType = kTypeInfo;
+        c.CurveColor = 0;
+        c.ConnectionType = kConnectionOther;
+        c.CurveLegend.clear();
+        c.CurveInfo.clear();
+        c.ShowNoise = false;
+        c.CurveDensity = q->AsDouble(QStringLiteral("cDensity"), 0.0);
+        dl.fdRad = q->AsDouble(QStringLiteral("Raddurchmesser"), 0.0);
+        dl.fminN = q->AsDouble(QStringLiteral("minN"), 0.0);
+        dl.fmaxN = q->AsDouble(QStringLiteral("maxN"), 0.0);
+        dl.fPmax = q->AsDouble(QStringLiteral("Pmax"), 0.0);
+        dl.fxFact0 = q->AsDouble(QStringLiteral("xfakt0"), 0.0);
+        dl.fxFact1 = q->AsDouble(QStringLiteral("xfakt1"), 0.0);
+        dl.fxFact2 = q->AsDouble(QStringLiteral("xfakt2"), 0.0);
+        dl.fnLwA = q->AsDouble(QStringLiteral("nLWA"), 0.0);
+        c.CurveParameter = dl.fmaxN;
+    }
+    const int n = q->recordCount();
+    int k = 0;
+    for (q->first(); !q->eof(); q->next()) {
+        ++k;
+        double phi = q->AsSingle(QStringLiteral("VolZahl"), 0.0f);
+        if (k == n)
+            phi *= kLastPhiFactor;
+        const double psi = q->AsDouble(QStringLiteral("DruckZahl"), 0.0);
+        const double lambda = q->AsDouble(QStringLiteral("LeistZahl"), 0.0);
+        const double L = q->AsDouble(QStringLiteral("LWA"), 0.0);
+        addPoint(c.pres, phi, psi);
+        addPoint(c.pow, phi, lambda);
+        addPoint(c.N, phi, dl.fnLwA);
+        addPoint(c.LwVol, phi, L);
+        addPoint(c.veloIN, phi, L);
+        addPoint(c.LwDP, psi, L);
+        addPoint(c.veloOUT, psi, L);
+        // Efficiency of the characteristic: phi·psi/lambda.
+        addPoint(c.eta_stat, phi, lambda > 0.0 ? phi * psi / lambda : 0.0);
+    }
+    q->close();
+}
+
+void TKesvan::LoadLineField()
+{
+    fLineField->Clear();
+    fFixedLF->Clear();
+    fInfoLF->Clear();
+    // The current curve must never refer to a freed curve.
+    Curve = fMainOP->MyCurve.get();
+    if (fMotorID > 0 && fMotorTyp == QStringLiteral("IEC"))
+        BuildDLCurves();
+    else if (!fLineKey.isEmpty())
+        LoadCatalogueCurves();
+    fLineField->SortByParam(0);
+    fFixedLF->SortByParam(0);
+    fInfoLF->SortByParam(0);
+}
+
+void TKesvan::BuildDLCurves()
+{
+    TDLData& dl = *fDLDaten;
+    // Without a characteristic, a diameter or a highest speed there is nothing to scale: the fan
+    // type has no curves (rather than curves of zero points).
+    if (dl.DLCurve.pres.NumberOfPoints() < 2 || !(dl.fdRad > 0.0) || !(dl.fmaxN > 0.0))
+        return;
+    dl.CheckCurves(mnoChangeminN);
+    const double rho = dl.DLCurve.CurveDensity;
+    const TMotorDaten motor = MotorDaten();
+    TFanLawState state;
+
+    // Speed lines.
+    for (int j = 0; j < dl.Len(); ++j) {
+        const double n = dl.GetCurvesIndex(j);
+        TKeCurve* c = fLineField->AddCurve();
+        c->CurveID = j + 1;
+        c->CurveParameter = n;
+        c->CurveType = kTypeSpeedLine;
+        c->CurveColor = CurveColorByIndex(j);
+        c->ShowNoise = true;
+        c->CurveDensity = rho;
+        c->CurveLegend = speedLegend(n);
+        c->LegendXPos = 0.0;
+        c->LegendYPos = 0.0;
+        AddFanLawPoints(*c, TFanLawSpeeds{n, n, n, false}, state);
+        Curve = c;
+    }
+
+    // Nominal-speed curve: the geometry at the motor's rated speed within the characteristic's
+    // range; the speed spline and the power correction keep the motor's rated speed.
+    if (motor.NNenn > 0.0 && !fRiementrieb) {
+        const double n = std::min(motor.NNenn, dl.fmaxN);
+        auto c = std::make_unique<TKeCurve>();
+        c->CurveID = fLineField->Count() + 1;
+        c->CurveParameter = n;
+        c->CurveType = kTypeNominal;
+        c->CurveColor = 0;
+        c->ShowNoise = false;
+        c->CurveDensity = rho;
+        c->CurveLegend = speedLegend(n);
+        AddFanLawPoints(*c, TFanLawSpeeds{n, motor.NNenn, motor.NNenn, false}, state);
+        TKeCurve* nominal = c.get();
+        fLineField->AddCurve(std::move(c));
+        TKeCurve* copy = fFixedLF->AddCurve();
+        copy->Assign(nominal, false);
+        copy->CurveID = 1;
+        Curve = nominal;
+    }
+
+    // Maximum-speed curve: the motor's highest speed, or without one the speed at which the main
+    // point's duty needs the motor's rated power.
+    double nMax = fs::exactlyEqual(motor.maxN, 0.0) ? GetmaxNatOP(fMainOP->sVol, fMainOP->sdp, fBDSpeed, motor.PNenn)
+                                                    : motor.maxN;
+    if (nMax > 0.0) {
+        nMax = std::min(nMax, dl.fmaxN);
+        TKeCurve* c = fLineField->AddCurve();
+        c->CurveID = fLineField->Count();
+        c->CurveParameter = nMax;
+        c->CurveType = kTypeMaxSpeed;
+        c->CurveColor = 0;
+        c->ShowNoise = false;
+        c->CurveDensity = rho;
+        c->CurveLegend = QStringLiteral("max. U/min");
+        AddFanLawPoints(*c, TFanLawSpeeds{nMax, nMax, motor.maxN, true}, state);
+        Curve = c;
+    }
+
+    for (int j = 0; j < dl.PwrLen(); ++j)
+        BuildPowerLine(dl.GetPowerIndex(j), j);
+}
+
+void TKesvan::AddFanLawPoints(TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const
+{
+    const TDLData& dl = *fDLDaten;
+    const double D = dl.fdRad / kMmPerMetre;
+    const double rho = dl.DLCurve.CurveDensity;
+    const double ns = S.n / kSecondsPerMinute;
+    const TMotorDaten motor = MotorDaten();
+    // Speed correction of the power (1 when the catalogue gives none).
+    const double x = dl.fxFact0 + dl.fxFact1 * S.nPower + dl.fxFact2 * S.nPower * S.nPower;
+    for (int i = 0; i <= kFanLawIntervals; ++i) {
+        const TVertex v = dl.DLCurve.pres.Value(double(i) / kFanLawIntervals);
+        const double phi = v.X < kMinPhi ? 0.0 : double(v.X);
+        const double psi = v.Y;
+        // Fan laws: flow = phi·(pi²/4)·D³·n, pressure = psi·(rho/2)·pi²·D²·n², power =
+        // lambda·(rho/8)·pi⁴·D⁵·n³ (n in 1/s, SI units).
+        const double q = VolToUnit(phi * kPi2 / 4.0 * D * D * D * ns * kSecondsPerHour * fVolFactor);
+        double p = psi * 0.5 * rho * kPi2 * D * D * ns * ns * fPresFactor;
+        if (S.isMaxCurve && !(p > 0.0))
+            p = 0.0;
+        const double s = DpToUnit(DensityScale(rho, p));
+        const double pd = DynPressure(q);
+        addPoint(C.pres, q, s);
+        addPoint(C.pres_Tot, q, s + pd);
+        addPoint(C.N, q, S.nSpline);
+
+        // The power coefficient is searched at the curve's own phi there: at zero flow the
+        // single-precision spline gives a phi a few 1e-11 off 0, which the search would miss.
+        T2DResults hits;
+        if (dl.DLCurve.pow.KnownX(v.X, hits)) {
+            const double lambda = hits.Point[0].Y;
+            double P = lambda * rho / 8.0 * kPi4 * std::pow(D, 5) * ns * ns * ns;
+            P = DensityScale(rho, P) * fVolFactor / kWattsPerKilowatt;
+            if (x > 0.0)
+                P *= x;
+            if (fRiementrieb && !fIgnoreEtaRT) {
+                State.etaBD = BeltDriveEfficiency(P);
+                if (State.etaBD > 0.0)
+                    P /= State.etaBD;
+            }
+            addPoint(C.Shaftpow, q, fPowerSystem == puHP ? P * kHPPerKW : P);
+            if (motor.CalcEta)
+                State.etaM = MotorEfficiency(P / fVolFactor);
+            else if (motor.eta > 0.0)
+                State.etaM = motor.eta;
+            if (State.etaM > 0.0)
+                P /= State.etaM;
+            addPoint(C.pow, q, P);
+            State.lastP = P;
+        }
+        addPoint(C.eta_stat, q, FanEfficiency(q, s, State.lastP));
+        addPoint(C.eta_tot, q, FanEfficiency(q, s + pd, State.lastP));
+    }
+}
+
+void TKesvan::BuildPowerLine(const TPowerItem& Item, int Index)
+{
+    const TDLData& dl = *fDLDaten;
+    const double D = dl.fdRad / kMmPerMetre;
+    const double rho = dl.DLCurve.CurveDensity;
+    TKeCurve* c = fInfoLF->AddCurve();
+    c->CurveID = Index + 1;
+    c->CurveParameter = Item.P;
+    c->CurveType = kTypeInfo;
+    c->CurveColor = kColourPowerLine;
+    c->ShowNoise = false;
+    c->CurveDensity = rho;
+    c->CurveLegend = fs::floatToStr(Item.P) + (fPowerSystem == puHP ? QStringLiteral(" HP") : QStringLiteral(" kW"));
+    c->LegendXPos = 0.0;
+    c->LegendYPos = 0.0;
+    Curve = c;
+    // Shaft power of the line in W at the characteristic's reference density.
+    const double kW = fPowerSystem == puHP ? Item.P / kHPPerKW : Item.P;
+    const double W = DensityUnscale(rho, kW * kWattsPerKilowatt);
+    const double K = rho / 8.0 * kPi4 * std::pow(D, 5);
+    for (int i = 0; i <= kPowerLineIntervals; ++i) {
+        const TVertex v = dl.DLCurve.pow.Value(double(i) / kPowerLineIntervals);
+        const double lambda = v.Y;
+        if (!(K * lambda > 0.0))
+            continue; // no power coefficient: the speed cannot be formed
+        // Speed at which the point takes the line's power: P = lambda·K·n³.
+        double ns = std::cbrt(W / (K * lambda));
+        double n = kSecondsPerMinute * ns;
+        const double x = dl.fxFact0 + dl.fxFact1 * n + dl.fxFact2 * n * n;
+        if (x > 0.0)
+            ns /= x;
+        n = kSecondsPerMinute * ns;
+        if (n > kPowerLineSpeedLimit * dl.fmaxN)
+            continue;
+        T2DResults hits; // searched at the curve's own phi (see AddFanLawPoints)
+        if (!dl.DLCurve.pres.KnownX(v.X, hits))
+            continue;
+        const double phiHit = hits.Point[0].X;
+        const double psi = hits.Point[0].Y;
+        const double q = VolToUnit(phiHit * kPi2 / 4.0 * D * D * D * ns * kSecondsPerHour * fVolFactor);
+        if (Item.maxAF > 0.0 && q > Item.maxAF)
+            continue;
+        const double s = DpToUnit(DensityScale(rho, psi * 0.5 * rho * kPi2 * D * D * ns * ns * fPresFactor));
+        if (Item.maxDP > 0.0 && s > Item.maxDP)
+            continue;
+        const double pd = DynPressure(q);
+        c->LegendXPos = q;
+        c->LegendYPos = -std::fabs(s);
+        addPoint(c->pres, q, s);
+        addPoint(c->pres_Tot, q, s + pd);
+        addPoint(c->N, q, n);
+    }
+}
+
+void TKesvan::LoadCatalogueCurves()
+{
+    const TKesvanConnScope conn(*MyADOCom());
+    if (!conn.IsOpen())
+        return; // no catalogue: nothing is read
+    TWKADOQuery* q = LFQuery;
+    q->close();
+    q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien,KennlinienPkte"))
+        + QStringLiteral(" FROM Kennlinien INNER JOIN KennlinienPkte ON (Kennlinien.ID = KennlinienPkte.ID) "
+                         "AND (Kennlinien.Kennung = KennlinienPkte.Kennung) WHERE Kennlinien.Kennung=")
+        + QuoteForProvider(fLineKey, Provider()) + QStringLiteral(" ORDER BY FestSpg DESC, Kennlinien.ID, Pos ASC"));
+    q->Open();
+    if (!q->eof())
+        fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
+
+    std::unique_ptr<TKeCurve> cur;
+    int curID = 0;
+    double voltSum = 0.0;
+    int voltCount = 0;
+    // A finished curve goes to the info set (type 1), the fixed-voltage set or the normal set.
+    const auto finish = [&] {
+        if (!cur)
+            return;
+        TKeCurve* raw = cur.get();
+        TKeCurves& set = raw->CurveType == kTypeInfo ? *fInfoLF : raw->FixedVoltage ? *fFixedLF : *fLineField;
+        set.AddCurve(std::move(cur));
+        Curve = raw;
+    };
+    for (q->first(); !q->eof(); q->next()) {
+        const int id = q->AsInteger(QStringLiteral("Kennlinien.ID"), 0);
+        if (!cur || id != curID) {
+            finish();
+            cur = std::make_unique<TKeCurve>();
+            curID = id;
+            TKeCurve& c = *cur;
+            c.CurveID = id;
+            c.CurveParameter = q->AsDouble(QStringLiteral("CurveParam"), 0.0);
+            c.FixedVoltage = q->AsBoolean(QStringLiteral("FestSpg"), false);
+            c.CurveType = q->AsInteger(QStringLiteral("cTyp"), 0);
+            c.CurveColor = farchiviert ? kColourArchived : q->AsInteger(QStringLiteral("cColor"), 0);
+            c.ConnectionType
+                = q->AsString(QStringLiteral("U_Typ"), QString()) == QStringLiteral("Y") ? kConnectionStar : kConnectionOther;
+            c.CurveLegend = q->AsString(QStringLiteral("cLegende"), QString());
+            c.LegendXPos = VolToUnit(q->AsDouble(QStringLiteral("cLegende_XPos"), 0.0) * fVolFactor);
+            c.CurveInfo = q->AsString(QStringLiteral("Info"), QString());
+            c.ShowNoise = q->AsBoolean(QStringLiteral("ShowDB"), false);
+            c.Visible = q->AsBoolean(QStringLiteral("ShowLine"), true);
+            c.CurveDensity = q->AsDouble(QStringLiteral("cDensity"), 0.0);
+            // The legend stays where the catalogue put it: density-scaled, without PresFact.
+            c.LegendYPos = DensityScale(c.CurveDensity, DpToUnit(q->AsDouble(QStringLiteral("cLegende_YPos"), 0.0)));
+        }
+        TKeCurve& c = *cur;
+        const double rho = c.CurveDensity;
+        const double v = VolToUnit(q->AsDouble(QStringLiteral("Volumenstrom"), 0.0) * fVolFactor);
+        const double s = DpToUnit(DensityScale(rho, q->AsDouble(QStringLiteral("Stat_Druck"), 0.0)) * fPresFactor);
+        const double pd = DynPressure(v);
+        const double I = DensityScale(rho, q->AsDouble(QStringLiteral("I_Ges"), 0.0)) * fVolFactor;
+        const double P = DensityScale(rho, q->AsDouble(QStringLiteral("P_Ges"), 0.0)) * fVolFactor;
+        addPoint(c.pres, v, s);
+        addPoint(c.pres_Tot, v, s + pd);
+        addPoint(c.pow, v, P);
+        addPoint(c.I, v, I);
+        addPoint(c.N, v, q->AsDouble(QStringLiteral("Drehzahl"), 0.0));
+        addPoint(c.eta_stat, v, P > 0.0 ? FanEfficiency(v, s, P) : 0.0);
+        addPoint(c.eta_tot, v, P > 0.0 ? FanEfficiency(v, s + pd, P) : 0.0);
+        if (c.CurveType == kTypeNominal) {
+            voltSum += q->AsDouble(QStringLiteral("U_Ges"), 0.0);
+            ++voltCount;
+        }
+    }
+    finish();
+    q->close();
+    // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
+    if (voltCount > 0)
+        gNominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum / voltCount));
+}

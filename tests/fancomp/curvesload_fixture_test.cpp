@@ -1,0 +1,257 @@
+// Catalogue curves from a small fixture of three curves (a normal, an info and a fixed-voltage
+// curve), and the rules of the curve cursor and readout, for the component's curves and for the
+// second data set's.
+#include "curves_test_access.h"
+#include "platform/core/Tolerance.h"
+
+#include <gtest/gtest.h>
+
+using curvetest::A;
+
+namespace {
+
+/// A copy of the small sample with the curve key "KL_FIX": curve 1 nominal (cTyp 2, star
+/// connection, no ShowLine value), curve 2 an info curve (cTyp 1, hidden), curve 3 a fixed-voltage
+/// curve. The nominal curves' voltages average to 230.5.
+std::unique_ptr<sampletest::CatalogueFolder> fixture()
+{
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f, {
+        "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+        "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+        "(\"KL_FIX\", 1, -1, 0, 2, 230, 255, \"Y\", \"230 V\", 500, 300, \"Nenn\", -1, NULL, 1.2)",
+        "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+        "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+        "(\"KL_FIX\", 2, -1, 0, 1, 200, 65280, \"\", \"Info\", 400, 200, NULL, 0, 0, 1.2)",
+        "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+        "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+        "(\"KL_FIX\", 3, -1, -1, 2, 230, 16711680, \"D\", \"fest\", 0, 0, NULL, 0, -1, 1.2)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 1, 1, 0, 400, 1400, 1.0, 0.20, 230)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 1, 2, 1000, 250, 1380, 1.1, 0.22, 231)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 1, 3, 2000, -20, 1350, 1.2, 0.24, 230)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 2, 1, 0, 300, 1300, 0.9, 0.18, 200)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 2, 2, 1800, 0, 1250, 1.0, 0.20, 200)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 3, 1, 0, 410, 1400, 1.0, 0.20, 231)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 3, 2, 500, 370, 1395, 1.0, 0.21, 230)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 3, 3, 1000, 300, 1390, 1.1, 0.22, 231)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 3, 4, 1500, 180, 1370, 1.1, 0.23, 230)",
+        "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 3, 5, 2100, 0, 1350, 1.2, 0.24, 231)",
+    });
+    return f;
+}
+
+curvetest::TypeRow fixtureType()
+{
+    curvetest::TypeRow t;
+    t.lineKey = QStringLiteral("KL_FIX");
+    t.motorTyp = QStringLiteral("AC");
+    return t;
+}
+
+TEST(CurvesLoadFixture, EachCurveTakesItsFirstRowAndOnlyItsOwnPoints)
+{
+    const auto f = fixture();
+    TKesvan k; // density 1.15 kg/m³ against the curves' 1.2
+    curvetest::connect(k, *f);
+    curvetest::load(k, fixtureType());
+    ASSERT_EQ(k.LineField().Count(), 1);
+    ASSERT_EQ(k.InfoLF().Count(), 1);
+    ASSERT_EQ(k.FixedLF().Count(), 1);
+    EXPECT_TRUE(k.LogScale());
+
+    const TKeCurve& nominal = *k.LineField().Items(0);
+    EXPECT_EQ(nominal.CurveID, 1);
+    EXPECT_EQ(nominal.CurveType, 2);
+    EXPECT_DOUBLE_EQ(nominal.CurveParameter, 230.0);
+    EXPECT_EQ(nominal.CurveColor, 255);
+    EXPECT_EQ(nominal.ConnectionType, 4) << "U_Typ \"Y\"";
+    EXPECT_TRUE(nominal.Visible) << "no ShowLine value shows the curve";
+    EXPECT_TRUE(nominal.ShowNoise);
+    EXPECT_FALSE(nominal.FixedVoltage);
+    EXPECT_EQ(nominal.CurveLegend, QStringLiteral("230 V"));
+    EXPECT_EQ(nominal.CurveInfo, QStringLiteral("Nenn"));
+    EXPECT_DOUBLE_EQ(nominal.LegendXPos, 500.0);
+    EXPECT_NEAR(nominal.LegendYPos, 300.0 * 1.15 / 1.2, 1e-9);
+    EXPECT_DOUBLE_EQ(nominal.CurveDensity, 1.2);
+    EXPECT_EQ(nominal.pres.NumberOfPoints(), 3);
+
+    const TKeCurve& info = *k.InfoLF().Items(0);
+    EXPECT_EQ(info.CurveID, 2);
+    EXPECT_EQ(info.ConnectionType, 5) << "empty U_Typ";
+    EXPECT_FALSE(info.Visible);
+    EXPECT_EQ(info.pres.NumberOfPoints(), 2);
+
+    const TKeCurve& fixed = *k.FixedLF().Items(0);
+    EXPECT_EQ(fixed.CurveID, 3);
+    EXPECT_TRUE(fixed.FixedVoltage);
+    EXPECT_EQ(fixed.ConnectionType, 5) << "U_Typ \"D\"";
+    EXPECT_EQ(fixed.pres.NumberOfPoints(), 5);
+    EXPECT_FLOAT_EQ(fixed.pres.PointX(5), 2100.0f);
+
+    // Eight nominal-curve rows (curves 1 and 3) average 230.5 V: halves to even give 230.
+    EXPECT_EQ(A::nominal(k).VoltAtNC, QStringLiteral("230"));
+}
+
+TEST(CurvesLoadFixture, VoltageMeanRoundsHalvesToEvenAndArchivedTypesAreGrey)
+{
+    const auto f = fixture();
+    sampletest::execute(*f, {"UPDATE KennlinienPkte SET U_Ges = U_Ges + 1 WHERE Kennung = \"KL_FIX\""});
+    TKesvan k;
+    curvetest::connect(k, *f);
+    curvetest::TypeRow t = fixtureType();
+    t.archived = true;
+    curvetest::load(k, t);
+    EXPECT_EQ(A::nominal(k).VoltAtNC, QStringLiteral("232")) << "231.5 rounds to 232";
+    for (TKeCurves* set : {&k.LineField(), &k.FixedLF(), &k.InfoLF()})
+        for (int i = 0; i < set->Count(); ++i)
+            EXPECT_EQ(set->Items(i)->CurveColor, 8355711) << "curve " << set->Items(i)->CurveID;
+}
+
+TEST(CurvesLoadFixture, UnknownKeyGivesNoCurves)
+{
+    TKesvan k;
+    curvetest::connect(k, sampletest::smallSample());
+    curvetest::TypeRow t = fixtureType();
+    t.lineKey = QStringLiteral("KL_NONE");
+    curvetest::load(k, t);
+    EXPECT_FALSE(k.HasLineField());
+    EXPECT_EQ(k.CurCurve(), k.MainOP().MyCurve.get());
+    EXPECT_TRUE(A::nominal(k).VoltAtNC.isEmpty());
+}
+
+TEST(CurveReadout, ReadsTheCurveAtTheCursorInTheSelectedUnits)
+{
+    const auto f = fixture();
+    TKesvan k;
+    k.SetDensity(1.2);
+    curvetest::connect(k, *f);
+    curvetest::load(k, fixtureType());
+    k.SetCurveIndex(0);
+    ASSERT_EQ(k.CurCurve()->CurveID, 1);
+    k.SetCurvePoints(27);
+    k.SetPointIndex(0);
+    EXPECT_DOUBLE_EQ(k.Airflow(), 0.0);
+    EXPECT_FLOAT_EQ(float(k.statPressure()), 400.0f);
+    EXPECT_FLOAT_EQ(float(k.Speed()), 1400.0f);
+    EXPECT_FLOAT_EQ(float(k.Current()), 1.0f);
+    EXPECT_FLOAT_EQ(float(k.Power()), 0.2f);
+    // The last point is read at t = 1 exactly; its pressure below 0 reads 0.
+    k.SetPointIndex(27);
+    EXPECT_FLOAT_EQ(float(k.Airflow()), 2000.0f);
+    EXPECT_DOUBLE_EQ(k.statPressure(), 0.0);
+    EXPECT_FLOAT_EQ(float(k.Power()), 0.24f);
+    // No intervals: every value 0.
+    k.SetCurvePoints(0);
+    for (double v : {k.Airflow(), k.statPressure(), k.totPressure(), k.dynPressure(), k.Current(), k.Power(),
+                     k.ShaftPower(), k.Speed(), k.stat_Eta(), k.tot_Eta()})
+        EXPECT_DOUBLE_EQ(v, 0.0);
+
+    // The same curve in cfm and inWG.
+    TKesvan imperial;
+    imperial.SetDensity(1.2);
+    imperial.SetUnitSystem(usImperial);
+    curvetest::connect(imperial, *f);
+    curvetest::load(imperial, fixtureType());
+    imperial.SetCurveIndex(0);
+    imperial.SetCurvePoints(2);
+    imperial.SetPointIndex(2);
+    EXPECT_NEAR(imperial.Airflow(), 2000.0 / 1.6990092, 1e-3);
+    imperial.SetPointIndex(0);
+    EXPECT_NEAR(imperial.statPressure(), 400.0 / 248.84, 1e-6);
+    EXPECT_NEAR(imperial.maxStatPressure(), 400.0 / 248.84, 1e-6);
+}
+
+TEST(CurveReadout, CursorRules)
+{
+    TKesvan empty;
+    empty.SetCurveIndex(0);
+    EXPECT_EQ(empty.CurveIndex(), -1) << "an empty set lowers the index to -1";
+    EXPECT_EQ(empty.CurCurve(), empty.MainOP().MyCurve.get());
+    EXPECT_DOUBLE_EQ(empty.Airflow(), 0.0);
+
+    TKesvan k;
+    curvetest::connect(k, sampletest::smallSample());
+    curvetest::load(k, curvetest::typeRow(sampletest::smallSample(), QStringLiteral("RKE 400-3EC")));
+    const int count = k.CurveCount();
+    ASSERT_GE(count, 3);
+    k.SetCurveIndex(count + 2);
+    EXPECT_EQ(k.CurveIndex(), count - 1);
+    EXPECT_EQ(k.CurCurve(), k.LineField().Items(count - 1));
+    k.SetCurveIndex(-1);
+    EXPECT_EQ(k.CurCurve(), k.MainOP().MyCurve.get());
+    EXPECT_TRUE(k.GoToMaxCurve());
+    EXPECT_EQ(k.CurCurve(), k.LineField().GetMaxCurve(false));
+    // No fixed-voltage curves: the normal set stays current.
+    k.SetCurveType(ctFixedVoltage);
+    EXPECT_EQ(k.CurveType(), ctNormal);
+    EXPECT_EQ(k.CurveCount(), count);
+
+    const auto f = fixture();
+    TKesvan fx;
+    curvetest::connect(fx, *f);
+    curvetest::load(fx, fixtureType());
+    const double maxFlow = fx.maxAirFlow();
+    EXPECT_FLOAT_EQ(float(maxFlow), 2000.0f);
+    fx.SetCurveType(ctFixedVoltage);
+    EXPECT_EQ(fx.CurveType(), ctFixedVoltage);
+    EXPECT_EQ(fx.CurveCount(), 1);
+    fx.SetCurveType(ctInfo);
+    EXPECT_EQ(fx.CurveCount(), 1);
+    EXPECT_DOUBLE_EQ(fx.maxAirFlow(), maxFlow) << "always the normal set";
+}
+
+TEST(CurveReadout, SecondDataSetCursor)
+{
+    const auto f = fixture();
+    TKesvan k;
+    curvetest::connect(k, *f);
+    curvetest::load(k, fixtureType());
+    TSecondDS& s = k.SecDataSet();
+    // An empty second data set answers nothing instead of reading index -1.
+    k.SetSecDSCurveIndex(5);
+    EXPECT_EQ(k.SecDSCurveIndex(), -1);
+    EXPECT_EQ(k.SecDSCurCurve(), nullptr);
+    EXPECT_DOUBLE_EQ(k.SDSAirflow(), 0.0);
+    EXPECT_DOUBLE_EQ(k.SDSdynPressure(), 0.0);
+    EXPECT_DOUBLE_EQ(k.GetSDSLwByPoint(1000.0, 100.0), 0.0);
+    EXPECT_FALSE(k.HasSecDS(false));
+
+    // Two normal curves and one fixed-voltage curve, copies of the component's curves.
+    s.NomCurves->AddCurve()->Assign(k.LineField().Items(0), false);
+    s.NomCurves->AddCurve()->Assign(k.InfoLF().Items(0), false);
+    s.FixCurves->AddCurve()->Assign(k.FixedLF().Items(0), false);
+    k.SetSecDSCurveIndex(5);
+    EXPECT_EQ(k.SecDSCurveIndex(), 1);
+    k.SetSecDSCurveIndex(0);
+    k.SetSecDSNoPoints(2);
+    k.SetSecDSPointIndex(1);
+    k.SetCurveIndex(0);
+    k.SetCurvePoints(2);
+    k.SetPointIndex(1);
+    EXPECT_DOUBLE_EQ(k.SDSAirflow(), k.Airflow());
+    EXPECT_DOUBLE_EQ(k.SDSstatPressure(), k.statPressure());
+    EXPECT_DOUBLE_EQ(k.SDSPower(), k.Power());
+    k.SetCurveType(ctFixedVoltage);
+    EXPECT_EQ(k.SecDSCurveCount(), 1);
+    EXPECT_EQ(k.SecDSCurCurve()->CurveID, 3);
+
+    s.HasData = true;
+    s.NominalData.ERP.State = 2;
+    EXPECT_TRUE(k.HasSecDS(false));
+    EXPECT_FALSE(k.HasSecDS(true)) << "ErP state 2";
+    s.NominalData.ERP.State = 8;
+    EXPECT_TRUE(k.HasSecDS(true));
+
+    // Clearing keeps the nominal data and empties the rest.
+    s.vTyp = QStringLiteral("X");
+    k.ClearSecDataSet();
+    EXPECT_FALSE(s.HasData);
+    EXPECT_TRUE(s.vTyp.isEmpty());
+    EXPECT_EQ(s.MotorID, -1);
+    EXPECT_EQ(s.NomCurves->Count(), 0);
+    EXPECT_EQ(s.FixCurves->Count(), 0);
+    EXPECT_EQ(s.CurvePoints, 27);
+    EXPECT_EQ(s.NominalData.ERP.State, 8);
+}
+
+} // namespace
