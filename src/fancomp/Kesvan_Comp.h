@@ -527,7 +527,8 @@ private:
     double GRLTFactor = 0.0;
     QString fLineKey, fDefAreaKey, fNoiseKey;
 
-    // ==== Operating point engine ==========================================================    // Defined areas, the operating point of the loaded fan type (on or between the curves of the
+    // ==== Operating point engine =================================================================
+    // Defined areas, the operating point of the loaded fan type (on or between the curves of the
     // current curve set, or for fans with an IEC motor from the dimensionless characteristic), the
     // further points of OPList, the rounded display copies and the energy indices at a point.
 public:
@@ -644,7 +645,6 @@ private:
     void BuildDLPointCurve(TOperatingPoint& OP, double n, double etaBD, double etaMot) const;
 
     std::unique_ptr<TDefAreas> fDefinedAreas = std::make_unique<TDefAreas>();
-=======
     // =============================================================================================
     // Curve loading, readout and noise
     // =============================================================================================
