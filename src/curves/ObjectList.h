@@ -77,6 +77,16 @@ public:
     /// Frees every item.
     void ClearData() { FItems.clear(); }
 
+    /// Removes and frees item; its former position, or -1 (nothing changed) when it is not in the
+    /// list.
+    int Remove(const T* item)
+    {
+        const int i = IndexOf(item);
+        if (i >= 0)
+            FItems.erase(FItems.begin() + i);
+        return i;
+    }
+
 protected:
     T* Append(std::unique_ptr<T> item)
     {

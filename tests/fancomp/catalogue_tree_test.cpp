@@ -1,0 +1,317 @@
+// The catalogue tree loaded from the generated sample catalogue: structure and order, texts of
+// the category rows, ErP states, release codes, gathered lists, exclusions and failures.
+#include "fancomp/ListOfFans.h"
+#include "sample_catalogue.h"
+#include "samplegen/CataloguePlan.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using sampletest::CatalogueFolder;
+
+void connect(TListOfFans& t, const CatalogueFolder& f)
+{
+    t.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    t.SetSource(f.source());
+    t.SetCatalog(QStringLiteral("KFX.mdb"));
+    t.SetDBMode(dbmRead);
+    t.SetDBPW(sampletest::samplePassword());
+}
+
+std::vector<int> numbers(const TCatList& list)
+{
+    std::vector<int> out;
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list.GetItem(i)->FCategorie);
+    return out;
+}
+
+QStringList fanKeys(const TCatListItem& serie)
+{
+    QStringList out;
+    for (int i = 0; i < serie.FanList->Count(); ++i)
+        out.append(serie.FanList->GetItem(i)->FvTyp);
+    return out;
+}
+
+void forEachFan(TListOfFans& t, const std::function<void(const TFanListItem&)>& f)
+{
+    for (int m = 0; m < t.Count(); ++m)
+        for (int s = 0; s < t.GetItem(m)->SubItems->Count(); ++s) {
+            const TCatListItem* sub = t.GetItem(m)->SubItems->GetItem(s);
+            for (int r = 0; r < sub->SubItems->Count(); ++r)
+                for (int i = 0; i < sub->SubItems->GetItem(r)->FanList->Count(); ++i)
+                    f(*sub->SubItems->GetItem(r)->FanList->GetItem(i));
+        }
+}
+
+struct LoadedSample : ::testing::Test {
+    static TListOfFans* tree;
+    static void SetUpTestSuite()
+    {
+        tree = new TListOfFans;
+        connect(*tree, sampletest::smallSample());
+        ASSERT_TRUE(tree->LoadFanList()) << tree->LastError().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete tree;
+        tree = nullptr;
+    }
+};
+TListOfFans* LoadedSample::tree = nullptr;
+
+using CatalogueTree = LoadedSample;
+
+TEST_F(CatalogueTree, MainSubAndSeriesNodes)
+{
+    // The small data set's families: 1.1 EC, 2.1 AC, 3.1 axial, 4.1 IEC motor, 4.2 belt drive,
+    // 5.1 air curtain, 9.1/9.2/9.3 EC, IEC and AC fan grids.
+    EXPECT_EQ(numbers(*tree->Liste), (std::vector<int> { 1, 2, 3, 4, 5, 9 }));
+    EXPECT_EQ(numbers(*tree->FindItem(4)->SubItems), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(numbers(*tree->FindItem(9)->SubItems), (std::vector<int> { 1, 2, 3 }));
+    // In 9.1 the EC grid (series 2) sorts before the retrofit grid (series 1): both have sort
+    // position 1 and "FWE ..." comes before "FWR ..."; nodes keep the order of their first fan.
+    EXPECT_EQ(numbers(*tree->FindItem(9)->FindItem(1)->SubItems), (std::vector<int> { 2, 1 }));
+
+    const TCatListItem* rke = tree->FindSerie(1, 1, 1);
+    ASSERT_NE(rke, nullptr);
+    // Sort positions in the order the data set adds them: 250, 400, 310, 355, 450, 500.
+    QStringList sizes;
+    for (const QString& k : fanKeys(*rke))
+        sizes.append(k.mid(4, 3));
+    EXPECT_EQ(sizes,
+        (QStringList { QStringLiteral("250"), QStringLiteral("400"), QStringLiteral("310"), QStringLiteral("355"),
+            QStringLiteral("450"), QStringLiteral("500") }));
+    EXPECT_EQ(rke->FanList->GetItem(0)->FParent, rke);
+}
+
+TEST_F(CatalogueTree, NodeTextsComeFromTheCategoryRows)
+{
+    const TCatListItem* main1 = tree->FindItem(1);
+    EXPECT_EQ(main1->FCatText, QStringLiteral("$T_Cat_1"));
+    EXPECT_TRUE(main1->FSeriesName.isEmpty());
+    EXPECT_EQ(main1->FMainVoltage, QStringLiteral("230V"));
+    const TCatListItem* rke = tree->FindSerie(1, 1, 1);
+    EXPECT_EQ(rke->FCatText, QStringLiteral("$T_Cat_1.1.1"));
+    EXPECT_EQ(rke->FSeriesName, QStringLiteral("EC-Radialventilatoren"));
+    EXPECT_EQ(rke->FPicFile, QStringLiteral("cat_rke.png"));
+    EXPECT_EQ(rke->FApps, QStringLiteral("1;2"));
+    EXPECT_FALSE(rke->FShowBoxSize);
+
+    const TCatListItem* grid = tree->FindItem(9);
+    EXPECT_TRUE(grid->FShowBoxSize);
+    EXPECT_TRUE(grid->FShowRail);
+    EXPECT_TRUE(grid->FShowExtVent);
+    EXPECT_EQ(grid->FApps, QStringLiteral("2;3"));
+    EXPECT_EQ(tree->FindItem(4)->FAllowedIEC,
+        QStringLiteral("%1;%2").arg(fs::samplegen::kMotorMakerJoined).arg(fs::samplegen::kMotorMakerPlain));
+    EXPECT_TRUE(tree->FindItem(1)->FAllowedIEC.isEmpty());
+
+    const TFanListItem* fan = tree->FindSerie(1, 1, 1)->FanList->GetItem(0);
+    EXPECT_EQ(fan->FSerie, QStringLiteral("EC-Radialventilatoren"));
+    EXPECT_EQ(fan->fPicFile, QStringLiteral("cat_rke.png"));
+    EXPECT_EQ(fan->FMotortype, QStringLiteral("EC"));
+    EXPECT_EQ(fan->FFrequency, QStringLiteral("50/60Hz"));
+    EXPECT_EQ(fan->FCodes, QStringLiteral("TAR"));
+}
+
+// Every fan's ErP state is the ERP_Status of the nominal-data row its NomData names (letter case
+// ignored, as the engine compares), read here with a join of the catalogue engine, or 2 without a row.
+TEST_F(CatalogueTree, ErPStatesFollowTheNominalDataRows)
+{
+    const auto rows = sampletest::rows(sampletest::smallSample(),
+        "SELECT t.vtyp, t.Frequenz, t.MotorID, n.ERP_Status FROM Typdaten t LEFT JOIN Nenndaten n "
+        "ON t.NomData = n.Kennung",
+        { QStringLiteral("vtyp"), QStringLiteral("Frequenz"), QStringLiteral("MotorID"),
+            QStringLiteral("ERP_Status") });
+    std::map<QString, QString> expected;
+    for (const QStringList& r : rows) {
+        const QString key = QStringLiteral("%1|%2|%3").arg(r[0], r[1], r[2]);
+        expected[key] = r[3] == QStringLiteral("<null>") ? QStringLiteral("2") : r[3];
+    }
+    ASSERT_EQ(int(expected.size()), fs::samplegen::smallFanTypeCount());
+
+    int fans = 0;
+    bool sawMinus3 = false;
+    forEachFan(*tree, [&](const TFanListItem& f) {
+        ++fans;
+        const QString key = QStringLiteral("%1|%2|%3").arg(f.FvTyp, f.FFrequency).arg(f.FMotorID);
+        ASSERT_TRUE(expected.count(key)) << key.toStdString();
+        EXPECT_EQ(QString::number(f.FERPState), expected[key]) << key.toStdString();
+        sawMinus3 = sawMinus3 || f.FERPState == -3;
+    });
+    EXPECT_EQ(fans, fs::samplegen::smallFanTypeCount());
+    EXPECT_TRUE(sawMinus3);
+}
+
+TEST_F(CatalogueTree, ReleaseCodesAndGatheredLists)
+{
+    EXPECT_EQ(tree->FindSerie(1, 1, 1)->FCodes, QStringLiteral("TAR DEM"));
+    EXPECT_EQ(tree->FindItem(1)->FCodes, QStringLiteral("TAR DEM"));
+    EXPECT_EQ(tree->FindItem(2)->FCodes, QStringLiteral("TAR"));
+    EXPECT_TRUE(tree->FindItem(1)->CheckCodes(QStringLiteral("TAR")));
+
+    // The AC fan at 50 Hz and 60 Hz: both frequencies in its series, sub and main category.
+    const TCatListItem* rka = tree->FindSerie(2, 1, 1);
+    EXPECT_EQ(DelimitedTextToList(rka->FFrequenz), (QStringList { QStringLiteral("50Hz"), QStringLiteral("60Hz") }));
+    EXPECT_EQ(tree->FindItem(2)->FFrequenz, rka->FFrequenz);
+    EXPECT_EQ(tree->FindItem(2)->FMotor, QStringLiteral("AC"));
+    EXPECT_EQ(DelimitedTextToList(tree->FindItem(9)->FMotor),
+        (QStringList { QStringLiteral("EC"), QStringLiteral("IEC"), QStringLiteral("AC") }));
+    const QStringList phases = DelimitedTextToList(tree->FindItem(1)->FPhase);
+    EXPECT_TRUE(phases.contains(QStringLiteral("1")) || phases.contains(QStringLiteral("3")));
+    EXPECT_EQ(phases.size(), QSet<QString>(phases.begin(), phases.end()).size()) << "each value once";
+}
+
+TEST_F(CatalogueTree, FanGridsAndSearches)
+{
+    const TCatListItem* retrofit = tree->FindSerie(9, 1, 1);
+    ASSERT_NE(retrofit, nullptr);
+    const TFanListItem* fwr = retrofit->FanList->GetItem(0);
+    EXPECT_TRUE(fwr->IsRetrofit());
+    EXPECT_EQ(fwr->GridType(), fgtEC);
+    // Space row of a 450 mm wall fan: struts 40, air space 1.6 · 450 = 720, 6 × 5 fans.
+    EXPECT_DOUBLE_EQ(fwr->FStrut, 40.0);
+    EXPECT_DOUBLE_EQ(fwr->FAirSpaceWidth, 720.0);
+    EXPECT_EQ(fwr->FImpellerSize, 450);
+    EXPECT_EQ(fwr->fmaxHorizontal, 6);
+    EXPECT_EQ(fwr->fmaxVertical, 5);
+    EXPECT_EQ(tree->FindSerie(9, 2, 1)->FanList->GetItem(0)->GridType(), fgtIEC);
+
+    EXPECT_EQ(tree->FindFan(9, 1, 1, fwr->FvTyp, fwr->FFrequency, 0), fwr);
+    EXPECT_EQ(tree->FindFan(9, 1, 1, fwr->FvTyp, QStringLiteral("60Hz"), 0), nullptr);
+    EXPECT_EQ(tree->FindSerie(9, 1, 7), nullptr);
+    EXPECT_EQ(tree->FindNearestItem(9, 1, 7), tree->FindItem(9)->FindItem(1));
+    EXPECT_EQ(tree->FindNearestItem(9, 8, 1), tree->FindItem(9));
+    EXPECT_EQ(tree->FindNearestItem(8, 1, 1), nullptr);
+}
+
+TEST_F(CatalogueTree, SelectionOfMainCategories)
+{
+    EXPECT_FALSE(tree->FindItem(3)->Selected()) << "a loaded node starts unselected";
+    tree->SelectAll();
+    EXPECT_EQ(tree->Index(), 0);
+    EXPECT_TRUE(tree->FindSerie(4, 2, 1)->Selected());
+    tree->FindItem(3)->SetSelected(false);
+    tree->FindItem(9)->SetSelected(false);
+    tree->Next();
+    EXPECT_EQ(tree->GetUnselectedCats(), QStringLiteral("3;9"));
+    EXPECT_EQ(tree->Index(), 1) << "the cursor is restored";
+    tree->SelectAll();
+    EXPECT_TRUE(tree->GetUnselectedCats().isEmpty());
+}
+
+// ---- changed copies of the catalogue ------------------------------------------------------------
+
+TEST(CatalogueTreeCases, MissingRowsGiveEmptyTextsAndErPStateTwo)
+{
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "DELETE FROM Kategorien WHERE Cat_ID = \"1.1.1\"",
+            "DELETE FROM Nenndaten WHERE Kennung IN (SELECT NomData FROM Typdaten WHERE vtyp LIKE \"RKE 400%\")" });
+    TListOfFans t;
+    connect(t, *f);
+    ASSERT_TRUE(t.LoadFanList());
+    const TCatListItem* rke = t.FindSerie(1, 1, 1);
+    ASSERT_NE(rke, nullptr) << "a series without its category row is still built";
+    EXPECT_TRUE(rke->FCatText.isEmpty());
+    EXPECT_TRUE(rke->FSeriesName.isEmpty());
+    ASSERT_EQ(rke->FanList->Count(), 6);
+    EXPECT_TRUE(rke->FanList->GetItem(0)->FSerie.isEmpty());
+    const TFanListItem* rke400 = rke->FanList->GetItem(1);
+    EXPECT_TRUE(rke400->FvTyp.startsWith(QStringLiteral("RKE 400")));
+    EXPECT_EQ(rke400->FERPState, 2);
+}
+
+// Yes/No columns hold -1 (Yes) and 0 (No): "EX_Ventilator DESC" puts explosion-proof fans last,
+// "archiviert" (ascending) puts archived fans first among equal sort positions.
+TEST(CatalogueTreeCases, SortOrderOfYesNoColumns)
+{
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "UPDATE Typdaten SET SortPos = 1 WHERE MainKategorie = 1",
+            "UPDATE Typdaten SET EX_Ventilator = -1 WHERE vtyp LIKE \"RKE 250%\"" });
+    TListOfFans t;
+    connect(t, *f);
+    ASSERT_TRUE(t.LoadFanList());
+    const QStringList keys = fanKeys(*t.FindSerie(1, 1, 1));
+    ASSERT_EQ(keys.size(), 6);
+    EXPECT_TRUE(keys.first().startsWith(QStringLiteral("RKE 355"))) << keys.join(u',').toStdString();
+    EXPECT_TRUE(keys.last().startsWith(QStringLiteral("RKE 250"))) << keys.join(u',').toStdString();
+}
+
+TEST(CatalogueTreeCases, ReleaseCodesMergeAndListsKeepValuesWithBlanks)
+{
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "UPDATE Typdaten SET FreigabeCodes = \"TAR X\", Phase = \"1~ 230V\" "
+          "WHERE MainKategorie = 2 AND Frequenz = \"50Hz\"",
+            "UPDATE Typdaten SET FreigabeCodes = \"Y\", Phase = \"3~ 400V\" "
+            "WHERE MainKategorie = 2 AND Frequenz = \"60Hz\"" });
+    TListOfFans t;
+    connect(t, *f);
+    ASSERT_TRUE(t.LoadFanList());
+    const TCatListItem* rka = t.FindSerie(2, 1, 1);
+    EXPECT_EQ(rka->FCodes, QStringLiteral("TAR X Y"));
+    EXPECT_EQ(t.FindItem(2)->FCodes, QStringLiteral("TAR X Y"));
+    EXPECT_EQ(rka->FanList->GetItem(1)->FCodes, QStringLiteral("Y")) << "a fan keeps its own codes";
+    EXPECT_EQ(DelimitedTextToList(rka->FPhase), (QStringList { QStringLiteral("1~ 230V"), QStringLiteral("3~ 400V") }));
+    EXPECT_EQ(DelimitedTextToList(t.FindItem(2)->FPhase), DelimitedTextToList(rka->FPhase));
+}
+
+TEST(CatalogueTreeCases, Exclusions)
+{
+    const struct {
+        const char* excluded;
+        std::vector<int> mains;
+        std::vector<int> subsOf9;
+        std::vector<int> seriesOf91;
+    } cases[] = {
+        { "2", { 1, 3, 4, 5, 9 }, { 1, 2, 3 }, { 2, 1 } },
+        { "9.1", { 1, 2, 3, 4, 5, 9 }, { 2, 3 }, {} },
+        { "9.1.1", { 1, 2, 3, 4, 5, 9 }, { 1, 2, 3 }, { 2 } },
+        { "9.1.2;3;5.0", { 1, 2, 4, 9 }, { 1, 2, 3 }, { 1 } },
+    };
+    TListOfFans t;
+    connect(t, sampletest::smallSample());
+    for (const auto& c : cases) {
+        t.ExcludedCats = QString::fromUtf8(c.excluded);
+        ASSERT_TRUE(t.LoadFanList()) << c.excluded;
+        EXPECT_EQ(numbers(*t.Liste), c.mains) << c.excluded;
+        const TCatListItem* grid = t.FindItem(9);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(numbers(*grid->SubItems), c.subsOf9) << c.excluded;
+        const TCatListItem* sub = grid->FindItem(1);
+        EXPECT_EQ(sub ? numbers(*sub->SubItems) : std::vector<int> {}, c.seriesOf91) << c.excluded;
+    }
+    // Excluding a series of 9.2 (the IEC grid, series 1) leaves the series 1 of 9.1 and 9.3.
+    t.ExcludedCats = QStringLiteral("9.2.1");
+    ASSERT_TRUE(t.LoadFanList());
+    EXPECT_NE(t.FindSerie(9, 1, 1), nullptr);
+    EXPECT_NE(t.FindSerie(9, 3, 1), nullptr);
+    EXPECT_EQ(t.FindItem(9)->FindItem(2), nullptr);
+
+    t.ExcludedCats = QStringLiteral("9;1) OR (1=1");
+    EXPECT_FALSE(t.LoadFanList());
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_TRUE(t.LastError().contains(QStringLiteral("1) OR (1=1")));
+}
+
+TEST(CatalogueTreeCases, ConnectionFailureGivesAnEmptyTree)
+{
+    TListOfFans t;
+    connect(t, sampletest::smallSample());
+    ASSERT_TRUE(t.LoadFanList());
+    t.SetSource(sampletest::smallSample().dir.path() + QStringLiteral("/missing/"));
+    t.DBCom->StopConn(dcsNew);
+    EXPECT_FALSE(t.LoadFanList());
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_FALSE(t.LastError().isEmpty());
+    EXPECT_FALSE(t.LastError().contains(sampletest::samplePassword())) << "never the password";
+}
+
+} // namespace

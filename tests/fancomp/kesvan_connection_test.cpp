@@ -1,0 +1,83 @@
+// The fan component's own catalogue connection on the generated sample catalogue.
+#include "fancomp/Kesvan_Comp.h"
+#include "sample_catalogue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void connect(TKesvan& k, const QString& source)
+{
+    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    k.SetSource(source);
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBMode(dbmRead);
+    k.SetDBPW(sampletest::samplePassword());
+}
+
+TEST(KesvanConnection, SettingsReachTheHolder)
+{
+    TKesvan k;
+    connect(k, QStringLiteral("/data/"));
+    k.SetDBUser(QStringLiteral("reader"));
+    EXPECT_EQ(k.MyADOCom()->Source(), QStringLiteral("/data/"));
+    EXPECT_EQ(k.MyADOCom()->Catalog(), QStringLiteral("KFX.mdb"));
+    EXPECT_EQ(k.MyADOCom()->UserName(), QStringLiteral("reader"));
+    EXPECT_EQ(k.MyADOCom()->Password(), k.DBPW());
+    EXPECT_EQ(k.Provider(), QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    EXPECT_EQ(k.DBMode(), dbmRead);
+    EXPECT_NE(k.TempQuery(), nullptr);
+    EXPECT_NE(k.ArtQuery, k.TempQuery());
+}
+
+TEST(KesvanConnection, StartOpensTheArticleQuery)
+{
+    TKesvan k;
+    connect(k, sampletest::smallSample().source());
+    ASSERT_TRUE(k.StartKesvanConn());
+    EXPECT_TRUE(k.MyADOCom()->Connected());
+    ASSERT_TRUE(k.ArtQuery->isOpen());
+    ASSERT_FALSE(k.ArtQuery->eof());
+    // On the first row in article-number order.
+    const auto first = sampletest::rows(sampletest::smallSample(),
+        "SELECT Artikelnummer FROM Artikel ORDER By Artikelnummer", { QStringLiteral("Artikelnummer") });
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(k.ArtQuery->AsString(QStringLiteral("Artikelnummer"), QString()), first.front()[0]);
+    EXPECT_EQ(k.ArtQuery->recordCount(), int(first.size()));
+
+    k.StopKesvanConn();
+    EXPECT_FALSE(k.ArtQuery->isOpen());
+    EXPECT_FALSE(k.MyADOCom()->Connected());
+}
+
+TEST(KesvanConnection, MissingCatalogueGivesFalse)
+{
+    TKesvan k;
+    connect(k, sampletest::smallSample().dir.path() + QStringLiteral("/nowhere/"));
+    EXPECT_FALSE(k.StartKesvanConn());
+    EXPECT_FALSE(k.ArtQuery->isOpen());
+    QString version = QStringLiteral("x"), date = QStringLiteral("y");
+    k.GetDBVersionInfo(version, date);
+    EXPECT_TRUE(version.isEmpty());
+    EXPECT_TRUE(date.isEmpty());
+}
+
+TEST(KesvanConnection, DataVersionLeavesTheConnectionAsFound)
+{
+    TKesvan k;
+    connect(k, sampletest::smallSample().source());
+    QString version, date;
+    k.GetDBVersionInfo(version, date);
+    EXPECT_EQ(version, QStringLiteral("2024.2")) << "the row with the highest OrderPos";
+    EXPECT_TRUE(date.contains(QStringLiteral("2024"))) << date.toStdString();
+    EXPECT_FALSE(k.MyADOCom()->Connected()) << "opened for the call, closed again";
+
+    ASSERT_TRUE(k.StartKesvanConn());
+    k.GetDBVersionInfo(version, date);
+    EXPECT_EQ(version, QStringLiteral("2024.2"));
+    EXPECT_TRUE(k.MyADOCom()->Connected()) << "an open connection stays open";
+    EXPECT_TRUE(k.ArtQuery->isOpen());
+    k.StopKesvanConn();
+}
+
+} // namespace
