@@ -1,0 +1,192 @@
+// The catalogue loaders of TAccessoryList: accessory lists by key ("Zubehoer"), fan lists
+// ("Ventilatoren") and single articles, each joined with the article documentation ("ZubDoku")
+// and the article master ("Artikel").
+#include "fancomp/Accessories.h"
+
+#include "base/WKADOCom.h"
+#include "base/WKNumbers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr double kMaxDiscount = 100.0; // percent
+
+/// Article type from its catalogue number; a number outside the known types reads as atAcc.
+TArtType artTypeOf(int v)
+{
+    return v >= atAcc && v <= atCAcc ? TArtType(v) : atAcc;
+}
+
+/// Sub-list type from its catalogue number; a number outside the known types reads as sltList.
+TSubListType subListTypeOf(int v)
+{
+    return v >= sltList && v <= sltSingle ? TSubListType(v) : sltList;
+}
+
+} // namespace
+
+bool TAccessoryList::startConnection()
+{
+    if (!fADOCom)
+        return false;
+    if (fADOCom->StartConn2() == dcsNone)
+        return false;
+    bindQueries();
+    return true;
+}
+
+QString TAccessoryList::selectList(const QString& tables) const
+{
+    return BuildSelectFieldList(fADOCom->ADOConnection(), tables);
+}
+
+void TAccessoryList::readRow(TAccessory& Acc, TWKADOQuery& Q, RowKind kind)
+{
+    const auto text = [&Q](const char* field) { return Q.AsString(QString::fromLatin1(field), QString()); };
+    const auto integer = [&Q](const char* field) { return Q.AsInteger(QString::fromLatin1(field), 0); };
+    const auto real = [&Q](const char* field) { return Q.AsDouble(QString::fromLatin1(field), 0.0); };
+    const auto flag = [&Q](const char* field) { return Q.AsBoolean(QString::fromLatin1(field), false); };
+    const bool single = kind == RowKind::SingleAcc;
+
+    switch (kind) {
+    case RowKind::ByKey:
+    case RowKind::SubList: Acc.ArtNo = text("AccArtNr"); break;
+    case RowKind::Venti: Acc.ArtNo = text("VentArtNr"); break;
+    case RowKind::SingleFan: Acc.ArtNo = text("Artikelnummer"); break;
+    case RowKind::SingleAcc: Acc.ArtNo = text("ArtNo"); break;
+    }
+    if (kind == RowKind::Venti)
+        Acc.Standard = flag("Standard");
+    else if (kind == RowKind::SingleFan)
+        Acc.Standard = true;
+    Acc.KdArtNo = text("KdArtNr");
+    Acc.LangID = text("LangID");
+    Acc.Bezeichnung.clear();
+    Acc.ShortCut = text("KurzBezeichnung");
+    Acc.AccType = text("AccType");
+    Acc.ArtType = artTypeOf(integer("Artikeltyp"));
+    if (!single) {
+        Acc.Std_Count = integer("Std_Count");
+        if (kind != RowKind::SingleFan)
+            Acc.SetAnzahl(Acc.Std_Count);
+        Acc.Min_Count = integer("Min_Count");
+        Acc.Alternative = flag("PreOpt");
+        if (kind == RowKind::ByKey || kind == RowKind::SubList)
+            Acc.ProgSelected = flag("ProgSelect");
+        Acc.MustHave = flag("Fixed");
+        Acc.AccIncluded = flag("AccIncluded");
+        Acc.maxOrderCount = integer("maxOrderCount");
+    }
+    Acc.Rabattfaehig = flag("Rabattfaehig");
+    Acc.DV_Fact = real("DV_Faktor");
+    Acc.DV_xHoch = real("DV_xHoch");
+    Acc.Zeichnungs_ID = text("ZeichnungsKennung");
+    Acc.PicID = AccPicFolder + text("Pic_Kennung");
+    Acc.PDFFile = text("PDFFile");
+    Acc.AText = text("AText_Kennung");
+    Acc.KBText = text("KBText_Kennung");
+    Acc.Width = real("Breite");
+    Acc.Height = real("Hoehe");
+    Acc.Depth = real("Tiefe");
+    Acc.Weight = real("Gewicht");
+    Acc.AddBlocks = text("ZusatzBS");
+    Acc.max_Rabatt = std::min(real("max_Rabatt"), kMaxDiscount);
+    // The unit price is the article row's price column while prices are shown.
+    Acc.SetMyPrice(fShowPrice && !fDBWaehrung.isEmpty() ? RoundTo2(Q.AsDouble(fDBWaehrung, 0.0)) : 0.0);
+    if (kind == RowKind::ByKey || kind == RowKind::SingleAcc) {
+        Acc.SubListID = text("SubAccList");
+        Acc.SubListType = subListTypeOf(integer("SubListType"));
+    }
+    AddFilesOfValue(Acc.AddFileList, *AddQuery, QStringLiteral("AccAdd_Files"), text("ZusatzDL"));
+
+    // Sub-lists are one level deep: LoadAsSubList does not read "SubAccList".
+    if (!Acc.SubListID.isEmpty()) {
+        Acc.CreateSubList(fADOCom);
+        TAccessoryList& sub = *Acc.SubAccessories;
+        sub.SetPreiseAnzeigen(fShowPrice);
+        sub.SetDiscount(fDiscount);
+        sub.SetDBWaehrung(fDBWaehrung);
+        sub.LoadAsSubList(Acc.SubListID);
+    }
+}
+
+int TAccessoryList::loadRows(const QString& sql, RowKind kind, int maxRows)
+{
+    ADOTemp->close();
+    ADOTemp->setSql(sql);
+    ADOTemp->Open();
+    int added = 0;
+    for (; !ADOTemp->eof() && (maxRows < 0 || added < maxRows); ADOTemp->next()) {
+        readRow(*AddItem(), *ADOTemp, kind);
+        ++added;
+    }
+    ADOTemp->close();
+    return added;
+}
+
+void TAccessoryList::LoadFromDB(QStringList& List)
+{
+    List.removeAll(QString());
+    if (List.isEmpty() || !startConnection())
+        return;
+    const QString head = QStringLiteral("SELECT ") + selectList(QStringLiteral("Zubehoer,ZubDoku,Artikel")) +
+                         QStringLiteral("FROM (Zubehoer INNER JOIN Artikel ON Zubehoer.AccArtNr = Artikel.Artikelnummer) "
+                                        "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE AccID=");
+    for (const QString& key : std::as_const(List))
+        loadRows(head + ADOTemp->QuotedStr(key) + QStringLiteral(" ORDER BY SortPos"), RowKind::ByKey);
+}
+
+void TAccessoryList::LoadAsSubList(const QString& ListName)
+{
+    if (ListName.isEmpty() || !startConnection())
+        return;
+    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("Zubehoer,ZubDoku,Artikel")) +
+                 QStringLiteral("FROM (Zubehoer INNER JOIN Artikel ON Zubehoer.AccArtNr = Artikel.Artikelnummer) "
+                                "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE AccID=") +
+                 ADOTemp->QuotedStr(ListName) + QStringLiteral(" ORDER BY SortPos"),
+             RowKind::SubList);
+}
+
+TAccessory* TAccessoryList::LoadSingleAcc(const QString& ArtNo)
+{
+    if (!startConnection())
+        return nullptr;
+    const int before = Count();
+    // One article per number: should the catalogue hold the number twice, the first row counts.
+    const int added = loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("ZubDoku,Artikel")) +
+                                   QStringLiteral("FROM (ZubDoku INNER JOIN Artikel ON ZubDoku.ArtNo = Artikel.Artikelnummer) "
+                                                  "WHERE ArtNo=") +
+                                   ADOTemp->QuotedStr(ArtNo),
+                               RowKind::SingleAcc, 1);
+    return added > 0 ? GetItem(before) : nullptr;
+}
+
+int TAccessoryList::LoadVentiList(const QString& ListName)
+{
+    if (ListName.isEmpty() || !startConnection())
+        return -1;
+    const int before = Count();
+    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("Ventilatoren,ZubDoku,Artikel")) +
+                 QStringLiteral("FROM (Ventilatoren INNER JOIN Artikel ON Ventilatoren.VentArtNr = Artikel.Artikelnummer) "
+                                "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE VentID=") +
+                 ADOTemp->QuotedStr(ListName) + QStringLiteral(" ORDER BY SortPos"),
+             RowKind::Venti);
+    int standard = -1;
+    for (int i = before; i < Count(); ++i)
+        if (fItems[size_t(i)]->Standard)
+            standard = i;
+    return standard;
+}
+
+void TAccessoryList::LoadSingleFan(const QString& ArtNr)
+{
+    if (ArtNr.isEmpty() || !startConnection())
+        return;
+    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("ZubDoku,Artikel")) +
+                 QStringLiteral("FROM Artikel INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo "
+                                "WHERE Artikelnummer=") +
+                 ADOTemp->QuotedStr(ArtNr),
+             RowKind::SingleFan);
+}
