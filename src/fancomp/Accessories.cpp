@@ -162,8 +162,8 @@ void TAccessory::SetToOriginal()
         copyArticleData(*OriginalAcc);
 }
 
-bool TAccessory::LoadFromDB(TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice,
-                            double ADiscount)
+bool TAccessory::LoadFromDB(
+    TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice, double ADiscount)
 {
     ClearData();
     if (!ADOCom)
@@ -175,10 +175,8 @@ bool TAccessory::LoadFromDB(TWKADOCom* ADOCom, const QString& AArtNo, const QStr
     const TAccessory* loaded = scratch.LoadSingleAcc(AArtNo);
     if (!loaded)
         return false;
-    TAccessoryList* parent = Parent;
-    Parent = nullptr; // a free article's sub-list would be made without holder; keep the loader's
     Assign(*loaded);
-    Parent = parent;
+    // A free article's sub-list is made without holder: it reads through the given one.
     if (SubAccessories && !SubAccessories->ADOCom())
         SubAccessories->SetADOCom(ADOCom);
     return true;

@@ -11,22 +11,15 @@
 // discounts in percent.
 
 #include "fancomp/AddFiles.h"
+#include "fancomp/KesvanTypes.h"
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 
 class TWKADOCom;
 class TWKADOQuery;
-
-// ---- enumerations of the component (stored in the catalogue as these numbers) ----------------
-/// Article type: accessory, fan, motor, wiring diagram, special accessory / fan / motor, custom
-/// accessory (column "Artikeltyp" 0 to 7).
-enum TArtType { atAcc, atFan, atMot, atWD, atSAcc, atSFan, atSMot, atCAcc };
-/// How an accessory's sub-list is counted (column "SubListType" 0 to 2).
-enum TSubListType { sltList, sltAddList, sltSingle };
 
 /// Folder of the accessory pictures; set by the main window at start-up and put before the
 /// picture names ("Pic_Kennung") by the accessory and motor loaders.
@@ -43,43 +36,43 @@ public:
     TAccessory& operator=(const TAccessory&) = delete;
 
     TAccessoryList* Parent = nullptr; ///< the list that holds the article; nullptr for a free article
-    bool Alternative = false;   ///< optional alternative ("PreOpt")
-    bool Found = false;         ///< free marker for callers; no loader sets it
-    bool Standard = false;      ///< standard fan of the variant (fan lists)
-    bool ProgSelected = false;  ///< preselected by the catalogue ("ProgSelect")
+    bool Alternative = false; ///< optional alternative ("PreOpt")
+    bool Found = false; ///< free marker for callers; no loader sets it
+    bool Standard = false; ///< standard fan of the variant (fan lists)
+    bool ProgSelected = false; ///< preselected by the catalogue ("ProgSelect")
     QString ArtNo;
-    QString KdArtNo;            ///< customer article number
-    QString LangID;             ///< text key of the designation
-    QString Bezeichnung;        ///< designation; loaders leave it empty (the motor accessory gets one)
-    QString ShortCut;           ///< short designation ("KurzBezeichnung")
-    QString AccType;            ///< accessory type key, searched by FindByAccType
+    QString KdArtNo; ///< customer article number
+    QString LangID; ///< text key of the designation
+    QString Bezeichnung; ///< designation; loaders leave it empty (the motor accessory gets one)
+    QString ShortCut; ///< short designation ("KurzBezeichnung")
+    QString AccType; ///< accessory type key, searched by FindByAccType
     TArtType ArtType = atAcc;
-    int Std_Count = 0;          ///< standard count; ResetCounts restores Anzahl to it
-    int Min_Count = 0;          ///< minimum count; the fan-grid kits keep their count per unit here
-    bool MustHave = false;      ///< fixed part that cannot be deselected ("Fixed")
-    bool AccIncluded = false;   ///< included in the main article
-    double max_Rabatt = 100.0;  ///< largest discount in %, at most 100
-    bool Rabattfaehig = true;   ///< discountable
+    int Std_Count = 0; ///< standard count; ResetCounts restores Anzahl to it
+    int Min_Count = 0; ///< minimum count; the fan-grid kits keep their count per unit here
+    bool MustHave = false; ///< fixed part that cannot be deselected ("Fixed")
+    bool AccIncluded = false; ///< included in the main article
+    double max_Rabatt = 100.0; ///< largest discount in %, at most 100
+    bool Rabattfaehig = true; ///< discountable
     double PriceFact = 1.0;
     double DV_Fact = 0.0, DV_xHoch = 0.0; ///< catalogue factors, read and copied only
-    QString PicID;              ///< picture file: AccPicFolder + "Pic_Kennung"
+    QString PicID; ///< picture file: AccPicFolder + "Pic_Kennung"
     QString PDFFile;
-    TAddFileList AddFileList;   ///< additional documents
-    QString AddFiles;           ///< free text; no loader sets it
-    QString Zeichnungs_ID;      ///< drawing key ("ZeichnungsKennung")
-    QString AText;              ///< article text key ("AText_Kennung")
-    QString KBText;             ///< short text key ("KBText_Kennung")
+    TAddFileList AddFileList; ///< additional documents
+    QString AddFiles; ///< free text; no loader sets it
+    QString Zeichnungs_ID; ///< drawing key ("ZeichnungsKennung")
+    QString AText; ///< article text key ("AText_Kennung")
+    QString KBText; ///< short text key ("KBText_Kennung")
     double Depth = 0.0, Width = 0.0, Height = 0.0; ///< mm
-    double Weight = 0.0;        ///< kg
-    QString AddBlocks;          ///< tender-text block keys ("ZusatzBS")
-    int DeliveryTime = 0;       ///< no loader sets it
-    int maxOrderCount = 0;      ///< largest order quantity
-    QStringList SpecialInfo;    ///< free list; no loader fills it
+    double Weight = 0.0; ///< kg
+    QString AddBlocks; ///< tender-text block keys ("ZusatzBS")
+    int DeliveryTime = 0; ///< no loader sets it
+    int maxOrderCount = 0; ///< largest order quantity
+    QStringList SpecialInfo; ///< free list; no loader fills it
     std::unique_ptr<TAccessoryList> SubAccessories; ///< parts; nullptr when the article has none
-    QString SubListID;          ///< key of the sub-list in "Zubehoer" ("SubAccList")
+    QString SubListID; ///< key of the sub-list in "Zubehoer" ("SubAccList")
     TSubListType SubListType = sltList;
     std::unique_ptr<TAccessory> OriginalAcc; ///< own data while a sub-article is shown (AssignSub)
-    QString EditBy;             ///< no loader sets it
+    QString EditBy; ///< no loader sets it
 
     /// Price of one unit (0 in this system: no price column is set).
     double MyPrice() const { return fPrice; }
@@ -110,8 +103,8 @@ public:
     /// Clears the article and loads it as LoadSingleAcc does, on queries of its own on the given
     /// holder (whose connection stays open). False when the holder is missing, its connection
     /// does not start or the article is not in the catalogue.
-    bool LoadFromDB(TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice,
-                    double ADiscount);
+    bool LoadFromDB(
+        TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice, double ADiscount);
 
 private:
     friend class TAccessoryList;

@@ -1,10 +1,9 @@
 // The catalogue loaders of TAccessoryList: accessory lists by key ("Zubehoer"), fan lists
 // ("Ventilatoren") and single articles, each joined with the article documentation ("ZubDoku")
 // and the article master ("Artikel").
-#include "fancomp/Accessories.h"
-
 #include "base/WKADOCom.h"
 #include "base/WKNumbers.h"
+#include "fancomp/Accessories.h"
 
 #include <algorithm>
 #include <utility>
@@ -52,10 +51,18 @@ void TAccessoryList::readRow(TAccessory& Acc, TWKADOQuery& Q, RowKind kind)
 
     switch (kind) {
     case RowKind::ByKey:
-    case RowKind::SubList: Acc.ArtNo = text("AccArtNr"); break;
-    case RowKind::Venti: Acc.ArtNo = text("VentArtNr"); break;
-    case RowKind::SingleFan: Acc.ArtNo = text("Artikelnummer"); break;
-    case RowKind::SingleAcc: Acc.ArtNo = text("ArtNo"); break;
+    case RowKind::SubList:
+        Acc.ArtNo = text("AccArtNr");
+        break;
+    case RowKind::Venti:
+        Acc.ArtNo = text("VentArtNr");
+        break;
+    case RowKind::SingleFan:
+        Acc.ArtNo = text("Artikelnummer");
+        break;
+    case RowKind::SingleAcc:
+        Acc.ArtNo = text("ArtNo");
+        break;
     }
     if (kind == RowKind::Venti)
         Acc.Standard = flag("Standard");
@@ -131,9 +138,9 @@ void TAccessoryList::LoadFromDB(QStringList& List)
     List.removeAll(QString());
     if (List.isEmpty() || !startConnection())
         return;
-    const QString head = QStringLiteral("SELECT ") + selectList(QStringLiteral("Zubehoer,ZubDoku,Artikel")) +
-                         QStringLiteral("FROM (Zubehoer INNER JOIN Artikel ON Zubehoer.AccArtNr = Artikel.Artikelnummer) "
-                                        "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE AccID=");
+    const QString head = QStringLiteral("SELECT ") + selectList(QStringLiteral("Zubehoer,ZubDoku,Artikel"))
+        + QStringLiteral("FROM (Zubehoer INNER JOIN Artikel ON Zubehoer.AccArtNr = Artikel.Artikelnummer) "
+                         "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE AccID=");
     for (const QString& key : std::as_const(List))
         loadRows(head + ADOTemp->QuotedStr(key) + QStringLiteral(" ORDER BY SortPos"), RowKind::ByKey);
 }
@@ -142,11 +149,11 @@ void TAccessoryList::LoadAsSubList(const QString& ListName)
 {
     if (ListName.isEmpty() || !startConnection())
         return;
-    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("Zubehoer,ZubDoku,Artikel")) +
-                 QStringLiteral("FROM (Zubehoer INNER JOIN Artikel ON Zubehoer.AccArtNr = Artikel.Artikelnummer) "
-                                "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE AccID=") +
-                 ADOTemp->QuotedStr(ListName) + QStringLiteral(" ORDER BY SortPos"),
-             RowKind::SubList);
+    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("Zubehoer,ZubDoku,Artikel"))
+            + QStringLiteral("FROM (Zubehoer INNER JOIN Artikel ON Zubehoer.AccArtNr = Artikel.Artikelnummer) "
+                             "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE AccID=")
+            + ADOTemp->QuotedStr(ListName) + QStringLiteral(" ORDER BY SortPos"),
+        RowKind::SubList);
 }
 
 TAccessory* TAccessoryList::LoadSingleAcc(const QString& ArtNo)
@@ -155,11 +162,11 @@ TAccessory* TAccessoryList::LoadSingleAcc(const QString& ArtNo)
         return nullptr;
     const int before = Count();
     // One article per number: should the catalogue hold the number twice, the first row counts.
-    const int added = loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("ZubDoku,Artikel")) +
-                                   QStringLiteral("FROM (ZubDoku INNER JOIN Artikel ON ZubDoku.ArtNo = Artikel.Artikelnummer) "
-                                                  "WHERE ArtNo=") +
-                                   ADOTemp->QuotedStr(ArtNo),
-                               RowKind::SingleAcc, 1);
+    const int added = loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("ZubDoku,Artikel"))
+            + QStringLiteral("FROM (ZubDoku INNER JOIN Artikel ON ZubDoku.ArtNo = Artikel.Artikelnummer) "
+                             "WHERE ArtNo=")
+            + ADOTemp->QuotedStr(ArtNo),
+        RowKind::SingleAcc, 1);
     return added > 0 ? GetItem(before) : nullptr;
 }
 
@@ -168,11 +175,11 @@ int TAccessoryList::LoadVentiList(const QString& ListName)
     if (ListName.isEmpty() || !startConnection())
         return -1;
     const int before = Count();
-    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("Ventilatoren,ZubDoku,Artikel")) +
-                 QStringLiteral("FROM (Ventilatoren INNER JOIN Artikel ON Ventilatoren.VentArtNr = Artikel.Artikelnummer) "
-                                "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE VentID=") +
-                 ADOTemp->QuotedStr(ListName) + QStringLiteral(" ORDER BY SortPos"),
-             RowKind::Venti);
+    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("Ventilatoren,ZubDoku,Artikel"))
+            + QStringLiteral("FROM (Ventilatoren INNER JOIN Artikel ON Ventilatoren.VentArtNr = Artikel.Artikelnummer) "
+                             "INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo WHERE VentID=")
+            + ADOTemp->QuotedStr(ListName) + QStringLiteral(" ORDER BY SortPos"),
+        RowKind::Venti);
     int standard = -1;
     for (int i = before; i < Count(); ++i)
         if (fItems[size_t(i)]->Standard)
@@ -184,9 +191,9 @@ void TAccessoryList::LoadSingleFan(const QString& ArtNr)
 {
     if (ArtNr.isEmpty() || !startConnection())
         return;
-    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("ZubDoku,Artikel")) +
-                 QStringLiteral("FROM Artikel INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo "
-                                "WHERE Artikelnummer=") +
-                 ADOTemp->QuotedStr(ArtNr),
-             RowKind::SingleFan);
+    loadRows(QStringLiteral("SELECT ") + selectList(QStringLiteral("ZubDoku,Artikel"))
+            + QStringLiteral("FROM Artikel INNER JOIN ZubDoku ON Artikel.Artikelnummer = ZubDoku.ArtNo "
+                             "WHERE Artikelnummer=")
+            + ADOTemp->QuotedStr(ArtNr),
+        RowKind::SingleFan);
 }

@@ -61,8 +61,8 @@ void AddFilesOfValue(TAddFileList& List, TWKADOQuery& Query, const QString& Tabl
         return;
     }
     Query.close();
-    Query.setSql(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE Kennung=") + Query.QuotedStr(Value) +
-                 QStringLiteral(" ORDER BY Show_Pos"));
+    Query.setSql(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE Kennung=") + Query.QuotedStr(Value)
+        + QStringLiteral(" ORDER BY Show_Pos"));
     Query.Open();
     AddFilesFromRows(List, Query);
     Query.close();

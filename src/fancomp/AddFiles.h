@@ -15,13 +15,13 @@ class TWKADOQuery;
 
 class TAddFile {
 public:
-    int Pos = 0;        ///< display position ("Show_Pos"); 1 for a document given inline
-    QString Kennung;    ///< identifier; the catalogue loaders leave it empty
-    QString LangID;     ///< language key; the catalogue loaders leave it empty
-    QString Title;      ///< title: the catalogue's text key "LangID", translated by the viewer
-    QString FileName;   ///< file name on the download server
-    QString FileType;   ///< document type (icon and handling in the viewer)
-    QString Folder;     ///< folder on the download server
+    int Pos = 0; ///< display position ("Show_Pos"); 1 for a document given inline
+    QString Kennung; ///< identifier; the catalogue loaders leave it empty
+    QString LangID; ///< language key; the catalogue loaders leave it empty
+    QString Title; ///< title: the catalogue's text key "LangID", translated by the viewer
+    QString FileName; ///< file name on the download server
+    QString FileType; ///< document type (icon and handling in the viewer)
+    QString Folder; ///< folder on the download server
 
     /// Copies Pos and the six texts.
     void Assign(const TAddFile& Source) { *this = Source; }

@@ -243,6 +243,17 @@ struct TFGData {
     TGeoSystem GeoSystem = gsmm;
     bool ConstructionOK = false, WidthOK = false, HeightOK = false, Space4Plate = false;
     QString Voltage;
+
+    /// Numbers 0, texts empty, RailSystem rasBoth, GeoSystem gsmm, ExtVentilation true, the four
+    /// flags false.
+    void Clear()
+    {
+        *this = TFGData();
+        RailSystem = rasBoth;
+        ExtVentilation = true;
+    }
+    /// Every field of Source.
+    void Assign(const TFGData& Source) { *this = Source; }
 };
 
 /// One corner of a defined operating area.

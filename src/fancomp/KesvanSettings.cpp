@@ -134,7 +134,13 @@ bool TKesvan::SetVarIndex(int Value)
         fVarIndex = Value;
         TVariante* v = fVarianten->GetItem(Value);
         // The variant's fans, accessories and drawing texts are read at its first selection
-        // (unless only variants are loaded); that read joins here with the per-variant loaders.
+        // (unless only variants are loaded).
+        if (v->unloaded && fLoadOptions != loVariants) {
+            fVarianten->LoadFans(*v);
+            fVarianten->LoadAccessorie(*v);
+            fVarianten->LoadDrawingDatas(*v);
+            v->unloaded = false;
+        }
         if (v->FanCount != fFanCount) {
             fFanCount = v->FanCount;
             fVolFactor = fFanCount * fExtVolFactor;

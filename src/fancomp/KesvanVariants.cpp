@@ -1,12 +1,46 @@
 #include "fancomp/KesvanVariants.h"
 
+#include "base/WKADOCom.h"
+#include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 
+#include <cmath>
+
+namespace {
+
+TWKADOCom* holderOf(const TVarianten* list)
+{
+    return list && list->fParent ? list->fParent->MyADOCom() : nullptr;
+}
+
+/// Sound pressure Lp (dB) at the distance rOld moved to rNew (m): 5 dB less per doubling of the
+/// distance, with 1/log10 2 taken as 10/3. Unchanged for rNew = rOld or rNew below 0.1 m.
+double moveSoundPressure(double rNew, double rOld, double Lp)
+{
+    if (fs::exactlyEqual(rNew, rOld) || !(rNew >= 0.1))
+        return Lp;
+    return Lp - 5.0 * (10.0 / 3.0) * std::log10(rNew / rOld);
+}
+
+} // namespace
+
+// ---- TVariante ---------------------------------------------------------------------------------
+
 TVariante::TVariante(TVarianten* Parent)
-    : fParent(Parent)
+    : TVariante(holderOf(Parent))
+{
+    fParent = Parent;
+}
+
+TVariante::TVariante(TWKADOCom* ADOCom)
+    : VarADO(ADOCom)
+    , fAccessories(std::make_unique<TAccessoryList>(ADOCom))
+    , fFans(std::make_unique<TAccessoryList>(ADOCom))
     , ErPCurve(std::make_unique<TKeCurve>())
 {
 }
+
+TVariante::~TVariante() = default;
 
 void TVariante::Clear()
 {
@@ -40,11 +74,56 @@ void TVariante::Clear()
     fMotordaten.Clear();
     fNenndaten.Clear();
     fND_DB.Clear();
+    fAccessories->ClearData();
+    fFans->ClearData();
     ErPCurve->Clear(true, 0);
+    AddFiles.ClearData();
     fSumPrice = fSumListPrice = 0.0;
     fCalculated = false;
     maxOrderCount = 0;
     CustomMotor = false;
+}
+
+void TVariante::Assign(const TVariante& Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    Position = Source.Position;
+    FanCount = Source.FanCount;
+    ArtNr = Source.ArtNr;
+    KdArtNr = Source.KdArtNr;
+    Preis = Source.Preis;
+    LangID = Source.LangID;
+    Bezeichnung = Source.Bezeichnung;
+    DrawingFile = Source.DrawingFile;
+    StepFile = Source.StepFile;
+    DXFFile = Source.DXFFile;
+    IFCFile = Source.IFCFile;
+    IFC_ID = Source.IFC_ID;
+    CatPicture = Source.CatPicture;
+    SchaltBild = Source.SchaltBild;
+    AText = Source.AText;
+    FestSpgTyp = Source.FestSpgTyp;
+    FanWeightDB = Source.FanWeightDB;
+    ApproWeight = Source.ApproWeight;
+    AccBasic = Source.AccBasic;
+    AccAdd = Source.AccAdd;
+    VentID = Source.VentID;
+    MotInArtNo = Source.MotInArtNo;
+    Laenge = Source.Laenge;
+    Breite = Source.Breite;
+    Hoehe = Source.Hoehe;
+    maxOrderCount = Source.maxOrderCount;
+    TLSType = Source.TLSType;
+    fMotordaten = Source.fMotordaten;
+    fNenndaten = Source.fNenndaten;
+    fND_DB = Source.fND_DB;
+    fAccessories->Assign(*Source.fAccessories);
+    fFans->Assign(*Source.fFans);
+    ErPCurve->Assign(Source.ErPCurve.get(), false);
+    AddFiles.Assign(Source.AddFiles);
+    CopyTLSData(Source.TLSDaten, TLSDaten);
 }
 
 void TVariante::CalcFanCountData()
@@ -60,9 +139,76 @@ void TVariante::CalcFanCountData()
     fCalculated = false;
 }
 
+bool TVariante::HaveCustomArticle() const
+{
+    for (int i = 0; i < fAccessories->Count(); ++i) {
+        const TArtType t = fAccessories->GetItem(i)->ArtType;
+        if (t == atCAcc || t == atSAcc)
+            return true;
+    }
+    return false;
+}
+
+int TVariante::AccessorieCount() const
+{
+    int n = 0;
+    for (int i = 0; i < fAccessories->Count(); ++i)
+        if (fAccessories->GetItem(i)->Anzahl() > 0.0)
+            ++n;
+    return n;
+}
+
+TAccessory* TVariante::SelFan() const
+{
+    for (int i = 0; i < fFans->Count(); ++i)
+        if (fFans->GetItem(i)->Anzahl() > 0.0)
+            return fFans->GetItem(i);
+    return nullptr;
+}
+
+QString TVariante::DrawingFileName() const
+{
+    return DrawingFile.isEmpty() ? QString() : DrawingPath + DrawingFile;
+}
+
+QString TVariante::WDFileName() const
+{
+    return SchaltBild.isEmpty() ? QString() : WDPath + SchaltBild;
+}
+
+void TVariante::SetSpecialFans()
+{
+    fFans->ClearData();
+    TAccessory* fan = fFans->AddItem();
+    fan->ArtType = atFan;
+    fan->SetAnzahl(FanCount);
+    fan->Standard = true;
+    fan->ArtNo = ArtNr;
+    fan->SetMyPrice(Preis);
+    fan->LangID = Bezeichnung;
+}
+
+// ---- TVarianten: housekeeping --------------------------------------------------------------------
+
 TVarianten::TVarianten(TKesvan* Parent)
     : fParent(Parent)
+    , VarQuery(std::make_unique<TWKADOQuery>())
+    , ADOTemp(std::make_unique<TWKADOQuery>())
 {
+    bindQueries(holderOf(this));
+}
+
+TVarianten::~TVarianten() = default;
+
+void TVarianten::bindQueries(TWKADOCom* ADOCom)
+{
+    // The list's queries have no holder: a failing statement reads as an empty result.
+    if (!ADOCom)
+        return;
+    if (VarQuery->connection() != ADOCom->ADOConnection())
+        VarQuery->setConnection(ADOCom->ADOConnection());
+    if (ADOTemp->connection() != ADOCom->ADOConnection())
+        ADOTemp->setConnection(ADOCom->ADOConnection());
 }
 
 TVariante* TVarianten::AddItem()
@@ -73,6 +219,15 @@ TVariante* TVarianten::AddItem()
     TVariante* added = Append(std::move(v));
     Index = Count() - 1;
     return added;
+}
+
+void TVarianten::Assign(const TVarianten& Source)
+{
+    if (&Source == this)
+        return;
+    fDiscount = Source.fDiscount;
+    for (int i = 0; i < Source.Count(); ++i)
+        AddItem()->Assign(*Source.GetItem(i));
 }
 
 void TVarianten::SetFanCount(int n)
@@ -105,4 +260,28 @@ void TVarianten::SetWDPath(const QString& s)
     fWDPath = s;
     for (int i = 0; i < Count(); ++i)
         GetItem(i)->WDPath = s;
+}
+
+void TVarianten::SetTLSDistance(double Value)
+{
+    for (TVariante* v = First(); v; v = Next()) {
+        TTLSData& tls = v->TLSDaten;
+        tls.MyDistance = Value;
+        const bool movable = tls.NoiseDistance > 0.0;
+        for (TTLSStep& step : tls.TSteps)
+            step.NoiseAtX = movable ? moveSoundPressure(Value, tls.NoiseDistance, step.Noise) : step.Noise;
+    }
+}
+
+TVariante* TVarianten::GetCMVariante() const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetItem(i)->CustomMotor)
+            return GetItem(i);
+    return nullptr;
+}
+
+void TVarianten::LoadFromDB(int myVarIndex)
+{
+    Q_UNUSED(myVarIndex);
 }

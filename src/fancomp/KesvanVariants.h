@@ -1,36 +1,85 @@
 #pragma once
 // The article variants of the loaded fan type: TVariante (one article with its motor, nominal,
-// air-curtain and drawing data) and TVarianten (the component's owning list with a cursor).
-// This file holds the data of a variant and the list housekeeping that the component's settings
-// use (fan count, paths, discount); reading the variants from the catalogue, their accessories,
-// fan articles and files come with the variant loaders.
+// air-curtain and drawing data, accessories, fan articles and files) and TVarianten (the
+// component's owning list with a cursor) with its loaders.
+//
+// TVarianten::LoadFromDB reads every variant of the fan type at once (article, files, dimensions,
+// motor, nominal data); the heavier per-variant data (fan articles, accessories with the fan-grid
+// kits, drawing texts) is read when the component selects a variant for the first time. What the
+// loaders need of the component is gathered in a TVariantLoadContext; the component's list builds
+// it from its component (Context), tests and benchmarks may pass one of their own.
+//
+// Nothing here raises or reports: a failing statement reads as an empty result, missing rows and
+// columns give the readers' defaults. Sizes in mm (or inch in the inch geometry system), weights
+// in kg, powers in kW (or hp with puHP).
 
 #include "curves/KeCurve.h"
 #include "curves/ObjectList.h"
+#include "fancomp/Accessories.h"
+#include "fancomp/AddFiles.h"
 #include "fancomp/KesvanRecords.h"
+#include "fancomp/Kits.h"
 
 #include <QString>
 #include <memory>
 
 class TKesvan;
 class TVarianten;
+class TWKADOCom;
+class TWKADOQuery;
+
+/// What the variant loaders read of the component: its holder and article query, the loaded fan
+/// type's keys, the motor and belt-drive filters, the arrangement, units, load options, prices and
+/// fan-grid settings.
+struct TVariantLoadContext {
+    TWKADOCom* ADOCom = nullptr; ///< the component's connection holder; nullptr: nothing is read
+    TWKADOQuery* ArtQuery = nullptr; ///< open query on "Artikel" (article lookups); nullptr: none found
+    QString vTyp; ///< fan type key
+    QString Frequenz; ///< frequency key of the fan type ("50Hz", "50/60Hz", ...)
+    int MotorID = 0; ///< motor maker key
+    QString MotorTyp; ///< "EC", "IEC", ...
+    QString ActiveCode; ///< release codes, separated by blanks
+    bool Riementrieb = false; ///< belt-drive fan type
+    double BDSpeed = 0.0; ///< belt-drive speed, 1/min
+    double BDPower = 0.0; ///< belt-drive power, kW
+    QString MotSize, MotPoles, MotBauform, MotProt; ///< motor filter texts
+    double MotPower = 0.0; ///< motor filter power, kW
+    int maxFanCount = 0; ///< fixed fan count of a fan grid (0: none)
+    int FanCount = 1; ///< fans of the arrangement
+    QString DataPrefix; ///< replaces "PREFIX" in file names and list keys
+    TGeoSystem GeoSystem = gsmm;
+    TPowerSystem PowerSystem = puKW;
+    TLoadOptions LoadOptions = loAll;
+    TNominalData GlobaleND; ///< the fan type's nominal data (whole arrangement)
+    QString GCC; ///< price column of "Artikel" (empty: prices 0)
+    double Discount = 0.0; ///< percent
+    QString Raster; ///< fan-grid raster ("2x3")
+    TFGKitInput Grid; ///< fan-grid sizes (mm) and counts for the kits
+
+    /// A fan with an IEC motor: MotorID >= 1 and MotorTyp "IEC".
+    bool IsIEC() const { return MotorID >= 1 && MotorTyp == QStringLiteral("IEC"); }
+};
 
 class TVariante {
 public:
-    /// A cleared variant of the list Parent (nullptr for a variant without list): unloaded,
-    /// Position -1, FanCount 1, paths empty.
+    /// A cleared variant of the list Parent (nullptr for a variant without list): VarADO is the
+    /// list's component's holder, unloaded, Position -1, FanCount 1, paths empty.
     explicit TVariante(TVarianten* Parent);
+    /// The same without list, reading through the given holder.
+    explicit TVariante(TWKADOCom* ADOCom);
+    ~TVariante();
     TVariante(const TVariante&) = delete;
     TVariante& operator=(const TVariante&) = delete;
 
+    TWKADOCom* VarADO = nullptr; ///< holder of the accessory and fan lists
     bool unloaded = true; ///< per-variant data (fans, accessories, drawing texts) not read yet
     TVarianten* fParent = nullptr;
-    int Position = -1; ///< catalogue position
+    int Position = -1; ///< catalogue position ("Pos")
     int FanCount = 1; ///< fans of the arrangement
-    QString ArtNr;
+    QString ArtNr; ///< article number ("Artikel_Nr")
     QString KdArtNr;
     double Preis = 0.0;
-    QString LangID;
+    QString LangID; ///< text key of the designation; empty for "NOID"
     QString Bezeichnung;
     QString DrawingFile;
     QString StepFile, DXFFile, IFCFile, IFC_ID;
@@ -41,10 +90,10 @@ public:
     bool ApproWeight = false;
     double FanWeight = 0.0; ///< weight of the arrangement: FanCount × (FanWeightDB + motor weight)
     double FanWeightDB = 0.0; ///< catalogue weight of one fan
-    QString AccBasic;
-    QString AccAdd;
-    QString VentID;
-    bool MotInArtNo = false;
+    QString AccBasic; ///< key of the basic accessory list ("AccID_Basic")
+    QString AccAdd; ///< key of the additional accessory list ("AccID_Add")
+    QString VentID; ///< key of the fan-article list ("Ventilatoren")
+    bool MotInArtNo = false; ///< the motor is part of the article
     double Laenge = 0.0, Breite = 0.0, Hoehe = 0.0;
     QString TLSType;
     TTLSData TLSDaten;
@@ -52,17 +101,33 @@ public:
     TMotorDaten fMotordaten; ///< the variant's IEC motor
     TNominalData fNenndaten; ///< nominal data of the whole arrangement (FanCount fans)
     TNominalData fND_DB; ///< nominal data of one fan as the catalogue gives them
+    std::unique_ptr<TAccessoryList> fAccessories;
+    std::unique_ptr<TAccessoryList> fFans;
     std::unique_ptr<TKeCurve> ErPCurve;
     double fSumPrice = 0.0, fSumListPrice = 0.0;
     bool fCalculated = false; ///< price sums are current
     int maxOrderCount = 0;
     QString DrawingPath, WDPath;
     bool CustomMotor = false;
+    TAddFileList AddFiles; ///< additional files
+
+    TAccessoryList& Accessories() const { return *fAccessories; }
+    TAccessoryList& Fans() const { return *fFans; }
+    /// An accessory has the article type atCAcc or atSAcc.
+    bool HaveCustomArticle() const;
+    /// Number of accessories whose count is above 0.
+    int AccessorieCount() const;
+    /// The first fan article whose count is above 0; nullptr when none.
+    TAccessory* SelFan() const;
 
     /// Resets the variant: Position -1, FanCount 1, texts empty, numbers 0, unloaded true,
-    /// CustomMotor false; motor, both nominal records, the curve, air-curtain and drawing data
-    /// cleared. FanWeightDB, DrawingPath and WDPath keep their values.
+    /// CustomMotor false; motor, both nominal records, both lists, the curve, the files,
+    /// air-curtain and drawing data cleared. FanWeightDB, DrawingPath and WDPath keep their values.
     void Clear();
+    /// Clear, then a copy of Source's catalogue data, motor, nominal data, lists (deep), curve,
+    /// files and air-curtain data. Not copied: unloaded (stays true), FanWeight, DrawDatas, the
+    /// paths and CustomMotor.
+    void Assign(const TVariante& Source);
     /// fNenndaten := fND_DB with I1, I2, P1, P2 and KFactor multiplied by FanCount (voltages,
     /// speeds, pressures and temperatures stay those of one fan); FanWeight := FanCount ×
     /// (FanWeightDB + motor weight); price sums marked stale.
@@ -77,17 +142,30 @@ public:
     /// Nothing happens for ERP.Typ 0 or ERP.State 0. Every computed field is cleared first; a
     /// curve without a best efficiency point or a power outside every rating row leaves State 2.
     void CalcErPData(const TKeCurve& CalcCurve, TKesvan& MyKesvan);
+    /// DrawingPath + DrawingFile; empty without DrawingFile.
+    QString DrawingFileName() const;
+    /// WDPath + SchaltBild; empty without SchaltBild.
+    QString WDFileName() const;
+    /// The fan articles become one article for the variant itself: atFan, Anzahl FanCount,
+    /// Standard, ArtNo ArtNr, price Preis, LangID := Bezeichnung.
+    void SetSpecialFans();
 };
 
 class TVarianten : public TOwningCursorList<TVariante> {
 public:
+    /// An empty list of the component (nullptr: a list without component, whose Context reads
+    /// nothing).
     explicit TVarianten(TKesvan* Parent);
+    ~TVarianten();
 
     TKesvan* fParent;
 
     /// Creates a variant of this list, appends it, moves the cursor to it and gives it the list's
     /// DrawingPath and WDPath.
     TVariante* AddItem();
+    /// Copies the discount and appends a deep copy of every variant of Source (the list is not
+    /// emptied first).
+    void Assign(const TVarianten& Source);
 
     /// Every variant gets FanCount := n and recomputes its fan-count data.
     void SetFanCount(int n);
@@ -100,9 +178,75 @@ public:
     const QString& WDPath() const { return fWDPath; }
     /// Stored and copied into every variant.
     void SetWDPath(const QString& s);
+    /// Every variant's air-curtain data: MyDistance := Value (m) and each step's NoiseAtX := its
+    /// Noise moved from the catalogue's NoiseDistance to Value. A catalogue distance of 0 or less
+    /// (or not a number) cannot be moved from: NoiseAtX := Noise.
+    void SetTLSDistance(double Value);
+
+    // ---- loading the list ------------------------------------------------------------------------
+    /// What the loaders read of the component (defaults without component).
+    TVariantLoadContext Context() const;
+    /// Loads the variants of the component's current fan type (LoadFromDB with Context()). False
+    /// when the release codes are no codes of letters and digits (no variant is read then).
+    bool LoadFromDB();
+    /// Frees all variants, then reads the fan type's variants from "Varianten" (joined with
+    /// "MOTOR" for IEC motors of makers outside 100..109), with their articles, files,
+    /// dimensions, linked drawings, motors and nominal data. A belt-drive fan type gets variants
+    /// only when BDSpeed and BDPower are set. With a component, a variant whose motor matches the
+    /// motor filter is selected on the component at once. False only for invalid release codes.
+    bool LoadFromDB(const TVariantLoadContext& Ctx);
+    /// Reads nothing (kept for the fan-type load with a given variant).
+    void LoadFromDB(int myVarIndex);
+
+    // ---- per-variant loaders ---------------------------------------------------------------------
+    /// The variant's motor from the current row of the variant statement (with Ctx's article
+    /// query and the motor's efficiency factors and documentation), and the nominal data of one
+    /// fan from the motor.
+    void LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& Ctx);
+    /// The variant's motor as a copy of myMot, the nominal data of one fan from it and, unless
+    /// the fan type is a belt drive, control by frequency converter.
+    void LoadMotorDaten(TVariante& VarItem, const TMotorDaten& myMot, const TVariantLoadContext& Ctx);
+    /// For LinkedID > 0 the variant takes the "DrawingFile" of that "Varianten" row (without
+    /// "PREFIX" replacement) and its drawing texts.
+    void LoadLinkedData(TVariante& VarItem, int LinkedID, const TVariantLoadContext& Ctx);
+    /// The drawing texts of the variant's drawing from "DrawingData" (not for ".PNG" drawings).
+    /// A drawing whose texts were read already is not read again.
+    void LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext& Ctx);
+    void LoadDrawingDatas(TVariante& VarItem) { LoadDrawingDatas(VarItem, Context()); }
+    /// The variant's files := the "Add_Files" rows of Key (emptied first).
+    void LoadVariantAddFiles(TVariante& VarItem, const QString& Key, const TVariantLoadContext& Ctx);
+    /// The variant's accessories: the motor accessory, the series kit, the accessory lists of the
+    /// raster, the fan count and the plain keys, then the rail, top and side kits.
+    void LoadAccessorie(TVariante& VarItem, const TVariantLoadContext& Ctx);
+    void LoadAccessorie(TVariante& VarItem) { LoadAccessorie(VarItem, Context()); }
+    /// The variant's fan articles from its fan list (or its own article); standard fans count
+    /// FanCount.
+    void LoadFans(TVariante& VarItem, const TVariantLoadContext& Ctx);
+    void LoadFans(TVariante& VarItem) { LoadFans(VarItem, Context()); }
+
+    // ---- fan-grid kits of a variant (with the component's grid settings) -------------------------
+    void CalcFGSeriesKit(TVariante& VarItem, const TVariantLoadContext& Ctx);
+    void CalcFGRailKit(TAccessory* Acc, const TVariantLoadContext& Ctx);
+    void CalcFGTopKit(TAccessory* Acc, const TVariantLoadContext& Ctx);
+    void CalcFGSideKit(TAccessory* Acc, const TVariantLoadContext& Ctx);
+
+    // ---- custom-motor variants -------------------------------------------------------------------
+    /// The first variant marked CustomMotor; nullptr when none.
+    TVariante* GetCMVariante() const;
+    /// Completes a custom-motor variant from the first ordinary variant with the same motor kind,
+    /// frame size and frequency, then loads its accessories and adds its motor. False when no such
+    /// variant exists.
+    bool LoadCMVar(TVariante& CMVar);
 
 private:
+    /// Reads one variant from the current row of VarQuery (step "row" of the list load).
+    TVariante* readVariant(const TVariantLoadContext& Ctx, bool joined, int fanCount, bool oneVariant);
+    /// Both queries on the holder's connection.
+    void bindQueries(TWKADOCom* ADOCom);
+
     double fDiscount = 0.0;
     QString fDrawingPath;
     QString fWDPath;
+    std::unique_ptr<TWKADOQuery> VarQuery; ///< the variant statement
+    std::unique_ptr<TWKADOQuery> ADOTemp; ///< statements of the loaders
 };

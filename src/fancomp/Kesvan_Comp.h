@@ -17,6 +17,7 @@
 #include "curves/OperatingPoint.h"
 #include "fancomp/KesvanErP.h"
 #include "fancomp/DefAreas.h"
+#include "fancomp/FanGrid.h"
 #include "fancomp/KesvanMotors.h"
 #include "fancomp/KesvanNoise.h"
 #include "fancomp/KesvanRecords.h"
@@ -321,7 +322,9 @@ public:
     /// Selects the variant at Value. An empty list or a negative Value gives -1 (no variant). An
     /// index beyond the list stores nothing and returns false. When the chosen variant has another
     /// fan count, the component takes it and reloads the curves; for a fan with an IEC motor the
-    /// curves are reloaded on every write (they depend on the selected motor).
+    /// curves are reloaded on every write (they depend on the selected motor). The first selection
+    /// of a variant reads its fan articles, accessories and drawing texts (not with LoadOptions
+    /// loVariants).
     /// Returns true unless Value was a non-negative index that names no variant.
     bool SetVarIndex(int Value);
     /// The variant at VarIndex; nullptr when VarIndex names no variant of the list.
@@ -420,6 +423,17 @@ private:
 
 public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------
+    // ---- fan-grid raster and custom fan grids (variants, accessories and kits) --------------------
+    /// Fans side by side in Raster: the part before the first "x" as an integer, else 0.
+    int RHoriCount() const;
+    /// Fans stacked in Raster: the part after the first "x" as an integer; 0 without one.
+    int RVertCount() const;
+    /// Appends a custom fan-grid entry unless one for the impeller size BG exists.
+    void AddCustFG(int BG, int Hori, int Vert, bool CheckMech);
+    /// Removes every custom fan-grid entry.
+    void ClearCustFG();
+    TCustFanGrids CustFanGrids; ///< custom fan-grid entries
+    // ---- end of the fan-grid block -----------------------------------------------------------
 
     // ---- public members --------------------------------------------------------------------------
     TWKADOQuery* ArtQuery = nullptr; ///< the article table, open while the connection is open

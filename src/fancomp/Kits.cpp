@@ -69,8 +69,8 @@ std::vector<KitPart> partsOf(KitQuery& kq, const QString& option)
     std::vector<KitPart> parts;
     if (option.isEmpty())
         return parts;
-    TWKADOQuery& q = kq.run(QStringLiteral("SELECT * FROM FG_KitDefinition WHERE FG_Option=") + kq.quoted(option) +
-                            QStringLiteral(" ORDER BY OrderPos"));
+    TWKADOQuery& q = kq.run(QStringLiteral("SELECT * FROM FG_KitDefinition WHERE FG_Option=") + kq.quoted(option)
+        + QStringLiteral(" ORDER BY OrderPos"));
     for (; !q.eof(); q.next()) {
         KitPart p;
         p.count = q.AsInteger(QStringLiteral("Count"), 0);
@@ -131,7 +131,7 @@ void setPlaceholderCount(TAccessory& Acc)
 /// of their formulas; all fixed.
 void loadFormulaParts(KitQuery& kq, const TFGKitInput& In, const KitOption& o, TAccessoryList& sub)
 {
-    for (const QString& option : {o.basic, o.option}) {
+    for (const QString& option : { o.basic, o.option }) {
         for (const KitPart& p : partsOf(kq, option)) {
             TAccessory* a = sub.LoadSingleAcc(p.artNo);
             if (!a)
@@ -166,10 +166,9 @@ int KitSupportRails(TWKADOCom& ADOCom, const TFGKitInput& In)
 {
     KitQuery kq(ADOCom);
     // Of the rows up to the grid's vertical count the one for the most fans applies.
-    TWKADOQuery& q = kq.run(QStringLiteral("SELECT * FROM FG_KitNeedSupport WHERE vtyp=") + kq.quoted(In.vTyp) +
-                            QStringLiteral(" AND MotorID=") + QString::number(In.MotorID) +
-                            QStringLiteral(" AND VertCount<=") + QString::number(In.RVertCount) +
-                            QStringLiteral(" ORDER BY VertCount DESC"));
+    TWKADOQuery& q = kq.run(QStringLiteral("SELECT * FROM FG_KitNeedSupport WHERE vtyp=") + kq.quoted(In.vTyp)
+        + QStringLiteral(" AND MotorID=") + QString::number(In.MotorID) + QStringLiteral(" AND VertCount<=")
+        + QString::number(In.RVertCount) + QStringLiteral(" ORDER BY VertCount DESC"));
     const int rails = q.eof() ? 0 : q.AsInteger(QStringLiteral("Rails"), 0);
     q.close();
     return rails;
@@ -181,11 +180,11 @@ void CalcFGSeriesKit(TWKADOCom& ADOCom, const TFGKitInput& In, TAccessoryList& A
     if (!(W > 0.0))
         return;
     KitQuery kq(ADOCom);
-    const KitOption o = firstOption(
-        kq, QStringLiteral("SELECT * FROM FG_Kits WHERE MainCat=") + QString::number(In.MainCat) +
-                QStringLiteral(" AND SubCat=") + QString::number(In.SubCat) + QStringLiteral(" AND SerieID=") +
-                QString::number(In.SerieID) + QStringLiteral(" AND maxWidth>=") + num(W) +
-                QStringLiteral(" ORDER BY maxWidth"));
+    const KitOption o = firstOption(kq,
+        QStringLiteral("SELECT * FROM FG_Kits WHERE MainCat=") + QString::number(In.MainCat)
+            + QStringLiteral(" AND SubCat=") + QString::number(In.SubCat) + QStringLiteral(" AND SerieID=")
+            + QString::number(In.SerieID) + QStringLiteral(" AND maxWidth>=") + num(W)
+            + QStringLiteral(" ORDER BY maxWidth"));
     if (o.option.isEmpty())
         return;
     const int rails = KitSupportRails(ADOCom, In);
@@ -213,9 +212,9 @@ void CalcFGRailKit(TWKADOCom& ADOCom, const TFGKitInput& In, TAccessory* Acc)
     // A width that is not a number selects no kit (its statement could not run).
     if (W > 0.0) {
         KitQuery kq(ADOCom);
-        const KitOption o = firstOption(kq, QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") +
-                                                kq.quoted(Acc->ArtNo) + QStringLiteral(" AND maxSize>=") + num(W) +
-                                                QStringLiteral(" ORDER BY maxSize"));
+        const KitOption o = firstOption(kq,
+            QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(Acc->ArtNo)
+                + QStringLiteral(" AND maxSize>=") + num(W) + QStringLiteral(" ORDER BY maxSize"));
         if (!o.option.isEmpty()) {
             TAccessoryList& sub = newSubList(ADOCom, *Acc);
             const int rails = KitSupportRails(ADOCom, In);
@@ -244,10 +243,10 @@ void CalcFGTopKit(TWKADOCom& ADOCom, const TFGKitInput& In, TAccessory* Acc)
     const double O = In.FreeHeight - In.minHeight; // height oversize
     if (W > 0.0 && !std::isnan(O)) {
         KitQuery kq(ADOCom);
-        const KitOption o = firstOption(
-            kq, QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(Acc->ArtNo) +
-                    QStringLiteral(" AND maxSize>=") + num(W) + QStringLiteral(" AND minOversize < ") + num(O) +
-                    QStringLiteral(" AND maxOversize >= ") + num(O) + QStringLiteral(" ORDER BY maxSize"));
+        const KitOption o = firstOption(kq,
+            QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(Acc->ArtNo)
+                + QStringLiteral(" AND maxSize>=") + num(W) + QStringLiteral(" AND minOversize < ") + num(O)
+                + QStringLiteral(" AND maxOversize >= ") + num(O) + QStringLiteral(" ORDER BY maxSize"));
         if (o.any())
             loadFormulaParts(kq, In, o, newSubList(ADOCom, *Acc));
     }
@@ -258,15 +257,15 @@ void CalcFGSideKit(TWKADOCom& ADOCom, const TFGKitInput& In, TAccessory* Acc)
 {
     if (!Acc)
         return;
-    const double Ow = In.FreeWidth - In.minWidth;   // width oversize
+    const double Ow = In.FreeWidth - In.minWidth; // width oversize
     const double Oh = In.FreeHeight - In.minHeight; // height oversize
     KitQuery kq(ADOCom);
     if (Ow > 0.0) {
-        const KitOption o = firstOption(
-            kq, QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(Acc->ArtNo) +
-                    QStringLiteral(" AND maxSize=") + QString::number(In.RVertCount) +
-                    QStringLiteral(" AND minOversize < ") + num(Ow) + QStringLiteral(" AND maxOversize >= ") + num(Ow) +
-                    QStringLiteral(" ORDER BY maxSize"));
+        const KitOption o = firstOption(kq,
+            QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(Acc->ArtNo)
+                + QStringLiteral(" AND maxSize=") + QString::number(In.RVertCount)
+                + QStringLiteral(" AND minOversize < ") + num(Ow) + QStringLiteral(" AND maxOversize >= ") + num(Ow)
+                + QStringLiteral(" ORDER BY maxSize"));
         if (o.any())
             loadFormulaParts(kq, In, o, newSubList(ADOCom, *Acc));
     }
@@ -279,11 +278,10 @@ void CalcFGSideKit(TWKADOCom& ADOCom, const TFGKitInput& In, TAccessory* Acc)
     const qsizetype s = key.indexOf(QLatin1Char('S'), 0, Qt::CaseInsensitive);
     if (s >= 0)
         key.replace(s, 1, QStringLiteral("TS"));
-    const KitOption top = firstOption(
-        kq, QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(key) +
-                QStringLiteral(" AND minOversize < ") + num(Oh) + QStringLiteral(" AND maxOversize >= ") + num(Oh) +
-                QStringLiteral(" AND minOversize < ") + num(Ow) + QStringLiteral(" AND maxOversize >= ") + num(Ow) +
-                QStringLiteral(" ORDER BY maxSize"));
+    const KitOption top = firstOption(kq,
+        QStringLiteral("SELECT * FROM FG_Kits WHERE AccArtNo=") + kq.quoted(key) + QStringLiteral(" AND minOversize < ")
+            + num(Oh) + QStringLiteral(" AND maxOversize >= ") + num(Oh) + QStringLiteral(" AND minOversize < ")
+            + num(Ow) + QStringLiteral(" AND maxOversize >= ") + num(Ow) + QStringLiteral(" ORDER BY maxSize"));
     if (top.any())
         loadFormulaParts(kq, In, top, *Acc->SubAccessories);
 }

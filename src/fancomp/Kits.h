@@ -19,17 +19,17 @@ class TWKADOCom;
 /// The fan-grid settings of the component that the kit calculations read. Lengths in mm (the
 /// caller converts from its geometry system).
 struct TFGKitInput {
-    double FreeWidth = 0.0;  ///< free width of the wall
+    double FreeWidth = 0.0; ///< free width of the wall
     double FreeHeight = 0.0; ///< free height of the wall
-    double minWidth = 0.0;   ///< width the grid needs at least
-    double minHeight = 0.0;  ///< height the grid needs at least
+    double minWidth = 0.0; ///< width the grid needs at least
+    double minHeight = 0.0; ///< height the grid needs at least
     bool useTopRail = false;
     bool useBottomRail = false;
     int MainCat = 0, SubCat = 0, SerieID = 0; ///< category of the fan type
-    QString vTyp;            ///< fan type key
-    int MotorID = 0;         ///< motor maker key
-    int RHoriCount = 0;      ///< fans side by side (raster)
-    int RVertCount = 0;      ///< fans stacked vertically (raster)
+    QString vTyp; ///< fan type key
+    int MotorID = 0; ///< motor maker key
+    int RHoriCount = 0; ///< fans side by side (raster)
+    int RVertCount = 0; ///< fans stacked vertically (raster)
 };
 
 /// Number of parts from a count formula: an empty formula gives C. Otherwise every letter C, then

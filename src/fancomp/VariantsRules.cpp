@@ -3,7 +3,6 @@
 #include "base/WKDBConn.h"
 
 #include <QStringList>
-
 #include <cmath>
 
 std::optional<QString> ReleaseCodeFilter(const QString& Codes, const QString& Provider, const QString& Field)
@@ -16,8 +15,8 @@ std::optional<QString> ReleaseCodeFilter(const QString& Codes, const QString& Pr
         for (const QChar c : code)
             if (!c.isLetterOrNumber())
                 return std::nullopt;
-        terms.append(Field + QStringLiteral(" LIKE ") +
-                     QuoteForProvider(QLatin1Char('%') + code + QLatin1Char('%'), Provider));
+        terms.append(
+            Field + QStringLiteral(" LIKE ") + QuoteForProvider(QLatin1Char('%') + code + QLatin1Char('%'), Provider));
     }
     if (terms.isEmpty())
         return QString();

@@ -3,7 +3,6 @@
 // catalogue's release codes and the motor pole numbers around a belt-drive speed.
 
 #include <QString>
-
 #include <optional>
 
 /// The release clause for the codes in Codes (separated by blanks): "(" + one term

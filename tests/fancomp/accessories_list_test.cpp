@@ -71,7 +71,7 @@ struct TypeCase {
     int expected; // index in the list, -1 for none
 };
 
-class FindByAccType : public ::testing::TestWithParam<TypeCase> {};
+class FindByAccType : public ::testing::TestWithParam<TypeCase> { };
 
 TEST_P(FindByAccType, UpperCaseContainsEveryPart)
 {
@@ -89,14 +89,11 @@ TEST_P(FindByAccType, UpperCaseContainsEveryPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Accessories, FindByAccType,
-                         ::testing::Values(TypeCase{"lower_case_text", "fg_railkit", 0, 1},
-                                           TypeCase{"parts_all_contained", "FG;RAIL", 0, 1},
-                                           TypeCase{"part_missing", "FG;TOP;RAIL", 0, -1},
-                                           TypeCase{"second_kind", "FG;TOP", 0, 2},
-                                           TypeCase{"from_start_index", "railkit", 2, 3},
-                                           TypeCase{"empty_text", "", 0, -1},
-                                           TypeCase{"not_there", "Motor", 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(TypeCase { "lower_case_text", "fg_railkit", 0, 1 },
+        TypeCase { "parts_all_contained", "FG;RAIL", 0, 1 }, TypeCase { "part_missing", "FG;TOP;RAIL", 0, -1 },
+        TypeCase { "second_kind", "FG;TOP", 0, 2 }, TypeCase { "from_start_index", "railkit", 2, 3 },
+        TypeCase { "empty_text", "", 0, -1 }, TypeCase { "not_there", "Motor", 0, -1 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AccessoryList, FindByArtNoIsExact)
 {
@@ -150,7 +147,7 @@ TEST(AccessoryList, DeleteAndRemoveIncludedMoveTheCursorBack)
     ASSERT_EQ(list.Count(), 1);
 
     TAccessoryList inc(nullptr);
-    for (const char* n : {"P", "Q", "R", "S", "T"})
+    for (const char* n : { "P", "Q", "R", "S", "T" })
         add(inc, n, "t");
     inc.GetItem(0)->AccIncluded = true;
     inc.GetItem(2)->AccIncluded = true;
@@ -175,7 +172,7 @@ TEST(AccessoryList, AssignCopiesDeepWithSubListsAndOriginal)
     kit->SubListID = QStringLiteral("SUB_MS_400");
     kit->SubListType = sltAddList;
     kit->AddFileList.AddItem()->FileName = QStringLiteral("ms.pdf");
-    kit->SpecialInfo = QStringList{QStringLiteral("a b"), QStringLiteral("c")};
+    kit->SpecialInfo = QStringList { QStringLiteral("a b"), QStringLiteral("c") };
     kit->CreateSubList(nullptr);
     add(*kit->SubAccessories, "SCH-M8", "Kleinteile", 8, 8);
     kit->OriginalAcc = std::make_unique<TAccessory>();

@@ -1,7 +1,6 @@
 // The accessory loaders on the sample catalogue: lists by key, fan lists, single articles, the
 // column mapping of each loader, sub-lists, documents and failing connections.
 #include "fancomp/Accessories.h"
-
 #include "sample_holder.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +32,14 @@ TEST_F(AccessoryLoad, ListsByKeyInKeyOrderThenSortPos)
     auto com = samplehold::smallHolder();
     TAccessoryList list(com.get());
     list.AddItem()->ArtNo = QStringLiteral("BEFORE"); // the loader appends
-    QStringList keys{QStringLiteral("ZB_RKE_250"), QString(), QStringLiteral("za_ec")};
+    QStringList keys { QStringLiteral("ZB_RKE_250"), QString(), QStringLiteral("za_ec") };
     list.LoadFromDB(keys);
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("ZB_RKE_250"), QStringLiteral("za_ec")}));
+    EXPECT_EQ(keys, (QStringList { QStringLiteral("ZB_RKE_250"), QStringLiteral("za_ec") }));
     // Rows written by the generator: ZB_RKE_250 = SG, ED, MR, FMS, MS (SortPos 1..5); ZA_EC = PT, RS3.
-    EXPECT_EQ(artNos(list), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("SG-250"), QStringLiteral("ED-250"),
-                                         QStringLiteral("MR-250"), QStringLiteral("FMS-250"), QStringLiteral("MS-250"),
-                                         QStringLiteral("PT"), QStringLiteral("RS3")}));
+    EXPECT_EQ(artNos(list),
+        (QStringList { QStringLiteral("BEFORE"), QStringLiteral("SG-250"), QStringLiteral("ED-250"),
+            QStringLiteral("MR-250"), QStringLiteral("FMS-250"), QStringLiteral("MS-250"), QStringLiteral("PT"),
+            QStringLiteral("RS3") }));
     EXPECT_TRUE(com->Connected()); // the connection the loader started stays open
 
     const TAccessory* sg = list.GetItem(1);
@@ -77,7 +77,7 @@ TEST_F(AccessoryLoad, ListsByKeyInKeyOrderThenSortPos)
     EXPECT_EQ(ms->SubListID, QStringLiteral("SUB_MS_250"));
     ASSERT_TRUE(ms->SubAccessories);
     const TAccessoryList& sub = *ms->SubAccessories;
-    EXPECT_EQ(artNos(sub), (QStringList{QStringLiteral("MR-250"), QStringLiteral("SCH-M8")}));
+    EXPECT_EQ(artNos(sub), (QStringList { QStringLiteral("MR-250"), QStringLiteral("SCH-M8") }));
     EXPECT_DOUBLE_EQ(sub.GetItem(0)->Anzahl(), 1.0); // Std_Count 1
     EXPECT_DOUBLE_EQ(sub.GetItem(1)->Anzahl(), 8.0);
     EXPECT_EQ(sub.GetItem(1)->Min_Count, 8);
@@ -92,7 +92,7 @@ TEST_F(AccessoryLoad, PricesFromThePriceColumnWhileShown)
     auto com = samplehold::smallHolder();
     TAccessoryList list(com.get());
     list.SetDBWaehrung(QStringLiteral("Preis"));
-    QStringList keys{QStringLiteral("ZB_RKE_250")};
+    QStringList keys { QStringLiteral("ZB_RKE_250") };
     list.LoadFromDB(keys);
     ASSERT_GE(list.Count(), 1);
     EXPECT_DOUBLE_EQ(list.GetItem(0)->MyPrice(), 0.0); // prices not shown
@@ -127,18 +127,18 @@ TEST_F(AccessoryLoad, ColumnMappingOfTheFiveLoaders)
         bool subList;
     };
     const Expect rows[] = {
-        {"LoadFromDB", false, 3, 3, 2, true, true, 20, true},
-        {"LoadAsSubList", false, 3, 3, 2, true, true, 20, false},
-        {"LoadVentiList", true, 3, 3, 2, true, false, 20, false},
-        {"LoadSingleFan", true, 0, 0, 0, false, false, 20, false},
-        {"LoadSingleAcc", false, 0, 0, 0, false, false, 0, true},
+        { "LoadFromDB", false, 3, 3, 2, true, true, 20, true },
+        { "LoadAsSubList", false, 3, 3, 2, true, true, 20, false },
+        { "LoadVentiList", true, 3, 3, 2, true, false, 20, false },
+        { "LoadSingleFan", true, 0, 0, 0, false, false, 20, false },
+        { "LoadSingleAcc", false, 0, 0, 0, false, false, 0, true },
     };
     for (const Expect& e : rows) {
         SCOPED_TRACE(e.loader);
         TAccessoryList list(com.get());
         const QString loader = QString::fromLatin1(e.loader);
         if (loader == QLatin1String("LoadFromDB")) {
-            QStringList keys{QStringLiteral("MAP")};
+            QStringList keys { QStringLiteral("MAP") };
             list.LoadFromDB(keys);
         } else if (loader == QLatin1String("LoadAsSubList")) {
             list.LoadAsSubList(QStringLiteral("MAP"));
@@ -183,10 +183,10 @@ TEST_F(AccessoryLoad, ColumnMappingOfTheFiveLoaders)
 TEST_F(AccessoryLoad, SubListsAreOneLevelDeep)
 {
     // SCH-M8, a part of SUB_MS_450, gets a sub-list key of its own.
-    auto copy = samplehold::changedCopy({"UPDATE ZubDoku SET SubAccList='SUB_MS_400' WHERE ArtNo='SCH-M8'"});
+    auto copy = samplehold::changedCopy({ "UPDATE ZubDoku SET SubAccList='SUB_MS_400' WHERE ArtNo='SCH-M8'" });
     auto com = samplehold::holderOn(*copy);
     TAccessoryList list(com.get());
-    QStringList keys{QStringLiteral("ZB_RKE_450")};
+    QStringList keys { QStringLiteral("ZB_RKE_450") };
     list.LoadFromDB(keys);
     const TAccessory* ms = list.FindByArtNo(QStringLiteral("MS-450"));
     ASSERT_NE(ms, nullptr);
@@ -204,7 +204,7 @@ TEST_F(AccessoryLoad, SubListsAreOneLevelDeep)
 
 TEST_F(AccessoryLoad, FanListsAndTheirStandardFan)
 {
-    auto copy = samplehold::changedCopy({"UPDATE Ventilatoren SET Standard=-1 WHERE VentID='VL_FWE450-3EC'"});
+    auto copy = samplehold::changedCopy({ "UPDATE Ventilatoren SET Standard=-1 WHERE VentID='VL_FWE450-3EC'" });
     auto shared = samplehold::smallHolder();
     auto changed = samplehold::holderOn(*copy);
 
@@ -238,7 +238,7 @@ TEST_F(AccessoryLoad, SingleArticlesWithQuotesAndMissingOnes)
 {
     auto com = samplehold::smallHolder();
     TAccessoryList list(com.get());
-    for (const QString& no : {QStringLiteral("O'FLEX-400"), QStringLiteral("FS-400\"")}) {
+    for (const QString& no : { QStringLiteral("O'FLEX-400"), QStringLiteral("FS-400\"") }) {
         const TAccessory* a = list.LoadSingleAcc(no);
         ASSERT_NE(a, nullptr) << no.toStdString();
         EXPECT_EQ(a->ArtNo, no);
@@ -262,7 +262,7 @@ TEST_F(AccessoryLoad, NoConnectionReadsNothing)
     samplehold::SampleFolder empty; // no catalogue below it
     auto com = samplehold::holderOn(empty);
     TAccessoryList list(com.get());
-    QStringList keys{QStringLiteral("ZB_RKE_250")};
+    QStringList keys { QStringLiteral("ZB_RKE_250") };
     list.LoadFromDB(keys);
     list.LoadAsSubList(QStringLiteral("SUB_MS_250"));
     list.LoadSingleFan(QStringLiteral("100027"));

@@ -1,9 +1,8 @@
 // Additional files: the list's cursor and lookups, deep copies, the inline form and the key form
 // read from the sample catalogue.
-#include "fancomp/AddFiles.h"
-
 #include "base/WKADOQuery.h"
 #include "curves/CurveErrors.h"
+#include "fancomp/AddFiles.h"
 #include "sample_holder.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +89,7 @@ struct InlineCase {
     const char* title;
 };
 
-class InlineFile : public ::testing::TestWithParam<InlineCase> {};
+class InlineFile : public ::testing::TestWithParam<InlineCase> { };
 
 TEST_P(InlineFile, FieldsFilledInOrder)
 {
@@ -108,14 +107,13 @@ TEST_P(InlineFile, FieldsFilledInOrder)
     EXPECT_TRUE(f->LangID.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AddFiles, InlineFile,
-    ::testing::Values(InlineCase{"four_fields", "PDF;x.pdf;docs;Manual", "PDF", "x.pdf", "docs", "Manual"},
-                      InlineCase{"two_fields_keep_the_file_name", "PDF;x.pdf", "PDF", "x.pdf", "", ""},
-                      InlineCase{"three_fields_empty_title", "DWG;a.dwg;CAD/", "DWG", "a.dwg", "CAD/", ""},
-                      InlineCase{"title_keeps_further_separators", "PDF;x.pdf;d;Teil 1;Teil 2", "PDF", "x.pdf", "d",
-                                 "Teil 1;Teil 2"},
-                      InlineCase{"empty_fields", ";;;", "", "", "", ""}),
+INSTANTIATE_TEST_SUITE_P(AddFiles, InlineFile,
+    ::testing::Values(InlineCase { "four_fields", "PDF;x.pdf;docs;Manual", "PDF", "x.pdf", "docs", "Manual" },
+        InlineCase { "two_fields_keep_the_file_name", "PDF;x.pdf", "PDF", "x.pdf", "", "" },
+        InlineCase { "three_fields_empty_title", "DWG;a.dwg;CAD/", "DWG", "a.dwg", "CAD/", "" },
+        InlineCase {
+            "title_keeps_further_separators", "PDF;x.pdf;d;Teil 1;Teil 2", "PDF", "x.pdf", "d", "Teil 1;Teil 2" },
+        InlineCase { "empty_fields", ";;;", "", "", "", "" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddFilesOfValue, KeyRowsInShowPosOrderInlineAndEmpty)

@@ -21,6 +21,9 @@ struct TKesvanTestAccess {
     static TSoundData& soundAW(TKesvan& k) { return k.fSoundAW; }
     static int& motorIDField(TKesvan& k) { return k.fMotorID; }
     static TCurveType& curveType(TKesvan& k) { return k.fCurveType; }
+    static QString& frequenz(TKesvan& k) { return k.fFrequenz; }
+    static int& subCat(TKesvan& k) { return k.fSubCat; }
+    static int& serieID(TKesvan& k) { return k.fSerieID; }
 };
 
 /// A component that counts how often a setting asks for the curves to be reloaded.

@@ -8,13 +8,11 @@
 //     "c+y" (C 2); basic SK_BASIS: angle "x/2" (C 1); top closing FG-TSK: TSK_A: plate "max(x,y)",
 //     2 angles
 //   support rails of FWE 450-3EC: 1 from 3 fans stacked, 2 from 5
-#include "fancomp/Kits.h"
-
 #include "fancomp/Accessories.h"
+#include "fancomp/Kits.h"
 #include "sample_holder.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
@@ -26,7 +24,7 @@ struct FormulaCase {
     int expected;
 };
 
-class KitFormula : public ::testing::TestWithParam<FormulaCase> {};
+class KitFormula : public ::testing::TestWithParam<FormulaCase> { };
 
 TEST_P(KitFormula, CountFromTheFormula)
 {
@@ -34,18 +32,15 @@ TEST_P(KitFormula, CountFromTheFormula)
     EXPECT_EQ(EvalKitFormula(QString::fromUtf8(k.formula), k.c, k.x, k.y), k.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kits, KitFormula,
-    ::testing::Values(FormulaCase{"empty_gives_count", "", 4, 9, 9, 4},
-                      FormulaCase{"count_times_columns", "C*X", 2, 3, 0, 6},
-                      FormulaCase{"half_rounded_up", "x/2", 0, 3, 0, 2}, // 1.5
-                      FormulaCase{"lower_case_letters", "c+y", 1, 0, 5, 6},
-                      FormulaCase{"function_name_broken_by_x", "max(x,1)", 1, 2, 3, 0},
-                      FormulaCase{"brackets", "C*(X+1)*(Y+1)", 1, 2, 3, 12},
-                      FormulaCase{"negative_result", "-x", 1, 3, 0, -3},
-                      FormulaCase{"parse_error", "(c+", 1, 1, 1, 0},
-                      FormulaCase{"division_by_zero", "c/y", 1, 1, 0, 0},
-                      FormulaCase{"beyond_integer_range", "1e20", 1, 1, 1, 0}),
+INSTANTIATE_TEST_SUITE_P(Kits, KitFormula,
+    ::testing::Values(FormulaCase { "empty_gives_count", "", 4, 9, 9, 4 },
+        FormulaCase { "count_times_columns", "C*X", 2, 3, 0, 6 },
+        FormulaCase { "half_rounded_up", "x/2", 0, 3, 0, 2 }, // 1.5
+        FormulaCase { "lower_case_letters", "c+y", 1, 0, 5, 6 },
+        FormulaCase { "function_name_broken_by_x", "max(x,1)", 1, 2, 3, 0 },
+        FormulaCase { "brackets", "C*(X+1)*(Y+1)", 1, 2, 3, 12 }, FormulaCase { "negative_result", "-x", 1, 3, 0, -3 },
+        FormulaCase { "parse_error", "(c+", 1, 1, 1, 0 }, FormulaCase { "division_by_zero", "c/y", 1, 1, 0, 0 },
+        FormulaCase { "beyond_integer_range", "1e20", 1, 1, 1, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// The grid FWE 450-3EC in a wall of 2400 × 2300 mm: raster 2x3 (2 side by side, 3 stacked).
@@ -110,7 +105,7 @@ TEST_F(Kits, SupportRailsOfTheMostFansNotAboveTheStack)
     const struct {
         int vert;
         int rails;
-    } rows[] = {{2, 0}, {3, 1}, {4, 1}, {5, 2}, {6, 2}};
+    } rows[] = { { 2, 0 }, { 3, 1 }, { 4, 1 }, { 5, 2 }, { 6, 2 } };
     for (const auto& r : rows) {
         in.RVertCount = r.vert;
         EXPECT_EQ(KitSupportRails(*com, in), r.rails) << r.vert;
@@ -126,7 +121,7 @@ TEST_F(Kits, SeriesKitTakesTheSmallestFittingWidth)
     // 2400 mm -> width 4000: rails 3000 (count 2 per unit: top 2 + bottom 2 + 1 support rail 2 = 6)
     // and 6 fillers.
     CalcFGSeriesKit(*com, fweGrid(), list);
-    expectParts(list, 1, {{"FG-RAIL-3000", 6, 2, true}, {"FG-FILL-50", 6, 6, true}});
+    expectParts(list, 1, { { "FG-RAIL-3000", 6, 2, true }, { "FG-FILL-50", 6, 6, true } });
 
     // No rails and 2 stacked (no support rails): the rail counts 0 and is not fixed.
     TAccessoryList bare(com.get());
@@ -135,9 +130,9 @@ TEST_F(Kits, SeriesKitTakesTheSmallestFittingWidth)
     in.RVertCount = 2;
     in.FreeWidth = 2000; // exactly the smallest width
     CalcFGSeriesKit(*com, in, bare);
-    expectParts(bare, 0, {{"FG-RAIL-1500", 0, 2, false}, {"FG-FILL-50", 4, 4, true}});
+    expectParts(bare, 0, { { "FG-RAIL-1500", 0, 2, false }, { "FG-FILL-50", 4, 4, true } });
 
-    for (double w : {0.0, -5.0, 9000.0, std::numeric_limits<double>::quiet_NaN()}) {
+    for (double w : { 0.0, -5.0, 9000.0, std::numeric_limits<double>::quiet_NaN() }) {
         TAccessoryList none(com.get());
         in.FreeWidth = w;
         CalcFGSeriesKit(*com, in, none);
@@ -147,15 +142,15 @@ TEST_F(Kits, SeriesKitTakesTheSmallestFittingWidth)
 
 TEST_F(Kits, RailPartWithThreeSupportRailsCountsTen)
 {
-    auto copy = samplehold::changedCopy(
-        {"UPDATE FG_KitNeedSupport SET Rails=3 WHERE vtyp='FWE 450-3EC' AND VertCount=5"});
+    auto copy
+        = samplehold::changedCopy({ "UPDATE FG_KitNeedSupport SET Rails=3 WHERE vtyp='FWE 450-3EC' AND VertCount=5" });
     auto changed = samplehold::holderOn(*copy);
     TFGKitInput in = fweGrid();
     in.RVertCount = 5;
     TAccessoryList list(changed.get());
     CalcFGSeriesKit(*changed, in, list);
     // Count 2: top rail 2 + bottom rail 2 + 3 support rails × 2 = 10.
-    expectParts(list, 0, {{"FG-RAIL-3000", 10, 2, true}, {"FG-FILL-50", 6, 6, true}});
+    expectParts(list, 0, { { "FG-RAIL-3000", 10, 2, true }, { "FG-FILL-50", 6, 6, true } });
 }
 
 TEST_F(Kits, RailKitFillsThePlaceholder)
@@ -169,14 +164,14 @@ TEST_F(Kits, RailKitFillsThePlaceholder)
     ASSERT_TRUE(rk->SubAccessories);
     EXPECT_DOUBLE_EQ(rk->SubAccessories->Discount(), 5.0);
     // Size 3000: 1 rail per unit × (top + bottom + 1 support rail) = 3; clamps stay 0.
-    expectParts(*rk->SubAccessories, 0, {{"FG-RAIL-3000", 3, 1, true}, {"FG-CLAMP", 0, 2, false}});
+    expectParts(*rk->SubAccessories, 0, { { "FG-RAIL-3000", 3, 1, true }, { "FG-CLAMP", 0, 2, false } });
 
     // Without rails the rail part counts 0 but is fixed.
     TFGKitInput in = fweGrid();
     in.useTopRail = in.useBottomRail = false;
     in.RVertCount = 1;
     CalcFGRailKit(*com, in, rk);
-    expectParts(*rk->SubAccessories, 0, {{"FG-RAIL-3000", 0, 1, true}, {"FG-CLAMP", 0, 2, false}});
+    expectParts(*rk->SubAccessories, 0, { { "FG-RAIL-3000", 0, 1, true }, { "FG-CLAMP", 0, 2, false } });
 
     // No kit for the width: the placeholder counts 0.
     TAccessory* wide = placeholder(list, "FG-RK");
@@ -196,14 +191,14 @@ TEST_F(Kits, TopKitByHeightOversize)
     CalcFGTopKit(*com, fweGrid(), tk);
     EXPECT_DOUBLE_EQ(tk->Anzahl(), 1.0);
     ASSERT_TRUE(tk->SubAccessories);
-    expectParts(*tk->SubAccessories, 0, {{"FG-ANGLE", 2, 2, true}, {"FG-PLATE-T", 2, 2, true}});
+    expectParts(*tk->SubAccessories, 0, { { "FG-ANGLE", 2, 2, true }, { "FG-PLATE-T", 2, 2, true } });
 
     // Oversize 200 -> TK_L: 2 angles, plate 2 × 2 = 4, screws 1 × 3 × 4 = 12.
     TFGKitInput in = fweGrid();
     in.minHeight = 2100;
     CalcFGTopKit(*com, in, tk);
     expectParts(*tk->SubAccessories, 0,
-                {{"FG-ANGLE", 2, 2, true}, {"FG-PLATE-T", 4, 4, true}, {"FG-SCREW", 12, 12, true}});
+        { { "FG-ANGLE", 2, 2, true }, { "FG-PLATE-T", 4, 4, true }, { "FG-SCREW", 12, 12, true } });
 
     // Oversize 500: no kit row, no sub-list, the placeholder counts 0.
     TAccessory* fresh = placeholder(list, "FG-TK");
@@ -224,11 +219,8 @@ TEST_F(Kits, SideKitWithItsTopClosing)
     EXPECT_DOUBLE_EQ(sk->Anzahl(), 1.0);
     ASSERT_TRUE(sk->SubAccessories);
     expectParts(*sk->SubAccessories, 0,
-                {{"FG-ANGLE", 1, 1, true},
-                 {"FG-PLATE-S", 3, 3, true},
-                 {"FG-SCREW", 5, 5, true},
-                 {"FG-PLATE-T", 0, 0, true},
-                 {"FG-ANGLE", 2, 2, true}});
+        { { "FG-ANGLE", 1, 1, true }, { "FG-PLATE-S", 3, 3, true }, { "FG-SCREW", 5, 5, true },
+            { "FG-PLATE-T", 0, 0, true }, { "FG-ANGLE", 2, 2, true } });
 
     // Free width equal to the minimum width: no parts, count 0.
     TAccessory* flush = placeholder(list, "FG-SK");
@@ -243,9 +235,12 @@ TEST_F(Kits, SideKitTopClosingKeyReplacesTheFirstS)
 {
     // A side kit "abs-s1": its top closing is looked up under "abTS-s1", not "abs-TS1".
     auto copy = samplehold::changedCopy({
-        "INSERT INTO FG_Kits (AccArtNo, maxSize, minOversize, maxOversize, FGOption) VALUES ('abs-s1', 3, -1, 300, 'SK_3')",
-        "INSERT INTO FG_Kits (AccArtNo, maxSize, minOversize, maxOversize, FGOption) VALUES ('ABTS-S1', 0, -1, 300, 'RK_1500')",
-        "INSERT INTO FG_Kits (AccArtNo, maxSize, minOversize, maxOversize, FGOption) VALUES ('abs-TS1', 0, -1, 300, 'RK_6000')",
+        "INSERT INTO FG_Kits (AccArtNo, maxSize, minOversize, maxOversize, FGOption) VALUES ('abs-s1', 3, -1, 300, "
+        "'SK_3')",
+        "INSERT INTO FG_Kits (AccArtNo, maxSize, minOversize, maxOversize, FGOption) VALUES ('ABTS-S1', 0, -1, 300, "
+        "'RK_1500')",
+        "INSERT INTO FG_Kits (AccArtNo, maxSize, minOversize, maxOversize, FGOption) VALUES ('abs-TS1', 0, -1, 300, "
+        "'RK_6000')",
     });
     auto changed = samplehold::holderOn(*copy);
     TAccessoryList list(changed.get());
@@ -276,7 +271,7 @@ TEST_F(Kits, NoFreeSizesGiveNoParts)
     CalcFGTopKit(*com, unset, tk);
     CalcFGSideKit(*com, unset, sk);
     EXPECT_EQ(list.Count(), 3);
-    for (const TAccessory* a : {rk, tk, sk}) {
+    for (const TAccessory* a : { rk, tk, sk }) {
         EXPECT_DOUBLE_EQ(a->Anzahl(), 0.0) << a->ArtNo.toStdString();
         EXPECT_EQ(a->SubAccessories, nullptr);
     }

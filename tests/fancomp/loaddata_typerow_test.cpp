@@ -231,7 +231,7 @@ TEST(LoadTLSData, StepsOfTheVariantsAirCurtain)
     TKesvan k;
     connectSample(k);
     ASSERT_TRUE(k.StartKesvanConn());
-    TVariante v(nullptr);
+    TVariante v(static_cast<TVarianten*>(nullptr));
     v.TLSType = QStringLiteral("TLS_TLS120-2E_W");
     k.LoadTLSData(*k.TempQuery(), true, v);
     EXPECT_TRUE(v.TLSDaten.TSteps.empty()) << "variants only: nothing read";

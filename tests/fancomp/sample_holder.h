@@ -1,41 +1,25 @@
 #pragma once
-// The small generated sample catalogue for the variant, accessory and kit tests: written once per
-// test executable into a temporary folder, opened through a connection holder with the provider
-// and password of its "DBConn.cfg"; writable copies for tests that need rows the catalogue lacks.
+// Connection holders on the small generated sample catalogue for the variant, accessory and kit
+// tests: the shared data set (read only) and private copies changed by a few statements for rows
+// the catalogue lacks. The provider and password come from the data set's "DBConn.cfg".
 
 #include "base/WKADOCom.h"
+#include "sample_catalogue.h"
 #include "samplegen/SampleConfig.h"
-#include "samplegen/SampleGen.h"
+#include "support/QtPrint.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <memory>
 
 namespace samplehold {
 
-/// A folder with the data set (or a copy of its catalogue) below it.
-struct SampleFolder {
-    QTemporaryDir dir;
-    QString source() const { return dir.path() + QStringLiteral("/Source/"); }
-};
+using SampleFolder = sampletest::CatalogueFolder;
 
-/// The small data set, generated on first use and kept for the rest of the executable.
+/// The small data set of the test executable.
 inline const SampleFolder& smallData()
 {
-    static const std::unique_ptr<SampleFolder> folder = [] {
-        auto f = std::make_unique<SampleFolder>();
-        QString error;
-        if (!f->dir.isValid() || !fs::samplegen::generateSampleData({f->dir.path(), 0, 1}, &error))
-            ADD_FAILURE() << "sample data: " << error.toStdString();
-        return f;
-    }();
-    return *folder;
+    return sampletest::smallSample();
 }
 
 /// A holder on the catalogue below folder, configured from the data set's "DBConn.cfg".
@@ -62,19 +46,8 @@ inline std::unique_ptr<TWKADOCom> smallHolder()
 /// A private copy of the small catalogue, changed by the given statements (Access dialect).
 inline std::unique_ptr<SampleFolder> changedCopy(std::initializer_list<const char*> statements)
 {
-    auto f = std::make_unique<SampleFolder>();
-    EXPECT_TRUE(QDir().mkpath(f->source()));
-    const QString file = f->source() + QStringLiteral("KFX.mdb");
-    EXPECT_TRUE(QFile::copy(smallData().source() + QStringLiteral("KFX.mdb"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    auto com = holderOn(*f, dbmReadWrite);
-    EXPECT_TRUE(com->StartConn());
-    TWKADOQuery* q = com->NewQuery();
-    for (const char* sql : statements) {
-        q->setSql(QString::fromUtf8(sql));
-        q->execSql();
-    }
-    com->StopConn(dcsNew);
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f, statements);
     return f;
 }
 

@@ -107,6 +107,11 @@ void SqliteFile::createTable(const TableDef& def)
     }
     sql += ")";
     exec(sql.c_str());
+    for (const char* column : def.indexed) {
+        const std::string index = "CREATE INDEX " + quotedName((std::string(def.name) + "_" + column).c_str()) + " ON " +
+                                  quotedName(def.name) + " (" + quotedName(column) + ")";
+        exec(index.c_str());
+    }
 }
 
 void SqliteFile::createIndex(const IndexDef& def)

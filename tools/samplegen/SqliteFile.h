@@ -26,6 +26,9 @@ struct ColumnDef {
 struct TableDef {
     const char* name;
     std::vector<ColumnDef> columns;
+    /// Key columns the catalogue keeps an index on (one index per column, as the catalogue's own
+    /// key fields): the loaders look rows up by them.
+    std::vector<const char*> indexed = {};
 };
 
 /// An index over columns of one table (lookups of a fan type's rows by key).
@@ -46,7 +49,7 @@ public:
     /// Creates a new, empty file at path (an existing file there is replaced), registers the
     /// catalogue text semantics and opens a transaction.
     bool create(const QString& path);
-    /// Creates a table with the columns of def, in their order.
+    /// Creates a table with the columns of def, in their order, and the indexes of its key columns.
     void createTable(const TableDef& def);
     /// Creates an index over the columns of def (best after the rows are written).
     void createIndex(const IndexDef& def);

@@ -1,0 +1,199 @@
+// Per-variant loaders read while the variant list is loaded: the variant's IEC motor, its linked
+// drawing with the drawing texts, and its additional files.
+#include "base/WKADOCom.h"
+#include "base/WKNumbers.h"
+#include "fancomp/KesvanUnits.h"
+#include "fancomp/KesvanVariants.h"
+#include "platform/core/FloatText.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxDiscount = 100.0; // percent
+
+/// Efficiency of the motor at its rated power from its own polynomial factors in log10(P / kW);
+/// 0 when the power is 0 or less or the polynomial gives no finite value.
+double ownMotorEfficiency(const TMotorDaten& m, TPowerSystem PowerSystem)
+{
+    const double kW = PowerSystem == puHP ? m.PNenn / kHPPerKW : m.PNenn;
+    if (!(kW > 0.0))
+        return 0.0;
+    const double x = std::log10(kW);
+    const double eta = (((m.factA * x + m.factB) * x + m.factC) * x + m.factD) * x + m.factE;
+    return std::isfinite(eta) ? eta : 0.0;
+}
+
+/// The nominal data of one fan follow the motor.
+void nominalFromMotor(TVariante& v)
+{
+    const TMotorDaten& m = v.fMotordaten;
+    TNominalData& nd = v.fND_DB;
+    nd.U = m.U;
+    nd.f = fs::floatToStr(m.f);
+    nd.IP = m.IP;
+    nd.N1 = m.NNenn;
+    nd.I1 = m.INenn;
+    nd.P1 = m.PNenn;
+    nd.N2 = nd.I2 = nd.P2 = 0.0;
+}
+
+QString singleQuoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+void TVarianten::LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& Ctx)
+{
+    TWKADOQuery& q = *VarQuery;
+    const auto text = [&q](const char* field) { return q.AsString(QString::fromLatin1(field), QString()); };
+    const auto real = [&q](const char* field) { return q.AsDouble(QString::fromLatin1(field), 0.0); };
+    TMotorDaten& m = VarItem.fMotordaten;
+    m.Clear();
+    m.Baugroesse = text("MotBG");
+    m.ID = q.AsInteger(QStringLiteral("MotHst"), 0);
+    m.Bauform = text("MotBF");
+    if (text("ArtNr").isEmpty())
+        return; // no joined motor row: size, maker and mounting form only
+
+    m.ExMot = q.AsBoolean(QStringLiteral("Ex_Motor"), false);
+    m.ArtNr = text("ArtNr");
+    m.Polzahl = text("Polzahl");
+    m.U = text("Spannung");
+    m.f = real("MOTOR.Frequenz");
+    m.PAusl = real("LeistungAusl");
+    m.eta = real("Wirkungsgrad");
+    m.Hersteller = text("Hersteller");
+    m.ISOKlasse = text("ISOKlasse");
+    m.IP = text("Schutzart");
+    m.PNenn = real("NennLeistung");
+    m.INenn = real("NennStrom");
+    m.NNenn = real("NennDrehzahl");
+    m.maxN = real("maxN");
+    m.SF = real("Sicherheit");
+    m.Gewicht = real("Motor.Gewicht");
+    m.DWelle = real("Wellendurchmesser");
+    m.MotSchutz = text("Motorschutz");
+    m.etaRT = real("ETA_RT");
+    m.EffKlasse = text("Effizienzklasse");
+    m.CalcEta = q.AsBoolean(QStringLiteral("CalcEta"), false);
+    m.HtID = text("HtDef");
+
+    m.HK_Preis = 0.0;
+    m.max_Rabatt = kMaxDiscount;
+    m.Rabattfaehig = false;
+    TWKADOQuery* art = Ctx.ArtQuery;
+    if (art && art->locate(QStringLiteral("Artikelnummer"), m.ArtNr)) {
+        m.HK_Preis = Ctx.GCC.isEmpty() ? 0.0 : RoundTo2(art->AsDouble(Ctx.GCC, 0.0));
+        m.Rabattfaehig = art->AsBoolean(QStringLiteral("Rabattfaehig"), false);
+        m.max_Rabatt = std::min(art->AsDouble(QStringLiteral("max_Rabatt"), 0.0), kMaxDiscount);
+    }
+
+    TWKADOQuery& t = *ADOTemp;
+    if (!m.HtID.isEmpty()) {
+        t.close();
+        t.setSql(QStringLiteral("SELECT * FROM Motor_HtDef WHERE HtID=") + t.QuotedStr(m.HtID));
+        t.Open();
+        if (!t.eof()) {
+            m.factA = t.AsDouble(QStringLiteral("A"), 0.0);
+            m.factB = t.AsDouble(QStringLiteral("B"), 0.0);
+            m.factC = t.AsDouble(QStringLiteral("C"), 0.0);
+            m.factD = t.AsDouble(QStringLiteral("D"), 0.0);
+            m.factE = t.AsDouble(QStringLiteral("E"), 0.0);
+        }
+        t.close();
+    }
+
+    t.setSql(QStringLiteral("SELECT * FROM ZubDoku WHERE ArtNo=") + singleQuoted(m.ArtNr));
+    t.Open();
+    if (!t.eof()) {
+        m.Zeichnungs_ID = t.AsString(QStringLiteral("ZeichnungsKennung"), QString());
+        m.ShortCut = t.AsString(QStringLiteral("KurzBezeichnung"), QString());
+        m.PicID = AccPicFolder + t.AsString(QStringLiteral("Pic_Kennung"), QString());
+        m.PDFFile = t.AsString(QStringLiteral("PDFFile"), QString());
+        m.AText = t.AsString(QStringLiteral("AText_Kennung"), QString());
+        m.KBText = t.AsString(QStringLiteral("KBText_Kennung"), QString());
+        m.Width = t.AsDouble(QStringLiteral("Breite"), 0.0);
+        m.Height = t.AsDouble(QStringLiteral("Hoehe"), 0.0);
+        m.Depth = t.AsDouble(QStringLiteral("Tiefe"), 0.0);
+    }
+    t.close();
+
+    // The efficiency of a motor given by its polynomial, from this motor's own factors.
+    if (m.CalcEta)
+        m.eta = ownMotorEfficiency(m, Ctx.PowerSystem);
+    CalcMotorMaxFrequency(m);
+    nominalFromMotor(VarItem);
+}
+
+void TVarianten::LoadMotorDaten(TVariante& VarItem, const TMotorDaten& myMot, const TVariantLoadContext& Ctx)
+{
+    VarItem.fMotordaten.Clear();
+    VarItem.fMotordaten.Assign(myMot);
+    nominalFromMotor(VarItem);
+    if (!Ctx.Riementrieb)
+        VarItem.fND_DB.ControlTyp = ctFUFreq;
+}
+
+void TVarianten::LoadLinkedData(TVariante& VarItem, int LinkedID, const TVariantLoadContext& Ctx)
+{
+    if (Ctx.LoadOptions == loVariants || LinkedID <= 0)
+        return;
+    TWKADOQuery& t = *ADOTemp;
+    t.close();
+    t.setSql(QStringLiteral("SELECT * FROM Varianten WHERE VarID=") + QString::number(LinkedID));
+    t.Open();
+    if (!t.eof())
+        VarItem.DrawingFile = t.AsString(QStringLiteral("DrawingFile"), QString());
+    t.close();
+    LoadDrawingDatas(VarItem, Ctx);
+}
+
+void TVarianten::LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext& Ctx)
+{
+    if (Ctx.LoadOptions == loVariants || VarItem.DrawingFile.isEmpty()
+        || VarItem.DrawingFile.toUpper().contains(QStringLiteral(".PNG")))
+        return;
+    // The texts of a drawing are read once: a variant with a linked row has them from the list load.
+    if (VarItem.DrawDatas.DrawingID == VarItem.DrawingFile)
+        return;
+    if (!Ctx.ADOCom || Ctx.ADOCom->StartConn2() == dcsNone)
+        return;
+    bindQueries(Ctx.ADOCom);
+    TDrawDatas& d = VarItem.DrawDatas;
+    d.List.clear();
+    d.DrawingID = VarItem.DrawingFile;
+    TWKADOQuery& t = *ADOTemp;
+    t.close();
+    t.setSql(QStringLiteral("SELECT * FROM DrawingData WHERE Drawing_ID=") + t.QuotedStr(d.DrawingID));
+    t.Open();
+    if (!t.eof())
+        d.Picture = VarItem.DrawingPath + t.AsString(QStringLiteral("Picture"), QString());
+    for (; !t.eof(); t.next()) {
+        TDrawItem item;
+        item.Content = t.AsString(QStringLiteral("Content"), QString());
+        item.Orientation = t.AsInteger(QStringLiteral("Orientation"), 0);
+        item.FontSize = t.AsInteger(QStringLiteral("FontSize"), 0);
+        item.PositionX = t.AsInteger(QStringLiteral("PositionX"), 0);
+        item.PositionY = t.AsInteger(QStringLiteral("PositionY"), 0);
+        d.List.push_back(item);
+    }
+    t.close();
+}
+
+void TVarianten::LoadVariantAddFiles(TVariante& VarItem, const QString& Key, const TVariantLoadContext& Ctx)
+{
+    VarItem.AddFiles.ClearData();
+    if (Key.isEmpty() || !Ctx.ADOCom)
+        return;
+    bindQueries(Ctx.ADOCom);
+    TWKADOQuery& t = *ADOTemp;
+    t.close();
+    t.setSql(QStringLiteral("SELECT * FROM Add_Files WHERE Kennung=") + t.QuotedStr(Key)
+        + QStringLiteral(" ORDER BY Show_Pos"));
+    t.Open();
+    AddFilesFromRows(VarItem.AddFiles, t);
+    t.close();
+}
