@@ -193,7 +193,9 @@ void TVariante::CalcNominalErP(TKesvan& K)
         curve.CurveType = 2;
         curve.CurveLegend = fs::floatToStr(n) + QStringLiteral(" U/min");
     } else {
-        n = fMotordaten.maxN; // PENDING-GETMAXNATOP
+        n = !fs::exactlyEqual(fMotordaten.maxN, 0.0)
+            ? fMotordaten.maxN
+            : K.GetmaxNatOP(K.MainOP().sVol, K.MainOP().sdp, K.BDSpeed(), fMotordaten.PNenn);
         if (n > 0.0)
             n = std::min(n, dl.fmaxN);
         curve.CurveType = 10;

@@ -12,6 +12,9 @@ struct TErPValue {
     double Z1 = 0.0, Z2 = 0.0;
 };
 
+/// ErP state of a fan type that is rated at every operating point (set in the catalogue).
+inline constexpr int kErPRateAtOperatingPoint = 99;
+
 namespace fei {
 /// AMCA 208: flow added to the duty's flow (m³/h; 250 cfm) and pressure added to its pressure
 /// (Pa; 0.4 inWG at 1.2 kg/m³, scaled with the density) for the reference fan.

@@ -271,6 +271,27 @@ void TKesvan::LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Vari
     Query.close();
 }
 
+void TKesvan::LoadAddFiles()
+{
+    // The documents of "ZusatzDL" come before those of "ZusatzDL2"; each is a key of "Add_Files"
+    // or one document written out as "FileType;FileName;Folder;Title".
+    const QString first = TDQuery->AsString(QStringLiteral("ZusatzDL"), QString());
+    const QString second = TDQuery->AsString(QStringLiteral("ZusatzDL2"), QString());
+    AddFilesOfValue(AddFileList, *ADOTemp, QStringLiteral("Add_Files"), first);
+    AddFilesOfValue(AddFileList, *ADOTemp, QStringLiteral("Add_Files"), second);
+}
+
 void TKesvan::LoadTypeData()
 {
+    LoadDLDaten();
+    LoadAddFiles();
+    fVarianten->LoadFromDB();
+    if (fLoadOptions != loAll)
+        return;
+    fVarianten->SetTLSDistance(NoiseDistance());
+    LoadLineField();
+    LoadNoiseData();
+    LoadDefinedArea();
+    if (!CustomOPEdit)
+        SetStdOPList();
 }

@@ -184,6 +184,7 @@ void TKesvan::ClearSecDataSet()
     s.PointIndex = 0;
     // Nothing of an earlier fan type's second data set may stay behind a load without one.
     s.NominalData.Clear();
+    s.DefinedAreas->ClearData();
     s.LogScale = false;
 }
 

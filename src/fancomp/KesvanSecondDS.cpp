@@ -59,6 +59,8 @@ void TKesvan::LoadSecondDataSet()
     q.close();
 }
 
-void TKesvan::LoadSDSCurveData(const QString& /*LineKey*/, const QString& /*NoiseKey*/, const QString& /*AreaKey*/)
+void TKesvan::LoadSDSCurveData(const QString& /*LineKey*/, const QString& NoiseKey, const QString& AreaKey)
 {
+    LoadSDSNoiseData(NoiseKey);
+    LoadDefinedAreas(*fSecDataSet->DefinedAreas, AreaKey);
 }

@@ -243,6 +243,9 @@ private:
     TVariante* readVariant(const TVariantLoadContext& Ctx, bool joined, int fanCount, bool oneVariant);
     /// Both queries on the holder's connection.
     void bindQueries(TWKADOCom* ADOCom);
+    /// The variant's ErP rating (CalcNominalErP) and air-curtain data (LoadTLSData) through the
+    /// list's component; nothing for a list without component.
+    void rateAndReadAirCurtain(TVariante& v, const TVariantLoadContext& Ctx);
 
     double fDiscount = 0.0;
     QString fDrawingPath;

@@ -404,6 +404,9 @@ public:
     void LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Variant);
     /// CalcNominalErP of every variant in list order, when a fan type with an IEC motor is loaded.
     void RecalcTecData();
+    /// Appends the fan type's additional documents ("ZusatzDL", then "ZusatzDL2" of the type row).
+    void LoadAddFiles();
+    TAddFileList AddFileList; ///< additional documents of the loaded fan type
     /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
     std::vector<TErPValue> ReadErPValues(int ErPType);
     /// Loads the row named by SecDataSet's vTyp, Frequenz and MotorID (nothing unless both texts

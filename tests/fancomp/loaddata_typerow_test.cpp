@@ -81,7 +81,7 @@ TEST(LoadDataTypeRow, ECFanTypeRowAndNominalData)
     EXPECT_DOUBLE_EQ(nd.minT2, -1000.0) << "MinTemp2 holds an empty text";
     EXPECT_DOUBLE_EQ(nd.I1, row[8].toDouble());
     EXPECT_DOUBLE_EQ(nd.IA_Fact, row[9].toDouble());
-    EXPECT_TRUE(nd.VoltAtNC.isEmpty());
+    EXPECT_FALSE(nd.VoltAtNC.isEmpty()) << "the mean voltage of the nominal curves, from the curve loader";
     // ErP category 5 is rated with static pressure: PressureStat = the column (3 significant
     // digits); PressureTot adds the dynamic pressure 0.5 · 1.15 kg/m³ · (V / 3600 / A)².
     EXPECT_EQ(nd.ERP.Typ, 5);
