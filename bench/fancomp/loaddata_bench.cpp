@@ -138,6 +138,7 @@ void BM_RawReads(benchmark::State& state)
         { "SELECT * FROM Def_Bereiche INNER JOIN Def_BereichePkte ON Def_Bereiche.FieldNo = Def_BereichePkte.FNo AND "
           "Def_Bereiche.Kennung = Def_BereichePkte.FKennung WHERE Kennung=?1 ORDER BY FieldNo, PointID",
             "DefinedArea" },
+        { "SELECT * FROM Varianten WHERE vtyp=?1 ORDER BY Pos", "vtyp" },
     };
     size_t i = 0;
     long long cells = 0;
@@ -173,7 +174,46 @@ void BM_RawReads(benchmark::State& state)
     sqlite3_close(db);
 }
 
+/// The whole road of a selection: load, first variant (its per-variant data read), one operating
+/// point at half the largest curve's flow.
+void BM_LoadSelectCompute(benchmark::State& state)
+{
+    const LargeCatalogue& c = largeCatalogue();
+    if (!c.ok) {
+        state.SkipWithError(qPrintable(c.error));
+        return;
+    }
+    TKesvan k;
+    connect(k, c);
+    const std::vector<TypeKey> keys = sampleKeys(k);
+    if (keys.empty() || !k.StartKesvanConn()) {
+        state.SkipWithError("no fan types");
+        return;
+    }
+    size_t i = 0;
+    int reached = 0;
+    for (auto _ : state) {
+        const TypeKey& t = keys[i++ % keys.size()];
+        k.LoadData(t.vtyp, t.freq, t.motorID);
+        if (k.fVarianten->Count() > 0)
+            k.SetVarIndex(0);
+        const int m = k.GetMaxCurveIndex();
+        if (m >= 0) {
+            const TKeCurve* curve = k.LineField().Items(m);
+            T2DResults hits;
+            const double V = 0.5 * curve->MaxAirflow();
+            if (curve->pres.KnownX(float(V), hits)) {
+                const TProcessOPResult r = k.ProcessOP(V, 0.98 * double(hits.Point[0].Y), false);
+                reached += (r == popReached || r == popInTolerance) ? 1 : 0;
+            }
+        }
+    }
+    state.counters["reached_share"] = double(reached) / double(state.iterations());
+    k.StopKesvanConn();
+}
+
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawReads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadSelectCompute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
