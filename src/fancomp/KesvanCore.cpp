@@ -51,6 +51,7 @@ void TKesvan::Clear()
     if (!CustomOPEdit)
         fOPList->ClearData();
     fVarianten->ClearData();
+    AddFileList.ClearData();
     // A stale index would name a variant of the next fan type (or none at all).
     fVarIndex = -1;
     ClearSoundData(fSoundAW);

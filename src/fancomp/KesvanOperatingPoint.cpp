@@ -20,12 +20,16 @@ TProcessOPResult TKesvan::ProcessOP(bool IgnoreOvermax)
     TProcessOPResult result;
     if (HasIECMotor()) {
         result = CalcOPByDLData(*fMainOP, IgnoreOvermax);
-        // The selected variant's ErP rating of a belt-driven fan is computed here once the
-        // variants carry it (CalcErPData on MainOP's curve).
+        // A belt-driven fan is rated at the speed of the operating point.
+        if (fRiementrieb)
+            if (TVariante* v = SelVar())
+                v->CalcErPData(*fMainOP->MyCurve, *this);
     } else {
         result = CalcOPOnLineField(*fMainOP);
-        // Fan types whose ErP state asks for a rating at the operating point (state 99) get the
-        // selected variant's rating here once the variants carry it.
+        // Fan types whose ErP state asks for a rating at the operating point (state 99).
+        if (gNominalData.ERP.State == kErPRateAtOperatingPoint)
+            if (TVariante* v = SelVar())
+                v->CalcErPData(*fMainOP->MyCurve, *this);
     }
     fMainOP->LFP = 100.0;
     return result;

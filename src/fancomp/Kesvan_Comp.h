@@ -15,6 +15,7 @@
 #include "curves/KeCurve.h"
 #include "curves/KeCurves.h"
 #include "curves/OperatingPoint.h"
+#include "fancomp/KesvanErP.h"
 #include "fancomp/DefAreas.h"
 #include "fancomp/FanGrid.h"
 #include "fancomp/KesvanMotors.h"
@@ -32,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 /// Folder of the accessory pictures; set by the main window at start-up, put before picture names
 /// by the accessory and motor loaders.
@@ -374,6 +376,57 @@ public:
     /// Permissible medium temperature (°C) of an EC fan at power P (kW); 0 for other fans.
     double MaxMediumTempAtOP(double P) const;
 
+    // ---- energy ratings, loading a fan type, second data set -----------------------------------
+    /// FEI after AMCA 208 at the point: FEPref from the point's flow and pressure (total pressure
+    /// for ErP categories 2, 4, 7, else static), FEPact from the point's power P, or for an
+    /// IEC-motor fan from the shaft power HiAct (kW) through the belt transmission (when belt
+    /// driven) and the motor's efficiency. FEI := FEPref / FEPact; FEI and FEPact are 0 when there
+    /// is no actual power (HiAct or P <= 0), FEPref is 0 when the reference power is not positive.
+    void CalcFE_Values(TOperatingPoint& myOP, double HiAct) const;
+    /// NCC target efficiency (%) at the point: for a pressure up to 200 Pa (0.13·ln p − 0.3)·100,
+    /// above it (A·ln P − B + N)·X of the first NCC row (minPower descending) with minPower <= P.
+    /// 0 for a pressure <= 0, a power <= 0 or no matching row.
+    void CalcNCCEfficiency(TOperatingPoint& OP) const;
+    /// 0: the fan type has no NCC category; 1: the main point reaches its NCC target (total
+    /// efficiency for belt drives, static otherwise); 2: it falls short.
+    int NCCResult() const;
+    /// Loads the fan type with these keys: type row, NCC values, nominal data, dimensionless data,
+    /// additional files, variants and (LoadOptions loAll) curves, noise, defined areas and the
+    /// standard operating points; then the second data set. An empty vFreq leaves the frequency
+    /// out of the condition. DataLoaded tells whether the row was found. A connection that was
+    /// closed is closed again; an open one stays open.
+    void LoadData(const QString& vTyp, const QString& vFreq, int MotID);
+    /// Fills the fan type's nominal data from the current type row.
+    void LoadGlobalNominalData();
+    /// Refills the NCC value list for the fan type's NCC category (minPower descending).
+    void LoadNCCValues();
+    /// Reads the air-curtain data and steps of the variant's TLSType on Query (nothing when the
+    /// type is empty or OnlyVariants); the steps are replaced, not appended to.
+    void LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Variant);
+    /// CalcNominalErP of every variant in list order, when a fan type with an IEC motor is loaded.
+    void RecalcTecData();
+    /// Appends the fan type's additional documents ("ZusatzDL", then "ZusatzDL2" of the type row).
+    void LoadAddFiles();
+    TAddFileList AddFileList; ///< additional documents of the loaded fan type
+    /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
+    std::vector<TErPValue> ReadErPValues(int ErPType);
+    /// Loads the row named by SecDataSet's vTyp, Frequenz and MotorID (nothing unless both texts
+    /// are set and MotorID >= 0): texts, nominal data, dimensionless data, curves, sound data.
+    void LoadSecondDataSet();
+    /// Fills SecDataSet's nominal data from the current type row (as LoadGlobalNominalData).
+    void LoadSDSNominalData();
+
+private:
+    /// Reads the type-row columns of the current row of TDQuery into the component.
+    void ReadTypeRow();
+    /// The loaders that follow the type row and the nominal data (dimensionless data, additional
+    /// files, variants and, with loAll, curves, noise, areas and the standard points).
+    void LoadTypeData();
+    /// The second data set's dimensionless data, curves, sound data and defined areas.
+    void LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey);
+
+public:
+    // ---- end of energy ratings, loading a fan type, second data set ------------------------------
     // ---- fan-grid raster and custom fan grids (variants, accessories and kits) --------------------
     /// Fans side by side in Raster: the part before the first "x" as an integer, else 0.
     int RHoriCount() const;
@@ -571,14 +624,6 @@ public:
     /// with impeller diameter D (m); 0 when not computable.
     double FlowCoefficient(double n, double D, double V) const;
 
-    // ---- energy indices at a point --------------------------------------------------------------
-    /// FEI, FEPact and FEPref of myOP (AMCA 208). HiAct is the fan's shaft power in kW for fans
-    /// with an IEC motor (0 from the curve sets). FEI stays 0 without actual power.
-    void CalcFE_Values(TOperatingPoint& myOP, double HiAct) const;
-    /// etaNCC of OP (%): the NCC target efficiency at its pressure and power; 0 for a pressure of 0
-    /// or less, or a power for which there is no NCC record.
-    void CalcNCCEfficiency(TOperatingPoint& OP) const;
-
 protected:
     /// The curve-set method on OP (set point sVol, sdp, sSpeed).
     TProcessOPResult CalcOPOnLineField(TOperatingPoint& OP);
@@ -675,8 +720,8 @@ public:
     // ---- second data set ---------------------------------------------------------------------------
     TSecondDS& SecDataSet() const { return *fSecDataSet; }
     /// Resets the second data set: keys and texts empty, MotorID -1, numbers 0, flags false, sound
-    /// data, dimensionless data and both curve sets cleared, cursor 0 / 27 / 0. NominalData and
-    /// LogScale keep their values.
+    /// data, nominal data, dimensionless data and both curve sets cleared, LogScale false, cursor
+    /// 0 / 27 / 0.
     void ClearSecDataSet();
     /// OnlyERP false: the second data set was found; true: also its ErP state is not 2.
     bool HasSecDS(bool OnlyERP) const;
