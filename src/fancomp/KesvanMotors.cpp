@@ -26,3 +26,10 @@ TMotorItem* TMotorList::FindByID(int ID) const
             return GetItem(i);
     return nullptr;
 }
+
+TMotorList::TMotorList()
+    : DBCom(std::make_unique<TWKADOCom>())
+{
+}
+
+TMotorList::~TMotorList() = default;

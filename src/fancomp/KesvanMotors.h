@@ -1,12 +1,14 @@
 #pragma once
 // The selected motor of the component (TMotorItem), the list the component looks motors up in
-// (TMotorList) and the currency record (TCurrency). The list's catalogue loader and the currency
-// list come with the price and motor-list code.
+// (TMotorList) and the currency record (TCurrency). The currency list (TCurrencies) and the
+// catalogue loaders stand in Prices.h and Prices*.cpp.
 
+#include "base/WKADOCom.h"
 #include "curves/ObjectList.h"
 #include "fancomp/KesvanTypes.h"
 
 #include <QString>
+#include <memory>
 
 /// One motor maker entry of the motor list.
 class TMotorItem {
@@ -27,13 +29,43 @@ public:
     void Assign(const TMotorItem& Source);
 };
 
-/// Owning list of motor items with a cursor.
+/// Owning list of motor items with a cursor and a connection holder of its own.
 class TMotorList : public TOwningCursorList<TMotorItem> {
 public:
+    /// An empty list with a disconnected holder of its own.
+    TMotorList();
+    ~TMotorList();
+
     /// Appends a new empty item and returns it.
     TMotorItem* AddItem();
     /// The first entry whose MotID equals ID (released or not); nothing when none.
     TMotorItem* FindByID(int ID) const;
+
+    /// Appends one item per row of the motor table named by Table, in "OrderID" order. False when
+    /// the connection cannot be started or Table names no table of the catalogue (the name is put
+    /// into SQL only after that check). The list is not emptied first; the connection is closed
+    /// afterwards. Engine errors of the statement reach the caller.
+    bool LoadFromDB();
+
+    /// The list's own connection holder (owned).
+    std::unique_ptr<TWKADOCom> DBCom;
+
+    // Connection settings, read from and written to DBCom.
+    const QString& Provider() const { return DBCom->Provider(); }
+    void SetProvider(const QString& Value) { DBCom->setProvider(Value); }
+    const QString& Source() const { return DBCom->Source(); }
+    void SetSource(const QString& Value) { DBCom->setSource(Value); }
+    const QString& Catalog() const { return DBCom->Catalog(); }
+    void SetCatalog(const QString& Value) { DBCom->setCatalog(Value); }
+    const QString& Table() const { return DBCom->Table(); }
+    void SetTable(const QString& Value) { DBCom->setTable(Value); }
+    TDBmode DBMode() const { return DBCom->Mode(); }
+    void SetDBMode(TDBmode Value) { DBCom->setMode(Value); }
+    const QString& DBUser() const { return DBCom->UserName(); }
+    void SetDBUser(const QString& Value) { DBCom->setUserName(Value); }
+    /// The catalogue password; kept in memory only, never logged or written.
+    const QString& DBPW() const { return DBCom->Password(); }
+    void SetDBPW(const QString& Value) { DBCom->setPassword(Value); }
 };
 
 /// A currency of the price columns.

@@ -122,6 +122,10 @@ struct TMotorDaten {
     /// True when any field differs, EditingBy and DataChanged excepted. Texts compare exactly
     /// (letter case counts), numbers by value; a NaN on either side counts as different.
     bool Different(const TMotorDaten& Source) const;
+    /// Sale price at Discount (%): HK_Preis when it or Discount is not above 0 or the motor is not
+    /// discountable; else HK_Preis × (100 - min(Discount, max_Rabatt)) / 100 rounded to 2
+    /// decimals. (Defined with the prices, Prices.cpp.)
+    double SalePrice(double Discount) const;
 };
 
 /// One measured noise point of the sound data.

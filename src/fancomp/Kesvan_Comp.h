@@ -26,14 +26,29 @@
 #include "fancomp/KesvanTypes.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
+#include "fancomp/ArticleSearch.h"
+#include "fancomp/FanSearchChecked.h"
 #include "fancomp/ListOfFans.h"
+#include "fancomp/Prices.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace catexport {
+struct SeriesRow;
+struct FanRow;
+struct GridRow;
+struct ErPRow;
+class CategoryTranslator;
+}
 
 /// Folder of the accessory pictures; set by the main window at start-up, put before picture names
 /// by the accessory and motor loaders.
@@ -660,6 +675,161 @@ private:
 
     std::unique_ptr<TDefAreas> fDefinedAreas = std::make_unique<TDefAreas>();
     fs::opengine::TBlendCache fBlendCache;
+
+    // =============================================================================================
+    // Prices, searches and export (implemented in Prices*.cpp, FanSearch*.cpp, ArticleSearch*.cpp,
+    // CatalogueExport*.cpp)
+    // =============================================================================================
+public:
+    // ---- prices -----------------------------------------------------------------------------------
+    /// The currency list; nullptr unless created by CreateCurrencies or assigned by a caller (then
+    /// not owned).
+    TCurrencies* Currencies = nullptr;
+    /// Creates the component's own currency list from "Currency_Data" with the component's
+    /// connection settings (read mode) and selects currency 1. Nothing when a list is assigned.
+    void CreateCurrencies();
+    /// Only while a currency list exists: the current currency becomes a copy of the released
+    /// currency with that ID and the variants' prices are read again in its column. An ID that the
+    /// list does not hold as a released entry keeps the current currency and gives false; so does
+    /// a missing list.
+    bool SetCurrencyID(int Value);
+    /// Price ("Preis") of the belt-drive set among the accessory lists AccLists (keys separated by
+    /// ";"): the first article of type "Riementrieb" in those lists; 0 for no key, no such
+    /// article or when the connection cannot be opened.
+    double GetRTPrice(const QString& AccLists);
+    /// Price ("Preis") of a fan list: the last article marked standard, else the first article;
+    /// 0 for an empty key, no article or when the connection cannot be opened.
+    double GetVentListPrice(const QString& VentID);
+
+    // ---- search filter ----------------------------------------------------------------------------
+    /// Stores the filter and builds the WHERE text of the selection search and the catalogue
+    /// export from it (an empty ActiveCode becomes "DEM" first). Texts reach SQL only as quoted
+    /// literals, category numbers as the program formats them. False, with SearchFilterError set
+    /// and nothing changed, for a category item that is no whole number, an ExFan/Archiv text
+    /// that is no Boolean, a release code that is not letters and digits, or when ArtNoLimit is set
+    /// and the catalogue cannot be opened. Article numbers that name no variant find nothing.
+    bool SetSearchFilter(const TSearchFilter& Value);
+    /// Why the last SetSearchFilter, selection search or article search failed.
+    const QString& SearchError() const { return fSearchError; }
+    /// The WHERE text built from the filter (" WHERE ... "); empty while no filter was set.
+    const QString& SearchWhereText() const { return SF_WhereStr; }
+    /// The frequency clause of the filter.
+    const QString& FreqFilter() const { return fFreqFilter; }
+    /// The selection search: every fan type of the catalogue within the search filter (the whole
+    /// released catalogue without one) whose maxPressure reaches dp and, without CheckSize, whose
+    /// maxAirflow reaches vol, into SearchResult in type order. vol and dp are the arrangement's duty
+    /// in the selected units (Tolerances.minAF/mindp instead when Tolerances.used); they are divided
+    /// by VolFactor and PresFact. With CheckSize and a free width and height above 0 only fan grids
+    /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) and deliver vol are
+    /// kept, each with its raster, counts and sizes. False, with SearchError set and SearchResult
+    /// empty, for a duty that is no number, an invalid ExcludedCats list, a filter that cannot be
+    /// built or a catalogue that cannot be opened. Engine errors reach the caller.
+    bool SearchFans(double vol, double dp, bool CheckSize);
+    /// Computed hits of the selection search (owned).
+    std::unique_ptr<TCheckedFans> CheckedFans = std::make_unique<TCheckedFans>();
+    /// False when ExcludedCats names the main category, the sub category (main.sub) or the series
+    /// (main.sub.series). Entries that are not whole numbers name nothing.
+    bool CategoryAllowed(int Main, int Sub, int Serie) const;
+
+    // ---- article search ---------------------------------------------------------------------------
+    // Every search empties DFResults and fills it with one hit per found article. A search text
+    // matches what starts with it ("*" stands for any text); it reaches SQL only as a quoted literal.
+    // The searches restore the connection state they found. They return false, with SearchError
+    // set and DFResults empty, when the connection cannot be opened, ActiveCode is no release code
+    // or LangCol is no column of "Translations"; engine errors reach the caller.
+
+    /// The hits (owned).
+    std::unique_ptr<TDFResults> DFResults = std::make_unique<TDFResults>();
+    /// Released fan variants whose designation starts with FanName. Containment 1 leaves out fans
+    /// with ErP state 2, Containment 2 keeps AMCA-rated fans only; released makers only.
+    bool FindFansByName(const QString& FanName, int Containment);
+    /// The same by the variant's article number.
+    bool FindFansByArtNo(const QString& ArtNo, int Containment);
+    /// Fan variants of fan types that are not archived, by article number and/or designation;
+    /// nothing (and no query) when both are empty.
+    bool FindFans(const QString& ArtNo, const QString& FanName);
+    /// Accessories whose translated name (language column LangCol, "de" when empty) or text key
+    /// starts with ArtName. Only accessories with a short text or files, unless InclEmpty.
+    bool FindAccByName(const QString& ArtName, const QString& LangCol, bool InclEmpty);
+    /// Accessories by article number.
+    bool FindAccByArtNo(const QString& ArtNo, bool InclEmpty);
+    /// Accessories by article number and/or name (with a short text or files only).
+    bool FindAccs(const QString& ArtNo, const QString& ArtName, const QString& LangCol);
+    /// Wiring diagrams by article number, by motor (their type key), or by both (with a short text
+    /// or files only).
+    bool FindWDByNo(const QString& WDNo, bool InclEmpty);
+    bool FindWDByMot(const QString& WDMot, bool InclEmpty);
+    bool FindWDs(const QString& WDNo, const QString& WDMot);
+
+    // ---- catalogue export ---------------------------------------------------------------------------
+    // Every export lists what the catalogue holds within the current search filter (SearchFilter;
+    // all fan types when none is set). LangCol names the language column of "Translations" for the
+    // category texts; it must be one of that table's columns (letter case ignored). The exports
+    // restore the connection state they found. They fail (false, or the empty text) when the
+    // connection cannot be opened, LangCol is no column of "Translations", the XML document has no
+    // document element or the JSON value is neither null nor an object; LastExportError then says
+    // why and nothing is added. Engine errors of the statements reach the caller.
+
+    /// Adds "Results" with one "Serie" node per series.
+    bool WriteSeries(pugi::xml_document& myXML, const QString& LangCol);
+    /// Adds "Results" with one "Fan" node per fan type.
+    bool WriteFans(pugi::xml_document& myXML, const QString& LangCol);
+    /// Adds "ErPStates" with one "State" node per ErP state; LangCol is not used.
+    bool WriteERPStates(pugi::xml_document& myXML, const QString& LangCol);
+    /// The same rows as arrays "Results" / "ErPStates" of JSON objects.
+    bool WriteSeries(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    bool WriteFans(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    bool WriteERPStates(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    /// Adds "Results" with one "Fan" node per fan grid (main category 9) that the free space
+    /// (FreeWidth, FreeHeight, FreeLength, rails, extra ventilation, GeoSystem) takes, with its
+    /// raster and counts.
+    bool WriteFanGrids(pugi::xml_document& myXML, const QString& LangCol);
+    bool WriteFanGrids(nlohmann::ordered_json& JSONObj, const QString& LangCol);
+    /// INI texts: "[Results]", "Count=n", then the rows; lines joined by a carriage return.
+    QString SeriesList(const QString& LangCol);
+    QString FansList(const QString& LangCol);
+    QString FanGridsList(const QString& LangCol);
+    /// "ERPState=ERP_String" lines without header.
+    QString ErPList();
+    /// The series names of the categories named in Categories ("main.sub.series", 0 for all), each
+    /// once in catalogue order, joined by ";".
+    QString GenerateSeries(const QStringList& Categories);
+    /// Why the last export failed.
+    const QString& LastExportError() const { return fExportError; }
+
+private:
+    std::unique_ptr<TCurrencies> fOwnedCurrencies;
+    QString fExportError;
+    /// Reads the variants' prices again in the current currency's column.
+    void ReloadVariantPrices();
+
+    QString fSearchError;
+    /// The WHERE text of a filter with the given release code; empty with fSearchError on bad input.
+    std::optional<QString> BuildSearchWhere(const TSearchFilter& F, const QString& ReleaseCode);
+    enum class TFanSearch { ByName, ByArtNo, Both };
+    enum class TAccSearch { AccByName, AccByArtNo, Accs, WDByNo, WDByMot, WDs };
+    bool RunFanSearch(TFanSearch Kind, const QString& Text, const QString& Name, int Containment);
+    bool RunAccSearch(TAccSearch Kind, const QString& Text, const QString& Text2, const QString& LangCol, bool InclEmpty);
+    /// "Typdaten.vtyp=..." terms of the fan types of the article numbers (";" list); "0=1" when
+    /// none names a variant; empty with fSearchError when the catalogue cannot be opened.
+    std::optional<QString> ArticleNoFilter(const QString& ArtNoLimit);
+
+    enum class TExportKind { Series, Fans, FanGrids, ErPStates, GenerateSeries };
+    using TExportRowFn = std::function<void(TWKADOQuery&, const catexport::CategoryTranslator&)>;
+    /// Opens the connection (restored afterwards), reads the category texts of LangCol (not for the
+    /// ErP states and GenerateSeries) and calls EachRow for every row of the export statement.
+    /// False with fExportError set when the connection cannot be opened or LangCol is no column of
+    /// "Translations".
+    bool ExportWalk(TExportKind Kind, const QString& LangCol, const TExportRowFn& EachRow);
+    std::optional<std::vector<catexport::SeriesRow>> ExportSeriesRows(const QString& LangCol);
+    std::optional<std::vector<catexport::FanRow>> ExportFanRows(const QString& LangCol);
+    std::optional<std::vector<catexport::ErPRow>> ExportErPRows();
+    std::optional<std::vector<catexport::GridRow>> ExportFanGridRows(const QString& LangCol);
+    /// The WHERE text of the selection search: SF_WhereStr, or without a filter that of an empty
+    /// filter (release codes only); empty with fSearchError on failure.
+    QString SearchCondition();
+    /// Fills a found entry from a row of the selection search (rails by the component's options).
+    void ReadSearchEntry(TWKADOQuery& q, TFanListItem& fan) const;
 
     // =============================================================================================
     // Curve loading, readout and noise

@@ -298,6 +298,10 @@ void writeVariants(GenContext& ctx, const TypeModel& m)
                 .text("MotBF", "B3")
                 .real("MotPow", motor->power_kw)
                 .real("MotFreq", 50);
+        } else {
+            // Variants without an IEC motor carry maker 0, the key of their fan type's motor
+            // (the article search joins Typdaten.MotorID = Varianten.MotHst).
+            r.integer("MotHst", 0);
         }
         r.text("Var_FreigabeCodes", t.edgeAccessories && i == 2 ? "DEM" : "TAR").insert();
 

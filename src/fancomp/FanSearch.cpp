@@ -1,0 +1,233 @@
+// TKesvan: the selection search over the catalogue's fan types for a duty
+// point, with the layout of fan grids in a free wall space.
+#include "base/WKNumbers.h"
+#include "fancomp/FanGrid.h"
+#include "fancomp/KesvanConnScope.h"
+#include "fancomp/KesvanScopes.h"
+#include "fancomp/Kesvan_Comp.h"
+#include "platform/core/Tolerance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// Extra width and height a retrofit fan grid may take beyond its minimum, mm.
+constexpr double kRetrofitOversize_mm = 500.0;
+/// A custom fan-grid entry with this impeller size applies to every size.
+constexpr int kAnyImpellerSize = -1;
+/// Significant digits of the inch values of a found entry.
+constexpr int kInchDigits = 3;
+
+/// The size a fan takes across the grid: the air space when given and not
+/// smaller than the mechanical size, else the mechanical size; the impeller
+/// size when no air space is given.
+double fanSpace(double AirSpace, double Mechanical, int ImpellerSize)
+{
+    if (AirSpace > 0.0)
+        return AirSpace >= Mechanical ? AirSpace : Mechanical;
+    return ImpellerSize;
+}
+
+/// The first custom entry for the impeller size (or for every size); nullptr
+/// when none.
+const TCustFanGrid* customEntry(const TCustFanGrids& Grids, int ImpellerSize)
+{
+    for (int i = 0; i < Grids.Count(); ++i)
+        if (Grids.Item(i).BG == ImpellerSize || Grids.Item(i).BG == kAnyImpellerSize)
+            return &Grids.Item(i);
+    return nullptr;
+}
+
+int floorCount(double Free, double Size)
+{
+    if (!(Size > 0.0) || !std::isfinite(Free / Size))
+        return 0;
+    return int(std::floor(Free / Size));
+}
+
+} // namespace
+
+QString TKesvan::SearchCondition()
+{
+    if (!SF_WhereStr.isEmpty())
+        return SF_WhereStr;
+    // Without a filter the search covers the whole released catalogue.
+    TSearchFilter none;
+    none.Clear();
+    return BuildSearchWhere(none, fActiveCode.isEmpty() ? QStringLiteral("DEM") : fActiveCode).value_or(QString());
+}
+
+bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
+{
+    SearchResult->ClearData();
+    fSearchError.clear();
+    if (!ParseExcludedCats(fExcludedCats)) {
+        fSearchError = QStringLiteral("Invalid category exclusion \"%1\"").arg(fExcludedCats);
+        return false;
+    }
+    const QString where = SearchCondition();
+    if (where.isEmpty())
+        return false;
+
+    // The duty of one fan in m³/h and Pa.
+    const double reqVol = fTolerance.used ? fTolerance.minAF : vol;
+    const double reqDp = fTolerance.used ? fTolerance.mindp : dp;
+    const double flow = VolumeFlowToM3h(fUnitSystem, fVolFactor > 0.0 ? reqVol / fVolFactor : reqVol);
+    const double pressure = PressureToPa(fUnitSystem, fPresFactor > 0.0 ? reqDp / fPresFactor : reqDp);
+    if (!std::isfinite(flow) || !std::isfinite(pressure)) {
+        fSearchError = QStringLiteral("The duty is no finite number");
+        return false;
+    }
+    QString condition = where + QStringLiteral(" AND maxPressure>=") + FloatToDotStr(pressure);
+    if (!CheckSize)
+        condition += QStringLiteral(" AND maxAirflow>=") + FloatToDotStr(flow);
+
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen()) {
+        fSearchError = QStringLiteral("The catalogue could not be opened");
+        return false;
+    }
+    ClosingQuery closing(*TDQuery);
+    TDQuery->setSql(QStringLiteral("SELECT ")
+        + BuildSelectFieldList(MyConnection(), QStringLiteral("Typdaten,Nenndaten,Kategorien,Platzbedarf"))
+        + QStringLiteral("FROM ((Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = "
+                         "Nenndaten.Kennung) "
+                         "INNER JOIN Kategorien ON (Typdaten.MainKategorie = "
+                         "Kategorien.MainCat) "
+                         "AND (Typdaten.SubKategorie = Kategorien.SubCat) AND "
+                         "(Typdaten.Serie_ID = Kategorien.SerieID)) "
+                         "INNER JOIN Platzbedarf ON Typdaten.vtyp = Platzbedarf.vtyp ")
+        + condition + QStringLiteral(" ORDER BY Typdaten.vtyp"));
+    TDQuery->Open();
+
+    const double freeW = LengthToMM(fGeoSystem, GFreeWidth);
+    const double freeH = LengthToMM(fGeoSystem, GFreeHeight);
+    const bool withSpace = CheckSize && GFreeWidth > 0.0 && GFreeHeight > 0.0;
+    TWKADOQuery& q = *TDQuery;
+    for (q.first(); !q.eof(); q.next()) {
+        const int impeller = q.AsInteger(QStringLiteral("BG_Laufrad"), 0);
+        const TCustFanGrid* custom = customEntry(CustFanGrids, impeller);
+        if (withSpace) {
+            if (fs::nearlyZero(q.AsDouble(QStringLiteral("FWidth"), 0.0))
+                || fs::nearlyZero(q.AsDouble(QStringLiteral("FHeight"), 0.0)))
+                continue;
+            if (CustFanGrids.Count() > 0 && !custom)
+                continue;
+        }
+        const int main = q.AsInteger(QStringLiteral("MainKategorie"), 0);
+        const int sub = q.AsInteger(QStringLiteral("SubKategorie"), 0);
+        const int serie = q.AsInteger(QStringLiteral("Serie_ID"), 0);
+        if (!CategoryAllowed(main, sub, serie))
+            continue;
+        TFanListItem* fan = SearchResult->AddItem(nullptr);
+        ReadSearchEntry(q, *fan);
+
+        if (withSpace) {
+            int hori = 0, vert = 0;
+            const double width = fanSpace(fan->FAirSpaceWidth, fan->FmechanicalWidth, fan->FImpellerSize);
+            const double height = fanSpace(fan->FAirSpaceHeight, fan->FmechanicalHeight, fan->FImpellerSize);
+            if (GRLTCalculation) {
+                const double s = impeller + impeller * GRLTFactor * 2.0;
+                hori = floorCount(freeW, fan->FmechanicalWidth > s ? fan->FmechanicalWidth : s);
+                vert = floorCount(freeH, fan->FmechanicalHeight > s ? fan->FmechanicalHeight : s);
+            } else {
+                hori = FanCountInSpace(fan->fmaxHorizontal, fan->FExtVentSize, 0.0, 0.0, fan->FStrut, width, freeW);
+                vert = FanCountInSpace(
+                    fan->fmaxVertical, 0.0, fan->FBottomRailSize, fan->FTopRailSize, 0.0, height, freeH);
+            }
+            if (custom) {
+                if (custom->Hori > 0)
+                    hori = custom->Hori;
+                if (custom->Vert > 0)
+                    vert = custom->Vert;
+                if (custom->CheckMech) {
+                    if (hori * fan->FmechanicalWidth > freeW)
+                        hori = 0;
+                    if (vert * fan->FmechanicalHeight > freeH)
+                        vert = 0;
+                }
+            }
+            fan->fmaxCount = hori * vert;
+            if (fan->fmaxCount == 0 || flow > fan->fmaxCount * fan->fmaxAirflow) {
+                SearchResult->Remove(fan);
+                continue;
+            }
+            const double cellW = std::max(fan->FAirSpaceWidth, fan->FmechanicalWidth);
+            const double cellH = std::max(fan->FAirSpaceHeight, fan->FmechanicalHeight);
+            fan->fminWidth = (cellW + 2.0 * fan->FStrut) * hori;
+            fan->fminHeight = vert * (fan->FBottomRailSize + cellH + fan->FTopRailSize);
+            fan->fRaster = QStringLiteral("%1x%2").arg(hori).arg(vert);
+            fan->fmaxWidth = fan->fminWidth;
+            fan->fmaxHeight = fan->fminHeight;
+            if (fan->IsRetrofit()) {
+                fan->fmaxWidth += kRetrofitOversize_mm;
+                fan->fmaxHeight += kRetrofitOversize_mm;
+            }
+            fan->CalcFactK4dpI(freeH, freeW);
+        } else {
+            const bool noWidth = fs::nearlyZero(fan->FmechanicalWidth);
+            const bool noHeight = fs::nearlyZero(fan->FmechanicalHeight);
+            fan->fminWidth = noWidth ? fan->FImpellerSize : fan->FmechanicalWidth;
+            fan->fmaxWidth = fan->fminWidth * fFanCount;
+            fan->fminHeight = noHeight ? fan->FImpellerSize : fan->FmechanicalHeight;
+            fan->fmaxHeight = fan->fminHeight * fFanCount;
+        }
+        if (fExtMaxFanCount > 0 && fExtMaxFanCount < fan->fmaxCount)
+            fan->fmaxCount = fExtMaxFanCount;
+        if (fGeoSystem == gsinch) {
+            for (double* mm : { &fan->fminWidth, &fan->fmaxWidth, &fan->fminHeight, &fan->fmaxHeight,
+                     &fan->FmechanicalWidth, &fan->FmechanicalHeight, &fan->FmechanicalLength, &fan->FAirSpaceWidth,
+                     &fan->FAirSpaceHeight, &fan->FAirSpaceLength })
+                *mm = MMToInch(kInchDigits, *mm);
+        }
+    }
+    return true;
+}
+
+void TKesvan::ReadSearchEntry(TWKADOQuery& q, TFanListItem& fan) const
+{
+    fan.FMainCat = q.AsInteger(QStringLiteral("MainKategorie"), 0);
+    fan.FSubCat = q.AsInteger(QStringLiteral("SubKategorie"), 0);
+    fan.FSerieID = q.AsInteger(QStringLiteral("Serie_ID"), 0);
+    fan.FvTyp = q.AsString(QStringLiteral("Typdaten.vtyp"), QString());
+    fan.FFrequency = q.AsString(QStringLiteral("Frequenz"), QString());
+    fan.FMotorID = q.AsInteger(QStringLiteral("MotorID"), 0);
+    fan.FERPState = q.AsInteger(QStringLiteral("ERP_Status"), 0);
+    fan.FvTypAnzeige = q.AsString(QStringLiteral("vTypAnzeige"), QString());
+    fan.FArchiv = q.AsBoolean(QStringLiteral("archiviert"), false);
+    fan.FEx = q.AsBoolean(QStringLiteral("EX_Ventilator"), false);
+    fan.FBeltDrive = q.AsBoolean(QStringLiteral("Riementrieb"), false);
+    fan.FVoltage = q.AsString(QStringLiteral("Spg_Variante"), QString());
+    fan.FSearchVoltage = q.AsString(QStringLiteral("SuchSpg"), QString());
+    fan.FSerie = q.AsString(QStringLiteral("SerieName"), QString());
+    fan.fPicFile = q.AsString(QStringLiteral("PicName"), QString());
+    fan.FDisplayTyp = q.AsString(QStringLiteral("Typanzeige"), QString());
+    fan.FMotortype = q.AsString(QStringLiteral("Motortyp"), QString());
+    fan.FPhase = q.AsString(QStringLiteral("Phase"), QString());
+    fan.FCodes = q.AsString(QStringLiteral("FreigabeCodes"), QString());
+    fan.FShortDescription = q.AsString(QStringLiteral("KurzBeschreibung"), QString());
+    fan.FDescription = q.AsString(QStringLiteral("Beschreibung"), QString());
+    fan.fmaxAirflow = q.AsDouble(QStringLiteral("maxAirflow"), 0.0);
+    fan.fmaxPressure = q.AsDouble(QStringLiteral("maxPressure"), 0.0);
+    fan.FStrut = q.AsDouble(QStringLiteral("MStrut"), 0.0);
+    fan.FTopRailSize = GuseTopRail ? q.AsDouble(QStringLiteral("MTopRail"), 0.0) : 0.0;
+    fan.FBottomRailSize
+        = GuseBottomRail || fan.GridType() == fgtIEC ? q.AsDouble(QStringLiteral("MBottomRail"), 0.0) : 0.0;
+    fan.FExtVentSize = GuseExtVent ? q.AsDouble(QStringLiteral("MExtVentilation"), 0.0) : 0.0;
+    fan.FImpellerSize = q.AsInteger(QStringLiteral("BG_Laufrad"), 0);
+    fan.FmechanicalWidth = q.AsDouble(QStringLiteral("FWidth"), 0.0);
+    fan.FmechanicalHeight = q.AsDouble(QStringLiteral("FHeight"), 0.0);
+    fan.FmechanicalLength = q.AsDouble(QStringLiteral("FLength"), 0.0);
+    fan.FAirSpaceWidth = q.AsDouble(QStringLiteral("FAirWidth"), 0.0);
+    fan.FAirSpaceHeight = q.AsDouble(QStringLiteral("FAirHeight"), 0.0);
+    fan.FAirSpaceLength = q.AsDouble(QStringLiteral("FAirLength"), 0.0);
+    fan.fmaxHorizontal = q.AsInteger(QStringLiteral("maxHorizontal"), 0);
+    fan.fmaxVertical = q.AsInteger(QStringLiteral("maxVertikal"), 0);
+    fan.FmaxOversize = q.AsDouble(QStringLiteral("maxOversize"), 0.0);
+    fan.FmaxOversizeWidth = q.AsDouble(QStringLiteral("maxWidthOversize"), 0.0);
+    fan.FmaxOversizeHeight = q.AsDouble(QStringLiteral("maxHeightOversize"), 0.0);
+    fan.FOffsetWidth = q.AsDouble(QStringLiteral("OffsetWidth"), 0.0);
+    fan.FOffsetHeight = q.AsDouble(QStringLiteral("OffsetHeight"), 0.0);
+    fan.fmaxCount = fan.fmaxHorizontal * fan.fmaxVertical;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Scope guards of the component's catalogue readers: a query is closed, or a query of its own
+// freed, however the reader ends (also when the engine throws). The connection itself is opened
+// and restored by TKesvanConnScope.
+
+#include "base/WKADOCom.h"
+
+/// Closes a query when it goes out of scope; it is closed at the start as well.
+class ClosingQuery {
+public:
+    explicit ClosingQuery(TWKADOQuery& q)
+        : q_(q)
+    {
+        q_.close();
+    }
+    ~ClosingQuery() { q_.close(); }
+    ClosingQuery(const ClosingQuery&) = delete;
+    ClosingQuery& operator=(const ClosingQuery&) = delete;
+
+private:
+    TWKADOQuery& q_;
+};
+
+/// A new query of a holder, freed when it goes out of scope.
+class OwnQuery {
+public:
+    explicit OwnQuery(TWKADOCom& com)
+        : com_(com)
+        , q_(com.NewQuery())
+    {
+    }
+    ~OwnQuery() { com_.KillQuery(q_); }
+    OwnQuery(const OwnQuery&) = delete;
+    OwnQuery& operator=(const OwnQuery&) = delete;
+    TWKADOQuery* operator->() const { return q_; }
+    TWKADOQuery& operator*() const { return *q_; }
+
+private:
+    TWKADOCom& com_;
+    TWKADOQuery* q_;
+};

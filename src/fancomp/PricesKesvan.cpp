@@ -1,0 +1,101 @@
+// TKesvan: the currency list, the current currency and the two list prices of the selection
+// search (belt-drive set, fan list).
+#include "fancomp/KesvanConnScope.h"
+#include "fancomp/KesvanScopes.h"
+#include "fancomp/Kesvan_Comp.h"
+
+namespace {
+
+constexpr int kFirstCurrencyID = 1;
+
+} // namespace
+
+void TKesvan::CreateCurrencies()
+{
+    if (Currencies)
+        return;
+    fOwnCurrencies = true;
+    fOwnedCurrencies = std::make_unique<TCurrencies>();
+    Currencies = fOwnedCurrencies.get();
+    Currencies->SetProvider(Provider());
+    Currencies->SetSource(Source());
+    Currencies->SetCatalog(Catalog());
+    Currencies->SetDBMode(dbmRead);
+    Currencies->SetDBUser(DBUser());
+    Currencies->SetDBPW(DBPW());
+    Currencies->SetTable(QStringLiteral("Currency_Data"));
+    Currencies->LoadFromDB();
+    SetCurrencyID(kFirstCurrencyID);
+}
+
+bool TKesvan::SetCurrencyID(int Value)
+{
+    if (!Currencies)
+        return false;
+    // Without a released currency of that ID the current one stays: a price column is needed.
+    const TCurrency* found = Currencies->FindByID(Value);
+    if (!found)
+        return false;
+    fCurrency.Assign(*found);
+    ReloadVariantPrices();
+    return true;
+}
+
+double TKesvan::GetRTPrice(const QString& AccLists)
+{
+    QStringList terms;
+    for (const QString& key : AccLists.split(u';'))
+        if (!key.isEmpty())
+            terms.append(QStringLiteral("AccID=") + KesvanDBCom->QuotedStr(key));
+    if (terms.isEmpty())
+        return 0.0;
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen())
+        return 0.0;
+    ClosingQuery q(*ADOTemp);
+    ADOTemp->setSql(QStringLiteral("SELECT ")
+        + BuildSelectFieldList(MyConnection(), QStringLiteral("Zubehoer,ZubDoku,Artikel"))
+        + QStringLiteral("FROM  (Zubehoer INNER JOIN ZubDoku ON Zubehoer.AccArtNr = ZubDoku.ArtNo) ")
+        + QStringLiteral("INNER JOIN Artikel ON ZubDoku.ArtNo = Artikel.Artikelnummer ") + QStringLiteral(" WHERE (")
+        + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ZubDoku.AccType=")
+        + KesvanDBCom->QuotedStr(QStringLiteral("Riementrieb")));
+    ADOTemp->Open();
+    if (ADOTemp->eof())
+        return 0.0;
+    return ADOTemp->AsDouble(QStringLiteral("Preis"), 0.0);
+}
+
+double TKesvan::GetVentListPrice(const QString& VentID)
+{
+    if (VentID.isEmpty())
+        return 0.0;
+    TKesvanConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen())
+        return 0.0;
+    ClosingQuery q(*ADOTemp);
+    ADOTemp->setSql(QStringLiteral("SELECT ")
+        + BuildSelectFieldList(MyConnection(), QStringLiteral("Ventilatoren,Artikel"))
+        + QStringLiteral("FROM (Ventilatoren INNER JOIN Artikel ON Ventilatoren.VentArtnr = Artikel.Artikelnummer) ")
+        + QStringLiteral(" WHERE VentID=") + KesvanDBCom->QuotedStr(VentID));
+    ADOTemp->Open();
+    double price = 0.0;
+    bool first = true;
+    for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
+        if (first || ADOTemp->AsBoolean(QStringLiteral("Standard"), false))
+            price = ADOTemp->AsDouble(QStringLiteral("Preis"), 0.0);
+        first = false;
+    }
+    return price;
+}
+
+void TKesvan::ReloadVariantPrices()
+{
+    const QString column = GCC();
+    for (int i = 0; i < fVarianten->Count(); ++i) {
+        TVariante* v = fVarianten->GetItem(i);
+        const QString& artNr = v->fMotordaten.ArtNr;
+        if (!artNr.isEmpty() && ArtQuery->isOpen() && ArtQuery->locate(QStringLiteral("Artikelnummer"), artNr))
+            v->fMotordaten.HK_Preis = ArtQuery->AsDouble(column, 0.0);
+        v->fCalculated = false;
+    }
+}
