@@ -51,6 +51,7 @@ void TKesvan::Clear()
     if (!CustomOPEdit)
         fOPList->ClearData();
     fVarianten->ClearData();
+    AddFileList.ClearData();
     // A stale index would name a variant of the next fan type (or none at all).
     fVarIndex = -1;
     ClearSoundData(fSoundAW);
@@ -92,17 +93,18 @@ void TKesvan::Clear()
     fShowLineField = true;
     fShowTecData = true;
     ClearNominalData(gNominalData);
+    fDefinedAreas->ClearData();
 }
 
 void TKesvan::RecalcLineData()
 {
     if (!fDataLoaded)
         return;
-    // In this order: the variants' air-curtain distance, curves, noise data, defined areas. The
-    // defined areas join with their loader.
+    // In this order: the variants' air-curtain distance, curves, noise data, defined areas.
     fVarianten->SetTLSDistance(fSoundDistance);
     LoadLineField();
     LoadNoiseData();
+    LoadDefinedArea();
 }
 
 bool TKesvan::HasLineField() const

@@ -182,7 +182,10 @@ void TKesvan::ClearSecDataSet()
     s.CurveIndex = 0;
     s.CurvePoints = 27;
     s.PointIndex = 0;
-    // NominalData and LogScale keep their values: a reader tests HasData first.
+    // Nothing of an earlier fan type's second data set may stay behind a load without one.
+    s.NominalData.Clear();
+    s.DefinedAreas->ClearData();
+    s.LogScale = false;
 }
 
 bool TKesvan::HasSecDS(bool OnlyERP) const

@@ -7,6 +7,7 @@
 
 #include "curves/DLData.h"
 #include "curves/KeCurves.h"
+#include "fancomp/DefAreas.h"
 #include "fancomp/KesvanRecords.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct TSecondDS {
     bool LogScale = false;
     std::unique_ptr<TDLData> DLDaten = std::make_unique<TDLData>(); ///< dimensionless characteristic
     TNominalData NominalData;
+    std::unique_ptr<TDefAreas> DefinedAreas = std::make_unique<TDefAreas>(); ///< defined operating areas
     std::unique_ptr<TKeCurves> NomCurves = std::make_unique<TKeCurves>(); ///< normal curves
     std::unique_ptr<TKeCurves> FixCurves = std::make_unique<TKeCurves>(); ///< fixed-voltage curves
     int CurveIndex = 0;   ///< current curve of the readout

@@ -135,6 +135,16 @@ public:
     /// speeds, pressures and temperatures stay those of one fan); FanWeight := FanCount ×
     /// (FanWeightDB + motor weight); price sums marked stale.
     void CalcFanCountData();
+    /// For a fan type with an IEC motor (MyKesvan's MotorID > 0, MotorTyp "IEC"): builds ErPCurve
+    /// from the dimensionless characteristic at the motor's maximum speed (or, for belt drives and
+    /// motors without a rated speed, the highest speed the motor power allows) and rates it
+    /// (CalcErPData). Other fan types are left untouched.
+    void CalcNominalErP(TKesvan& MyKesvan);
+    /// ErP rating of the variant from CalcCurve: best efficiency point, input power, efficiency
+    /// with the correction factors and the two tiers of "ErP_Values"; writes fNenndaten.ERP.
+    /// Nothing happens for ERP.Typ 0 or ERP.State 0. Every computed field is cleared first; a
+    /// curve without a best efficiency point or a power outside every rating row leaves State 2.
+    void CalcErPData(const TKeCurve& CalcCurve, TKesvan& MyKesvan);
     /// DrawingPath + DrawingFile; empty without DrawingFile.
     QString DrawingFileName() const;
     /// WDPath + SchaltBild; empty without SchaltBild.
@@ -267,6 +277,9 @@ private:
     TVariante* readVariant(const TVariantLoadContext& Ctx, bool joined, int fanCount, bool oneVariant);
     /// Both queries on the holder's connection.
     void bindQueries(TWKADOCom* ADOCom);
+    /// The variant's ErP rating (CalcNominalErP) and air-curtain data (LoadTLSData) through the
+    /// list's component; nothing for a list without component.
+    void rateAndReadAirCurtain(TVariante& v, const TVariantLoadContext& Ctx);
 
     double fDiscount = 0.0;
     QString fDrawingPath;

@@ -15,9 +15,12 @@
 #include "curves/KeCurve.h"
 #include "curves/KeCurves.h"
 #include "curves/OperatingPoint.h"
+#include "fancomp/KesvanErP.h"
+#include "fancomp/DefAreas.h"
 #include "fancomp/FanGrid.h"
 #include "fancomp/KesvanMotors.h"
 #include "fancomp/KesvanNoise.h"
+#include "fancomp/KesvanOPEngine.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanSecondDS.h"
 #include "fancomp/KesvanTypes.h"
@@ -388,6 +391,57 @@ public:
     /// Permissible medium temperature (°C) of an EC fan at power P (kW); 0 for other fans.
     double MaxMediumTempAtOP(double P) const;
 
+    // ---- energy ratings, loading a fan type, second data set -----------------------------------
+    /// FEI after AMCA 208 at the point: FEPref from the point's flow and pressure (total pressure
+    /// for ErP categories 2, 4, 7, else static), FEPact from the point's power P, or for an
+    /// IEC-motor fan from the shaft power HiAct (kW) through the belt transmission (when belt
+    /// driven) and the motor's efficiency. FEI := FEPref / FEPact; FEI and FEPact are 0 when there
+    /// is no actual power (HiAct or P <= 0), FEPref is 0 when the reference power is not positive.
+    void CalcFE_Values(TOperatingPoint& myOP, double HiAct) const;
+    /// NCC target efficiency (%) at the point: for a pressure up to 200 Pa (0.13·ln p − 0.3)·100,
+    /// above it (A·ln P − B + N)·X of the first NCC row (minPower descending) with minPower <= P.
+    /// 0 for a pressure <= 0, a power <= 0 or no matching row.
+    void CalcNCCEfficiency(TOperatingPoint& OP) const;
+    /// 0: the fan type has no NCC category; 1: the main point reaches its NCC target (total
+    /// efficiency for belt drives, static otherwise); 2: it falls short.
+    int NCCResult() const;
+    /// Loads the fan type with these keys: type row, NCC values, nominal data, dimensionless data,
+    /// additional files, variants and (LoadOptions loAll) curves, noise, defined areas and the
+    /// standard operating points; then the second data set. An empty vFreq leaves the frequency
+    /// out of the condition. DataLoaded tells whether the row was found. A connection that was
+    /// closed is closed again; an open one stays open.
+    void LoadData(const QString& vTyp, const QString& vFreq, int MotID);
+    /// Fills the fan type's nominal data from the current type row.
+    void LoadGlobalNominalData();
+    /// Refills the NCC value list for the fan type's NCC category (minPower descending).
+    void LoadNCCValues();
+    /// Reads the air-curtain data and steps of the variant's TLSType on Query (nothing when the
+    /// type is empty or OnlyVariants); the steps are replaced, not appended to.
+    void LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Variant);
+    /// CalcNominalErP of every variant in list order, when a fan type with an IEC motor is loaded.
+    void RecalcTecData();
+    /// Appends the fan type's additional documents ("ZusatzDL", then "ZusatzDL2" of the type row).
+    void LoadAddFiles();
+    TAddFileList AddFileList; ///< additional documents of the loaded fan type
+    /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
+    std::vector<TErPValue> ReadErPValues(int ErPType);
+    /// Loads the row named by SecDataSet's vTyp, Frequenz and MotorID (nothing unless both texts
+    /// are set and MotorID >= 0): texts, nominal data, dimensionless data, curves, sound data.
+    void LoadSecondDataSet();
+    /// Fills SecDataSet's nominal data from the current type row (as LoadGlobalNominalData).
+    void LoadSDSNominalData();
+
+private:
+    /// Reads the type-row columns of the current row of TDQuery into the component.
+    void ReadTypeRow();
+    /// The loaders that follow the type row and the nominal data (dimensionless data, additional
+    /// files, variants and, with loAll, curves, noise, areas and the standard points).
+    void LoadTypeData();
+    /// The second data set's dimensionless data, curves, sound data and defined areas.
+    void LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey);
+
+public:
+    // ---- end of energy ratings, loading a fan type, second data set ------------------------------
     // ---- fan-grid raster and custom fan grids (variants, accessories and kits) --------------------
     /// Fans side by side in Raster: the part before the first "x" as an integer, else 0.
     int RHoriCount() const;
@@ -505,6 +559,122 @@ private:
     bool GuseTopRail = false, GuseBottomRail = false, GuseExtVent = false, GRLTCalculation = false;
     double GRLTFactor = 0.0;
     QString fLineKey, fDefAreaKey, fNoiseKey;
+
+    // ==== Operating point engine =================================================================
+    // Defined areas, the operating point of the loaded fan type (on or between the curves of the
+    // current curve set, or for fans with an IEC motor from the dimensionless characteristic), the
+    // further points of OPList, the rounded display copies and the energy indices at a point.
+public:
+    // ---- defined areas ---------------------------------------------------------------------------
+    /// The fan type's defined areas (selected units with the arrangement's factors), owned.
+    TDefAreas& DefinedAreas() const { return *fDefinedAreas; }
+    /// Empties DefinedAreas and, when the fan type has an area key, reads its areas and points
+    /// ("Def_Bereiche", "Def_BereichePkte"): flows and pressures converted to the selected units with
+    /// the factors, pressures scaled from the area's FieldDensity to Density. An area without any
+    /// point row is not created. The connection is opened when needed and left as found. A query
+    /// that cannot be opened throws fs::db::Error (the list is then empty).
+    void LoadDefinedArea();
+    /// DefinedAreas().CheckOP(vol, dp, UnitSystem, OnlyBP): whether the duty may be selected.
+    bool CheckDefAreas(double vol, double dp, bool OnlyBP) const;
+
+    // ---- operating points --------------------------------------------------------------------------
+    /// Computes MainOP from its set point (OPVol, OPdp, OPSpeed): by the dimensionless method for a
+    /// fan with an IEC motor (IgnoreOvermax: a duty beyond the speed limits counts as reached),
+    /// otherwise on the current curve set. Then MainOP.LFP := 100.
+    /// popNotReached: no curves, a duty of all zeros, a point off the curves or outside the
+    /// tolerances; popNotAllowed: the duty lies outside the permitted defined areas; popInTolerance:
+    /// a point on one curve (or at a speed limit) within the tolerances. A failed calculation leaves
+    /// a point whose results are cleared and whose set point stays.
+    TProcessOPResult ProcessOP(bool IgnoreOvermax);
+    /// MainOP.ClearData(true), set point (vol, dp) with negative values as 0, no speed; then as above.
+    TProcessOPResult ProcessOP(double vol, double dp, bool IgnoreOvermax);
+    /// The same with the requested speed Speed (1/min, negative as 0).
+    TProcessOPResult ProcessOP(double vol, double dp, int Speed, bool IgnoreOvermax);
+    /// Computes OP2Calc by the fan's method (a duty beyond the speed limits counts as reached), then
+    /// its LFP (its flow in % of MainOP's, 2 significant digits; 0 without both flows).
+    /// popNotReached for nullptr.
+    TProcessOPResult CalcOP(TOperatingPoint* OP2Calc);
+    /// The result CalcOP gives for the duty (vol, dp) (negative as 0) on a copy of MainOP; MainOP is
+    /// not changed.
+    TProcessOPResult CheckOptPoint(double vol, double dp);
+    /// RoundedOP (created with its own curve when null) := a copy of OP rounded for display.
+    void RoundOP(const TOperatingPoint& OP, std::unique_ptr<TOperatingPoint>& RoundedOP) const;
+    /// Rounds RoundedOP in place: flow 3 significant digits; pressures 2 digits up to 10, 3 up to
+    /// 50, whole above (imperial: dp 3, dp_dyn and dp_Inlet 2, dp_tot unchanged); speed, sound power
+    /// and the drive efficiencies whole numbers; static, total and NCC efficiency and load factor 1
+    /// decimal; control value 3 digits (IEC motor) or 2; shaft powers 3; current 2 below 10, 3 below
+    /// 50, else 2; power 2 below 1 kW, else 3; SFP 2; FEI and LFP 2 decimals. Velocities, FEPact,
+    /// FEPref, FMT and the spectra stay as they are.
+    void RoundOP(TOperatingPoint& RoundedOP) const;
+    /// MainOP (SingleOP) rounded for display into a copy kept by the component, at every read.
+    const TOperatingPoint& rMainOP();
+    const TOperatingPoint& rSingleOP();
+    /// Caption of OPList's point Position; nothing outside the list.
+    void OPCap(int Position, const QString& Value);
+    /// OPList := two points at 80 % and 60 % of MainOP along its system parabola (CustomOPEdit
+    /// false), computed at once.
+    void SetStdOPList();
+    /// Recomputes every point of OPList; a point given as a percentage first takes its set point
+    /// from MainOP's flow and pressure (4 significant digits) along MainOP's system parabola.
+    void RecalcOPList();
+    /// SingleOP := MainOP for one fan of the arrangement (flows and powers / VolFactor, pressures /
+    /// PresFact, sound power - 10 log10 FanCount).
+    void CalcSingleOP();
+    /// Where the system parabola through (OPVol, OPdp) meets the maximum curve of the normal curve
+    /// set; (0, 0) without such a curve or crossing.
+    TVertex maxBPIntersection() const;
+
+    // ---- dimensionless method (fans with an IEC motor) ----------------------------------------
+    // GetmaxNatOP (the speed at which the shaft power reaches a motor power) stands with the curve
+    // loaders.
+    /// Highest speed the selected motor can drive along MainOP's system parabola; 0 when MainOP's
+    /// duty itself is not reached.
+    double GetMaxN4OP();
+    /// 2 dp π² D⁴ / rho with dp in Pa (D in m, rho in kg/m³); with SystemFlowTerm the system
+    /// parabola in dimensionless terms: psi = phi² · SystemParabolaTerm / SystemFlowTerm.
+    double SystemParabolaTerm(double D, double rho, double dp) const;
+    /// 16 (V / 3600)² with V in m³/h.
+    double SystemFlowTerm(double V) const;
+    /// Flow coefficient phi = 4 V / (π² D³ n / 60) of the flow V (m³/h, per fan) at speed n (1/min)
+    /// with impeller diameter D (m); 0 when not computable.
+    double FlowCoefficient(double n, double D, double V) const;
+
+protected:
+    /// The curve-set method on OP (set point sVol, sdp, sSpeed).
+    TProcessOPResult CalcOPOnLineField(TOperatingPoint& OP);
+    /// The dimensionless method on OP.
+    TProcessOPResult CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax);
+    /// Pressure at which the current curve set reaches speed n at flow V; 0 when n lies below the
+    /// lower curve's speeds.
+    double FindOPForSpeed(int n, double V);
+    /// Reads the areas of Key into Areas (emptied first), as LoadDefinedArea.
+    void LoadDefinedAreas(TDefAreas& Areas, const QString& Key);
+
+private:
+    friend struct TOPEngineTestAccess;
+
+    bool HasIECMotor() const;
+    /// Velocity, dynamic and total pressure, control value, nozzle pressure, efficiencies (1
+    /// decimal), SFP, FEI values and medium temperature of OP from its Vol, dp, P and Param.
+    void FillDerivedOPValues(TOperatingPoint& OP);
+    /// inside when OP lies within the flow and pressure limits of Tolerances, else popNotReached.
+    TProcessOPResult ToleranceResult(const TOperatingPoint& OP, TProcessOPResult inside) const;
+    /// Fills OP on curve m of the current set (its intersection with OP's system parabola).
+    TProcessOPResult CalcOPOnSingleCurve(TOperatingPoint& OP, int m, double V);
+    /// Fills OP between the curves below and above (OP's duty V, p).
+    TProcessOPResult CalcOPBetweenCurves(TOperatingPoint& OP, int below, int above, double V, double p);
+    /// The curve of the dimensionless characteristic at speed n: flows in m³/h and Pa at Density,
+    /// with the arrangement's factors.
+    void BuildDLSpeedCurve(double n, TKeCurve& Speed) const;
+    /// Fan shaft power (kW, whole arrangement) for the power coefficient lambda at speed n.
+    double DLFanPower(double lambda, double n) const;
+    /// Sound power moved from speed nRef to n (Log_Fact per decade) plus FanCount equal sources.
+    double DLSoundCorrection(double n, double nRef) const;
+    /// OP.MyCurve := the point's curve at speed n in the selected units.
+    void BuildDLPointCurve(TOperatingPoint& OP, double n, double etaBD, double etaMot) const;
+
+    std::unique_ptr<TDefAreas> fDefinedAreas = std::make_unique<TDefAreas>();
+    fs::opengine::TBlendCache fBlendCache;
 
     // =============================================================================================
     // Prices, searches and export (implemented in Prices*.cpp, FanSearch*.cpp, ArticleSearch*.cpp,
@@ -718,8 +888,8 @@ public:
     // ---- second data set ---------------------------------------------------------------------------
     TSecondDS& SecDataSet() const { return *fSecDataSet; }
     /// Resets the second data set: keys and texts empty, MotorID -1, numbers 0, flags false, sound
-    /// data, dimensionless data and both curve sets cleared, cursor 0 / 27 / 0. NominalData and
-    /// LogScale keep their values.
+    /// data, nominal data, dimensionless data and both curve sets cleared, LogScale false, cursor
+    /// 0 / 27 / 0.
     void ClearSecDataSet();
     /// OnlyERP false: the second data set was found; true: also its ErP state is not 2.
     bool HasSecDS(bool OnlyERP) const;

@@ -7,6 +7,7 @@
 #include "fancomp/ListOfFans.h"
 
 #include <QHash>
+#include <charconv>
 #include <functional>
 
 namespace {
@@ -162,7 +163,16 @@ void fillNode(TCatListItem& node, const QHash<QString, KatRow>& cats, const QStr
 
 QString catID(int m, int s, int r)
 {
-    return QStringLiteral("%1.%2.%3").arg(m).arg(s).arg(r);
+    // Written into one buffer and converted once: QString::arg (or appending) allocates several
+    // times per key, and the tree builds three of these keys for every fan type.
+    constexpr int kDigits = 11; // "-2147483648"
+    char text[3 * (kDigits + 1)];
+    char* p = std::to_chars(text, text + kDigits, m).ptr;
+    *p = '.';
+    p = std::to_chars(p + 1, p + 1 + kDigits, s).ptr;
+    *p = '.';
+    p = std::to_chars(p + 1, p + 1 + kDigits, r).ptr;
+    return QString::fromLatin1(text, p - text);
 }
 
 /// The child node with that number, appended (and filled from its "Kategorien" row) when missing.

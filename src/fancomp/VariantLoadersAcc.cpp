@@ -145,7 +145,8 @@ bool TVarianten::LoadCMVar(TVariante& CMVar)
         CMVar.Preis = v->Preis;
         CMVar.FanWeightDB = v->FanWeightDB;
         CMVar.CalcFanCountData();
-        // Still to come here: the ErP curve of the variant (CalcNominalErP).
+        if (fParent)
+            CMVar.CalcNominalErP(*fParent);
         found = true;
     }
     LoadAccessorie(CMVar, ctx);

@@ -209,8 +209,7 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
                 LoadMotorDaten(*copy, before->fMotordaten, Ctx);
             }
             copy->CalcFanCountData();
-            // Still to come here: the ErP curve (CalcNominalErP) and the air-curtain data
-            // (LoadTLSData) of the copy.
+            rateAndReadAirCurtain(*copy, Ctx);
             before = copy;
         }
     }
@@ -275,7 +274,15 @@ TVariante* TVarianten::readVariant(const TVariantLoadContext& Ctx, bool joined, 
             fParent->SetVarIndex(index);
     }
     v->CalcFanCountData();
-    // Still to come here: the ErP curve (CalcNominalErP) and the air-curtain data (LoadTLSData)
-    // of the variant.
+    rateAndReadAirCurtain(*v, Ctx);
     return v;
+}
+
+void TVarianten::rateAndReadAirCurtain(TVariante& v, const TVariantLoadContext& Ctx)
+{
+    // Both need the component: the ErP curve is built on its dimensionless data and units.
+    if (!fParent)
+        return;
+    v.CalcNominalErP(*fParent);
+    fParent->LoadTLSData(*ADOTemp, Ctx.LoadOptions == loVariants, v);
 }

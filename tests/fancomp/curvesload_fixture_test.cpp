@@ -246,7 +246,8 @@ TEST(CurveReadout, SecondDataSetCursor)
     s.NominalData.ERP.State = 8;
     EXPECT_TRUE(k.HasSecDS(true));
 
-    // Clearing keeps the nominal data and empties the rest.
+    // Clearing empties everything, the nominal data too: nothing of an earlier fan type's second
+    // data set survives a load without one.
     s.vTyp = QStringLiteral("X");
     k.ClearSecDataSet();
     EXPECT_FALSE(s.HasData);
@@ -255,7 +256,7 @@ TEST(CurveReadout, SecondDataSetCursor)
     EXPECT_EQ(s.NomCurves->Count(), 0);
     EXPECT_EQ(s.FixCurves->Count(), 0);
     EXPECT_EQ(s.CurvePoints, 27);
-    EXPECT_EQ(s.NominalData.ERP.State, 8);
+    EXPECT_EQ(s.NominalData.ERP.State, -1);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ struct TKesvanTestAccess {
     static TNCCType& nccType(TKesvan& k) { return k.fNCCType; }
     static TSoundData& soundAW(TKesvan& k) { return k.fSoundAW; }
     static int& motorIDField(TKesvan& k) { return k.fMotorID; }
+    static TCurveType& curveType(TKesvan& k) { return k.fCurveType; }
     static QString& frequenz(TKesvan& k) { return k.fFrequenz; }
     static int& subCat(TKesvan& k) { return k.fSubCat; }
     static int& serieID(TKesvan& k) { return k.fSerieID; }

@@ -235,6 +235,15 @@ const std::vector<IndexDef>& catalogueIndexes()
         {"KennlinienPkte", {"Kennung", "ID", "Pos"}},
         {"Schalldaten", {"Kennung"}},
         {"Schallpunkte", {"Kennung", "Point_ID"}},
+        {"Typdaten", {"vtyp", "Frequenz", "MotorID"}},
+        {"Nenndaten", {"Kennung"}},
+        {"Kategorien", {"MainCat", "SubCat", "SerieID"}},
+        {"NCC_Values", {"NCC_Type"}},
+        {"ErP_Values", {"ErP_Type"}},
+        {"Def_Bereiche", {"Kennung"}},
+        {"Def_BereichePkte", {"FKennung", "FNo"}},
+        {"TLS_TechData", {"Typ"}},
+        {"TLS_Steps", {"Typ"}},
     };
     return v;
 }

@@ -1,0 +1,134 @@
+// The ErP curve of an IEC-motor variant built from the dimensionless characteristic by the fan
+// laws and rated, compared with the closed form of the same fan laws.
+//
+// The characteristic: psi = 1.2 - 2 phi and lambda = 0.1 + 0.8 phi for phi in [0, 0.4] (three
+// evenly spaced points each, so the splines are these straight lines), D = 500 mm, reference
+// density 1.2 kg/m³ (the component's density too, so nothing is scaled), outlet area 0: no
+// dynamic pressure. At n = 1450 1/min:
+//   V = phi · (pi²/4) · D³ · n/60 · 3600 = 26,832.6 · phi  m³/h
+//   p = psi · (rho/2) · pi² · D² · (n/60)² = 864.60 · psi  Pa
+//   P = lambda · (rho/8) · pi⁴ · D⁵ · (n/60)³ / 1000 = 6.4449 · lambda  kW (shaft), / 0.9 motor.
+// The 26 samples phi = 0.016 s give the largest efficiency 55.78 % at s = 11 (4722.6 m³/h).
+#include "fancomp/Kesvan_Comp.h"
+#include "kesvan_test_access.h"
+#include "sample_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using A = TKesvanTestAccess;
+constexpr double kPi = std::numbers::pi;
+
+struct IECFan {
+    TKesvan k;
+    TVariante* v = nullptr;
+    IECFan(double maxN, bool belt)
+    {
+        k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+        k.SetSource(sampletest::smallSample().source());
+        k.SetCatalog(QStringLiteral("KFX.mdb"));
+        k.SetDBPW(sampletest::samplePassword());
+        k.SetDensity(1.2);
+        k.SetMotorID(12);
+        A::motorTyp(k) = QStringLiteral("IEC");
+        A::riementrieb(k) = belt;
+        TDLData& dl = k.DLDaten();
+        dl.fdRad = 500.0;
+        dl.fmaxN = 1800.0;
+        dl.DLCurve.CurveDensity = 1.2;
+        for (float phi : { 0.0f, 0.2f, 0.4f }) {
+            dl.DLCurve.pres.AddPoint({ phi, 1.2f - 2.0f * phi });
+            dl.DLCurve.pow.AddPoint({ phi, 0.1f + 0.8f * phi });
+        }
+        v = addVariant(k, 1);
+        v->fNenndaten.ERP.Typ = 5;
+        v->fNenndaten.ERP.State = 99;
+        v->fMotordaten.NNenn = 1420.0;
+        v->fMotordaten.maxN = maxN;
+        v->fMotordaten.eta = 0.9;
+    }
+};
+
+double flowOf(double phi, double n) { return phi * kPi * kPi / 4.0 * 0.125 * n / 60.0 * 3600.0; }
+double staticPressureAt(double V, double n)
+{
+    const double phi = V / flowOf(1.0, n);
+    return (1.2 - 2.0 * phi) * 0.6 * kPi * kPi * 0.25 * (n / 60.0) * (n / 60.0);
+}
+double inputPowerAt(double V, double n)
+{
+    const double phi = V / flowOf(1.0, n);
+    return (0.1 + 0.8 * phi) * 0.15 * std::pow(kPi, 4) * std::pow(0.5, 5) * std::pow(n / 60.0, 3) / 1000.0 / 0.9;
+}
+
+TEST(ErPNominal, FirstVariantOfATypeIsRatedFromTheDimensionlessCurve)
+{
+    IECFan s(1450.0, false);
+    s.v->CalcNominalErP(s.k);
+    const TKeCurve& c = *s.v->ErPCurve;
+    EXPECT_EQ(c.CurveType, 2);
+    EXPECT_DOUBLE_EQ(c.CurveParameter, 1450.0);
+    EXPECT_EQ(c.CurveLegend, QStringLiteral("1450 U/min"));
+    EXPECT_DOUBLE_EQ(c.CurveDensity, 1.2);
+    ASSERT_EQ(c.pres.NumberOfPoints(), 26);
+    ASSERT_EQ(c.pow.NumberOfPoints(), 26);
+    // Sample 11 by the closed form: 4722.6 m³/h, 733.20 Pa, 1.72427 kW.
+    EXPECT_NEAR(c.pres.PointX(12), 4722.61, 0.01);
+    EXPECT_NEAR(c.pres.PointY(12), 733.196, 0.001);
+    EXPECT_NEAR(c.pow.PointY(12), 1.724269, 1e-5);
+    EXPECT_NEAR(c.eta_stat.PointY(12), 55.7821, 1e-3);
+
+    // The reference density is that of the curve just set: the only variant is rated.
+    const TERP& e = s.v->fNenndaten.ERP;
+    EXPECT_NE(e.State, 2);
+    EXPECT_TRUE(e.State == 5 || e.State == 8) << e.State;
+    EXPECT_GT(e.eta, 50.0);
+    EXPECT_EQ(e.rpm, 1450) << "no motor frame: the speed line of the curve";
+    // The best efficiency point lies just before the largest sample (efficiency 0.005 below it).
+    EXPECT_GT(e.AirFlow, 4722.6 * 0.97);
+    EXPECT_LE(e.AirFlow, 4723.0);
+    EXPECT_NEAR(e.PressureStat, staticPressureAt(e.AirFlow, 1450.0), 0.01 * e.PressureStat);
+    // c = 0.97 (direct-driven IEC motor) and 0.95 divide the input power out.
+    EXPECT_NEAR(e.InputPower, inputPowerAt(e.AirFlow, 1450.0) / (0.97 * 0.95), 0.01 * e.InputPower);
+}
+
+TEST(ErPNominal, BeltDriveRatesAtTheHighestSpeed)
+{
+    // Belt drive: the motor's maxN 2000 lowered to the characteristic's 1800 1/min.
+    IECFan s(2000.0, true);
+    s.k.SetIgnoreEtaRT(true); // no belt loss in the curve: the closed form stays simple
+    s.v->CalcNominalErP(s.k);
+    const TKeCurve& c = *s.v->ErPCurve;
+    EXPECT_EQ(c.CurveType, 10);
+    EXPECT_DOUBLE_EQ(c.CurveParameter, 1800.0);
+    EXPECT_EQ(c.CurveLegend, QStringLiteral("max. U/min"));
+    ASSERT_EQ(c.pres.NumberOfPoints(), 26);
+    EXPECT_NEAR(c.pres.PointX(26), flowOf(0.4, 1800.0), 0.01);
+    const TERP& e = s.v->fNenndaten.ERP;
+    // c = 1 and no correction factors for belt drives: e = e1 = sig3(0.95 · 55.78) = 53.0 (the
+    // fan laws keep the efficiency). The input power there is about 3.3 kW / 0.95 = 3.47 kW, and
+    // tier 1 asks sig3(4.56 ln 3.47 - 10.5 + 58) = 53.2: no tier. eta stays empty; the grade is
+    // round(53.0 - 4.56 ln 3.47 + 10.5) = round(57.83) = 58.
+    EXPECT_EQ(e.State, 2);
+    EXPECT_DOUBLE_EQ(e.eta, 0.0);
+    EXPECT_EQ(e.Grade_N, 58);
+    EXPECT_EQ(e.rpm, 1800);
+    EXPECT_NEAR(e.InputPower, inputPowerAt(e.AirFlow, 1800.0) / 0.95, 0.01 * e.InputPower);
+}
+
+TEST(ErPNominal, OnlyIECMotorFansGetAnErPCurve)
+{
+    IECFan s(1450.0, false);
+    A::motorTyp(s.k) = QStringLiteral("EC");
+    s.v->fNenndaten.ERP.eta = 42.0;
+    s.v->CalcNominalErP(s.k);
+    EXPECT_EQ(s.v->fNenndaten.ERP.State, 99);
+    EXPECT_DOUBLE_EQ(s.v->fNenndaten.ERP.eta, 42.0);
+    EXPECT_EQ(s.v->ErPCurve->pres.NumberOfPoints(), 0);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The probe of the instruction-count gate. Each probe builds its data, warms up once (so that
+// caches filled on first use are not counted), then calls its routine a fixed number of times
+// inside one function named fs_gate_run_<probe>; scripts/perf-gate runs the probe under callgrind
+// collecting only inside that function and divides by the number of calls.
+//
+//   perf_gate_probe --list      one line per probe: "<name> <calls>"
+//   perf_gate_probe <name>      runs that probe
+#include "curves/KeCurve.h"
+#include "curves/KeSpline.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+volatile double gSink = 0.0; // keeps the results alive so that the calls are not optimised away
+
+// A fan curve of 30 points: dp = 1200 (1 - (V / 6000)^2) Pa over 0..6000 m³/h, a power rising
+// from 0.8 to 2.0 kW and a speed falling from 1450 to 1380 1/min.
+void fanCurve(TKeCurve& c)
+{
+    constexpr int n = 30;
+    c.Clear(true, 0);
+    for (int i = 0; i < n; ++i) {
+        const double v = 6000.0 * i / (n - 1);
+        const double r = v / 6000.0;
+        c.pres.AddPoint(TVertex{float(v), float(1200.0 * (1.0 - r * r))});
+        c.pow.AddPoint(TVertex{float(v), float(0.8 + 1.2 * r)});
+        c.N.AddPoint(TVertex{float(v), float(1450.0 - 70.0 * r)});
+    }
+}
+
+constexpr int kSplineValueCalls = 1000;
+constexpr int kSplineKnownXCalls = 100;
+constexpr int kIntersectionCalls = 100;
+
+} // namespace
+
+// Plain C names, so that callgrind's --toggle-collect can name them exactly.
+extern "C" {
+
+void fs_gate_run_spline_value(const TKeSpline& s);
+void fs_gate_run_spline_knownx(const TKeSpline& s);
+void fs_gate_run_intersection(const TKeSpline& s);
+
+__attribute__((noinline)) void fs_gate_run_spline_value(const TKeSpline& s)
+{
+    for (int i = 0; i < kSplineValueCalls; ++i)
+        gSink = gSink + s.Value(double(i) / kSplineValueCalls).Y;
+}
+
+__attribute__((noinline)) void fs_gate_run_spline_knownx(const TKeSpline& s)
+{
+    T2DResults r;
+    for (int i = 0; i < kSplineKnownXCalls; ++i) {
+        s.KnownX(float(30.0 + 59.0 * i), r);
+        gSink = gSink + r.NumberOfHits;
+    }
+}
+
+__attribute__((noinline)) void fs_gate_run_intersection(const TKeSpline& s)
+{
+    // System parabolas through duties from 600 to 5,550 m³/h at 500 Pa.
+    for (int i = 0; i < kIntersectionCalls; ++i) {
+        const auto hit = TKeCurve::GetInterSection(s, 600.0 + 50.0 * i, 500.0);
+        gSink = gSink + (hit ? hit->Point.X : -1.0);
+    }
+}
+
+} // extern "C"
+
+int main(int argc, char** argv)
+{
+    struct Probe {
+        const char* name;
+        int calls;
+    };
+    const Probe probes[] = {
+        {"spline_value", kSplineValueCalls},
+        {"spline_knownx", kSplineKnownXCalls},
+        {"intersection", kIntersectionCalls},
+    };
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const Probe& p : probes)
+            std::printf("%s %d\n", p.name, p.calls);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: perf_gate_probe --list | <probe>\n");
+        return 2;
+    }
+    const char* name = argv[1];
+    TKeCurve curve;
+    fanCurve(curve);
+    T2DResults warm;
+    curve.pres.KnownX(3000.0f, warm); // builds the spline and its search table
+    if (std::strcmp(name, "spline_value") == 0) {
+        fs_gate_run_spline_value(curve.pres);
+    } else if (std::strcmp(name, "spline_knownx") == 0) {
+        fs_gate_run_spline_knownx(curve.pres);
+    } else if (std::strcmp(name, "intersection") == 0) {
+        fs_gate_run_intersection(curve.pres);
+    } else {
+        std::fprintf(stderr, "perf_gate_probe: no probe named %s\n", name);
+        return 2;
+    }
+    return 0;
+}
