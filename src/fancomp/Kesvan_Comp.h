@@ -725,6 +725,15 @@ public:
     /// empty, for a duty that is no number, an invalid ExcludedCats list, a filter that cannot be
     /// built or a catalogue that cannot be opened. Engine errors reach the caller.
     bool SearchFans(double vol, double dp, bool CheckSize);
+    /// The second step for one found fan type, which must be the loaded one (LoadData): every
+    /// variant computed at the duty (vol, dp in the selected units; dp raised by the installation
+    /// loss of MyFan's fFactK4dpI with WithMLose and by dpdyn_Fact × the dynamic pressure). Hits
+    /// (reached, in tolerance) go to CheckedFans with their points, nominal and motor data; with
+    /// ArtNoLimit only variants whose article number it contains. A belt drive first takes BDSpeed
+    /// and BDPower from the duty and reloads its variants. The selected variant is kept (for an
+    /// IEC fan its curves are loaded again). False, with CheckedFans empty, when no fan type is
+    /// loaded or the catalogue cannot be opened; the connection state found is restored.
+    bool CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose);
     /// Computed hits of the selection search (owned).
     std::unique_ptr<TCheckedFans> CheckedFans = std::make_unique<TCheckedFans>();
     /// False when ExcludedCats names the main category, the sub category (main.sub) or the series

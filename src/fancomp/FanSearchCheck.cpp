@@ -1,0 +1,151 @@
+// TKesvan: the selection search's second step. Every variant of the loaded fan type is computed
+// at the duty point; the variants that reach it become hits with their operating points, nominal
+// and motor data.
+#include "fancomp/Kesvan_Comp.h"
+#include "platform/core/Tolerance.h"
+
+namespace {
+
+/// A fan with an IEC motor: its curves depend on the variant's motor.
+bool hasIecMotor(const TFanListItem& Fan)
+{
+    return Fan.FMotorID >= 1 && Fan.FMotortype == QStringLiteral("IEC");
+}
+
+/// Opens the component's connection with its article query for the whole check (the variant
+/// loaders look articles up there) and closes it again when it was closed.
+class ComponentConnection {
+public:
+    explicit ComponentConnection(TKesvan& k)
+        : k_(k)
+        , wasOpen_(k.MyADOCom()->Connected())
+        , open_(wasOpen_ || k.StartKesvanConn())
+    {
+    }
+    ~ComponentConnection()
+    {
+        if (open_ && !wasOpen_)
+            k_.StopKesvanConn();
+    }
+    ComponentConnection(const ComponentConnection&) = delete;
+    ComponentConnection& operator=(const ComponentConnection&) = delete;
+    bool open() const { return open_; }
+
+private:
+    TKesvan& k_;
+    bool wasOpen_;
+    bool open_;
+};
+
+} // namespace
+
+bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose)
+{
+    CheckedFans->ClearData();
+    fSearchError.clear();
+    if (!fDataLoaded) {
+        fSearchError = QStringLiteral("No fan type is loaded");
+        return false;
+    }
+    const ComponentConnection connection(*this);
+    if (!connection.open()) {
+        fSearchError = QStringLiteral("The catalogue could not be opened");
+        return false;
+    }
+    // Losses of the installation, added to the duty's pressure.
+    double install = 0.0;
+    double addition = 0.0;
+    if (WithMLose && MyFan.fFactK4dpI > 0.0 && vol > 0.0)
+        install = DynPressureTimes(vol, MyFan.fFactK4dpI);
+    if (!fs::exactlyEqual(dpdyn_Fact, 0.0) && vol > 0.0)
+        addition = DynPressureTimes(vol, dpdyn_Fact);
+    dp += install + addition;
+
+    // A belt drive takes its speed and power from the duty, then picks its motors.
+    if (fRiementrieb) {
+        if (ProcessOP(vol, dp, false) == popReached) {
+            fBDSpeed = fMainOP->N;
+            fBDPower = fMainOP->PShaft;
+        } else {
+            fBDSpeed = 0.0;
+            fBDPower = 0.0;
+        }
+        fVarianten->LoadFromDB();
+    }
+
+    const int selected = fVarIndex;
+    const bool perVariant = hasIecMotor(MyFan);
+    const QString articleLimit = fSearchFilter.ArtNoLimit.toUpper();
+    TProcessOPResult result = popNotReached;
+    for (int i = 0; i < fVarianten->Count(); ++i) {
+        // The variant is chosen without the setter: the curves are reloaded here when they depend
+        // on its motor.
+        fVarIndex = i;
+        if (perVariant) {
+            LoadLineField();
+            LoadNoiseData();
+        }
+        if (perVariant || i == 0) {
+            result = ProcessOP(vol, dp, false);
+            CalcSingleOP();
+        }
+        TVariante* v = fVarianten->GetItem(i);
+        if (!articleLimit.isEmpty() && (v->ArtNr.isEmpty() || !articleLimit.contains(v->ArtNr)))
+            continue;
+        if (result == popNotReached || result == popNotAllowed)
+            continue;
+        v->CalcNominalErP(*this);
+        TCheckedFan* hit = CheckedFans->AddItem();
+        hit->VarIndex = i;
+        hit->ArtNr = v->ArtNr;
+        hit->CatPic = v->CatPicture;
+        hit->FanTitle = v->Bezeichnung;
+        hit->LangID = v->LangID;
+        hit->DrawingFile = v->DrawingFile;
+        hit->FanPrice = v->Preis;
+        hit->AccBasic = v->AccBasic;
+        hit->AccAdd = v->AccAdd;
+        hit->VentList = v->VentID;
+        hit->maxOrderCount = v->maxOrderCount;
+        if (!hit->VentList.isEmpty() && hit->ArtNr.isEmpty())
+            hit->FanPrice = GetVentListPrice(hit->VentList);
+        if (fRiementrieb)
+            hit->RTPrice = GetRTPrice(hit->AccBasic + u';' + hit->AccAdd);
+        hit->Result = result;
+        hit->Series = MyFan.FSerie;
+        hit->MainCat = MyFan.FMainCat;
+        hit->SubCat = MyFan.FSubCat;
+        hit->SeriesID = MyFan.FSerieID;
+        hit->MotorID = MyFan.FMotorID;
+        hit->FanType = MyFan.FvTyp;
+        hit->Caption = MyFan.FDisplayTyp;
+        hit->Frequency = MyFan.FFrequency;
+        hit->Motortyp = MyFan.FMotortype;
+        hit->Phase = MyFan.FPhase;
+        hit->ExFan = MyFan.FEx;
+        hit->Archived = MyFan.FArchiv;
+        const TNominalData nominal = NennDaten();
+        hit->Voltage = nominal.U;
+        hit->ERPState = nominal.ERP.State;
+        hit->EffGrade = nominal.ERP.Grade_N;
+        hit->NominalData = nominal;
+        hit->ShortDes = fKurzBeschreibung;
+        hit->Section = fVentiAustritt;
+        hit->OPDaten->Assign(*fMainOP);
+        hit->OPDaten->dp_Install = install;
+        hit->OPDaten->dp_add = addition;
+        hit->rOPDaten->Assign(rMainOP());
+        hit->SOPDaten->Assign(*fSingleOP);
+        if (fSelectMotor && perVariant)
+            hit->MotData = MotorDaten();
+        else
+            hit->MotData.Clear();
+    }
+    // The selection the caller had stays (curves of an IEC fan follow its motor again).
+    fVarIndex = selected;
+    if (perVariant && fVarianten->Count() > 0) {
+        LoadLineField();
+        LoadNoiseData();
+    }
+    return true;
+}
