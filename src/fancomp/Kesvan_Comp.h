@@ -704,7 +704,7 @@ public:
     // ---- search filter ----------------------------------------------------------------------------
     /// Stores the filter and builds the WHERE text of the selection search and the catalogue
     /// export from it (an empty ActiveCode becomes "DEM" first). Texts reach SQL only as quoted
-    /// literals, category numbers as the program formats them. False, with SearchFilterError set
+    /// literals, category numbers as the program formats them. False, with SearchError set
     /// and nothing changed, for a category item that is no whole number, an ExFan/Archiv text
     /// that is no Boolean, a release code that is not letters and digits, or when ArtNoLimit is set
     /// and the catalogue cannot be opened. Article numbers that name no variant find nothing.
