@@ -20,6 +20,9 @@
 
 class TWKADOCom;
 class TWKADOQuery;
+namespace pugi {
+class xml_node;
+}
 
 /// Folder of the accessory pictures; set by the main window at start-up and put before the
 /// picture names ("Pic_Kennung") by the accessory and motor loaders.
@@ -106,6 +109,39 @@ public:
     bool LoadFromDB(
         TWKADOCom* ADOCom, const QString& AArtNo, const QString& ADBWaehrung, bool AShowPrice, double ADiscount);
 
+    // ---- prices (PricesArticles.cpp) -----------------------------------------------------------
+    // A negative price marks a price on request. Sale prices are rounded to 2 decimals.
+    /// Price of one unit × PriceFact: with a sub-list and Anzahl > 0, for sltList the sub-list's
+    /// list sum, for sltAddList the article's unfactored total (Anzahl × own price + the sub-list's
+    /// list sum) / Anzahl; otherwise the own price.
+    double Price() const;
+    /// Stores the own unit price.
+    void SetPrice(double Value) { fPrice = Value; }
+    /// Total: Anzahl × Price, for sltAddList (Anzahl × own price + the sub-list's list sum) ×
+    /// PriceFact.
+    double SumPrice() const;
+    /// Price at the discount (within max_Rabatt, only when discountable).
+    double SalePrice(double Discount) const;
+    /// The own unit price at the discount.
+    double GetMySalePrice(double Discount) const;
+    /// Total at the discount; for sltAddList the sub-list's discounted sum × PriceFact plus the
+    /// discounted own part.
+    double GetSumSalePrice(double Discount) const;
+    /// Empty without sub-list; else the sub-list's discount d as text, or m + "-" + d when a part
+    /// allows only m < d (locale number text, "2,5" in German).
+    QString DiscountRange() const;
+    /// Count and price as stored fields, without the sub-list rule of SetAnzahl (for readers).
+    void SetStoredAnzahl(double Value) { fAnzahl = Value; }
+
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// The article's elements, then "OriginalAcc" (when kept), "AddFileList" and "SubAccList" (when
+    /// the article has parts). Picture and document paths are written without folder.
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// Reads the article's elements (missing ones give the empty value; "PriceFact" 1) with the
+    /// count and price as stored fields; PicID gets AccPicFolder in front. "OriginalAcc" replaces
+    /// the kept article (absent: none kept); "SubAccList" replaces the parts (absent: unchanged).
+    void LoadFromXML(pugi::xml_node SourceNode);
+
 private:
     friend class TAccessoryList;
     /// The data that AssignSub and SetToOriginal exchange (everything but the list links, the
@@ -130,15 +166,30 @@ public:
     TWKADOCom* ADOCom() const { return fADOCom; }
     /// Stores the holder and binds the list's two queries to its connection.
     void SetADOCom(TWKADOCom* Value);
+    // ---- prices (PricesArticles.cpp) -----------------------------------------------------------
     /// Price column of "Artikel" read by the loaders (empty in this system: prices read 0).
     const QString& DBWaehrung() const { return fDBWaehrung; }
-    void SetDBWaehrung(const QString& Value) { fDBWaehrung = Value; }
-    /// Whether the loaders read prices.
+    /// Stores the column. While PreiseAnzeigen is on and the list holds articles, every article
+    /// found in "Artikel" takes the column's price (rounded to 2 decimals) and every sub-list gets
+    /// the column too; the holder's connection state is restored afterwards.
+    void SetDBWaehrung(const QString& Value);
+    /// Whether prices are read and summed.
     bool PreiseAnzeigen() const { return fShowPrice; }
-    void SetPreiseAnzeigen(bool Value) { fShowPrice = Value; }
+    /// A changed value is passed to every sub-list, then stored.
+    void SetPreiseAnzeigen(bool Value);
     /// Discount in %.
     double Discount() const { return fDiscount; }
-    void SetDiscount(double Value) { fDiscount = Value; }
+    /// A changed value is passed to every sub-list, then stored.
+    void SetDiscount(double Value);
+    /// The discount stored without passing it on (for readers).
+    void SetStoredDiscount(double Value) { fDiscount = Value; }
+    /// 0 while PreiseAnzeigen is off; else the sum of SumPrice (rounded to 2 decimals) over the
+    /// articles that are neither Alternative nor AccIncluded and have Price > 0 and Anzahl > 0.
+    double SumListPrice() const;
+    /// The same with GetSumSalePrice(Discount()).
+    double SumPrice() const;
+    /// An article with Anzahl > 0 has a negative Price and is not Alternative (or IncAlternatives).
+    bool AnyOnRequest(bool IncAlternatives) const;
 
     int Count() const { return int(fItems.size()); }
     /// Appends a cleared article with Parent := this list; the cursor does not move.
@@ -191,6 +242,14 @@ public:
     bool SelectedWithSublist() const;
     /// Appends a cleared article, assigns CAcc to it and returns it.
     TAccessory* AddCustomAcc(const TAccessory& CAcc);
+
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// "Discount" into TargetNode, then the list "Items" (none for an empty list).
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// "Discount" of SourceNode stored directly; then the entries of "Items" in order until one is
+    /// missing: an article with the entry's "ArtNo" is read again, any other entry appended. An
+    /// article's parts take this list's holder and PreiseAnzeigen.
+    void LoadFromXML(pugi::xml_node SourceNode);
 
     // ---- catalogue loaders (append; the connection they start stays open) --------------------
     /// Removes the empty keys from List, then appends the articles of every key of "Zubehoer"

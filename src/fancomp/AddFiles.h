@@ -12,6 +12,9 @@
 #include <QString>
 
 class TWKADOQuery;
+namespace pugi {
+class xml_node;
+}
 
 class TAddFile {
 public:
@@ -41,6 +44,13 @@ public:
     TAddFile* FindByKennung(const QString& Ident) const;
     /// Empties the list, then appends a copy of every file of Source in order.
     void Assign(const TAddFileList& Source);
+
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// The list "Items" into TargetNode (nothing for an empty list); file names without folder.
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// The files under SourceNode's "Items": a file whose Kennung equals the entry's "Ident" is read
+    /// again, any other entry appended; missing entries are skipped.
+    void LoadFromXML(pugi::xml_node SourceNode);
 };
 
 /// Appends one file described inline as "FileType;FileName;Folder;Title" with Pos 1. The text is

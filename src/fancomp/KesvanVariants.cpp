@@ -234,8 +234,12 @@ void TVarianten::SetDiscount(double x)
     if (fs::exactlyEqual(x, fDiscount))
         return;
     fDiscount = x;
-    for (int i = 0; i < Count(); ++i)
-        GetItem(i)->fCalculated = false;
+    for (int i = 0; i < Count(); ++i) {
+        TVariante* v = GetItem(i);
+        v->Fans().SetDiscount(x);
+        v->Accessories().SetDiscount(x);
+        v->fCalculated = false;
+    }
 }
 
 void TVarianten::SetDrawingPath(const QString& s)

@@ -27,6 +27,9 @@ class TKesvan;
 class TVarianten;
 class TWKADOCom;
 class TWKADOQuery;
+namespace pugi {
+class xml_node;
+}
 
 /// What the variant loaders read of the component: its holder and article query, the loaded fan
 /// type's keys, the motor and belt-drive filters, the arrangement, units, load options, prices and
@@ -146,6 +149,26 @@ public:
     QString DrawingFileName() const;
     /// WDPath + SchaltBild; empty without SchaltBild.
     QString WDFileName() const;
+    // ---- prices (PricesVariants.cpp) ------------------------------------------------------------
+    /// Preis × (100 - Discount) / 100 rounded to 2 decimals (no limit, no discountable test).
+    double SalePrice(double Discount) const;
+    /// Fans' plus accessories' list sums, computed anew on every read.
+    double SumListPrice();
+    /// Fans' plus accessories' discounted sums, computed anew on every read.
+    double SumPrice();
+    /// The variant's sum is negative and its selected fan is no alternative (or IncAlternatives),
+    /// or a fan article or accessory is priced on request.
+    bool AnyOnRequest(bool IncAlternatives);
+
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// The variant's elements, then "TLSDaten", "DrawDatas", "MotorDaten", "NominalData",
+    /// "NominalDataDB", "Accessories" and "Fans". File fields are written without folder; the price
+    /// sums, maxOrderCount, the paths, CustomMotor and AddFiles are not written.
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// Reads the variant's elements and each sub-element that is present; afterwards every fan
+    /// article removes the first accessory with its article number.
+    void LoadFromXML(pugi::xml_node SourceNode);
+
     /// The fan articles become one article for the variant itself: atFan, Anzahl FanCount,
     /// Standard, ArtNo ArtNr, price Preis, LangID := Bezeichnung.
     void SetSpecialFans();
@@ -170,8 +193,19 @@ public:
     /// Every variant gets FanCount := n and recomputes its fan-count data.
     void SetFanCount(int n);
     double Discount() const { return fDiscount; }
-    /// When x differs from the stored discount: stored, and every variant's price sums marked stale.
+    /// When x differs from the stored discount: stored, every variant's fan articles and
+    /// accessories get it and its price sums are marked stale.
     void SetDiscount(double x);
+    /// Prices again in the component's price column: every variant's fan articles and accessories
+    /// read the column, its motor's HK_Preis comes from the component's article query; sums stale.
+    /// (PricesVariants.cpp)
+    void ReloadPrices();
+
+    // ---- XML form (ListsXmlClasses.cpp) ----------------------------------------------------------
+    /// The list "Items" into TargetNode; nothing for an empty list.
+    void AddToXML(pugi::xml_node TargetNode) const;
+    /// Appends the variants under SourceNode's "Items" (missing entries are skipped).
+    void LoadFromXML(pugi::xml_node SourceNode);
     const QString& DrawingPath() const { return fDrawingPath; }
     /// Stored and copied into every variant.
     void SetDrawingPath(const QString& s);

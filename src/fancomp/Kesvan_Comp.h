@@ -800,8 +800,6 @@ public:
 private:
     std::unique_ptr<TCurrencies> fOwnedCurrencies;
     QString fExportError;
-    /// Reads the variants' prices again in the current currency's column.
-    void ReloadVariantPrices();
 
     QString fSearchError;
     /// The WHERE text of a filter with the given release code; empty with fSearchError on bad input.

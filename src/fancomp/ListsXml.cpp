@@ -144,6 +144,56 @@ void XMLReadList(pugi::xml_node Parent, const QString& ListName, const QString& 
     }
 }
 
+QString XMLBlankListText(const QStringList& Entries)
+{
+    QStringList out;
+    for (const QString& e : Entries) {
+        if (!e.isEmpty() && !e.contains(u' ') && !e.contains(u'"')) {
+            out.append(e);
+            continue;
+        }
+        QString q = e;
+        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        out.append(u'"' + q + u'"');
+    }
+    return out.join(u' ');
+}
+
+QStringList XMLBlankListEntries(const QString& Text)
+{
+    QStringList out;
+    if (Text.isEmpty())
+        return out;
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (true) {
+        QString entry;
+        if (i < n && Text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (Text[i] == u'"') {
+                    if (i + 1 < n && Text[i + 1] == u'"') {
+                        entry += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                entry += Text[i++];
+            }
+        }
+        // Text after a closing quote, or an unquoted entry, up to the next blank.
+        while (i < n && Text[i] != u' ')
+            entry += Text[i++];
+        out.append(entry);
+        if (i >= n)
+            break;
+        ++i; // the blank
+    }
+    return out;
+}
+
 int XMLReadOrdinal(pugi::xml_node Node, const QString& Name, int Last)
 {
     const int v = XMLReadInteger(Node, Name, 0);

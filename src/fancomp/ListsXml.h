@@ -13,6 +13,7 @@
 #include "fancomp/KesvanRecords.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <pugixml.hpp>
 
@@ -52,6 +53,13 @@ void XMLWriteList(pugi::xml_node Parent, const QString& ListName, const QString&
 /// is false, or ends the walk when it is true. Nothing without the list element.
 void XMLReadList(pugi::xml_node Parent, const QString& ListName, const QString& Stem, bool StopAtGap,
     const std::function<void(pugi::xml_node)>& ReadEntry);
+
+/// Entries joined by blanks; an entry that holds a blank or a double quote, and an empty entry,
+/// stands in double quotes with its inner quotes doubled.
+QString XMLBlankListText(const QStringList& Entries);
+/// The entries of such a text: split at blanks outside double quotes (a doubled quote inside
+/// stands for one); the empty text gives no entry.
+QStringList XMLBlankListEntries(const QString& Text);
 
 /// An ordinal read from the child Name: the value when it lies in 0 .. Last, else 0.
 int XMLReadOrdinal(pugi::xml_node Node, const QString& Name, int Last);

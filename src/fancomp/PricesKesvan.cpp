@@ -37,7 +37,7 @@ bool TKesvan::SetCurrencyID(int Value)
     if (!found)
         return false;
     fCurrency.Assign(*found);
-    ReloadVariantPrices();
+    fVarianten->ReloadPrices();
     return true;
 }
 
@@ -86,16 +86,4 @@ double TKesvan::GetVentListPrice(const QString& VentID)
         first = false;
     }
     return price;
-}
-
-void TKesvan::ReloadVariantPrices()
-{
-    const QString column = GCC();
-    for (int i = 0; i < fVarianten->Count(); ++i) {
-        TVariante* v = fVarianten->GetItem(i);
-        const QString& artNr = v->fMotordaten.ArtNr;
-        if (!artNr.isEmpty() && ArtQuery->isOpen() && ArtQuery->locate(QStringLiteral("Artikelnummer"), artNr))
-            v->fMotordaten.HK_Preis = ArtQuery->AsDouble(column, 0.0);
-        v->fCalculated = false;
-    }
 }
