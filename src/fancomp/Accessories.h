@@ -144,6 +144,9 @@ public:
 
 private:
     friend class TAccessoryList;
+    /// The field list of the XML form, shared by AddToXML and LoadFromXML.
+    template <class Io, class Acc>
+    friend void exchangeAccessory(const Io& io, Acc& a);
     /// The data that AssignSub and SetToOriginal exchange (everything but the list links, the
     /// sub-list, OriginalAcc, maxOrderCount, DeliveryTime and ProgSelected).
     void copyArticleData(const TAccessory& Source);

@@ -3,104 +3,183 @@
 #include "fancomp/ListsXml.h"
 
 #include "base/WKXmlJson.h"
+#include "fancomp/ListsXmlIo.h"
 
 #include <algorithm>
 
 namespace {
+
+using fs::xmlio::XmlIn;
+using fs::xmlio::XmlOut;
 
 const QString kKind = QStringLiteral("Kind");
 const QString kCount = QStringLiteral("Count");
 const QString kItems = QStringLiteral("Items");
 const QString kItem = QStringLiteral("Item");
 
-// Short local forms of the typed node routines.
-void text(pugi::xml_node n, const char* name, const QString& v)
+template <class Io, class Step>
+void exchangeStep(const Io& io, Step& s)
 {
-    XMLAddString(n, QString::fromLatin1(name), v);
-}
-void integer(pugi::xml_node n, const char* name, int v)
-{
-    XMLAddInteger(n, QString::fromLatin1(name), v);
-}
-void number(pugi::xml_node n, const char* name, double v)
-{
-    XMLAddFloat(n, QString::fromLatin1(name), v);
-}
-void flag(pugi::xml_node n, const char* name, bool v)
-{
-    XMLAddBoolean(n, QString::fromLatin1(name), v);
-}
-QString readText(pugi::xml_node n, const char* name)
-{
-    return XMLReadString(n, QString::fromLatin1(name), QString());
-}
-int readInteger(pugi::xml_node n, const char* name)
-{
-    return XMLReadInteger(n, QString::fromLatin1(name), 0);
-}
-double readNumber(pugi::xml_node n, const char* name)
-{
-    return XMLReadFloat(n, QString::fromLatin1(name), 0.0);
-}
-bool readFlag(pugi::xml_node n, const char* name)
-{
-    return XMLReadBoolean(n, QString::fromLatin1(name), false);
+    io.integer("Step", s.Step);
+    io.number("Airflow", s.Airflow);
+    io.number("Noise", s.Noise);
+    io.number("NoiseAtX", s.NoiseAtX);
+    io.text("HeatPower", s.HeatPower);
+    io.text("DataSet1", s.DataSet1);
+    io.text("DataSet2", s.DataSet2);
+    io.text("DataSet3", s.DataSet3);
 }
 
-void writeStep(pugi::xml_node n, const TTLSStep& s)
+template <class Io, class Erp>
+void exchangeERP(const Io& io, Erp& e)
 {
-    integer(n, "Step", s.Step);
-    number(n, "Airflow", s.Airflow);
-    number(n, "Noise", s.Noise);
-    number(n, "NoiseAtX", s.NoiseAtX);
-    text(n, "HeatPower", s.HeatPower);
-    text(n, "DataSet1", s.DataSet1);
-    text(n, "DataSet2", s.DataSet2);
-    text(n, "DataSet3", s.DataSet3);
+    io.integer("Type", e.Typ);
+    io.number("Airflow", e.AirFlow);
+    io.number("PressureStat", e.PressureStat);
+    io.number("PressureTot", e.PressureTot);
+    io.integer("rpm", e.rpm);
+    io.integer("Grade_N", e.Grade_N);
+    io.number("eta", e.eta);
+    io.number("InputPower", e.InputPower);
+    io.integer("State", e.State);
+    io.number("Lot11", e.Lot11);
+    io.fileName("Lot11PDF", e.Lot11PDF);
+    io.number("Velocity", e.Velocity);
 }
 
-void readStep(pugi::xml_node n, TTLSStep& s)
+template <class Io, class Data>
+void exchangeTLSData(const Io& io, Data& d)
 {
-    s.Step = readInteger(n, "Step");
-    s.Airflow = readNumber(n, "Airflow");
-    s.Noise = readNumber(n, "Noise");
-    s.NoiseAtX = readNumber(n, "NoiseAtX");
-    s.HeatPower = readText(n, "HeatPower");
-    s.DataSet1 = readText(n, "DataSet1");
-    s.DataSet2 = readText(n, "DataSet2");
-    s.DataSet3 = readText(n, "DataSet3");
+    io.text("Vari", d.Vari);
+    io.text("Location", d.Location);
+    io.text("Application", d.Application);
+    io.text("Type", d.Typ);
+    io.text("Voltage", d.Voltage);
+    io.text("Frequency", d.Frequency);
+    io.number("NoiseDistance", d.NoiseDistance);
+    io.number("MyDistance", d.MyDistance);
+    io.number("FanPower", d.Fan_Power);
+    io.number("FanCurrent", d.Fan_Current);
+    io.integer("DataType", d.DataType);
+    io.text("HeatConn", d.Heat_Conn);
+    io.text("InletTemp", d.InletTemp);
+    io.text("PreTemp", d.PreTemp);
+    io.text("RetTemp", d.RetTemp);
+    io.flag("Horizontal", d.Horizontal);
+    io.flag("Vertical", d.Vertical);
+    io.flag("RevDoor", d.RevDoor);
+    io.number("minMountingHeight", d.min_MountingHeight);
+    io.number("maxMountingHeight", d.max_MountingHeight);
+    io.number("maxLength", d.max_Length);
+    io.number("maxOutletHeight", d.max_OutletHeight);
+    io.number("Length", d.Length);
+    io.list(QStringLiteral("Steps"), QStringLiteral("Step"), d.TSteps,
+        [](const auto& entryIo, auto& step) { exchangeStep(entryIo, step); });
 }
 
-void writeERP(pugi::xml_node n, const TERP& e)
+template <class Io, class Data>
+void exchangeDrawDatas(const Io& io, Data& d)
 {
-    integer(n, "Type", e.Typ);
-    number(n, "Airflow", e.AirFlow);
-    number(n, "PressureStat", e.PressureStat);
-    number(n, "PressureTot", e.PressureTot);
-    integer(n, "rpm", e.rpm);
-    integer(n, "Grade_N", e.Grade_N);
-    number(n, "eta", e.eta);
-    number(n, "InputPower", e.InputPower);
-    integer(n, "State", e.State);
-    number(n, "Lot11", e.Lot11);
-    text(n, "Lot11PDF", XMLFileName(e.Lot11PDF));
-    number(n, "Velocity", e.Velocity);
+    io.text("ID", d.DrawingID);
+    io.fileName("Picture", d.Picture);
+    io.list(kItems, kItem, d.List, [](const auto& entryIo, auto& item) {
+        entryIo.text("Content", item.Content);
+        entryIo.integer("Orientation", item.Orientation);
+        entryIo.integer("FontSize", item.FontSize);
+        entryIo.integer("PositionX", item.PositionX);
+        entryIo.integer("PositionY", item.PositionY);
+    });
 }
 
-void readERP(pugi::xml_node n, TERP& e)
+template <class Io, class Data>
+void exchangeMotorDaten(const Io& io, Data& d)
 {
-    e.Typ = readInteger(n, "Type");
-    e.AirFlow = readNumber(n, "Airflow");
-    e.PressureStat = readNumber(n, "PressureStat");
-    e.PressureTot = readNumber(n, "PressureTot");
-    e.rpm = readInteger(n, "rpm");
-    e.Grade_N = readInteger(n, "Grade_N");
-    e.eta = readNumber(n, "eta");
-    e.InputPower = readNumber(n, "InputPower");
-    e.State = readInteger(n, "State");
-    e.Lot11 = readNumber(n, "Lot11");
-    e.Lot11PDF = readText(n, "Lot11PDF");
-    e.Velocity = readNumber(n, "Velocity");
+    io.flag("Ex", d.ExMot);
+    io.text("Size", d.Baugroesse);
+    io.text("ArtNo", d.ArtNr);
+    io.text("Poles", d.Polzahl);
+    io.text("U", d.U);
+    io.number("f", d.f);
+    io.number("PLoad", d.PAusl);
+    io.number("Eta", d.eta);
+    io.text("Design", d.Bauform);
+    io.text("Manufacturer", d.Hersteller);
+    io.text("ISOClass", d.ISOKlasse);
+    io.text("IP", d.IP);
+    io.number("PNom", d.PNenn);
+    io.number("INom", d.INenn);
+    io.number("NNom", d.NNenn);
+    io.number("maxN", d.maxN);
+    io.number("maxF", d.maxF);
+    io.number("SF", d.SF);
+    io.number("Weight", d.Gewicht);
+    io.number("ShaftDiameter", d.DWelle);
+    io.text("MotProtection", d.MotSchutz);
+    io.number("etaBD", d.etaRT);
+    io.text("EffClass", d.EffKlasse);
+    io.number("ProdCosts", d.HK_Preis);
+    io.number("maxDiscount", d.max_Rabatt);
+    io.flag("Discountable", d.Rabattfaehig);
+    io.flag("CalcEta", d.CalcEta);
+    io.text("HTID", d.HtID);
+    io.number("factA", d.factA);
+    io.number("factB", d.factB);
+    io.number("factC", d.factC);
+    io.number("factD", d.factD);
+    io.number("factE", d.factE);
+    io.text("DrawingID", d.Zeichnungs_ID);
+    io.text("ShortCut", d.ShortCut);
+    io.text("PicID", d.PicID);
+    io.text("PDFFile", d.PDFFile);
+    io.text("TenderText", d.AText);
+    io.text("ShortDescription", d.KBText);
+    io.number("Width", d.Width);
+    io.number("Height", d.Height);
+    io.number("Depth", d.Depth);
+    io.integer("ID", d.ID);
+    io.ordinal("PwrSystem", d.PwrSystem, puHP);
+    io.integer("DBID", d.DBID);
+    io.flag("Changed", d.DataChanged);
+}
+
+template <class Io, class Data>
+void exchangeNominalData(const Io& io, Data& d)
+{
+    io.text("U", d.U);
+    io.text("U2", d.U2);
+    io.text("f", d.f);
+    io.text("f2", d.f2);
+    io.number("I1", d.I1);
+    io.number("I2", d.I2);
+    io.text("VoltAtI1", d.VoltAtI1);
+    io.text("VoltAtI2", d.VoltAtI2);
+    io.number("P1", d.P1);
+    io.number("P2", d.P2);
+    io.number("N1", d.N1);
+    io.number("N2", d.N2);
+    io.number("FMT1", d.FMT1);
+    io.number("FMT2", d.FMT2);
+    io.number("minT1", d.minT1);
+    io.number("minT2", d.minT2);
+    io.number("C", d.C);
+    io.number("C2", d.C2);
+    io.number("dpst1", d.dpst1);
+    io.number("dpst2", d.dpst2);
+    io.text("VoltAtNC", d.VoltAtNC);
+    io.number("dI", d.dI);
+    io.number("IA_Fact", d.IA_Fact);
+    io.text("IP", d.IP);
+    io.text("Comments", d.Comments);
+    io.number("maxT", d.maxT);
+    io.number("maxTdRate", d.maxTdRate);
+    io.ordinal("ControlType", d.ControlTyp, ctFUFreq);
+    io.number("ECminControl", d.ECminControl);
+    io.number("ECmaxControl", d.ECmaxControl);
+    io.number("ECNomSpeed", d.ECNomSpeed);
+    io.number("Density", d.Density);
+    io.text("EffClass", d.EffClass);
+    io.number("KFactor", d.KFactor);
+    io.record("ERP", [&](const auto& erpIo) { exchangeERP(erpIo, d.ERP); });
 }
 
 } // namespace
@@ -200,282 +279,44 @@ int XMLReadOrdinal(pugi::xml_node Node, const QString& Name, int Last)
     return v >= 0 && v <= Last ? v : 0;
 }
 
-// ---- air-curtain data -------------------------------------------------------------------------------
+// ---- records ----------------------------------------------------------------------------------------
 
 void WriteTLSDataXML(pugi::xml_node Node, const TTLSData& Data)
 {
-    text(Node, "Vari", Data.Vari);
-    text(Node, "Location", Data.Location);
-    text(Node, "Application", Data.Application);
-    text(Node, "Type", Data.Typ);
-    text(Node, "Voltage", Data.Voltage);
-    text(Node, "Frequency", Data.Frequency);
-    number(Node, "NoiseDistance", Data.NoiseDistance);
-    number(Node, "MyDistance", Data.MyDistance);
-    number(Node, "FanPower", Data.Fan_Power);
-    number(Node, "FanCurrent", Data.Fan_Current);
-    integer(Node, "DataType", Data.DataType);
-    text(Node, "HeatConn", Data.Heat_Conn);
-    text(Node, "InletTemp", Data.InletTemp);
-    text(Node, "PreTemp", Data.PreTemp);
-    text(Node, "RetTemp", Data.RetTemp);
-    flag(Node, "Horizontal", Data.Horizontal);
-    flag(Node, "Vertical", Data.Vertical);
-    flag(Node, "RevDoor", Data.RevDoor);
-    number(Node, "minMountingHeight", Data.min_MountingHeight);
-    number(Node, "maxMountingHeight", Data.max_MountingHeight);
-    number(Node, "maxLength", Data.max_Length);
-    number(Node, "maxOutletHeight", Data.max_OutletHeight);
-    number(Node, "Length", Data.Length);
-    XMLWriteList(Node, QStringLiteral("Steps"), QStringLiteral("Step"), int(Data.TSteps.size()),
-        [&](pugi::xml_node n, int i) { writeStep(n, Data.TSteps[size_t(i)]); });
+    exchangeTLSData(XmlOut{Node}, Data);
 }
 
 void ReadTLSDataXML(pugi::xml_node Node, TTLSData& Data)
 {
-    Data.Vari = readText(Node, "Vari");
-    Data.Location = readText(Node, "Location");
-    Data.Application = readText(Node, "Application");
-    Data.Typ = readText(Node, "Type");
-    Data.Voltage = readText(Node, "Voltage");
-    Data.Frequency = readText(Node, "Frequency");
-    Data.NoiseDistance = readNumber(Node, "NoiseDistance");
-    Data.MyDistance = readNumber(Node, "MyDistance");
-    Data.Fan_Power = readNumber(Node, "FanPower");
-    Data.Fan_Current = readNumber(Node, "FanCurrent");
-    Data.DataType = readInteger(Node, "DataType");
-    Data.Heat_Conn = readText(Node, "HeatConn");
-    Data.InletTemp = readText(Node, "InletTemp");
-    Data.PreTemp = readText(Node, "PreTemp");
-    Data.RetTemp = readText(Node, "RetTemp");
-    Data.Horizontal = readFlag(Node, "Horizontal");
-    Data.Vertical = readFlag(Node, "Vertical");
-    Data.RevDoor = readFlag(Node, "RevDoor");
-    Data.min_MountingHeight = readNumber(Node, "minMountingHeight");
-    Data.max_MountingHeight = readNumber(Node, "maxMountingHeight");
-    Data.max_Length = readNumber(Node, "maxLength");
-    Data.max_OutletHeight = readNumber(Node, "maxOutletHeight");
-    Data.Length = readNumber(Node, "Length");
-    XMLReadList(Node, QStringLiteral("Steps"), QStringLiteral("Step"), false, [&](pugi::xml_node n) {
-        if (!n)
-            return;
-        Data.TSteps.emplace_back();
-        readStep(n, Data.TSteps.back());
-    });
+    exchangeTLSData(XmlIn{Node}, Data);
 }
-
-// ---- drawing texts ----------------------------------------------------------------------------------
 
 void WriteDrawDatasXML(pugi::xml_node Node, const TDrawDatas& Data)
 {
-    text(Node, "ID", Data.DrawingID);
-    text(Node, "Picture", XMLFileName(Data.Picture));
-    XMLWriteList(Node, kItems, kItem, int(Data.List.size()), [&](pugi::xml_node n, int i) {
-        const TDrawItem& d = Data.List[size_t(i)];
-        text(n, "Content", d.Content);
-        integer(n, "Orientation", d.Orientation);
-        integer(n, "FontSize", d.FontSize);
-        integer(n, "PositionX", d.PositionX);
-        integer(n, "PositionY", d.PositionY);
-    });
+    exchangeDrawDatas(XmlOut{Node}, Data);
 }
 
 void ReadDrawDatasXML(pugi::xml_node Node, TDrawDatas& Data)
 {
-    Data.DrawingID = readText(Node, "ID");
-    Data.Picture = readText(Node, "Picture");
-    XMLReadList(Node, kItems, kItem, false, [&](pugi::xml_node n) {
-        if (!n)
-            return;
-        TDrawItem d;
-        d.Content = readText(n, "Content");
-        d.Orientation = readInteger(n, "Orientation");
-        d.FontSize = readInteger(n, "FontSize");
-        d.PositionX = readInteger(n, "PositionX");
-        d.PositionY = readInteger(n, "PositionY");
-        Data.List.push_back(d);
-    });
+    exchangeDrawDatas(XmlIn{Node}, Data);
 }
-
-// ---- motor data -------------------------------------------------------------------------------------
 
 void WriteMotorDatenXML(pugi::xml_node Node, const TMotorDaten& Data)
 {
-    flag(Node, "Ex", Data.ExMot);
-    text(Node, "Size", Data.Baugroesse);
-    text(Node, "ArtNo", Data.ArtNr);
-    text(Node, "Poles", Data.Polzahl);
-    text(Node, "U", Data.U);
-    number(Node, "f", Data.f);
-    number(Node, "PLoad", Data.PAusl);
-    number(Node, "Eta", Data.eta);
-    text(Node, "Design", Data.Bauform);
-    text(Node, "Manufacturer", Data.Hersteller);
-    text(Node, "ISOClass", Data.ISOKlasse);
-    text(Node, "IP", Data.IP);
-    number(Node, "PNom", Data.PNenn);
-    number(Node, "INom", Data.INenn);
-    number(Node, "NNom", Data.NNenn);
-    number(Node, "maxN", Data.maxN);
-    number(Node, "maxF", Data.maxF);
-    number(Node, "SF", Data.SF);
-    number(Node, "Weight", Data.Gewicht);
-    number(Node, "ShaftDiameter", Data.DWelle);
-    text(Node, "MotProtection", Data.MotSchutz);
-    number(Node, "etaBD", Data.etaRT);
-    text(Node, "EffClass", Data.EffKlasse);
-    number(Node, "ProdCosts", Data.HK_Preis);
-    number(Node, "maxDiscount", Data.max_Rabatt);
-    flag(Node, "Discountable", Data.Rabattfaehig);
-    flag(Node, "CalcEta", Data.CalcEta);
-    text(Node, "HTID", Data.HtID);
-    number(Node, "factA", Data.factA);
-    number(Node, "factB", Data.factB);
-    number(Node, "factC", Data.factC);
-    number(Node, "factD", Data.factD);
-    number(Node, "factE", Data.factE);
-    text(Node, "DrawingID", Data.Zeichnungs_ID);
-    text(Node, "ShortCut", Data.ShortCut);
-    text(Node, "PicID", Data.PicID);
-    text(Node, "PDFFile", Data.PDFFile);
-    text(Node, "TenderText", Data.AText);
-    text(Node, "ShortDescription", Data.KBText);
-    number(Node, "Width", Data.Width);
-    number(Node, "Height", Data.Height);
-    number(Node, "Depth", Data.Depth);
-    integer(Node, "ID", Data.ID);
-    integer(Node, "PwrSystem", int(Data.PwrSystem));
-    integer(Node, "DBID", Data.DBID);
-    flag(Node, "Changed", Data.DataChanged);
+    exchangeMotorDaten(XmlOut{Node}, Data);
 }
 
 void ReadMotorDatenXML(pugi::xml_node Node, TMotorDaten& Data)
 {
-    Data.ExMot = readFlag(Node, "Ex");
-    Data.Baugroesse = readText(Node, "Size");
-    Data.ArtNr = readText(Node, "ArtNo");
-    Data.Polzahl = readText(Node, "Poles");
-    Data.U = readText(Node, "U");
-    Data.f = readNumber(Node, "f");
-    Data.PAusl = readNumber(Node, "PLoad");
-    Data.eta = readNumber(Node, "Eta");
-    Data.Bauform = readText(Node, "Design");
-    Data.Hersteller = readText(Node, "Manufacturer");
-    Data.ISOKlasse = readText(Node, "ISOClass");
-    Data.IP = readText(Node, "IP");
-    Data.PNenn = readNumber(Node, "PNom");
-    Data.INenn = readNumber(Node, "INom");
-    Data.NNenn = readNumber(Node, "NNom");
-    Data.maxN = readNumber(Node, "maxN");
-    Data.maxF = readNumber(Node, "maxF");
-    Data.SF = readNumber(Node, "SF");
-    Data.Gewicht = readNumber(Node, "Weight");
-    Data.DWelle = readNumber(Node, "ShaftDiameter");
-    Data.MotSchutz = readText(Node, "MotProtection");
-    Data.etaRT = readNumber(Node, "etaBD");
-    Data.EffKlasse = readText(Node, "EffClass");
-    Data.HK_Preis = readNumber(Node, "ProdCosts");
-    Data.max_Rabatt = readNumber(Node, "maxDiscount");
-    Data.Rabattfaehig = readFlag(Node, "Discountable");
-    Data.CalcEta = readFlag(Node, "CalcEta");
-    Data.HtID = readText(Node, "HTID");
-    Data.factA = readNumber(Node, "factA");
-    Data.factB = readNumber(Node, "factB");
-    Data.factC = readNumber(Node, "factC");
-    Data.factD = readNumber(Node, "factD");
-    Data.factE = readNumber(Node, "factE");
-    Data.Zeichnungs_ID = readText(Node, "DrawingID");
-    Data.ShortCut = readText(Node, "ShortCut");
-    Data.PicID = readText(Node, "PicID");
-    Data.PDFFile = readText(Node, "PDFFile");
-    Data.AText = readText(Node, "TenderText");
-    Data.KBText = readText(Node, "ShortDescription");
-    Data.Width = readNumber(Node, "Width");
-    Data.Height = readNumber(Node, "Height");
-    Data.Depth = readNumber(Node, "Depth");
-    Data.ID = readInteger(Node, "ID");
-    Data.PwrSystem = TPowerSystem(XMLReadOrdinal(Node, QStringLiteral("PwrSystem"), puHP));
-    Data.DBID = readInteger(Node, "DBID");
-    Data.DataChanged = readFlag(Node, "Changed");
+    exchangeMotorDaten(XmlIn{Node}, Data);
 }
-
-// ---- nominal data -------------------------------------------------------------------------------------
 
 void WriteNominalDataXML(pugi::xml_node Node, const TNominalData& Data)
 {
-    text(Node, "U", Data.U);
-    text(Node, "U2", Data.U2);
-    text(Node, "f", Data.f);
-    text(Node, "f2", Data.f2);
-    number(Node, "I1", Data.I1);
-    number(Node, "I2", Data.I2);
-    text(Node, "VoltAtI1", Data.VoltAtI1);
-    text(Node, "VoltAtI2", Data.VoltAtI2);
-    number(Node, "P1", Data.P1);
-    number(Node, "P2", Data.P2);
-    number(Node, "N1", Data.N1);
-    number(Node, "N2", Data.N2);
-    number(Node, "FMT1", Data.FMT1);
-    number(Node, "FMT2", Data.FMT2);
-    number(Node, "minT1", Data.minT1);
-    number(Node, "minT2", Data.minT2);
-    number(Node, "C", Data.C);
-    number(Node, "C2", Data.C2);
-    number(Node, "dpst1", Data.dpst1);
-    number(Node, "dpst2", Data.dpst2);
-    text(Node, "VoltAtNC", Data.VoltAtNC);
-    number(Node, "dI", Data.dI);
-    number(Node, "IA_Fact", Data.IA_Fact);
-    text(Node, "IP", Data.IP);
-    text(Node, "Comments", Data.Comments);
-    number(Node, "maxT", Data.maxT);
-    number(Node, "maxTdRate", Data.maxTdRate);
-    integer(Node, "ControlType", int(Data.ControlTyp));
-    number(Node, "ECminControl", Data.ECminControl);
-    number(Node, "ECmaxControl", Data.ECmaxControl);
-    number(Node, "ECNomSpeed", Data.ECNomSpeed);
-    number(Node, "Density", Data.Density);
-    text(Node, "EffClass", Data.EffClass);
-    number(Node, "KFactor", Data.KFactor);
-    writeERP(XMLAddKindNode(Node, QStringLiteral("ERP")), Data.ERP);
+    exchangeNominalData(XmlOut{Node}, Data);
 }
 
 void ReadNominalDataXML(pugi::xml_node Node, TNominalData& Data)
 {
-    Data.U = readText(Node, "U");
-    Data.U2 = readText(Node, "U2");
-    Data.f = readText(Node, "f");
-    Data.f2 = readText(Node, "f2");
-    Data.I1 = readNumber(Node, "I1");
-    Data.I2 = readNumber(Node, "I2");
-    Data.VoltAtI1 = readText(Node, "VoltAtI1");
-    Data.VoltAtI2 = readText(Node, "VoltAtI2");
-    Data.P1 = readNumber(Node, "P1");
-    Data.P2 = readNumber(Node, "P2");
-    Data.N1 = readNumber(Node, "N1");
-    Data.N2 = readNumber(Node, "N2");
-    Data.FMT1 = readNumber(Node, "FMT1");
-    Data.FMT2 = readNumber(Node, "FMT2");
-    Data.minT1 = readNumber(Node, "minT1");
-    Data.minT2 = readNumber(Node, "minT2");
-    Data.C = readNumber(Node, "C");
-    Data.C2 = readNumber(Node, "C2");
-    Data.dpst1 = readNumber(Node, "dpst1");
-    Data.dpst2 = readNumber(Node, "dpst2");
-    Data.VoltAtNC = readText(Node, "VoltAtNC");
-    Data.dI = readNumber(Node, "dI");
-    Data.IA_Fact = readNumber(Node, "IA_Fact");
-    Data.IP = readText(Node, "IP");
-    Data.Comments = readText(Node, "Comments");
-    Data.maxT = readNumber(Node, "maxT");
-    Data.maxTdRate = readNumber(Node, "maxTdRate");
-    Data.ControlTyp = TControlType(XMLReadOrdinal(Node, QStringLiteral("ControlType"), ctFUFreq));
-    Data.ECminControl = readNumber(Node, "ECminControl");
-    Data.ECmaxControl = readNumber(Node, "ECmaxControl");
-    Data.ECNomSpeed = readNumber(Node, "ECNomSpeed");
-    Data.Density = readNumber(Node, "Density");
-    Data.EffClass = readText(Node, "EffClass");
-    Data.KFactor = readNumber(Node, "KFactor");
-    if (const pugi::xml_node erp = XMLFindChild(Node, QStringLiteral("ERP")))
-        readERP(erp, Data.ERP);
+    exchangeNominalData(XmlIn{Node}, Data);
 }

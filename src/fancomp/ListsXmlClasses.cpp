@@ -4,6 +4,10 @@
 #include "fancomp/AddFiles.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListsXml.h"
+#include "fancomp/ListsXmlIo.h"
+
+using fs::xmlio::XmlIn;
+using fs::xmlio::XmlOut;
 
 namespace {
 
@@ -25,76 +29,108 @@ public:
     bool tooDeep() const { return accessoryNesting > kMaxAccessoryNesting; }
 };
 
-void text(pugi::xml_node n, const char* name, const QString& v)
-{
-    XMLAddString(n, QString::fromLatin1(name), v);
-}
-void integer(pugi::xml_node n, const char* name, int v)
-{
-    XMLAddInteger(n, QString::fromLatin1(name), v);
-}
-void number(pugi::xml_node n, const char* name, double v)
-{
-    XMLAddFloat(n, QString::fromLatin1(name), v);
-}
-void flag(pugi::xml_node n, const char* name, bool v)
-{
-    XMLAddBoolean(n, QString::fromLatin1(name), v);
-}
-QString readText(pugi::xml_node n, const char* name)
-{
-    return XMLReadString(n, QString::fromLatin1(name), QString());
-}
-int readInteger(pugi::xml_node n, const char* name)
-{
-    return XMLReadInteger(n, QString::fromLatin1(name), 0);
-}
-double readNumber(pugi::xml_node n, const char* name, double def = 0.0)
-{
-    return XMLReadFloat(n, QString::fromLatin1(name), def);
-}
-bool readFlag(pugi::xml_node n, const char* name)
-{
-    return XMLReadBoolean(n, QString::fromLatin1(name), false);
-}
 pugi::xml_node child(pugi::xml_node n, const char* name)
 {
     return XMLFindChild(n, QString::fromLatin1(name));
 }
-pugi::xml_node kindNode(pugi::xml_node n, const char* name)
+
+template <class Io, class File>
+void exchangeFile(const Io& io, File& f)
 {
-    return XMLAddKindNode(n, QString::fromLatin1(name));
+    io.integer("Position", f.Pos);
+    io.text("Ident", f.Kennung);
+    io.text("LangID", f.LangID);
+    io.text("Title", f.Title);
+    io.fileName("FileName", f.FileName);
+    io.text("FileType", f.FileType);
+    io.text("Folder", f.Folder);
 }
 
-void writeFile(pugi::xml_node n, const TAddFile& f)
+template <class Io, class Variant>
+void exchangeVariant(const Io& io, Variant& v)
 {
-    integer(n, "Position", f.Pos);
-    text(n, "Ident", f.Kennung);
-    text(n, "LangID", f.LangID);
-    text(n, "Title", f.Title);
-    text(n, "FileName", XMLFileName(f.FileName));
-    text(n, "FileType", f.FileType);
-    text(n, "Folder", f.Folder);
-}
-
-void readFile(pugi::xml_node n, TAddFile& f)
-{
-    f.Pos = readInteger(n, "Position");
-    f.Kennung = readText(n, "Ident");
-    f.LangID = readText(n, "LangID");
-    f.Title = readText(n, "Title");
-    f.FileName = readText(n, "FileName");
-    f.FileType = readText(n, "FileType");
-    f.Folder = readText(n, "Folder");
+    io.integer("Position", v.Position);
+    io.integer("FanCount", v.FanCount);
+    io.text("ArticleNo", v.ArtNr);
+    io.text("KdArtNo", v.KdArtNr);
+    io.number("Price", v.Preis);
+    io.text("LangID", v.LangID);
+    io.text("Title", v.Bezeichnung);
+    io.fileName("Drawing", v.DrawingFile);
+    io.fileName("StepFile", v.StepFile);
+    io.fileName("DXFFile", v.DXFFile);
+    io.fileName("IFCFile", v.IFCFile);
+    io.text("IFCID", v.IFC_ID);
+    io.fileName("CatPic", v.CatPicture);
+    io.fileName("WiringDiagram", v.SchaltBild);
+    io.text("TenderText", v.AText);
+    io.integer("FixVoltType", v.FestSpgTyp);
+    io.number("Weight", v.FanWeight);
+    io.number("WeightDB", v.FanWeightDB);
+    io.text("AccBasic", v.AccBasic);
+    io.text("AccAdd", v.AccAdd);
+    io.text("VentID", v.VentID);
+    io.flag("MotInArt", v.MotInArtNo);
+    io.number("Length", v.Laenge);
+    io.number("Width", v.Breite);
+    io.number("Height", v.Hoehe);
+    io.text("TLSType", v.TLSType);
 }
 
 } // namespace
+
+template <class Io, class Acc>
+void exchangeAccessory(const Io& io, Acc& a)
+{
+    io.flag("Alternative", a.Alternative);
+    io.flag("Found", a.Found);
+    io.number("Count", a.fAnzahl);
+    io.flag("Standard", a.Standard);
+    io.text("ArtNo", a.ArtNo);
+    io.text("KdArtNo", a.KdArtNo);
+    io.text("LangID", a.LangID);
+    io.text("Title", a.Bezeichnung);
+    io.text("ShortCut", a.ShortCut);
+    io.text("AccType", a.AccType);
+    io.ordinal("ArtType", a.ArtType, atCAcc);
+    io.integer("StdCount", a.Std_Count);
+    io.integer("MinCount", a.Min_Count);
+    io.flag("MustHave", a.MustHave);
+    io.number("Price", a.fPrice);
+    io.number("PriceFact", a.PriceFact, 1.0);
+    io.flag("Included", a.AccIncluded);
+    io.flag("ProgSelect", a.ProgSelected);
+    io.number("maxDiscount", a.max_Rabatt);
+    io.flag("Discountable", a.Rabattfaehig);
+    io.number("DVFact", a.DV_Fact);
+    io.number("DVx", a.DV_xHoch);
+    io.fileName("PicID", a.PicID);
+    io.fileName("PDFFile", a.PDFFile);
+    io.text("DrawingID", a.Zeichnungs_ID);
+    io.text("TenderText", a.AText);
+    io.text("ShortDescription", a.KBText);
+    io.number("Depth", a.Depth);
+    io.number("Width", a.Width);
+    io.number("Height", a.Height);
+    io.number("Weight", a.Weight);
+    io.text("AddBlocks", a.AddBlocks);
+    if constexpr (Io::Reading) {
+        QString info;
+        io.text("SpecialInfo", info);
+        a.SpecialInfo = XMLBlankListEntries(info);
+    } else {
+        io.text("SpecialInfo", XMLBlankListText(a.SpecialInfo));
+    }
+    io.text("AddFiles", a.AddFiles);
+    io.text("SubListID", a.SubListID);
+    io.ordinal("SubListType", a.SubListType, sltSingle);
+}
 
 // ---- additional files -------------------------------------------------------------------------------
 
 void TAddFileList::AddToXML(pugi::xml_node TargetNode) const
 {
-    XMLWriteList(TargetNode, kItems, kItem, Count(), [&](pugi::xml_node n, int i) { writeFile(n, *GetItem(i)); });
+    XMLWriteList(TargetNode, kItems, kItem, Count(), [&](pugi::xml_node n, int i) { exchangeFile(XmlOut{n}, *GetItem(i)); });
 }
 
 void TAddFileList::LoadFromXML(pugi::xml_node SourceNode)
@@ -102,10 +138,10 @@ void TAddFileList::LoadFromXML(pugi::xml_node SourceNode)
     XMLReadList(SourceNode, kItems, kItem, false, [&](pugi::xml_node n) {
         if (!n)
             return;
-        TAddFile* f = FindByKennung(readText(n, "Ident"));
+        TAddFile* f = FindByKennung(XMLReadString(n, QStringLiteral("Ident"), QString()));
         if (!f)
             f = AddItem();
-        readFile(n, *f);
+        exchangeFile(XmlIn{n}, *f);
     });
 }
 
@@ -114,89 +150,19 @@ void TAddFileList::LoadFromXML(pugi::xml_node SourceNode)
 void TAccessory::AddToXML(pugi::xml_node TargetNode) const
 {
     const pugi::xml_node n = TargetNode;
-    flag(n, "Alternative", Alternative);
-    flag(n, "Found", Found);
-    number(n, "Count", fAnzahl);
-    flag(n, "Standard", Standard);
-    text(n, "ArtNo", ArtNo);
-    text(n, "KdArtNo", KdArtNo);
-    text(n, "LangID", LangID);
-    text(n, "Title", Bezeichnung);
-    text(n, "ShortCut", ShortCut);
-    text(n, "AccType", AccType);
-    integer(n, "ArtType", int(ArtType));
-    integer(n, "StdCount", Std_Count);
-    integer(n, "MinCount", Min_Count);
-    flag(n, "MustHave", MustHave);
-    number(n, "Price", fPrice);
-    number(n, "PriceFact", PriceFact);
-    flag(n, "Included", AccIncluded);
-    flag(n, "ProgSelect", ProgSelected);
-    number(n, "maxDiscount", max_Rabatt);
-    flag(n, "Discountable", Rabattfaehig);
-    number(n, "DVFact", DV_Fact);
-    number(n, "DVx", DV_xHoch);
-    text(n, "PicID", XMLFileName(PicID));
-    text(n, "PDFFile", XMLFileName(PDFFile));
-    text(n, "DrawingID", Zeichnungs_ID);
-    text(n, "TenderText", AText);
-    text(n, "ShortDescription", KBText);
-    number(n, "Depth", Depth);
-    number(n, "Width", Width);
-    number(n, "Height", Height);
-    number(n, "Weight", Weight);
-    text(n, "AddBlocks", AddBlocks);
-    text(n, "SpecialInfo", XMLBlankListText(SpecialInfo));
-    text(n, "AddFiles", AddFiles);
-    text(n, "SubListID", SubListID);
-    integer(n, "SubListType", int(SubListType));
+    exchangeAccessory(XmlOut{n}, *this);
     if (OriginalAcc)
-        OriginalAcc->AddToXML(kindNode(n, "OriginalAcc"));
-    AddFileList.AddToXML(kindNode(n, "AddFileList"));
+        OriginalAcc->AddToXML(XMLAddKindNode(n, QStringLiteral("OriginalAcc")));
+    AddFileList.AddToXML(XMLAddKindNode(n, QStringLiteral("AddFileList")));
     if (SubAccessories)
-        SubAccessories->AddToXML(kindNode(n, "SubAccList"));
+        SubAccessories->AddToXML(XMLAddKindNode(n, QStringLiteral("SubAccList")));
 }
 
 void TAccessory::LoadFromXML(pugi::xml_node SourceNode)
 {
     const pugi::xml_node n = SourceNode;
-    Alternative = readFlag(n, "Alternative");
-    Found = readFlag(n, "Found");
-    fAnzahl = readNumber(n, "Count");
-    Standard = readFlag(n, "Standard");
-    ArtNo = readText(n, "ArtNo");
-    KdArtNo = readText(n, "KdArtNo");
-    LangID = readText(n, "LangID");
-    Bezeichnung = readText(n, "Title");
-    ShortCut = readText(n, "ShortCut");
-    AccType = readText(n, "AccType");
-    ArtType = TArtType(XMLReadOrdinal(n, QStringLiteral("ArtType"), atCAcc));
-    Std_Count = readInteger(n, "StdCount");
-    Min_Count = readInteger(n, "MinCount");
-    MustHave = readFlag(n, "MustHave");
-    fPrice = readNumber(n, "Price");
-    PriceFact = readNumber(n, "PriceFact", 1.0);
-    AccIncluded = readFlag(n, "Included");
-    ProgSelected = readFlag(n, "ProgSelect");
-    max_Rabatt = readNumber(n, "maxDiscount");
-    Rabattfaehig = readFlag(n, "Discountable");
-    DV_Fact = readNumber(n, "DVFact");
-    DV_xHoch = readNumber(n, "DVx");
-    PicID = AccPicFolder + readText(n, "PicID");
-    PDFFile = readText(n, "PDFFile");
-    Zeichnungs_ID = readText(n, "DrawingID");
-    AText = readText(n, "TenderText");
-    KBText = readText(n, "ShortDescription");
-    Depth = readNumber(n, "Depth");
-    Width = readNumber(n, "Width");
-    Height = readNumber(n, "Height");
-    Weight = readNumber(n, "Weight");
-    AddBlocks = readText(n, "AddBlocks");
-    SpecialInfo = XMLBlankListEntries(readText(n, "SpecialInfo"));
-    AddFiles = readText(n, "AddFiles");
-    SubListID = readText(n, "SubListID");
-    SubListType = TSubListType(XMLReadOrdinal(n, QStringLiteral("SubListType"), sltSingle));
-
+    exchangeAccessory(XmlIn{n}, *this);
+    PicID = AccPicFolder + PicID;
     OriginalAcc.reset();
     const NestingLevel level;
     if (level.tooDeep())
@@ -217,16 +183,16 @@ void TAccessory::LoadFromXML(pugi::xml_node SourceNode)
 
 void TAccessoryList::AddToXML(pugi::xml_node TargetNode) const
 {
-    number(TargetNode, "Discount", fDiscount);
+    XMLAddFloat(TargetNode, QStringLiteral("Discount"), fDiscount);
     XMLWriteList(TargetNode, kItems, kItem, Count(), [&](pugi::xml_node n, int i) { fItems[size_t(i)]->AddToXML(n); });
 }
 
 void TAccessoryList::LoadFromXML(pugi::xml_node SourceNode)
 {
-    fDiscount = readNumber(SourceNode, "Discount");
+    fDiscount = XMLReadFloat(SourceNode, QStringLiteral("Discount"), 0.0);
     // A missing entry ends the list.
     XMLReadList(SourceNode, kItems, kItem, true, [&](pugi::xml_node n) {
-        TAccessory* acc = FindByArtNo(readText(n, "ArtNo"));
+        TAccessory* acc = FindByArtNo(XMLReadString(n, QStringLiteral("ArtNo"), QString()));
         if (!acc)
             acc = AddItem();
         acc->LoadFromXML(n);
@@ -242,70 +208,20 @@ void TAccessoryList::LoadFromXML(pugi::xml_node SourceNode)
 void TVariante::AddToXML(pugi::xml_node TargetNode) const
 {
     const pugi::xml_node n = TargetNode;
-    integer(n, "Position", Position);
-    integer(n, "FanCount", FanCount);
-    text(n, "ArticleNo", ArtNr);
-    text(n, "KdArtNo", KdArtNr);
-    number(n, "Price", Preis);
-    text(n, "LangID", LangID);
-    text(n, "Title", Bezeichnung);
-    text(n, "Drawing", XMLFileName(DrawingFile));
-    text(n, "StepFile", XMLFileName(StepFile));
-    text(n, "DXFFile", XMLFileName(DXFFile));
-    text(n, "IFCFile", XMLFileName(IFCFile));
-    text(n, "IFCID", IFC_ID);
-    text(n, "CatPic", XMLFileName(CatPicture));
-    text(n, "WiringDiagram", XMLFileName(SchaltBild));
-    text(n, "TenderText", AText);
-    integer(n, "FixVoltType", FestSpgTyp);
-    number(n, "Weight", FanWeight);
-    number(n, "WeightDB", FanWeightDB);
-    text(n, "AccBasic", AccBasic);
-    text(n, "AccAdd", AccAdd);
-    text(n, "VentID", VentID);
-    flag(n, "MotInArt", MotInArtNo);
-    number(n, "Length", Laenge);
-    number(n, "Width", Breite);
-    number(n, "Height", Hoehe);
-    text(n, "TLSType", TLSType);
-    WriteTLSDataXML(kindNode(n, "TLSDaten"), TLSDaten);
-    WriteDrawDatasXML(kindNode(n, "DrawDatas"), DrawDatas);
-    WriteMotorDatenXML(kindNode(n, "MotorDaten"), fMotordaten);
-    WriteNominalDataXML(kindNode(n, "NominalData"), fNenndaten);
-    WriteNominalDataXML(kindNode(n, "NominalDataDB"), fND_DB);
-    fAccessories->AddToXML(kindNode(n, "Accessories"));
-    fFans->AddToXML(kindNode(n, "Fans"));
+    exchangeVariant(XmlOut{n}, *this);
+    WriteTLSDataXML(XMLAddKindNode(n, QStringLiteral("TLSDaten")), TLSDaten);
+    WriteDrawDatasXML(XMLAddKindNode(n, QStringLiteral("DrawDatas")), DrawDatas);
+    WriteMotorDatenXML(XMLAddKindNode(n, QStringLiteral("MotorDaten")), fMotordaten);
+    WriteNominalDataXML(XMLAddKindNode(n, QStringLiteral("NominalData")), fNenndaten);
+    WriteNominalDataXML(XMLAddKindNode(n, QStringLiteral("NominalDataDB")), fND_DB);
+    fAccessories->AddToXML(XMLAddKindNode(n, QStringLiteral("Accessories")));
+    fFans->AddToXML(XMLAddKindNode(n, QStringLiteral("Fans")));
 }
 
 void TVariante::LoadFromXML(pugi::xml_node SourceNode)
 {
     const pugi::xml_node n = SourceNode;
-    Position = readInteger(n, "Position");
-    FanCount = readInteger(n, "FanCount");
-    ArtNr = readText(n, "ArticleNo");
-    KdArtNr = readText(n, "KdArtNo");
-    Preis = readNumber(n, "Price");
-    LangID = readText(n, "LangID");
-    Bezeichnung = readText(n, "Title");
-    DrawingFile = readText(n, "Drawing");
-    StepFile = readText(n, "StepFile");
-    DXFFile = readText(n, "DXFFile");
-    IFCFile = readText(n, "IFCFile");
-    IFC_ID = readText(n, "IFCID");
-    CatPicture = readText(n, "CatPic");
-    SchaltBild = readText(n, "WiringDiagram");
-    AText = readText(n, "TenderText");
-    FestSpgTyp = readInteger(n, "FixVoltType");
-    FanWeight = readNumber(n, "Weight");
-    FanWeightDB = readNumber(n, "WeightDB");
-    AccBasic = readText(n, "AccBasic");
-    AccAdd = readText(n, "AccAdd");
-    VentID = readText(n, "VentID");
-    MotInArtNo = readFlag(n, "MotInArt");
-    Laenge = readNumber(n, "Length");
-    Breite = readNumber(n, "Width");
-    Hoehe = readNumber(n, "Height");
-    TLSType = readText(n, "TLSType");
+    exchangeVariant(XmlIn{n}, *this);
     if (const pugi::xml_node c = child(n, "TLSDaten"))
         ReadTLSDataXML(c, TLSDaten);
     if (const pugi::xml_node c = child(n, "DrawDatas"))
