@@ -1,6 +1,7 @@
 // TWKLanguage: languages in use, the item cursor, loading the texts and translating.
 
 #include "base/WKLanguage.h"
+#include "base/WKCursorWalk.h"
 
 #include "base/WKADOQuery.h"
 #include "base/WKLanguageConnect.h"
@@ -81,28 +82,22 @@ int TWKLanguage::Remove(TWKLangItem* Item)
 
 TWKLangItem* TWKLanguage::First()
 {
-    FIndex = Count() > 0 ? 0 : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::first(FLangList->Items(), FIndex);
 }
 
 TWKLangItem* TWKLanguage::Last()
 {
-    FIndex = Count() - 1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::last(FLangList->Items(), FIndex);
 }
 
 TWKLangItem* TWKLanguage::Next()
 {
-    const int i = FIndex + 1;
-    FIndex = i < Count() ? i : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::next(FLangList->Items(), FIndex);
 }
 
 TWKLangItem* TWKLanguage::Previous()
 {
-    const int i = FIndex - 1;
-    FIndex = i >= 0 && i < Count() ? i : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::previous(FLangList->Items(), FIndex);
 }
 
 void TWKLanguage::ClearData()

@@ -344,6 +344,8 @@ public:
     void Insert(int Index, std::unique_ptr<TWKLangItem> Item);
     TWKLangItem* First() const;
     TWKLangItem* Last() const;
+    /// The items in their order (for walks with a cursor of the caller's).
+    const std::vector<std::unique_ptr<TWKLangItem>>& Items() const { return fItems; }
     void Clear();
     /// Deep copies of Source's items.
     void Assign(const TWKLangList& Source);

@@ -2,6 +2,7 @@
 
 #include "base/WKADOQuery.h"
 #include "base/WKLanguage.h"
+#include "base/WKCursorWalk.h"
 #include "base/WKLanguageConnect.h"
 
 #include <QStringList>
@@ -170,10 +171,7 @@ int TWKListOfLanguages::Remove(TWKLoLItem* Item)
 
 int TWKListOfLanguages::IndexOf(const TWKLoLItem* Item) const
 {
-    for (size_t i = 0; i < fItems.size(); ++i)
-        if (fItems[i].get() == Item)
-            return int(i);
-    return -1;
+    return fs::cursor::indexOf(fItems, Item);
 }
 
 void TWKListOfLanguages::Insert(int Index, std::unique_ptr<TWKLoLItem> Item)
@@ -187,28 +185,22 @@ void TWKListOfLanguages::Insert(int Index, std::unique_ptr<TWKLoLItem> Item)
 
 TWKLoLItem* TWKListOfLanguages::First()
 {
-    FIndex = fItems.empty() ? -1 : 0;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::first(fItems, FIndex);
 }
 
 TWKLoLItem* TWKListOfLanguages::Last()
 {
-    FIndex = Count() - 1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::last(fItems, FIndex);
 }
 
 TWKLoLItem* TWKListOfLanguages::Next()
 {
-    const int i = FIndex + 1;
-    FIndex = i < Count() ? i : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::next(fItems, FIndex);
 }
 
 TWKLoLItem* TWKListOfLanguages::Previous()
 {
-    const int i = FIndex - 1;
-    FIndex = i >= 0 && i < Count() ? i : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::previous(fItems, FIndex);
 }
 
 void TWKListOfLanguages::Clear()

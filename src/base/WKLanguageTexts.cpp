@@ -1,6 +1,7 @@
 // The loaded texts: entries, the hashed lookup of one language, language items and their list.
 
 #include "base/WKLanguage.h"
+#include "base/WKCursorWalk.h"
 
 #include <QDateTime>
 #include <stdexcept>
@@ -125,10 +126,7 @@ int TWKTranslations::Remove(TWKTranslate* Item)
 
 int TWKTranslations::IndexOf(const TWKTranslate* Item) const
 {
-    for (size_t i = 0; i < fItems.size(); ++i)
-        if (fItems[i].get() == Item)
-            return int(i);
-    return -1;
+    return fs::cursor::indexOf(fItems, Item);
 }
 
 void TWKTranslations::Insert(int Index, std::unique_ptr<TWKTranslate> Item)
@@ -142,28 +140,22 @@ void TWKTranslations::Insert(int Index, std::unique_ptr<TWKTranslate> Item)
 
 TWKTranslate* TWKTranslations::First()
 {
-    FIndex = fItems.empty() ? -1 : 0;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::first(fItems, FIndex);
 }
 
 TWKTranslate* TWKTranslations::Last()
 {
-    FIndex = Count() - 1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::last(fItems, FIndex);
 }
 
 TWKTranslate* TWKTranslations::Next()
 {
-    const int i = FIndex + 1;
-    FIndex = i < Count() ? i : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::next(fItems, FIndex);
 }
 
 TWKTranslate* TWKTranslations::Previous()
 {
-    const int i = FIndex - 1;
-    FIndex = i >= 0 && i < Count() ? i : -1;
-    return FIndex < 0 ? nullptr : getItem(FIndex);
+    return fs::cursor::previous(fItems, FIndex);
 }
 
 void TWKTranslations::Clear()
@@ -368,10 +360,7 @@ int TWKLangList::Remove(TWKLangItem* Item)
 
 int TWKLangList::IndexOf(const TWKLangItem* Item) const
 {
-    for (size_t i = 0; i < fItems.size(); ++i)
-        if (fItems[i].get() == Item)
-            return int(i);
-    return -1;
+    return fs::cursor::indexOf(fItems, Item);
 }
 
 void TWKLangList::Insert(int Index, std::unique_ptr<TWKLangItem> Item)
