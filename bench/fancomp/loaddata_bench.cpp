@@ -174,8 +174,11 @@ void BM_RawReads(benchmark::State& state)
     sqlite3_close(db);
 }
 
+/// Curve type of the maximum-speed curve of a fan with an IEC motor.
+constexpr int kMaxSpeedCurveType = 10;
+
 /// The whole road of a selection: load, first variant (its per-variant data read), one operating
-/// point at half the largest curve's flow.
+/// point at half the flow of the fastest curve the fan can run.
 void BM_LoadSelectCompute(benchmark::State& state)
 {
     const LargeCatalogue& c = largeCatalogue();
@@ -197,9 +200,14 @@ void BM_LoadSelectCompute(benchmark::State& state)
         k.LoadData(t.vtyp, t.freq, t.motorID);
         if (k.fVarianten->Count() > 0)
             k.SetVarIndex(0);
-        const int m = k.GetMaxCurveIndex();
-        if (m >= 0) {
-            const TKeCurve* curve = k.LineField().Items(m);
+        // The duty lies below the fastest curve the selected fan can run: for a fan with an IEC
+        // motor its maximum-speed curve (the motor's highest speed), since the characteristic's
+        // top speed lines may lie beyond the motor; for every other fan the curve of the largest
+        // parameter.
+        const TKeCurve* curve = k.LineField().GetCurveByType(kMaxSpeedCurveType);
+        if (curve == nullptr && k.GetMaxCurveIndex() >= 0)
+            curve = k.LineField().Items(k.GetMaxCurveIndex());
+        if (curve != nullptr) {
             T2DResults hits;
             const double V = 0.5 * curve->MaxAirflow();
             if (curve->pres.KnownX(float(V), hits)) {

@@ -108,6 +108,11 @@ QString BuildSelectFieldListFrom(const QString& Tables, bool sqlServerAliases,
     bool repeated = false;
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const QString& table = tables[t];
+        result += (t == 0 ? QString() : QStringLiteral(", ")) + table + QStringLiteral(".*");
+        // Only the aliases need the columns: without them the list is "table.*" for every table,
+        // and reading the columns of every table would cost a schema query each.
+        if (!sqlServerAliases)
+            continue;
         for (const QString& field : columnNames(table)) {
             bool found = false;
             for (TSQLPara& p : columns) {
@@ -119,7 +124,6 @@ QString BuildSelectFieldListFrom(const QString& Tables, bool sqlServerAliases,
             repeated = repeated || found;
             columns.push_back(TSQLPara{table, field, !found});
         }
-        result += (t == 0 ? QString() : QStringLiteral(", ")) + table + QStringLiteral(".*");
     }
     if (repeated && sqlServerAliases) {
         QStringList items;

@@ -60,6 +60,11 @@ void TKesvan::LoadDLDaten()
     fDLDaten->Clear();
     if (fLineKey.isEmpty() || fMotorID <= 0 || fMotorTyp != QStringLiteral("IEC"))
         return;
+    ReadDLCharacteristic(fLineKey, *fDLDaten, fLogScale);
+}
+
+void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogScale)
+{
     const TKesvanConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
@@ -69,13 +74,12 @@ void TKesvan::LoadDLDaten()
         + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
         + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
                          "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=")
-        + QuoteForProvider(fLineKey, Provider()) + QStringLiteral(" ORDER BY Pos ASC"));
+        + QuoteForProvider(Key, Provider()) + QStringLiteral(" ORDER BY Pos ASC"));
     q->Open();
-    TDLData& dl = *fDLDaten;
     TKeCurve& c = dl.DLCurve;
     if (!q->eof()) {
         // The header columns repeat on every row; the first row gives them.
-        fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
+        LogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
         c.CurveID = 0;
         c.CurveType = kTypeInfo;
         c.CurveColor = 0;
@@ -207,7 +211,11 @@ void TKesvan::BuildDLCurves()
 
 void TKesvan::AddFanLawPoints(TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const
 {
-    const TDLData& dl = *fDLDaten;
+    AddFanLawPoints(*fDLDaten, C, S, State);
+}
+
+void TKesvan::AddFanLawPoints(const TDLData& dl, TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const
+{
     const double D = dl.fdRad / kMmPerMetre;
     const double rho = dl.DLCurve.CurveDensity;
     const double ns = S.n / kSecondsPerMinute;
@@ -347,37 +355,10 @@ void TKesvan::LoadCatalogueCurves()
             finish();
             cur = std::make_unique<TKeCurve>();
             curID = id;
-            TKeCurve& c = *cur;
-            c.CurveID = id;
-            c.CurveParameter = q->AsDouble(QStringLiteral("CurveParam"), 0.0);
-            c.FixedVoltage = q->AsBoolean(QStringLiteral("FestSpg"), false);
-            c.CurveType = q->AsInteger(QStringLiteral("cTyp"), 0);
-            c.CurveColor = farchiviert ? kColourArchived : q->AsInteger(QStringLiteral("cColor"), 0);
-            c.ConnectionType
-                = q->AsString(QStringLiteral("U_Typ"), QString()) == QStringLiteral("Y") ? kConnectionStar : kConnectionOther;
-            c.CurveLegend = q->AsString(QStringLiteral("cLegende"), QString());
-            c.LegendXPos = VolToUnit(q->AsDouble(QStringLiteral("cLegende_XPos"), 0.0) * fVolFactor);
-            c.CurveInfo = q->AsString(QStringLiteral("Info"), QString());
-            c.ShowNoise = q->AsBoolean(QStringLiteral("ShowDB"), false);
-            c.Visible = q->AsBoolean(QStringLiteral("ShowLine"), true);
-            c.CurveDensity = q->AsDouble(QStringLiteral("cDensity"), 0.0);
-            // The legend stays where the catalogue put it: density-scaled, without PresFact.
-            c.LegendYPos = DensityScale(c.CurveDensity, DpToUnit(q->AsDouble(QStringLiteral("cLegende_YPos"), 0.0)));
+            StartCatalogueCurve(*q, *cur, farchiviert, true);
         }
         TKeCurve& c = *cur;
-        const double rho = c.CurveDensity;
-        const double v = VolToUnit(q->AsDouble(QStringLiteral("Volumenstrom"), 0.0) * fVolFactor);
-        const double s = DpToUnit(DensityScale(rho, q->AsDouble(QStringLiteral("Stat_Druck"), 0.0)) * fPresFactor);
-        const double pd = DynPressure(v);
-        const double I = DensityScale(rho, q->AsDouble(QStringLiteral("I_Ges"), 0.0)) * fVolFactor;
-        const double P = DensityScale(rho, q->AsDouble(QStringLiteral("P_Ges"), 0.0)) * fVolFactor;
-        addPoint(c.pres, v, s);
-        addPoint(c.pres_Tot, v, s + pd);
-        addPoint(c.pow, v, P);
-        addPoint(c.I, v, I);
-        addPoint(c.N, v, q->AsDouble(QStringLiteral("Drehzahl"), 0.0));
-        addPoint(c.eta_stat, v, P > 0.0 ? FanEfficiency(v, s, P) : 0.0);
-        addPoint(c.eta_tot, v, P > 0.0 ? FanEfficiency(v, s + pd, P) : 0.0);
+        AddCatalogueCurvePoint(*q, c);
         if (c.CurveType == kTypeNominal) {
             voltSum += q->AsDouble(QStringLiteral("U_Ges"), 0.0);
             ++voltCount;
@@ -388,4 +369,41 @@ void TKesvan::LoadCatalogueCurves()
     // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
     if (voltCount > 0)
         gNominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum / voltCount));
+}
+
+void TKesvan::StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bool ReadShowLine) const
+{
+    c.CurveID = q.AsInteger(QStringLiteral("Kennlinien.ID"), 0);
+    c.CurveParameter = q.AsDouble(QStringLiteral("CurveParam"), 0.0);
+    c.FixedVoltage = q.AsBoolean(QStringLiteral("FestSpg"), false);
+    c.CurveType = q.AsInteger(QStringLiteral("cTyp"), 0);
+    c.CurveColor = Archived ? kColourArchived : q.AsInteger(QStringLiteral("cColor"), 0);
+    c.ConnectionType
+        = q.AsString(QStringLiteral("U_Typ"), QString()) == QStringLiteral("Y") ? kConnectionStar : kConnectionOther;
+    c.CurveLegend = q.AsString(QStringLiteral("cLegende"), QString());
+    c.LegendXPos = VolToUnit(q.AsDouble(QStringLiteral("cLegende_XPos"), 0.0) * fVolFactor);
+    c.CurveInfo = q.AsString(QStringLiteral("Info"), QString());
+    c.ShowNoise = q.AsBoolean(QStringLiteral("ShowDB"), false);
+    if (ReadShowLine)
+        c.Visible = q.AsBoolean(QStringLiteral("ShowLine"), true);
+    c.CurveDensity = q.AsDouble(QStringLiteral("cDensity"), 0.0);
+    // The legend stays where the catalogue put it: density-scaled, without PresFact.
+    c.LegendYPos = DensityScale(c.CurveDensity, DpToUnit(q.AsDouble(QStringLiteral("cLegende_YPos"), 0.0)));
+}
+
+void TKesvan::AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const
+{
+    const double rho = c.CurveDensity;
+    const double v = VolToUnit(q.AsDouble(QStringLiteral("Volumenstrom"), 0.0) * fVolFactor);
+    const double s = DpToUnit(DensityScale(rho, q.AsDouble(QStringLiteral("Stat_Druck"), 0.0)) * fPresFactor);
+    const double pd = DynPressure(v);
+    const double I = DensityScale(rho, q.AsDouble(QStringLiteral("I_Ges"), 0.0)) * fVolFactor;
+    const double P = DensityScale(rho, q.AsDouble(QStringLiteral("P_Ges"), 0.0)) * fVolFactor;
+    addPoint(c.pres, v, s);
+    addPoint(c.pres_Tot, v, s + pd);
+    addPoint(c.pow, v, P);
+    addPoint(c.I, v, I);
+    addPoint(c.N, v, q.AsDouble(QStringLiteral("Drehzahl"), 0.0));
+    addPoint(c.eta_stat, v, P > 0.0 ? FanEfficiency(v, s, P) : 0.0);
+    addPoint(c.eta_tot, v, P > 0.0 ? FanEfficiency(v, s + pd, P) : 0.0);
 }

@@ -15,12 +15,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kSecondsPerHour = 3600.0;
 constexpr double kWattsPerKilowatt = 1000.0;
-/// ErP categories rated with the total pressure (all others use the static pressure).
-bool ratedWithTotalPressure(int Typ)
-{
-    return Typ == 2 || Typ == 4 || Typ == 7;
-}
-
 double sig3(double x)
 {
     return RoundToSignificant(3, 0, x);
@@ -107,7 +101,7 @@ void TVariante::CalcErPData(const TKeCurve& C, TKesvan& K)
 
     // Best efficiency point: the largest efficiency of the curve's points, 3 decimals, less
     // 0.005, 2 decimals; its flow is the first one at which the curve reaches that value.
-    const TKeSpline& E = ratedWithTotalPressure(erp.Typ) ? C.eta_tot : C.eta_stat;
+    const TKeSpline& E = ErPRatedWithTotalPressure(erp.Typ) ? C.eta_tot : C.eta_stat;
     if (E.NumberOfPoints() < 1)
         return;
     double eMax = E.PointY(1);
@@ -264,17 +258,21 @@ void TKesvan::RecalcTecData()
 
 void TKesvan::CalcFE_Values(TOperatingPoint& myOP, double HiAct) const
 {
-    myOP.FEI = 0.0;
-    myOP.FEPact = 0.0;
-    myOP.FEPref = 0.0;
-    const TNominalData nd = NennDaten();
-    const bool total = ratedWithTotalPressure(nd.ERP.Typ);
-    const double p = total ? myOP.dp + myOP.dp_dyn : myOP.dp;
-    const double eta0 = total ? fei::kEtaRefTotal : fei::kEtaRefStatic;
+    const bool total = ErPRatedWithTotalPressure(NennDaten().ERP.Typ);
+    const TFEValues fe = FEValuesFor(total, myOP.Vol, total ? myOP.dp + myOP.dp_dyn : myOP.dp, myOP.P, HiAct);
+    myOP.FEI = fe.FEI;
+    myOP.FEPact = fe.FEPact;
+    myOP.FEPref = fe.FEPref;
+}
+
+TKesvan::TFEValues TKesvan::FEValuesFor(bool Total, double Vol, double p, double P, double HiAct) const
+{
+    TFEValues fe;
+    const double eta0 = Total ? fei::kEtaRefTotal : fei::kEtaRefStatic;
 
     // Reference fan: flow and pressure raised by the AMCA offsets, reference efficiency, reference
     // belt transmission and reference motor.
-    const double Q_ref = (VolumeFlowToM3h(fUnitSystem, myOP.Vol) + fei::kFlowOffset_m3h) / kSecondsPerHour; // m³/s
+    const double Q_ref = (VolumeFlowToM3h(fUnitSystem, Vol) + fei::kFlowOffset_m3h) / kSecondsPerHour; // m³/s
     const double P_ref = PressureToPa(fUnitSystem, p) + fDensity / fei::kReferenceDensity * fei::kPressureOffset_Pa;
     const double H_ref = Q_ref * P_ref / (eta0 * kWattsPerKilowatt); // kW
     if (H_ref > 0.0 && std::isfinite(H_ref)) {
@@ -288,13 +286,13 @@ void TKesvan::CalcFE_Values(TOperatingPoint& myOP, double HiAct) const
                 etaMtr = etaMtr * x + k;
         }
         if (etaMtr > 0.0)
-            myOP.FEPref = H_ref / etaTrans / etaMtr;
+            fe.FEPref = H_ref / etaTrans / etaMtr;
     }
 
-    // Actual fan: the point's input power, or for an IEC motor the shaft power through the belt
+    // Actual fan: the input power, or for an IEC motor the shaft power through the belt
     // transmission and the motor.
     if (MotorID() < 1 || fMotorTyp != QStringLiteral("IEC")) {
-        myOP.FEPact = myOP.P > 0.0 ? myOP.P : 0.0;
+        fe.FEPact = P > 0.0 ? P : 0.0;
     } else if (HiAct > 0.0) {
         const double H_t = fRiementrieb
             ? HiAct / (fei::kBeltEtaMax * std::pow(HiAct / (HiAct + fei::kBeltPowerConst_kW), fei::kBeltExponent))
@@ -304,10 +302,11 @@ void TKesvan::CalcFE_Values(TOperatingPoint& myOP, double HiAct) const
         double eta = (((m.factA * x + m.factB) * x + m.factC) * x + m.factD) * x + m.factE;
         if (!(eta > 0.0) || !std::isfinite(eta))
             eta = m.eta;
-        myOP.FEPact = eta > 0.0 ? H_t / eta : H_t;
+        fe.FEPact = eta > 0.0 ? H_t / eta : H_t;
     }
-    if (myOP.FEPact > 0.0)
-        myOP.FEI = myOP.FEPref / myOP.FEPact;
+    if (fe.FEPact > 0.0)
+        fe.FEI = fe.FEPref / fe.FEPact;
+    return fe;
 }
 
 // ---- NCC -------------------------------------------------------------------------------------

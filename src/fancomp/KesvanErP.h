@@ -12,6 +12,12 @@ struct TErPValue {
     double Z1 = 0.0, Z2 = 0.0;
 };
 
+/// ErP categories rated with the total pressure (all others use the static pressure).
+inline bool ErPRatedWithTotalPressure(int Typ)
+{
+    return Typ == 2 || Typ == 4 || Typ == 7;
+}
+
 /// ErP state of a fan type that is rated at every operating point (set in the catalogue).
 inline constexpr int kErPRateAtOperatingPoint = 99;
 

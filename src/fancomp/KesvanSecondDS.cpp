@@ -59,8 +59,16 @@ void TKesvan::LoadSecondDataSet()
     q.close();
 }
 
-void TKesvan::LoadSDSCurveData(const QString& /*LineKey*/, const QString& NoiseKey, const QString& AreaKey)
+void TKesvan::LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey)
 {
+    // The sound data are placed on the curves: the curves come first.
+    LoadSDSDLDaten(LineKey);
+    LoadSDSLineField(LineKey);
     LoadSDSNoiseData(NoiseKey);
-    LoadDefinedAreas(*fSecDataSet->DefinedAreas, AreaKey);
+    LoadSDSDefinedArea(AreaKey);
+}
+
+void TKesvan::LoadSDSDefinedArea(const QString& Key)
+{
+    LoadDefinedAreas(*fSecDataSet->DefinedAreas, Key);
 }

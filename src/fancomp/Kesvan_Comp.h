@@ -430,6 +430,43 @@ public:
     void LoadSecondDataSet();
     /// Fills SecDataSet's nominal data from the current type row (as LoadGlobalNominalData).
     void LoadSDSNominalData();
+    /// Loads the fan type with the type key vTyp within the search filter (SF_WhereStr, or every
+    /// row of the key without a filter; the first row counts): as LoadData(vTyp, vFreq, MotID)
+    /// without frequency and motor condition, without the belt drive's data prefix and without the
+    /// standard operating points.
+    void LoadData(const QString& vTyp);
+    /// The same for the curves of one variant: no variant is read (LoadFromDB(myVarIndex)), and the
+    /// curves, sound data and defined areas are loaded whatever LoadOptions says.
+    void LoadData4LineField(const QString& vType, int myVarIndex);
+    /// SecDataSet's dimensionless characteristic under Key (LineField of the connected row); only
+    /// for a second data set with an IEC motor (MotorID > 0, MotorTyp "IEC"), else it stays clear.
+    void LoadSDSDLDaten(const QString& Key);
+    /// Clears SecDataSet's NomCurves and FixCurves and builds them: for an IEC second data set
+    /// one curve by the fan laws from its characteristic with the selected motor (the nominal-speed
+    /// curve with a copy in FixCurves, or without a nominal speed or with a belt drive the first
+    /// speed line); otherwise the catalogue curves under Key (nominal and type-3 curves of normal
+    /// voltage into NomCurves, fixed-voltage curves into FixCurves) with LogScale and VoltAtNC.
+    void LoadSDSLineField(const QString& Key);
+    /// SecDataSet's defined areas under Key (emptied first).
+    void LoadSDSDefinedArea(const QString& Key);
+    /// FEI, FEPact and FEPref (AMCA 208, as CalcFE_Values) at the curve cursor's point: its flow,
+    /// total pressure (ErP categories 2, 4, 7) or static pressure, input power, and for an
+    /// IEC-motor fan its shaft power.
+    void FEValuesAtPoint(double& FEI, double& FEPact, double& FEPref) const;
+    double FEI() const;
+    double FEPAct() const;
+    double FEPref() const;
+    /// Puts the outline of the normal curves' region with FEI >= Value (read at 200 intervals,
+    /// points outside the permitted areas passed over) into the defined area marked "FEI_FIELD"
+    /// (made when missing: a free field, drawn only), labelled "FEI>=" + Value. Nothing for 0.
+    /// The cursor is left on the normal set's last curve and point read.
+    void GenerateFEIField(double Value);
+    /// Removes the first defined area marked "FEI_FIELD".
+    void DeleteFEIField();
+    /// The points of largest flow (VolAF, Voldp) and of largest pressure (DPAF, DPdp) of the region
+    /// with FEI >= x4FEI (read at 500 intervals; a later point wins a tie). The outputs are left
+    /// unchanged for 0 or an empty region. The cursor moves as with GenerateFEIField.
+    void GetmaxFEIData(double x4FEI, double& VolAF, double& Voldp, double& DPAF, double& DPdp);
 
 private:
     /// Reads the type-row columns of the current row of TDQuery into the component.
@@ -439,6 +476,22 @@ private:
     void LoadTypeData();
     /// The second data set's dimensionless data, curves, sound data and defined areas.
     void LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey);
+    /// The offered loads by type key (ForLineField: LoadData4LineField with VarIndex).
+    void LoadDataByTypeKey(const QString& vTyp, bool ForLineField, int VarIndex);
+    /// The second data set's fan-law curve and its catalogue curves (LoadSDSLineField).
+    void BuildSDSDLCurve();
+    void LoadSDSCatalogueCurves(const QString& Key);
+    /// FEI values after AMCA 208 for a flow Vol and the pressure p of the rating (Total: the
+    /// total pressure), the input power P and the shaft power HiAct (kW; IEC motors).
+    struct TFEValues {
+        double FEI = 0.0;
+        double FEPact = 0.0;
+        double FEPref = 0.0;
+    };
+    TFEValues FEValuesFor(bool Total, double Vol, double p, double P, double HiAct) const;
+    /// Collects the outline of the normal curves' region with FEI >= Limit into Area, read at
+    /// Points intervals (CurvePoints restored afterwards).
+    void CollectFEIOutline(double Limit, int Points, TDefArea& Area);
 
 public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------
@@ -987,6 +1040,12 @@ private:
     };
     void BuildDLCurves();
     void AddFanLawPoints(TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const;
+    void AddFanLawPoints(const TDLData& DL, TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const;
+    /// Reads the dimensionless characteristic under Key into DL (and its "Log_Scale").
+    void ReadDLCharacteristic(const QString& Key, TDLData& DL, bool& LogScale);
+    /// A catalogue curve's settings from the current row of q, and one point from a row.
+    void StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bool ReadShowLine) const;
+    void AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const;
     void BuildPowerLine(const TPowerItem& Item, int Index);
     void LoadCatalogueCurves();
     void LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& NW, QString& MainType, double& LOGFact);

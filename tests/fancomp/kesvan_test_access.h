@@ -24,6 +24,7 @@ struct TKesvanTestAccess {
     static QString& frequenz(TKesvan& k) { return k.fFrequenz; }
     static int& subCat(TKesvan& k) { return k.fSubCat; }
     static int& serieID(TKesvan& k) { return k.fSerieID; }
+    static QString& whereStr(TKesvan& k) { return k.SF_WhereStr; }
 };
 
 /// A component that counts how often a setting asks for the curves to be reloaded.

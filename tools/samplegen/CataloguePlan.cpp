@@ -217,7 +217,8 @@ void planSmall(Planner& p)
         p.add(t);
     }
     // IEC-motor fans: motors joined from table MOTOR (maker 12, with a speed correction of the
-    // power), and motors of a maker read without the join (105).
+    // power), and motors of a maker read without the join (105). The first names the second as
+    // its second data set (an IEC second data set with a dimensionless characteristic).
     {
         TypePlan t = p.makeType(FamilyId::RKN, 0, 400, 50, false);
         t.speedCorrection = true;
@@ -225,6 +226,7 @@ void planSmall(Planner& p)
         p.add(t);
         TypePlan u = p.makeType(FamilyId::RKN, 0, 315, 50, false);
         u.motorId = kMotorMakerPlain;
+        p.plan.types.back().connect = ConnectRef{u.vtyp, u.frequenz, u.motorId};
         p.add(u);
     }
     // Belt drive.
