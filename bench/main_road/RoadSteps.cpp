@@ -1,12 +1,11 @@
 #include "RoadSteps.h"
 
-#include "base/WKADOCom.h"
 #include "base/WKDBConn.h"
 #include "base/WKLanguage.h"
-#include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/db/AccessFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "samplegen/SampleGen.h"
 
 #include <QDir>
@@ -48,13 +47,6 @@ TDBConn accessSettings()
     s.Mode = dbmRead;
     return s;
 }
-
-/// Provider and catalogue password of a generated data set, as "DBConn.cfg" gives them.
-struct SampleConnection {
-    QString provider;
-    QString password;
-    QString source;
-};
 
 SampleConnection sampleConnection(const QString& folder)
 {
@@ -126,56 +118,6 @@ const TFanListItem* firstFanType(TListOfFans& t)
     return nullptr;
 }
 
-/// The variant list of one fan type and the first selection of its first variant, with the
-/// connection and the article query open as the component keeps them. Loading the fan type itself
-/// (LoadData) is not part of it: that routine is not built yet.
-StepResult variantStep(const SampleConnection& c, const TFanListItem& fan)
-{
-    StepResult step;
-    step.name = "variant list + first variant selected (no LoadData)";
-    step.goalText = "under 10 ms";
-    step.goalSeconds = 10 * kMillisecond;
-    TWKADOCom com;
-    com.setProvider(c.provider);
-    com.setPassword(c.password);
-    com.setSource(c.source);
-    com.setCatalog(QStringLiteral("KFX.mdb"));
-    com.setMode(dbmRead);
-    if (com.StartConn2() == dcsNone) {
-        step.state = StepState::Failed;
-        step.note = "the catalogue did not open";
-        return step;
-    }
-    TWKADOQuery articles;
-    articles.setConnection(com.ADOConnection());
-    articles.setSql(QStringLiteral("SELECT * FROM Artikel ORDER By Artikelnummer"));
-    articles.Open();
-    TVariantLoadContext ctx;
-    ctx.ADOCom = &com;
-    ctx.ArtQuery = &articles;
-    ctx.vTyp = fan.FvTyp;
-    ctx.Frequenz = fan.FFrequency;
-    ctx.MotorID = fan.FMotorID;
-    ctx.MotorTyp = fan.FMotortype;
-    ctx.Riementrieb = fan.FBeltDrive;
-    ctx.ActiveCode = fan.FCodes;
-    int variants = 0;
-    timeRuns(step, 21, [&]() -> std::string {
-        TVarianten list(nullptr);
-        if (!list.LoadFromDB(ctx) || list.Count() == 0)
-            return "fan type " + fan.FvTyp.toStdString() + ": no variants loaded";
-        TVariante& first = *list.GetItem(0);
-        list.LoadFans(first, ctx);
-        list.LoadAccessorie(first, ctx);
-        list.LoadDrawingDatas(first, ctx);
-        variants = list.Count();
-        return {};
-    });
-    if (step.state == StepState::Measured)
-        step.note = fan.FvTyp.toStdString() + ", " + std::to_string(variants) + " variants";
-    return step;
-}
-
 } // namespace
 
 bool generateLargeSample(const QString& folder, QString* error)
@@ -219,6 +161,37 @@ void accessSteps(std::vector<StepResult>& steps)
     cached.goalSeconds = 5 * kMillisecond;
     timeRuns(cached, 51, [&] { return openAndClose(settings); });
     steps.push_back(cached);
+
+    // The fixture holds test tables, no catalogue: past the open, the road can only read a row by
+    // its key on the imported copy (Table1's key is column A).
+    StepResult lookup;
+    lookup.name = "key lookup on the imported copy (Table1, A = 'a')";
+    lookup.goalText = "-";
+    TADOConnection conn;
+    if (!OpenDBConn(&conn, settings)) {
+        lookup.state = StepState::Failed;
+        lookup.note = "the imported copy did not open";
+    } else {
+        int rows = 0;
+        timeRuns(lookup, 51, [&]() -> std::string {
+            fs::db::Query q;
+            q.setConnection(&conn);
+            q.setSql(QStringLiteral("SELECT * FROM Table1 WHERE A = 'a'"));
+            q.open();
+            rows = 0;
+            for (q.first(); !q.eof(); q.next())
+                ++rows;
+            q.close();
+            std::string why;
+            if (rows != 1)
+                why.append("the key gave ").append(std::to_string(rows)).append(" rows, not 1");
+            return why;
+        });
+        conn.close();
+    }
+    steps.push_back(lookup);
+    steps.push_back(notAvailable("tree, fan type, duties, search on the Access fixture", "-", std::nullopt,
+                                 "the fixture holds test tables (Table1-Table4), no catalogue tables"));
 }
 
 void catalogueSteps(const QString& folder, std::vector<StepResult>& steps)
@@ -261,21 +234,15 @@ void catalogueSteps(const QString& folder, std::vector<StepResult>& steps)
         tree.note = std::to_string(fanTypes) + " fan types in the tree";
     steps.push_back(tree);
 
-    steps.push_back(notAvailable("load a fan type", "under 5 ms", 5 * kMillisecond,
-                                 "loading a fan type is not built yet"));
     TListOfFans lastTree;
     connectTree(lastTree, c);
     const TFanListItem* fan = lastTree.LoadFanList() ? firstFanType(lastTree) : nullptr;
     if (fan)
-        steps.push_back(variantStep(c, *fan));
+        fanTypeSteps(c, {fan->FvTyp, fan->FFrequency, fan->FMotorID}, steps);
     else
-        steps.push_back(notAvailable("first variant selected", "under 10 ms", 10 * kMillisecond,
-                                     "the tree holds no fan type"));
-    steps.push_back(notAvailable("100 duties (ProcessOP), per duty", "under 100 us", 100e-6,
-                                 "ProcessOP is not built yet"));
-    steps.push_back(notAvailable("one duty on every curve type", "-", std::nullopt, "ProcessOP is not built yet"));
-    steps.push_back(notAvailable("fan selection search, one duty, whole catalogue", "under 1 s (0.3 s)", 1.0,
-                                 "the selection search is not built yet"));
+        steps.push_back(notAvailable("load a fan type", "under 5 ms", 5 * kMillisecond, "the tree holds no fan type"));
+    curveKindSteps(c, steps);
+    searchStep(c, steps);
 }
 
 } // namespace road

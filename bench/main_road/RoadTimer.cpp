@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <sys/resource.h>
 
 namespace road {
@@ -81,7 +82,12 @@ void timeRuns(StepResult& step, int runs, const std::function<std::string()>& bo
             before();
         const double cpuStart = cpuSecondsNow();
         const Clock::time_point start = Clock::now();
-        const std::string error = body();
+        std::string error;
+        try {
+            error = body();
+        } catch (const std::exception& e) {
+            error = std::string("exception: ") + e.what();
+        }
         const Clock::time_point end = Clock::now();
         const double cpuEnd = cpuSecondsNow();
         if (!error.empty()) {
@@ -122,11 +128,11 @@ std::string formatSeconds(double seconds)
 
 void printRoadTable(const std::vector<StepResult>& steps)
 {
-    std::printf("%-52s %-11s %-11s %-25s %-18s %s\n", "step", "median", "CPU median", "range (runs)", "goal",
+    std::printf("%-62s %-11s %-11s %-25s %-18s %s\n", "step", "median", "CPU median", "range (runs)", "goal",
                 "verdict");
     for (const StepResult& s : steps) {
         if (s.state != StepState::Measured) {
-            std::printf("%-52s %-23s %-25s %-18s %s\n", s.name.c_str(),
+            std::printf("%-62s %-23s %-25s %-18s %s\n", s.name.c_str(),
                         s.state == StepState::NotAvailable ? "not available yet" : "FAILED", "",
                         s.goalText.c_str(), s.note.c_str());
             continue;
@@ -137,7 +143,7 @@ void printRoadTable(const std::vector<StepResult>& steps)
             : s.meetsGoal()                  ? "meets goal"
             : s.meetsGoalOnCpu()             ? "meets goal on CPU time (machine busy)"
                                              : "MISSES GOAL";
-        std::printf("%-52s %-11s %-11s %-25s %-18s %s%s%s\n", s.name.c_str(), formatSeconds(s.median()).c_str(),
+        std::printf("%-62s %-11s %-11s %-25s %-18s %s%s%s\n", s.name.c_str(), formatSeconds(s.median()).c_str(),
                     formatSeconds(s.cpuMedian()).c_str(), range.c_str(), s.goalText.c_str(), verdict,
                     s.note.empty() ? "" : "  ", s.note.c_str());
     }

@@ -74,10 +74,10 @@ int main(int argc, char** argv)
                     load[0], int(sysconf(_SC_NPROCESSORS_ONLN)), int(sysconf(_SC_NPROCESSORS_ONLN)));
     road::printRoadTable(steps);
     const double peak = peakMegabytes(RUSAGE_SELF);
-    std::printf("%-52s %-23s %-25s %-18s %s\n", "peak memory of the whole road (ru_maxrss)",
+    std::printf("%-62s %-23s %-25s %-18s %s\n", "peak memory of the whole road (ru_maxrss)",
                 (std::to_string(int(peak + 0.5)) + " MB").c_str(), "", "under 200 MB",
                 peak < 200.0 ? "meets goal" : "MISSES GOAL");
-    std::printf("%-52s %-23s\n", "peak memory of the Access import child process",
+    std::printf("%-62s %-23s\n", "peak memory of the Access import child process",
                 (std::to_string(int(importChildPeak + 0.5)) + " MB").c_str());
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -83,6 +84,40 @@ TEST(AccessFileCache, CopyIsRebuiltWhenTheSourceChanges)
     ASSERT_TRUE(touchedCopy.has_value()) << error.toStdString();
     EXPECT_NE(*touchedCopy, *updated);
     EXPECT_EQ(f.cacheFiles().size(), 1);
+}
+
+TEST(AccessFileCache, CopyOfAnOlderImportIsReplaced)
+{
+    // Copies written before the import carried the indexes over were named
+    // "<name>-<hash>-<size>-<mtime>.sqlite" and hold none; such a copy is imported again.
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-types.mdb"));
+    QString error;
+    const auto current = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(current.has_value()) << error.toStdString();
+    QString older = *current;
+    older.replace(QRegularExpression(QStringLiteral("-i\\d+\\.sqlite$")), QStringLiteral(".sqlite"));
+    ASSERT_NE(older, *current);
+    ASSERT_TRUE(QFile::rename(*current, older));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(older).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    std::vector<QByteArray> drops;
+    {
+        const SqliteFile reader(older);
+        for (const auto& r : reader.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+            drops.push_back("DROP INDEX \"" + r.at(0).text.toUtf8() + "\"");
+    }
+    ASSERT_FALSE(drops.empty());
+    for (const QByteArray& sql : drops)
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    const auto again = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(again.has_value()) << error.toStdString();
+    EXPECT_NE(*again, older);
+    EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*again).fileName()}); // the older copy is gone
+    EXPECT_EQ(SqliteFile(*again).rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")).size(),
+              drops.size());
 }
 
 TEST(AccessFileCache, DamagedCopyIsReplaced)

@@ -3,13 +3,19 @@
 // inside one function named fs_gate_run_<probe>; scripts/perf-gate runs the probe under callgrind
 // collecting only inside that function and divides by the number of calls.
 //
-//   perf_gate_probe --list      one line per probe: "<name> <calls>"
-//   perf_gate_probe <name>      runs that probe
+//   perf_gate_probe --list                      one line per probe: "<name> <calls>"
+//   perf_gate_probe <name> [<sample folder>]    runs that probe; the ProcessOP probe loads its fan
+//                                               type from the sample data set in that folder
 #include "curves/KeCurve.h"
 #include "curves/KeSpline.h"
+#include "fancomp/Kesvan_Comp.h"
+
+#include <QCoreApplication>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -33,6 +39,48 @@ void fanCurve(TKeCurve& c)
 constexpr int kSplineValueCalls = 1000;
 constexpr int kSplineKnownXCalls = 100;
 constexpr int kIntersectionCalls = 100;
+constexpr int kProcessOPCalls = 100;
+
+/// A duty on the loaded fan type: half the largest flow of its largest curve, just below it.
+struct Duty {
+    double V = 0.0;
+    double p = 0.0;
+};
+
+/// Loads the AC fan type "RKA 200-4E" (50 Hz; five curves) from the sample data set in folder and
+/// selects its first variant, as the viewer does before the first duty entry. False, with the
+/// reason on stderr, when it cannot.
+bool loadSampleFanType(TKesvan& k, const char* folder, Duty& duty)
+{
+    const QString base = QString::fromLocal8Bit(folder);
+    QSettings cfg(base + QStringLiteral("/DBConn.cfg"), QSettings::IniFormat);
+    k.SetProvider(cfg.value(QStringLiteral("Connection/Provider")).toString());
+    k.SetDBPW(cfg.value(QStringLiteral("Connection/CatalogPassword")).toString());
+    k.SetSource(base + QStringLiteral("/Source/"));
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBMode(dbmRead);
+    k.SetDensity(1.2);
+    try {
+        k.LoadData(QStringLiteral("RKA 200-4E"), QStringLiteral("50Hz"), 0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "perf_gate_probe: the sample catalogue in %s cannot be read: %s\n", folder, e.what());
+        return false;
+    }
+    if (!k.DataLoaded() || k.fVarianten->Count() == 0 || !k.SetVarIndex(0) || k.GetMaxCurveIndex() < 0) {
+        std::fprintf(stderr, "perf_gate_probe: fan type RKA 200-4E 50Hz with variants and curves not found in %s\n",
+                     folder);
+        return false;
+    }
+    const TKeCurve& curve = *k.LineField().Items(k.GetMaxCurveIndex());
+    duty.V = 0.5 * curve.MaxAirflow();
+    T2DResults hits;
+    if (!curve.pres.KnownX(float(duty.V), hits) || hits.NumberOfHits < 1) {
+        std::fprintf(stderr, "perf_gate_probe: the largest curve of RKA 200-4E gives no pressure at %.0f m3/h\n", duty.V);
+        return false;
+    }
+    duty.p = 0.98 * double(hits.Point[0].Y);
+    return true;
+}
 
 } // namespace
 
@@ -42,6 +90,7 @@ extern "C" {
 void fs_gate_run_spline_value(const TKeSpline& s);
 void fs_gate_run_spline_knownx(const TKeSpline& s);
 void fs_gate_run_intersection(const TKeSpline& s);
+void fs_gate_run_processop(TKesvan& k, const Duty& d);
 
 __attribute__((noinline)) void fs_gate_run_spline_value(const TKeSpline& s)
 {
@@ -67,6 +116,13 @@ __attribute__((noinline)) void fs_gate_run_intersection(const TKeSpline& s)
     }
 }
 
+__attribute__((noinline)) void fs_gate_run_processop(TKesvan& k, const Duty& d)
+{
+    // The same duty again and again: what each further duty entry on a loaded fan type costs.
+    for (int i = 0; i < kProcessOPCalls; ++i)
+        gSink = gSink + double(k.ProcessOP(d.V, d.p, false));
+}
+
 } // extern "C"
 
 int main(int argc, char** argv)
@@ -79,17 +135,38 @@ int main(int argc, char** argv)
         {"spline_value", kSplineValueCalls},
         {"spline_knownx", kSplineKnownXCalls},
         {"intersection", kIntersectionCalls},
+        {"processop", kProcessOPCalls},
     };
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (const Probe& p : probes)
             std::printf("%s %d\n", p.name, p.calls);
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: perf_gate_probe --list | <probe>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: perf_gate_probe --list | <probe> [<sample folder>]\n");
         return 2;
     }
     const char* name = argv[1];
+    if (std::strcmp(name, "processop") == 0) {
+        if (argc != 3) {
+            std::fprintf(stderr, "perf_gate_probe: the processop probe needs the sample data folder\n");
+            return 2;
+        }
+        QCoreApplication app(argc, argv);
+        TKesvan k;
+        Duty duty;
+        if (!loadSampleFanType(k, argv[2], duty))
+            return 1;
+        // The first duty after the load builds what later duties reuse; it is not counted.
+        const TProcessOPResult first = k.ProcessOP(duty.V, duty.p, false);
+        if (first != popReached && first != popInTolerance) {
+            std::fprintf(stderr, "perf_gate_probe: the duty %.0f m3/h at %.0f Pa is not reached on RKA 200-4E\n",
+                         duty.V, duty.p);
+            return 1;
+        }
+        fs_gate_run_processop(k, duty);
+        return 0;
+    }
     TKeCurve curve;
     fanCurve(curve);
     T2DResults warm;

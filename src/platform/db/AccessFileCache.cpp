@@ -1,8 +1,10 @@
 // SQLite copies of Access files in the cache folder.
 //
-// A copy is named after the source: "<name>-<hash of the absolute path>-<size>-<mtime ms>.sqlite",
-// so a changed source (other size or time) gets a new copy and an unchanged one finds its copy by
-// name alone. A copy is written under a temporary name unique to the process
+// A copy is named after the source and the import that wrote it:
+// "<name>-<hash of the absolute path>-<size>-<mtime ms>-i<import version>.sqlite", so a changed
+// source (other size or time) gets a new copy, an unchanged one finds its copy by name alone, and a
+// copy written by an older import (without the source's indexes, before version 2) is imported
+// again and removed. A copy is written under a temporary name unique to the process
 // ("<copy name>.part-<pid>-<random>"), flushed to disk and renamed over the final name: readers
 // only ever see complete copies, and two program instances importing the same file at once each
 // write their own temporary file and the last rename wins with the same content. Older copies of
@@ -34,6 +36,8 @@ constexpr int kImportAttempts = 2;
 constexpr qint64 kLeftoverAgeMs = 3600 * 1000; // temporary files of imports that were cut off
 constexpr qsizetype kMaxStemLength = 40;
 constexpr char kSqliteMagic[] = "SQLite format 3";
+// Raised whenever the import writes copies that older copies do not match (2: the indexes).
+constexpr int kImportVersion = 2;
 
 struct SourceKey {
     QString absolutePath;
@@ -62,7 +66,7 @@ QString copyPrefix(const QString& absolutePath)
 QString copyName(const SourceKey& key)
 {
     return copyPrefix(key.absolutePath) + QString::number(key.size) + QLatin1Char('-') +
-           QString::number(key.modifiedMs) + QStringLiteral(".sqlite");
+           QString::number(key.modifiedMs) + QStringLiteral("-i%1.sqlite").arg(kImportVersion);
 }
 
 bool isSqliteFile(const QString& path)

@@ -8,6 +8,7 @@
 
 #include "platform/db/AccessImport.h"
 
+#include "platform/db/AccessImportIndexes.h"
 #include "platform/db/AccessImportRows.h"
 #include "platform/db/AccessText.h"
 
@@ -217,11 +218,17 @@ public:
         table_ = readTable(entry_);
         if (!table_)
             return fail(QStringLiteral("its definition cannot be read; the file is damaged"), error);
+        // The index definitions follow the column definitions on the table's pages: read now,
+        // before the rows move libmdb's page buffer; created once the rows are in.
+        const std::vector<detail::IndexPlan> indexes = detail::readIndexPlans(table_.get());
         if (!planColumns(error) || !createTable(error))
             return false;
         QString why;
         if (!rows_.forEachRow(table_.get(), [this](const std::vector<MdbField>& f, QString* e) { return insert(f, e); },
                               &why))
+            return fail(why, error);
+        insert_.reset();
+        if (!detail::createIndexes(db_, QByteArray(table_->name), indexes, &why))
             return fail(why, error);
         return true;
     }
