@@ -3,6 +3,7 @@
 // and motor data.
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/db/ReadSnapshot.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;
     }
+    // One read transaction for the statements of the variants' reloads.
+    const fs::db::ReadSnapshot snapshot(MyConnection());
     // Losses of the installation, added to the duty's pressure.
     double install = 0.0;
     double addition = 0.0;
