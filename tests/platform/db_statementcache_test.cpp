@@ -1,6 +1,7 @@
 // Statements and table layouts kept by a connection between queries: a query run again reads the
 // file as it is now, also after another connection changed rows or the schema; the kept table and
 // column lists follow schema changes; a read snapshot spans several queries and ends cleanly.
+#include "platform/db/AccessSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -105,6 +106,49 @@ TEST_F(DbStatementCache, ReadSnapshotSpansQueriesAndEnds)
         reader.open();
     }
     EXPECT_EQ(run("SELECT A FROM T WHERE A=3"), (QStringList{u8("A"), u8("3")}));
+}
+
+TEST(DbConditionLiterals, BecomeParametersAfterTheFirstWhere)
+{
+    struct Case {
+        const char* sql;
+        const char* expected;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T WHERE A='x' AND B='it''s'", "SELECT * FROM T WHERE A=?1 AND B=?2", {u8("x"), u8("it's")}},
+        // The select list names the columns: its literals stay.
+        {"SELECT 'k' AS c, 'v' FROM T WHERE B LIKE 'a%' ORDER BY 'z'", "SELECT 'k' AS c, 'v' FROM T WHERE B LIKE ?1 ORDER BY ?2",
+         {u8("a%"), u8("z")}},
+        {"SELECT * FROM T", "SELECT * FROM T", {}},
+        {"SELECT * FROM [T where] WHERE \"where\"='1' -- 'c'\n", "SELECT * FROM [T where] WHERE \"where\"=?1 -- 'c'\n", {u8("1")}},
+        {"SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE K='ü')", "SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE K=?1)",
+         {u8("ü")}},
+        {"SELECT * FROM T WHERE A=''", "SELECT * FROM T WHERE A=?1", {u8("")}},
+        // Own parameters and unterminated literals: unchanged.
+        {"SELECT * FROM T WHERE A=? AND B='x'", "SELECT * FROM T WHERE A=? AND B='x'", {}},
+        {"SELECT * FROM T WHERE A=:a AND B='x'", "SELECT * FROM T WHERE A=:a AND B='x'", {}},
+        {"SELECT * FROM T WHERE A='x", "SELECT * FROM T WHERE A='x", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList values{u8("stale")};
+        EXPECT_EQ(parameterizeConditionLiterals(u8(c.sql), values), u8(c.expected));
+        EXPECT_EQ(values, c.values);
+    }
+}
+
+TEST_F(DbStatementCache, ConditionValuesOfOneStatementShape)
+{
+    writer.execute(u8("INSERT INTO T VALUES (3,\"it's\"),(4,\"X\")"));
+    EXPECT_EQ(run("SELECT A FROM T WHERE B=\"x\" ORDER BY A"), (QStringList{u8("A"), u8("1"), u8("4")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE B=\"y\" ORDER BY A"), (QStringList{u8("A"), u8("2")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE B='it''s' ORDER BY A"), (QStringList{u8("A"), u8("3")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE B=\"none\" ORDER BY A"), QStringList{u8("A")});
+    // A text compared with a number column converts as a literal would.
+    EXPECT_EQ(run("SELECT B FROM T WHERE A=\"2\""), (QStringList{u8("B"), u8("y")}));
+    EXPECT_EQ(run("SELECT B FROM T WHERE A=\"02\""), (QStringList{u8("B"), u8("y")}));
+    EXPECT_EQ(run("SELECT B FROM T WHERE A LIKE \"2%\""), (QStringList{u8("B"), u8("y")}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/AccessSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StatementCache.h"
@@ -95,12 +96,23 @@ void Query::open()
     if (!connection_)
         throw Error(QStringLiteral("The query has no database connection"));
     connection_->open();
+    // Statements that differ only in the values their conditions look for share one statement.
+    QStringList values;
+    const QString native = parameterizeConditionLiterals(rewriteAccessSql(sql_), values);
     StatementCache& cache = connection_->statementCache();
-    std::optional<StatementCache::Entry> cached = cache.take(sql_);
-    sqlite3_stmt* stmt = cached ? cached->stmt : connection_->prepare(sql_);
+    std::optional<StatementCache::Entry> cached = cache.take(native);
+    sqlite3_stmt* stmt = cached ? cached->stmt : connection_->prepareNative(native.toUtf8());
     if (sqlite3_column_count(stmt) == 0) {
         sqlite3_finalize(stmt);
         throw Error(QStringLiteral("The SQL text returns no rows"));
+    }
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QByteArray text = values.at(k).toUtf8();
+        if (sqlite3_bind_text(stmt, int(k + 1), text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->handle()));
+            sqlite3_finalize(stmt);
+            throw Error(message);
+        }
     }
     resetResult();
     int rc = sqlite3_step(stmt);
@@ -166,7 +178,7 @@ void Query::open()
         resetResult();
         throw Error(message);
     }
-    cache.put(StatementCache::Entry{sql_, stmt, fields_, index_});
+    cache.put(StatementCache::Entry{native, stmt, fields_, index_});
     state_ = State::Browse;
     first();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The statements of recent queries on one connection, kept prepared: a query whose SQL text ran
-// a short while ago skips the rewrite into SQLite's dialect, the preparation and the naming of its
-// columns. A statement is either in the cache (reset, holding no lock) or in use by the one query
+// The statements of recent queries on one connection, kept prepared: a query whose statement ran
+// a short while ago (with the same or other values in its conditions, see AccessSql.h) skips the
+// preparation and the naming of its columns. A statement is either in the cache (reset, holding no lock) or in use by the one query
 // that took it, never both. Statements that SQLite prepares again after a schema change name
 // their columns anew (Query::open asks SQLite whether that happened).
 
@@ -19,7 +19,7 @@ namespace fs::db {
 class StatementCache {
 public:
     struct Entry {
-        QString sql; ///< the text in the Access dialect, as the query holds it
+        QString sql; ///< the text as prepared (SQLite's dialect, condition literals as parameters)
         sqlite3_stmt* stmt = nullptr;
         std::vector<Query::FieldInfo> fields;
         QHash<QString, int> index;
