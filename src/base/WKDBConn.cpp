@@ -141,6 +141,12 @@ QString BuildSelectFieldList(TADOConnection* Connection, const QString& Tables)
     const QString provider = Connection ? Connection->provider() : QString();
     // The alias rule compares the provider name exactly, as the connection reports it.
     const bool sqlServer = provider == QLatin1String("SQLOLEDB") || provider == QLatin1String("SQLOLEDB.1");
+    if (!sqlServer) {
+        // "T1.*, T2.* ": the column names decide nothing here, so they are not read.
+        if (Connection)
+            Connection->open();
+        return BuildSelectFieldListFrom(Tables, false, [](const QString&) { return QStringList(); });
+    }
     return BuildSelectFieldListFrom(Tables, sqlServer, [Connection](const QString& table) {
         return Connection ? Connection->columnNames(table) : QStringList();
     });

@@ -62,8 +62,8 @@ QString QuoteForConnection(const QString& Value, TADOConnection* Connection);
 /// The column list that follows "SELECT " in a query over the comma-separated Tables, ending with
 /// one blank: "T1.*, T2.* " (the engine names repeated columns "Table.Field" itself), or for the
 /// SQL Server providers with a repeated name every column, repeated ones as T.F AS 'T.F'.
-/// Column names come from the connection (a closed connection is opened); engine errors reach
-/// the caller.
+/// A closed connection is opened; the column names are read from the connection only for the SQL
+/// Server providers, the only ones whose list depends on them. Engine errors reach the caller.
 QString BuildSelectFieldList(TADOConnection* Connection, const QString& Tables);
 /// The same algorithm with the column names and the provider's alias rule given.
 QString BuildSelectFieldListFrom(const QString& Tables, bool sqlServerAliases,

@@ -3,6 +3,7 @@
 // and motor data.
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/db/ReadSnapshot.h"
 
 namespace {
 
@@ -52,6 +53,20 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;
     }
+    // One read transaction for the statements of the variants' reloads. Within it the catalogue
+    // does not change, so the fan type's sound data, which do not depend on the variant, are read
+    // once; the noise points are placed on every reloaded curve set.
+    const fs::db::ReadSnapshot snapshot(MyConnection());
+    bool soundRead = false;
+    const auto reloadCurves = [&] {
+        LoadLineField();
+        if (soundRead && !fNoiseKey.isEmpty()) {
+            FillNoiseCurves();
+        } else {
+            LoadNoiseData();
+            soundRead = snapshot.active();
+        }
+    };
     // Losses of the installation, added to the duty's pressure.
     double install = 0.0;
     double addition = 0.0;
@@ -81,10 +96,8 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
         // The variant is chosen without the setter: the curves are reloaded here when they depend
         // on its motor.
         fVarIndex = i;
-        if (perVariant) {
-            LoadLineField();
-            LoadNoiseData();
-        }
+        if (perVariant)
+            reloadCurves();
         if (perVariant || i == 0) {
             result = ProcessOP(vol, dp, false);
             CalcSingleOP();
@@ -143,9 +156,7 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
     }
     // The selection the caller had stays (curves of an IEC fan follow its motor again).
     fVarIndex = selected;
-    if (perVariant && fVarianten->Count() > 0) {
-        LoadLineField();
-        LoadNoiseData();
-    }
+    if (perVariant && fVarianten->Count() > 0)
+        reloadCurves();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/db/ReadSnapshot.h"
 
 namespace {
 
@@ -198,6 +199,8 @@ void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
     if (!wasOpen && !StartKesvanConn())
         return;
     ConnectionRestorer restore(*this, wasOpen);
+    // One read transaction for the many statements of the load.
+    const fs::db::ReadSnapshot snapshot(MyConnection());
     if (!ArtQuery->isOpen())
         ArtQuery->Open();
 

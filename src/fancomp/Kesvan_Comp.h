@@ -119,6 +119,16 @@ public:
     TKeCurve* GetNomCurve(bool maxIfNotFound) const;
     /// Index of the maximum curve of the normal set, -1 when none.
     int GetMaxCurveIndex() const;
+    /// Makes this component a copy of Source's state (KesvanAssign.cpp): after Clear, the
+    /// connection settings, load settings, search filter and WHERE text, units, factors, motor and
+    /// selection settings, curve cursor, the loaded fan type (type row, sound and nominal data,
+    /// dimensionless data, points, curve sets, NCC values, keys, files, variants, defined areas),
+    /// the fan-grid inputs and the search results (SearchResult, CheckedFans, DFResults), all as deep
+    /// copies. With Unload DataLoaded is false afterwards. The currency follows Source's only when
+    /// this component has a currency list that holds it. Not copied: the series name, ExcludedCats,
+    /// DrawingPath, WDPath, DataPrefix, the second data set (left cleared), TimeLog, ListOfMotors,
+    /// Currencies. Nothing happens when Source is this component.
+    void Assign(const TKesvan& Source, bool Unload);
 
     // ---- load settings and fan-type state ----------------------------------------------------
     TLoadOptions LoadOptions() const { return fLoadOptions; }

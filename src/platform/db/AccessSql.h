@@ -9,11 +9,20 @@
 // SQLite's "SELECT ... LIMIT n".
 
 #include <QString>
+#include <QStringList>
 
 namespace fs::db {
 
 /// The statement text in SQLite's dialect. Unterminated literals are copied as they stand, so that
 /// SQLite reports them.
 QString rewriteAccessSql(const QString& sql);
+
+/// A statement in SQLite's dialect with every single-quoted literal that follows its first WHERE
+/// (in its conditions, later subqueries and ORDER BY) replaced by the parameter ?1, ?2, ... in
+/// order; values receives the literals' texts. A literal has no type affinity, nor has a bound
+/// text, so the statement finds the same rows; literals before the first WHERE (the select list,
+/// which names the result's columns) stay as written. The text comes back unchanged, values
+/// empty, when it holds parameters or "$", ":", "@" of its own or an unterminated literal.
+QString parameterizeConditionLiterals(const QString& sql, QStringList& values);
 
 } // namespace fs::db

@@ -6,6 +6,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 #include <QFile>
 #include <algorithm>
@@ -26,7 +27,7 @@ bool onlySpaceOrComments(const char* tail)
 
 } // namespace
 
-Connection::Connection() = default;
+Connection::Connection() : statements_(std::make_unique<StatementCache>()) {}
 
 Connection::~Connection()
 {
@@ -135,6 +136,13 @@ void Connection::close()
         return;
     for (Query* q : std::vector<Query*>(queries_))
         q->connectionClosing();
+    statements_->clear();
+    sqlite3_finalize(schemaVersionStmt_);
+    schemaVersionStmt_ = nullptr;
+    columnsSchemaVersion_ = -1;
+    columnsCache_.clear();
+    tableNamesCache_.clear();
+    tableNamesCached_ = false;
     sqlite3_close_v2(db_);
     db_ = nullptr;
     databaseFile_.clear();
@@ -199,21 +207,62 @@ qint64 Connection::execute(const QString& sql)
 QStringList Connection::tableNames(bool includeSystemTables)
 {
     open();
-    sqlite3_stmt* stmt = prepareNative(
-        "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name COLLATE NOCASE");
-    QStringList names;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (includeSystemTables || !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            names.append(name);
+    if (!tableNamesValid()) {
+        sqlite3_stmt* stmt = prepareNative(
+            "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name COLLATE NOCASE");
+        QStringList names;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+        sqlite3_finalize(stmt);
+        tableNamesCache_ = names;
+        tableNamesCached_ = columnsSchemaVersion_ >= 0;
     }
-    sqlite3_finalize(stmt);
+    if (includeSystemTables)
+        return tableNamesCache_;
+    QStringList names;
+    for (const QString& name : tableNamesCache_)
+        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            names.append(name);
     return names;
+}
+
+bool Connection::tableNamesValid()
+{
+    refreshSchemaCaches();
+    return tableNamesCached_;
+}
+
+void Connection::refreshSchemaCaches()
+{
+    const int version = schemaVersion();
+    if (version < 0 || version != columnsSchemaVersion_) {
+        columnsCache_.clear();
+        tableNamesCache_.clear();
+        tableNamesCached_ = false;
+        columnsSchemaVersion_ = version;
+    }
+}
+
+int Connection::schemaVersion()
+{
+    if (!schemaVersionStmt_)
+        schemaVersionStmt_ = prepareNative("PRAGMA schema_version");
+    int version = -1;
+    if (sqlite3_step(schemaVersionStmt_) == SQLITE_ROW)
+        version = sqlite3_column_int(schemaVersionStmt_, 0);
+    sqlite3_reset(schemaVersionStmt_);
+    return version;
 }
 
 QList<ColumnInfo> Connection::columns(const QString& table)
 {
     open();
+    refreshSchemaCaches();
+    const int version = columnsSchemaVersion_;
+    const QString key = table.toCaseFolded();
+    if (version >= 0)
+        if (const auto it = columnsCache_.constFind(key); it != columnsCache_.constEnd())
+            return it.value();
     sqlite3_stmt* stmt = prepareNative("SELECT name, type FROM pragma_table_info(?1)");
     const QByteArray name = table.toUtf8();
     sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
@@ -226,6 +275,8 @@ QList<ColumnInfo> Connection::columns(const QString& table)
         result.append(info);
     }
     sqlite3_finalize(stmt);
+    if (version >= 0)
+        columnsCache_.insert(key, result);
     return result;
 }
 

@@ -15,9 +15,11 @@
 
 #include "platform/db/Column.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -26,6 +28,7 @@ struct sqlite3_stmt;
 namespace fs::db {
 
 class Query;
+class StatementCache;
 
 enum class AccessMode { Read, ReadWrite };
 
@@ -66,10 +69,13 @@ public:
     const QString& databaseFile() const { return databaseFile_; }
 
     /// Names of the tables and views, sorted without regard to case; system tables (sqlite_*) only
-    /// when asked. Opens a closed connection with the string it carries and leaves it open.
+    /// when asked. Opens a closed connection with the string it carries and leaves it open. Kept
+    /// like the columns below while the schema is unchanged.
     QStringList tableNames(bool includeSystemTables = false);
     /// Columns of a table or view in their defined order; the table name without regard to case.
     /// Opens a closed connection like tableNames. A missing table has no columns (an empty list).
+    /// The answer is kept per table while the database's schema is unchanged (its schema version,
+    /// which every change of a table's definition raises, also by another connection).
     QList<ColumnInfo> columns(const QString& table);
     QStringList columnNames(const QString& table);
 
@@ -89,11 +95,16 @@ public:
 
 private:
     friend class Query;
+    /// Statements of recent queries, kept prepared (see StatementCache.h); cleared on close.
+    StatementCache& statementCache() { return *statements_; }
     void attach(Query* query);
     void detach(Query* query);
     void openAccessProvider(const QString& dataSource, const QString& password, bool readOnly);
     void openSqliteFile(const QString& path, bool readOnly);
     [[noreturn]] void throwEngineError() const;
+    int schemaVersion();
+    void refreshSchemaCaches();
+    bool tableNamesValid();
 
     QString connectionString_;
     AccessMode mode_ = AccessMode::ReadWrite;
@@ -102,6 +113,12 @@ private:
     QString databaseFile_;
     sqlite3* db_ = nullptr;
     std::vector<Query*> queries_;
+    std::unique_ptr<StatementCache> statements_;
+    sqlite3_stmt* schemaVersionStmt_ = nullptr; // "PRAGMA schema_version", kept while open
+    int columnsSchemaVersion_ = -1;              // the version columnsCache_ belongs to
+    QHash<QString, QList<ColumnInfo>> columnsCache_; // case-folded table name -> columns
+    QStringList tableNamesCache_;                    // all names, system tables included
+    bool tableNamesCached_ = false;
 };
 
 } // namespace fs::db

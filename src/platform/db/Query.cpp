@@ -1,7 +1,9 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/AccessSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StatementCache.h"
 
 #include <cstring>
 #include <sqlite3.h>
@@ -73,6 +75,7 @@ void Query::resetResult()
     buffer_.clear();
     bufferArena_.clear();
     modified_.clear();
+    dropLocateIndexes();
     rowCount_ = 0;
     row_ = 0;
     eof_ = bof_ = true;
@@ -93,25 +96,46 @@ void Query::open()
     if (!connection_)
         throw Error(QStringLiteral("The query has no database connection"));
     connection_->open();
-    sqlite3_stmt* stmt = connection_->prepare(sql_);
-    const int columns = sqlite3_column_count(stmt);
-    if (columns == 0) {
+    // Statements that differ only in the values their conditions look for share one statement.
+    QStringList values;
+    const QString native = parameterizeConditionLiterals(rewriteAccessSql(sql_), values);
+    StatementCache& cache = connection_->statementCache();
+    std::optional<StatementCache::Entry> cached = cache.take(native);
+    sqlite3_stmt* stmt = cached ? cached->stmt : connection_->prepareNative(native.toUtf8());
+    if (sqlite3_column_count(stmt) == 0) {
         sqlite3_finalize(stmt);
         throw Error(QStringLiteral("The SQL text returns no rows"));
     }
-    resetResult();
-    fields_.resize(size_t(columns));
-    for (int c = 0; c < columns; ++c) {
-        FieldInfo& f = fields_[size_t(c)];
-        f.name = utf8(sqlite3_column_name(stmt, c));
-        f.table = utf8(sqlite3_column_table_name(stmt, c));
-        f.origin = utf8(sqlite3_column_origin_name(stmt, c));
-        f.type = columnTypeFromDeclared(utf8(sqlite3_column_decltype(stmt, c)));
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QByteArray text = values.at(k).toUtf8();
+        if (sqlite3_bind_text(stmt, int(k + 1), text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->handle()));
+            sqlite3_finalize(stmt);
+            throw Error(message);
+        }
     }
-    buildFieldNames();
+    resetResult();
+    int rc = sqlite3_step(stmt);
+    // SQLite prepares a statement again when the schema changed since; its columns may differ then.
+    const bool reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 1) > 0;
+    if (cached && !reprepared) {
+        fields_ = std::move(cached->fields);
+        index_ = std::move(cached->index);
+    } else {
+        const int count = sqlite3_column_count(stmt);
+        fields_.resize(size_t(count));
+        for (int c = 0; c < count; ++c) {
+            FieldInfo& f = fields_[size_t(c)];
+            f.name = utf8(sqlite3_column_name(stmt, c));
+            f.table = utf8(sqlite3_column_table_name(stmt, c));
+            f.origin = utf8(sqlite3_column_origin_name(stmt, c));
+            f.type = columnTypeFromDeclared(utf8(sqlite3_column_decltype(stmt, c)));
+        }
+        buildFieldNames();
+    }
+    const int columns = int(fields_.size());
 
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < columns; ++c) {
             Cell cell{};
             switch (sqlite3_column_type(stmt, c)) {
@@ -148,12 +172,13 @@ void Query::open()
         }
         ++rowCount_;
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->handle()));
+        sqlite3_finalize(stmt);
         resetResult();
         throw Error(message);
     }
+    cache.put(StatementCache::Entry{native, stmt, fields_, index_});
     state_ = State::Browse;
     first();
 }
@@ -293,35 +318,6 @@ int Query::recNo() const
     if (state_ == State::Inactive || rowCount_ == 0)
         return -1;
     return row_;
-}
-
-bool Query::locate(const QString& fieldName, const QVariant& value)
-{
-    requireOpen("search");
-    const int column = fieldIndex(fieldName);
-    if (column < 0)
-        return false;
-    if (state_ != State::Browse)
-        post();
-    const int savedRow = row_;
-    const bool savedEof = eof_;
-    const bool savedBof = bof_;
-    eof_ = false;
-    for (row_ = 0; row_ < rowCount_; ++row_) {
-        if (value.isNull() ? isNull(column) : (!isNull(column) && [&] {
-                const QVariant v = toVariant(column);
-                if (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString)
-                    return v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
-                return QVariant::compare(v, value) == QPartialOrdering::Equivalent;
-            }())) {
-            bof_ = row_ == 0;
-            return true;
-        }
-    }
-    row_ = savedRow;
-    eof_ = savedEof;
-    bof_ = savedBof;
-    return false;
 }
 
 } // namespace fs::db

@@ -86,7 +86,10 @@ public:
     /// Index of the current row (0-based); -1 when there is none.
     int recNo() const;
     /// Moves to the first row whose field equals value (text without regard to case); false and the
-    /// cursor unchanged when there is none or the field is missing.
+    /// cursor unchanged when there is none or the field is missing. A text value is looked up
+    /// through an index of the column, built on the first such search and dropped whenever the
+    /// result changes (close, open, post, remove); the row found is the one a search from the first
+    /// row would find.
     bool locate(const QString& fieldName, const QVariant& value);
 
     // Fields of the result (also of an open result without rows).
@@ -129,6 +132,7 @@ public:
 
 private:
     friend class Connection;
+    friend class StatementCache;
     enum class CellType : quint8 { Null, Integer, Real, Text, Blob };
     struct Cell {
         union {
@@ -145,6 +149,13 @@ private:
         QString origin; // the column's name in that table
         ColumnType type = ColumnType::Unknown;
     };
+    /// Rows of one column by the case-folded text of their value: head gives the first row of a
+    /// key, next the following row of the same key (-1 ends the chain), so chains run in row order.
+    struct LocateIndex {
+        int column = -1;
+        QHash<QString, int> head;
+        std::vector<int> next;
+    };
     struct LookupCacheEntry {
         QString name;
         int exact = -1;
@@ -157,6 +168,9 @@ private:
     void resetResult();
     void buildFieldNames();
     int searchField(QStringView name) const;
+    bool locateMatches(int column, const QVariant& value) const;
+    const LocateIndex& locateIndex(int column);
+    void dropLocateIndexes() { locateIndexes_.clear(); }
     const Cell& cell(int column) const
     {
         if (state_ == State::Edit || state_ == State::Insert)
@@ -176,6 +190,7 @@ private:
     std::vector<FieldInfo> fields_;
     QHash<QString, int> index_;       // case-folded name -> column
     mutable std::array<LookupCacheEntry, 64> lookupCache_;
+    std::vector<LocateIndex> locateIndexes_;
 
     std::vector<Cell> cells_; // row-major
     std::string arena_;       // text and blob bytes of cells_

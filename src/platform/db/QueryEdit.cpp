@@ -378,6 +378,7 @@ void Query::post()
     } else {
         std::copy(row.begin(), row.end(), cells_.begin() + std::ptrdiff_t(size_t(row_) * fields_.size()));
     }
+    dropLocateIndexes();
     eof_ = false;
     bof_ = row_ == 0;
     state_ = State::Browse;
@@ -428,6 +429,7 @@ void Query::remove()
         throw Error(QStringLiteral("The row to delete was not found; it was changed or deleted meanwhile"));
     const auto begin = cells_.begin() + std::ptrdiff_t(size_t(row_) * fields_.size());
     cells_.erase(begin, begin + std::ptrdiff_t(fields_.size()));
+    dropLocateIndexes();
     --rowCount_;
     if (row_ >= rowCount_)
         row_ = rowCount_ > 0 ? rowCount_ - 1 : 0;

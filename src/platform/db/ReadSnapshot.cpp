@@ -1,0 +1,29 @@
+#include "platform/db/ReadSnapshot.h"
+
+#include "platform/db/Connection.h"
+
+#include <sqlite3.h>
+
+namespace fs::db {
+
+ReadSnapshot::ReadSnapshot(Connection* connection) : connection_(connection)
+{
+    if (!connection_ || !connection_->isOpen())
+        return;
+    sqlite3* db = connection_->handle();
+    if (sqlite3_get_autocommit(db) == 0)
+        return; // inside a transaction already
+    if (sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK)
+        db_ = db;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (!db_ || !connection_->isOpen() || connection_->handle() != db_ || sqlite3_get_autocommit(db_) != 0)
+        return;
+    // Only reads ran inside: ending it keeps and discards nothing.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace fs::db

@@ -1,0 +1,46 @@
+#pragma once
+// The statements of recent queries on one connection, kept prepared: a query whose statement ran
+// a short while ago (with the same or other values in its conditions, see AccessSql.h) skips the
+// preparation and the naming of its columns. A statement is either in the cache (reset, holding no lock) or in use by the one query
+// that took it, never both. Statements that SQLite prepares again after a schema change name
+// their columns anew (Query::open asks SQLite whether that happened).
+
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace fs::db {
+
+class StatementCache {
+public:
+    struct Entry {
+        QString sql; ///< the text as prepared (SQLite's dialect, condition literals as parameters)
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<Query::FieldInfo> fields;
+        QHash<QString, int> index;
+    };
+
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    /// The entry for sql, taken out of the cache; empty when there is none.
+    std::optional<Entry> take(const QString& sql);
+    /// Resets the statement and keeps it as the most recent entry; the least recent one beyond the
+    /// capacity is finalized.
+    void put(Entry entry);
+    /// Finalizes every statement (before the connection closes).
+    void clear();
+
+private:
+    static constexpr size_t kCapacity = 32;
+    std::vector<Entry> entries_; // least recent first
+};
+
+} // namespace fs::db
