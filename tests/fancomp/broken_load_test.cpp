@@ -35,7 +35,7 @@ struct FanKey {
 // Fan types of the small sample, one of each kind the loaders treat differently.
 constexpr FanKey kEC { "RKE 250-1EC", "50/60Hz", 0 };
 constexpr FanKey kAC { "RKA 200-4E", "50Hz", 0 }; // second data set, additional files
-constexpr FanKey kEC400 { "RKE 400-3EC", "50/60Hz", 0 }; // "ZusatzDL" key into "Add_Files"
+constexpr FanKey kEC400 { "RKE 400-3EC", "50/60Hz", 0 }; // "ZusatzDL" key, drawing texts
 constexpr FanKey kIEC { "RKN 400", "50Hz", 12 }; // motor join, ErP rating at load
 constexpr FanKey kGrid { "FWR 450-3EC", "50/60Hz", 0 }; // fan grid: fans and kits per variant
 constexpr FanKey kCurtain { "TLS 120-2E", "50Hz", 0 }; // air curtain: "TLS_TechData" and steps
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MissingTable,
         MissingTableCase { "TLS_Steps", kCurtain, Outcome::Default },
         MissingTableCase { "Motor_HtDef", kIEC, Outcome::Default },
         // The per-variant loaders of the first selection read nothing and raise nothing.
-        MissingTableCase { "DrawingData", kEC, Outcome::Default },
+        MissingTableCase { "DrawingData", kEC400, Outcome::Default },
         MissingTableCase { "Zubehoer", kGrid, Outcome::Default },
         MissingTableCase { "Ventilatoren", kGrid, Outcome::Default },
         MissingTableCase { "ZubDoku", kGrid, Outcome::Default },
