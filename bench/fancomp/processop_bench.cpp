@@ -55,7 +55,7 @@ bool loadType(TKesvan& k, const char* vtyp, const char* freqTag, int motorId, co
     k.SetDensity(1.2);
     const QString type = QString::fromUtf8(vtyp);
     const bool iec = motorId > 0;
-    A::lineKey(k) = (iec ? QStringLiteral("DL_%1") : QStringLiteral("KL_%1_%2")).arg(type, QString::fromUtf8(freqTag));
+    A::lineKey(k) = iec ? QStringLiteral("DL_%1").arg(type) : QStringLiteral("KL_%1_%2").arg(type, QString::fromUtf8(freqTag));
     A::noiseKey(k) = QStringLiteral("SD_%1").arg(type);
     if (areas)
         A::defAreaKey(k) = QStringLiteral("DB_%1_%2").arg(type, QString::fromUtf8(freqTag));

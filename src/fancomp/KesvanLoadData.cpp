@@ -9,7 +9,13 @@
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/db/ReadSnapshot.h"
+
+#include <QFileInfo>
+#include <exception>
+#include <functional>
 
 namespace {
 
@@ -30,6 +36,51 @@ private:
     TKesvan& m_k;
     bool m_wasOpen;
 };
+
+/// Runs Reset when a database error leaves the load early, so that a failed load leaves no
+/// half-loaded fan type behind (the error itself goes on to the caller).
+class ResetOnError {
+public:
+    explicit ResetOnError(std::function<void()> Reset)
+        : m_reset(std::move(Reset))
+        , m_exceptions(std::uncaught_exceptions())
+    {
+    }
+    ~ResetOnError()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_reset();
+    }
+    ResetOnError(const ResetOnError&) = delete;
+    ResetOnError& operator=(const ResetOnError&) = delete;
+
+private:
+    std::function<void()> m_reset;
+    int m_exceptions;
+};
+
+/// Why the holder's catalogue cannot be opened: the file that is not there, or the engine's own
+/// message, which names the file (or the provider) and the cause but never the password.
+QString ConnectionFailure(const TWKADOCom& Com)
+{
+    const TDBConn& c = Com.DBConn();
+    if (fs::db::providerKind(c.Provider) == fs::db::ProviderKind::Access) {
+        const QString path = c.Source + c.Catalog;
+        const bool exists = c.Catalog.isEmpty() ? QFileInfo(c.Source).isDir() : QFileInfo(path).isFile();
+        if (!exists)
+            return QStringLiteral("Catalogue file \"%1\" not found").arg(path);
+    }
+    // Open once more on a connection of its own to learn the cause the holder does not keep.
+    fs::db::Connection probe;
+    probe.setConnectionString(Com.ADOConnection()->connectionString());
+    probe.setMode(Com.ADOConnection()->mode());
+    try {
+        probe.open(c.UserName, c.Password);
+    } catch (const fs::db::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("The catalogue could not be opened");
+}
 
 } // namespace
 
@@ -195,10 +246,26 @@ void TKesvan::ReadTypeRow()
 void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
 {
     Clear();
+    // Clear keeps the series name and the sound type and law; none of the fan type loaded before
+    // may show with this one (a type without noise data has none of its own).
+    const auto forgetType = [this] {
+        fSerieName.clear();
+        fMainLWA.clear();
+        fLOGFact = 0.0;
+    };
+    forgetType();
+    fLoadError.clear();
     const bool wasOpen = KesvanDBCom->Connected();
-    if (!wasOpen && !StartKesvanConn())
-        return;
+    // Built before the connection opens: an article table that cannot be read throws from there.
     ConnectionRestorer restore(*this, wasOpen);
+    const ResetOnError reset([this, &forgetType] {
+        Clear();
+        forgetType();
+    });
+    if (!wasOpen && !StartKesvanConn()) {
+        fLoadError = ConnectionFailure(*KesvanDBCom);
+        return;
+    }
     // One read transaction for the many statements of the load.
     const fs::db::ReadSnapshot snapshot(MyConnection());
     if (!ArtQuery->isOpen())
@@ -219,6 +286,9 @@ void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
         LoadNCCValues();
         LoadGlobalNominalData();
         LoadTypeData();
+    } else {
+        fLoadError = QStringLiteral("Fan type \"%1\" (frequency \"%2\", motor %3) not found in the catalogue")
+                         .arg(vTyp, vFreq, QString::number(MotID));
     }
     TDQuery->close();
     LoadSecondDataSet();
@@ -233,7 +303,9 @@ void TKesvan::LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Vari
         + QStringLiteral("FROM TLS_TechData INNER JOIN TLS_Steps ON TLS_TechData.Typ = TLS_Steps.Typ WHERE TLS_TechData.Typ=")
         + QuoteForConnection(Variant.TLSType, Query.connection()) + QStringLiteral(" ORDER BY Step"));
     Query.Open();
-    Query.first();
+    // A query without a holder stays closed when its statement fails: that reads as no data.
+    if (Query.isOpen())
+        Query.first();
     TTLSData& tls = Variant.TLSDaten;
     // The steps are replaced: a variant loaded again does not collect them twice.
     tls.TSteps.clear();

@@ -419,7 +419,9 @@ public:
     /// additional files, variants and (LoadOptions loAll) curves, noise, defined areas and the
     /// standard operating points; then the second data set. An empty vFreq leaves the frequency
     /// out of the condition. DataLoaded tells whether the row was found. A connection that was
-    /// closed is closed again; an open one stays open.
+    /// closed is closed again; an open one stays open. A database error (a table or column the
+    /// statements name is missing, a damaged file) leaves the component cleared and reaches the
+    /// caller; a catalogue that cannot be opened loads nothing and says why in LoadError.
     void LoadData(const QString& vTyp, const QString& vFreq, int MotID);
     /// Fills the fan type's nominal data from the current type row.
     void LoadGlobalNominalData();
@@ -477,6 +479,10 @@ public:
     /// with FEI >= x4FEI (read at 500 intervals; a later point wins a tie). The outputs are left
     /// unchanged for 0 or an empty region. The cursor moves as with GenerateFEIField.
     void GetmaxFEIData(double x4FEI, double& VolAF, double& Voldp, double& DPAF, double& DPdp);
+    /// Why the last LoadData loaded no fan type without raising: the catalogue could not be opened
+    /// (the engine's message, naming the file and the cause, never the password) or no row has the
+    /// keys. Empty after a load that found its row and after one that raised.
+    const QString& LoadError() const { return fLoadError; }
 
 private:
     /// Reads the type-row columns of the current row of TDQuery into the component.
@@ -502,6 +508,7 @@ private:
     /// Collects the outline of the normal curves' region with FEI >= Limit into Area, read at
     /// Points intervals (CurvePoints restored afterwards).
     void CollectFEIOutline(double Limit, int Points, TDefArea& Area);
+    QString fLoadError; ///< see LoadError
 
 public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------

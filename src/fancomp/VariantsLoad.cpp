@@ -175,6 +175,10 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
     q.close();
     q.setSql(head + condition + order);
     q.Open();
+    // The query has no holder: a statement that fails (a table or column missing) leaves it
+    // closed, which reads as no variants.
+    if (!q.isOpen())
+        return true;
 
     const bool beltChoice = Ctx.Riementrieb && Ctx.BDSpeed > 0.0 && Ctx.BDPower > 0.0;
     const bool beltFirstOnly = Ctx.Riementrieb && !beltChoice;
