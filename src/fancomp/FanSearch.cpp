@@ -60,6 +60,9 @@ QString TKesvan::SearchCondition()
 
 bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
 {
+    // A search starts with an empty store of noise placements: it then holds the curves of the
+    // types of this search only.
+    fNoisePlacements.Clear();
     SearchResult->ClearData();
     fSearchError.clear();
     if (!ParseExcludedCats(fExcludedCats)) {

@@ -165,10 +165,10 @@ void TKesvan::FillNoiseCurvesOf(const std::vector<TKeCurves*>& Sets, const TSoun
                 if (r.AnlParaM >= kMin) {
                     at = pointOf(c, zeroFlowEnd);
                 } else if (r.AnlParaM > 0.0) {
-                    const std::optional<T2DResult> hit = TKeCurve::GetInterSection(c.pres, r.AnlParaM);
+                    const std::optional<TNoisePlacementPoint> hit = fNoisePlacements.Crossing(c, r.AnlParaM);
                     if (!hit)
                         continue; // the measuring parabola does not meet this curve
-                    at = CurvePoint{hit->Point.X, hit->Point.Y, c.N.Value(hit->Parameter).Y};
+                    at = CurvePoint{hit->vol, hit->dp, hit->n};
                 } else {
                     at = pointOf(c, freeEnd);
                 }

@@ -26,6 +26,7 @@
 #include "fancomp/KesvanTypes.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
+#include "fancomp/NoisePlacement.h"
 #include "fancomp/ArticleSearch.h"
 #include "fancomp/FanSearchChecked.h"
 #include "fancomp/ListOfFans.h"
@@ -1071,4 +1072,6 @@ private:
     double GetLwOn(const TKeCurve* C, int Index, int Points, double Vol, double dp) const;
 
     std::unique_ptr<TSecondDS> fSecDataSet = std::make_unique<TSecondDS>();
+    /// The noise points' crossings with the curves, kept per curve (FillNoiseCurvesOf).
+    mutable TNoisePlacementCache fNoisePlacements;
 };
