@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double kMaxDiscount = 100.0; // percent
@@ -43,70 +45,70 @@ QString TAccessoryList::selectList(const QString& tables) const
 
 void TAccessoryList::readRow(TAccessory& Acc, TWKADOQuery& Q, RowKind kind)
 {
-    const auto text = [&Q](const char* field) { return Q.AsString(QString::fromLatin1(field), QString()); };
-    const auto integer = [&Q](const char* field) { return Q.AsInteger(QString::fromLatin1(field), 0); };
-    const auto real = [&Q](const char* field) { return Q.AsDouble(QString::fromLatin1(field), 0.0); };
-    const auto flag = [&Q](const char* field) { return Q.AsBoolean(QString::fromLatin1(field), false); };
+    const auto text = [&Q](const QString& field) { return Q.AsString(field, QString()); };
+    const auto integer = [&Q](const QString& field) { return Q.AsInteger(field, 0); };
+    const auto real = [&Q](const QString& field) { return Q.AsDouble(field, 0.0); };
+    const auto flag = [&Q](const QString& field) { return Q.AsBoolean(field, false); };
     const bool single = kind == RowKind::SingleAcc;
 
     switch (kind) {
     case RowKind::ByKey:
     case RowKind::SubList:
-        Acc.ArtNo = text("AccArtNr");
+        Acc.ArtNo = text(u"AccArtNr"_s);
         break;
     case RowKind::Venti:
-        Acc.ArtNo = text("VentArtNr");
+        Acc.ArtNo = text(u"VentArtNr"_s);
         break;
     case RowKind::SingleFan:
-        Acc.ArtNo = text("Artikelnummer");
+        Acc.ArtNo = text(u"Artikelnummer"_s);
         break;
     case RowKind::SingleAcc:
-        Acc.ArtNo = text("ArtNo");
+        Acc.ArtNo = text(u"ArtNo"_s);
         break;
     }
     if (kind == RowKind::Venti)
-        Acc.Standard = flag("Standard");
+        Acc.Standard = flag(u"Standard"_s);
     else if (kind == RowKind::SingleFan)
         Acc.Standard = true;
-    Acc.KdArtNo = text("KdArtNr");
-    Acc.LangID = text("LangID");
+    Acc.KdArtNo = text(u"KdArtNr"_s);
+    Acc.LangID = text(u"LangID"_s);
     Acc.Bezeichnung.clear();
-    Acc.ShortCut = text("KurzBezeichnung");
-    Acc.AccType = text("AccType");
-    Acc.ArtType = artTypeOf(integer("Artikeltyp"));
+    Acc.ShortCut = text(u"KurzBezeichnung"_s);
+    Acc.AccType = text(u"AccType"_s);
+    Acc.ArtType = artTypeOf(integer(u"Artikeltyp"_s));
     if (!single) {
-        Acc.Std_Count = integer("Std_Count");
+        Acc.Std_Count = integer(u"Std_Count"_s);
         if (kind != RowKind::SingleFan)
             Acc.SetAnzahl(Acc.Std_Count);
-        Acc.Min_Count = integer("Min_Count");
-        Acc.Alternative = flag("PreOpt");
+        Acc.Min_Count = integer(u"Min_Count"_s);
+        Acc.Alternative = flag(u"PreOpt"_s);
         if (kind == RowKind::ByKey || kind == RowKind::SubList)
-            Acc.ProgSelected = flag("ProgSelect");
-        Acc.MustHave = flag("Fixed");
-        Acc.AccIncluded = flag("AccIncluded");
-        Acc.maxOrderCount = integer("maxOrderCount");
+            Acc.ProgSelected = flag(u"ProgSelect"_s);
+        Acc.MustHave = flag(u"Fixed"_s);
+        Acc.AccIncluded = flag(u"AccIncluded"_s);
+        Acc.maxOrderCount = integer(u"maxOrderCount"_s);
     }
-    Acc.Rabattfaehig = flag("Rabattfaehig");
-    Acc.DV_Fact = real("DV_Faktor");
-    Acc.DV_xHoch = real("DV_xHoch");
-    Acc.Zeichnungs_ID = text("ZeichnungsKennung");
-    Acc.PicID = AccPicFolder + text("Pic_Kennung");
-    Acc.PDFFile = text("PDFFile");
-    Acc.AText = text("AText_Kennung");
-    Acc.KBText = text("KBText_Kennung");
-    Acc.Width = real("Breite");
-    Acc.Height = real("Hoehe");
-    Acc.Depth = real("Tiefe");
-    Acc.Weight = real("Gewicht");
-    Acc.AddBlocks = text("ZusatzBS");
-    Acc.max_Rabatt = std::min(real("max_Rabatt"), kMaxDiscount);
+    Acc.Rabattfaehig = flag(u"Rabattfaehig"_s);
+    Acc.DV_Fact = real(u"DV_Faktor"_s);
+    Acc.DV_xHoch = real(u"DV_xHoch"_s);
+    Acc.Zeichnungs_ID = text(u"ZeichnungsKennung"_s);
+    Acc.PicID = AccPicFolder + text(u"Pic_Kennung"_s);
+    Acc.PDFFile = text(u"PDFFile"_s);
+    Acc.AText = text(u"AText_Kennung"_s);
+    Acc.KBText = text(u"KBText_Kennung"_s);
+    Acc.Width = real(u"Breite"_s);
+    Acc.Height = real(u"Hoehe"_s);
+    Acc.Depth = real(u"Tiefe"_s);
+    Acc.Weight = real(u"Gewicht"_s);
+    Acc.AddBlocks = text(u"ZusatzBS"_s);
+    Acc.max_Rabatt = std::min(real(u"max_Rabatt"_s), kMaxDiscount);
     // The unit price is the article row's price column while prices are shown.
     Acc.SetMyPrice(fShowPrice && !fDBWaehrung.isEmpty() ? RoundTo2(Q.AsDouble(fDBWaehrung, 0.0)) : 0.0);
     if (kind == RowKind::ByKey || kind == RowKind::SingleAcc) {
-        Acc.SubListID = text("SubAccList");
-        Acc.SubListType = subListTypeOf(integer("SubListType"));
+        Acc.SubListID = text(u"SubAccList"_s);
+        Acc.SubListType = subListTypeOf(integer(u"SubListType"_s));
     }
-    AddFilesOfValue(Acc.AddFileList, *AddQuery, QStringLiteral("AccAdd_Files"), text("ZusatzDL"));
+    AddFilesOfValue(Acc.AddFileList, *AddQuery, QStringLiteral("AccAdd_Files"), text(u"ZusatzDL"_s));
 
     // Sub-lists are one level deep: LoadAsSubList does not read "SubAccList".
     if (!Acc.SubListID.isEmpty()) {

@@ -17,6 +17,8 @@
 #include <exception>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 /// Closes the component's connection again when the load opened it, also when a database error
@@ -95,47 +97,47 @@ QString TypeRowSql(TADOConnection* Connection, const QString& Condition)
 
 void ReadNominalData(TWKADOQuery& q, const TKesvan& K, TNominalData& nd)
 {
-    auto text = [&q](const char* name) { return q.AsString(QString::fromUtf8(name), QString()); };
-    auto num = [&q](const char* name) { return q.AsDouble(QString::fromUtf8(name), 0.0); };
-    auto minTemp = [&q](const char* name) {
+    auto text = [&q](const QString& name) { return q.AsString(name, QString()); };
+    auto num = [&q](const QString& name) { return q.AsDouble(name, 0.0); };
+    auto minTemp = [&q](const QString& name) {
         // An empty text (or NULL) means no minimum temperature; "0" is 0 °C.
-        const QString t = q.AsString(QString::fromUtf8(name), QString()).trimmed();
+        const QString t = q.AsString(name, QString()).trimmed();
         return t.isEmpty() ? kNoValue : TextToFloatDef(t, kNoValue);
     };
     auto sig3 = [](double x) { return RoundToSignificant(3, 0, x); };
 
-    nd.U = text("NennSpg1");
-    nd.U2 = text("NennSpg2");
-    nd.f = text("NennFreq1");
-    nd.f2 = text("NennFreq2");
-    nd.I1 = num("NennStrom1");
-    nd.I2 = num("NennStrom2");
-    nd.P1 = num("NennLeist1");
-    nd.P2 = num("NennLeist2");
-    nd.N1 = num("NennDreh1");
-    nd.N2 = num("NennDreh2");
-    nd.FMT1 = num("NennTemp1");
-    nd.FMT2 = num("NennTemp2");
-    nd.VoltAtI1 = text("VoltAtIN1");
-    nd.VoltAtI2 = text("VoltAtIN2");
-    nd.minT1 = minTemp("MinTemp1");
-    nd.minT2 = minTemp("MinTemp2");
-    nd.C = num("Kondensator1");
-    nd.C2 = num("Kondensator2");
-    nd.dpst1 = sig3(K.DpToUnit(num("minPressure1")));
-    nd.dpst2 = sig3(K.DpToUnit(num("minPressure2")));
-    nd.KFactor = num("KFactor");
-    nd.IP = text("Schutzart");
+    nd.U = text(u"NennSpg1"_s);
+    nd.U2 = text(u"NennSpg2"_s);
+    nd.f = text(u"NennFreq1"_s);
+    nd.f2 = text(u"NennFreq2"_s);
+    nd.I1 = num(u"NennStrom1"_s);
+    nd.I2 = num(u"NennStrom2"_s);
+    nd.P1 = num(u"NennLeist1"_s);
+    nd.P2 = num(u"NennLeist2"_s);
+    nd.N1 = num(u"NennDreh1"_s);
+    nd.N2 = num(u"NennDreh2"_s);
+    nd.FMT1 = num(u"NennTemp1"_s);
+    nd.FMT2 = num(u"NennTemp2"_s);
+    nd.VoltAtI1 = text(u"VoltAtIN1"_s);
+    nd.VoltAtI2 = text(u"VoltAtIN2"_s);
+    nd.minT1 = minTemp(u"MinTemp1"_s);
+    nd.minT2 = minTemp(u"MinTemp2"_s);
+    nd.C = num(u"Kondensator1"_s);
+    nd.C2 = num(u"Kondensator2"_s);
+    nd.dpst1 = sig3(K.DpToUnit(num(u"minPressure1"_s)));
+    nd.dpst2 = sig3(K.DpToUnit(num(u"minPressure2"_s)));
+    nd.KFactor = num(u"KFactor"_s);
+    nd.IP = text(u"Schutzart"_s);
     nd.VoltAtNC.clear();
-    nd.dI = num("DeltaStrom");
-    nd.IA_Fact = num("IA_IN");
-    nd.Comments = text("Kommentar");
+    nd.dI = num(u"DeltaStrom"_s);
+    nd.IA_Fact = num(u"IA_IN"_s);
+    nd.Comments = text(u"Kommentar"_s);
 
     TERP& erp = nd.ERP;
     erp.Typ = q.AsInteger(QStringLiteral("ERP_Type"), 0);
-    erp.AirFlow = K.VolToUnit(num("ERP_air_flow"));
+    erp.AirFlow = K.VolToUnit(num(u"ERP_air_flow"_s));
     const double dyn = K.DynPressure(erp.AirFlow);
-    const double pressure = sig3(K.DpToUnit(num("ERP_pres_increase")));
+    const double pressure = sig3(K.DpToUnit(num(u"ERP_pres_increase"_s)));
     if (erp.Typ == 2 || erp.Typ == 4 || erp.Typ == 7) {
         erp.PressureTot = pressure;
         erp.PressureStat = sig3(pressure - dyn);
@@ -145,22 +147,22 @@ void ReadNominalData(TWKADOQuery& q, const TKesvan& K, TNominalData& nd)
     }
     erp.rpm = q.AsInteger(QStringLiteral("ERP_speed"), 0);
     erp.Grade_N = q.AsInteger(QStringLiteral("ERP_grade_n"), 0);
-    erp.eta = num("ERP_overall_eff");
-    erp.InputPower = num("ERP_power_input");
+    erp.eta = num(u"ERP_overall_eff"_s);
+    erp.InputPower = num(u"ERP_power_input"_s);
     erp.State = q.AsInteger(QStringLiteral("ERP_Status"), 0);
-    erp.Lot11 = num("ERP_eff_Lot11");
-    erp.Lot11PDF = text("ERP_Lot11_PDF");
+    erp.Lot11 = num(u"ERP_eff_Lot11"_s);
+    erp.Lot11PDF = text(u"ERP_Lot11_PDF"_s);
     erp.Velocity = K.OutletVelocity(erp.AirFlow);
 
-    nd.maxT = num("max_tR");
-    nd.maxTdRate = num("max_tR_derate");
-    nd.Density = num("Dichte");
-    nd.EffClass = text("Eff_Klasse");
+    nd.maxT = num(u"max_tR"_s);
+    nd.maxTdRate = num(u"max_tR_derate"_s);
+    nd.Density = num(u"Dichte"_s);
+    nd.EffClass = text(u"Eff_Klasse"_s);
     const int control = q.AsInteger(QStringLiteral("ControlType"), 0);
     nd.ControlTyp = control >= ctUnknown && control <= ctFUFreq ? TControlType(control) : ctUnknown;
-    nd.ECminControl = num("ECminControl");
-    nd.ECmaxControl = num("ECmaxControl");
-    nd.ECNomSpeed = num("ECNomSpeed");
+    nd.ECminControl = num(u"ECminControl"_s);
+    nd.ECmaxControl = num(u"ECmaxControl"_s);
+    nd.ECNomSpeed = num(u"ECNomSpeed"_s);
     // EC fans are controlled by a voltage signal, 0-9.5 V unless the catalogue says otherwise.
     if (K.MotorTyp() == QStringLiteral("EC")) {
         nd.ControlTyp = ctConVolt;
@@ -195,51 +197,51 @@ void TKesvan::LoadNCCValues()
 void TKesvan::ReadTypeRow()
 {
     TWKADOQuery& q = *TDQuery;
-    auto text = [&q](const char* name) { return q.AsString(QString::fromUtf8(name), QString()); };
-    auto flag = [&q](const char* name, bool def = false) { return q.AsBoolean(QString::fromUtf8(name), def); };
-    auto integer = [&q](const char* name, int def = 0) { return q.AsInteger(QString::fromUtf8(name), def); };
+    auto text = [&q](const QString& name) { return q.AsString(name, QString()); };
+    auto flag = [&q](const QString& name, bool def = false) { return q.AsBoolean(name, def); };
+    auto integer = [&q](const QString& name, int def = 0) { return q.AsInteger(name, def); };
 
-    fLineKey = text("LineField");
-    fDefAreaKey = text("DefinedArea");
-    fNoiseKey = text("NoiseData");
-    fvTyp = text("vTyp");
-    fFrequenz = text("Frequenz");
-    SetMotorID(integer("MotorID"));
-    fvTypAnzeige = text("vTypAnzeige");
-    fTypAnzeige = text("Typanzeige");
-    fSpg_Variante = text("Spg_Variante");
-    farchiviert = flag("archiviert");
-    fExVentilator = flag("EX_Ventilator");
-    fErPField = flag("ErPField");
+    fLineKey = text(u"LineField"_s);
+    fDefAreaKey = text(u"DefinedArea"_s);
+    fNoiseKey = text(u"NoiseData"_s);
+    fvTyp = text(u"vTyp"_s);
+    fFrequenz = text(u"Frequenz"_s);
+    SetMotorID(integer(u"MotorID"_s));
+    fvTypAnzeige = text(u"vTypAnzeige"_s);
+    fTypAnzeige = text(u"Typanzeige"_s);
+    fSpg_Variante = text(u"Spg_Variante"_s);
+    farchiviert = flag(u"archiviert"_s);
+    fExVentilator = flag(u"EX_Ventilator"_s);
+    fErPField = flag(u"ErPField"_s);
     fVentiAustritt = q.AsDouble(QStringLiteral("VentiAustritt"), 0.0);
-    fPhase = text("Phase");
-    fMotorTyp = text("MotorTyp");
-    fKurzBeschreibung = text("KurzBeschreibung");
-    fBeschreibung = text("Beschreibung");
-    fPDFFile = text("PDFFile");
-    fTypCode = text("TypCode");
-    fBetriebsanleitung = text("Betriebsanleitung");
-    fKonformitaet = text("KE_PDF");
-    fMainCat = integer("MainKategorie");
-    fSubCat = integer("SubKategorie");
-    fSerieID = integer("Serie_ID");
-    fSerieName = text("SerieName");
-    fNotification = text("Notification");
-    fNotification_PDF = text("Notification_PDF");
-    fNotification_Silent = flag("Notification_Silent");
-    fAufbauschema = text("Aufbauschema");
-    fAufbauPDF = text("AufbauPDF");
-    fProduktInfo = text("ProduktInfo");
-    fRiementrieb = flag("Riementrieb");
+    fPhase = text(u"Phase"_s);
+    fMotorTyp = text(u"MotorTyp"_s);
+    fKurzBeschreibung = text(u"KurzBeschreibung"_s);
+    fBeschreibung = text(u"Beschreibung"_s);
+    fPDFFile = text(u"PDFFile"_s);
+    fTypCode = text(u"TypCode"_s);
+    fBetriebsanleitung = text(u"Betriebsanleitung"_s);
+    fKonformitaet = text(u"KE_PDF"_s);
+    fMainCat = integer(u"MainKategorie"_s);
+    fSubCat = integer(u"SubKategorie"_s);
+    fSerieID = integer(u"Serie_ID"_s);
+    fSerieName = text(u"SerieName"_s);
+    fNotification = text(u"Notification"_s);
+    fNotification_PDF = text(u"Notification_PDF"_s);
+    fNotification_Silent = flag(u"Notification_Silent"_s);
+    fAufbauschema = text(u"Aufbauschema"_s);
+    fAufbauPDF = text(u"AufbauPDF"_s);
+    fProduktInfo = text(u"ProduktInfo"_s);
+    fRiementrieb = flag(u"Riementrieb"_s);
     if (fRiementrieb && fDataPrefix.isEmpty())
         fDataPrefix = QStringLiteral("LG90");
-    fLogo = text("LogoFile");
-    fShowLineField = flag("ShowLF", true);
-    fShowTecData = flag("ShowTD", true);
-    fSecDataSet->vTyp = text("Connect_vTyp");
-    fSecDataSet->Frequenz = text("Connect_Frequenz");
-    fSecDataSet->MotorID = integer("Connect_MotorID", -1);
-    const int ncc = integer("NCC_Type");
+    fLogo = text(u"LogoFile"_s);
+    fShowLineField = flag(u"ShowLF"_s, true);
+    fShowTecData = flag(u"ShowTD"_s, true);
+    fSecDataSet->vTyp = text(u"Connect_vTyp"_s);
+    fSecDataSet->Frequenz = text(u"Connect_Frequenz"_s);
+    fSecDataSet->MotorID = integer(u"Connect_MotorID"_s, -1);
+    const int ncc = integer(u"NCC_Type"_s);
     fNCCType = ncc >= nctNR && ncc <= nctForwardBD ? TNCCType(ncc) : nctNR;
 }
 
@@ -310,36 +312,36 @@ void TKesvan::LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Vari
     // The steps are replaced: a variant loaded again does not collect them twice.
     tls.TSteps.clear();
     if (!Query.eof()) {
-        auto text = [&Query](const char* name) { return Query.AsString(QString::fromUtf8(name), QString()); };
-        auto num = [&Query](const char* name) { return Query.AsDouble(QString::fromUtf8(name), 0.0); };
-        auto flag = [&Query](const char* name) { return Query.AsBoolean(QString::fromUtf8(name), false); };
-        tls.Voltage = text("Voltage");
-        tls.Frequency = text("Frequency");
-        tls.NoiseDistance = num("NoiseDistance");
-        tls.Fan_Power = num("Fan_Power");
-        tls.Fan_Current = num("Fan_Current");
+        auto text = [&Query](const QString& name) { return Query.AsString(name, QString()); };
+        auto num = [&Query](const QString& name) { return Query.AsDouble(name, 0.0); };
+        auto flag = [&Query](const QString& name) { return Query.AsBoolean(name, false); };
+        tls.Voltage = text(u"Voltage"_s);
+        tls.Frequency = text(u"Frequency"_s);
+        tls.NoiseDistance = num(u"NoiseDistance"_s);
+        tls.Fan_Power = num(u"Fan_Power"_s);
+        tls.Fan_Current = num(u"Fan_Current"_s);
         tls.DataType = Query.AsInteger(QStringLiteral("DataType"), 0);
-        tls.Heat_Conn = text("Heat_Conn");
-        tls.InletTemp = text("InletTemp");
-        tls.PreTemp = text("PreTemp");
-        tls.RetTemp = text("ReturnTemp");
-        tls.Horizontal = flag("Horizontal");
-        tls.Vertical = flag("Vertical");
-        tls.RevDoor = flag("RevDoor");
-        tls.min_MountingHeight = num("min_MountingHeight");
-        tls.max_MountingHeight = num("max_MountingHeight");
-        tls.max_Length = num("max_Length");
-        tls.max_OutletHeight = num("max_OutletHeight");
-        tls.Length = num("Length");
+        tls.Heat_Conn = text(u"Heat_Conn"_s);
+        tls.InletTemp = text(u"InletTemp"_s);
+        tls.PreTemp = text(u"PreTemp"_s);
+        tls.RetTemp = text(u"ReturnTemp"_s);
+        tls.Horizontal = flag(u"Horizontal"_s);
+        tls.Vertical = flag(u"Vertical"_s);
+        tls.RevDoor = flag(u"RevDoor"_s);
+        tls.min_MountingHeight = num(u"min_MountingHeight"_s);
+        tls.max_MountingHeight = num(u"max_MountingHeight"_s);
+        tls.max_Length = num(u"max_Length"_s);
+        tls.max_OutletHeight = num(u"max_OutletHeight"_s);
+        tls.Length = num(u"Length"_s);
         for (; !Query.eof(); Query.next()) {
             TTLSStep step;
             step.Step = Query.AsInteger(QStringLiteral("Step"), 0);
-            step.Airflow = num("Airflow");
-            step.Noise = num("NoisePressure");
-            step.HeatPower = text("HeatPower");
-            step.DataSet1 = text("DataSet1");
-            step.DataSet2 = text("DataSet2");
-            step.DataSet3 = text("DataSet3");
+            step.Airflow = num(u"Airflow"_s);
+            step.Noise = num(u"NoisePressure"_s);
+            step.HeatPower = text(u"HeatPower"_s);
+            step.DataSet1 = text(u"DataSet1"_s);
+            step.DataSet2 = text(u"DataSet2"_s);
+            step.DataSet3 = text(u"DataSet3"_s);
             tls.TSteps.push_back(step);
         }
     }

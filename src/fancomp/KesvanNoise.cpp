@@ -11,6 +11,33 @@ namespace {
 /// Column names of the octave bands: "<type>_63Hz" .. "<type>_8kHz".
 constexpr std::array<const char*, kOctaveBands> kBandColumn = {"63Hz", "125Hz", "250Hz", "500Hz",
                                                                "1kHz", "2kHz", "4kHz", "8kHz"};
+/// The column names of one spectrum's bands, total and mounting. They are made once: the query
+/// finds a column by a name text it has met before without searching its field list again.
+struct SpectrumColumns {
+    std::array<QString, kOctaveBands> bands; ///< "<type>_63Hz" .. "<type>_8kHz"
+    QString list;                            ///< "Oktavband_<type>"
+    QString total;                           ///< "Delta_<type>"
+    QString mounting;                        ///< "Mounting_<type>"
+};
+
+/// The column names of the spectra "IN", "OUT" and "CAS", in this order.
+const std::array<SpectrumColumns, 3>& spectrumColumns()
+{
+    static const std::array<SpectrumColumns, 3> columns = [] {
+        const std::array<QString, 3> types = {QStringLiteral("IN"), QStringLiteral("OUT"), QStringLiteral("CAS")};
+        std::array<SpectrumColumns, 3> all;
+        for (size_t t = 0; t < all.size(); ++t) {
+            for (size_t b = 0; b < all[t].bands.size(); ++b)
+                all[t].bands[b] = types[t] + QLatin1Char('_') + QLatin1String(kBandColumn[b]);
+            all[t].list = QStringLiteral("Oktavband_") + types[t];
+            all[t].total = QStringLiteral("Delta_") + types[t];
+            all[t].mounting = QStringLiteral("Mounting_") + types[t];
+        }
+        return all;
+    }();
+    return columns;
+}
+
 /// A measuring point on a parabola at least this steep (Pa per (m³/h)² of one fan) lies at the
 /// zero-flow end of the curves.
 constexpr double kSteepParabola = 100.0;
@@ -80,26 +107,26 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
         MainType = q->AsString(QStringLiteral("MainType"), QString());
         // The catalogue gives the bands either as 24 columns or as three list texts.
         const bool bandColumns = q->FieldExists(QStringLiteral("IN_63Hz"));
+        const auto& columns = spectrumColumns();
         const struct {
             TOctaves& oct;
-            QString type;
+            const SpectrumColumns& cols;
             QString label;
-        } spectra[] = {{AW.OctIN, QStringLiteral("IN"), QStringLiteral(",in)")},
-                       {AW.OctOUT, QStringLiteral("OUT"), QStringLiteral(",out)")},
-                       {AW.OctCAS, QStringLiteral("CAS"), QStringLiteral(",cas)")}};
+        } spectra[] = {{AW.OctIN, columns[0], QStringLiteral(",in)")},
+                       {AW.OctOUT, columns[1], QStringLiteral(",out)")},
+                       {AW.OctCAS, columns[2], QStringLiteral(",cas)")}};
         for (const auto& sp : spectra) {
             const auto bands = OctaveBands(sp.oct);
             if (bandColumns) {
                 for (int b = 0; b < kOctaveBands; ++b)
-                    *bands[size_t(b)] = q->AsDouble(
-                        sp.type + QLatin1Char('_') + QLatin1String(kBandColumn[size_t(b)]), kNoOctaveData);
+                    *bands[size_t(b)] = q->AsDouble(sp.cols.bands[size_t(b)], kNoOctaveData);
             } else {
-                const QString list = q->AsString(QStringLiteral("Oktavband_") + sp.type, QString());
+                const QString list = q->AsString(sp.cols.list, QString());
                 for (int b = 0; b < kOctaveBands; ++b)
                     *bands[size_t(b)] = OctaveValueFromList(list, kOctaveBandHz[size_t(b)]);
             }
-            sp.oct.Total = q->AsDouble(QStringLiteral("Delta_") + sp.type, 0.0);
-            sp.oct.Mounting = q->AsString(QStringLiteral("Mounting_") + sp.type, QString());
+            sp.oct.Total = q->AsDouble(sp.cols.total, 0.0);
+            sp.oct.Mounting = q->AsString(sp.cols.mounting, QString());
             sp.oct.Typ = QLatin1Char('(') + sp.oct.Mounting + sp.label;
             sp.oct.LP1 = SoundPressureFromPower(sp.oct.Total, 1.0);
             sp.oct.LPx = SoundPressureAtDistance(fSoundDistance, 1.0, sp.oct.LP1);

@@ -3,6 +3,8 @@
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 void TKesvan::LoadSDSNominalData()
 {
     ReadNominalData(*TDQuery, *this, fSecDataSet->NominalData);
@@ -21,38 +23,38 @@ void TKesvan::LoadSecondDataSet()
     q.Open();
     q.first();
     if (!q.eof()) {
-        auto text = [&q](const char* name) { return q.AsString(QString::fromUtf8(name), QString()); };
-        auto flag = [&q](const char* name) { return q.AsBoolean(QString::fromUtf8(name), false); };
-        auto integer = [&q](const char* name) { return q.AsInteger(QString::fromUtf8(name), 0); };
+        auto text = [&q](const QString& name) { return q.AsString(name, QString()); };
+        auto flag = [&q](const QString& name) { return q.AsBoolean(name, false); };
+        auto integer = [&q](const QString& name) { return q.AsInteger(name, 0); };
         s.HasData = true;
-        const QString lineKey = text("LineField");
-        const QString noiseKey = text("NoiseData");
-        const QString areaKey = text("DefinedArea");
-        s.vTypAnzeige = text("vTypAnzeige");
-        s.TypAnzeige = text("Typanzeige");
-        s.Spg_Variante = text("Spg_Variante");
-        s.archiviert = flag("archiviert");
-        s.ExVentilator = flag("EX_Ventilator");
-        s.ErPField = flag("ErPField");
+        const QString lineKey = text(u"LineField"_s);
+        const QString noiseKey = text(u"NoiseData"_s);
+        const QString areaKey = text(u"DefinedArea"_s);
+        s.vTypAnzeige = text(u"vTypAnzeige"_s);
+        s.TypAnzeige = text(u"Typanzeige"_s);
+        s.Spg_Variante = text(u"Spg_Variante"_s);
+        s.archiviert = flag(u"archiviert"_s);
+        s.ExVentilator = flag(u"EX_Ventilator"_s);
+        s.ErPField = flag(u"ErPField"_s);
         s.VentiAustritt = q.AsDouble(QStringLiteral("VentiAustritt"), 0.0);
-        s.Phase = text("Phase");
-        s.MotorTyp = text("MotorTyp");
-        s.KurzBeschreibung = text("KurzBeschreibung");
-        s.Beschreibung = text("Beschreibung");
-        s.PDFFile = text("PDFFile");
-        s.TypCode = text("TypCode");
-        s.Betriebsanleitung = text("Betriebsanleitung");
-        s.MainCat = integer("MainKategorie");
-        s.SubCat = integer("SubKategorie");
-        s.SerieID = integer("Serie_ID");
-        s.Notification = text("Notification");
-        s.Notification_PDF = text("Notification_PDF");
-        s.Notification_Silent = flag("Notification_Silent");
-        s.Aufbauschema = text("Aufbauschema");
-        s.AufbauPDF = text("AufbauPDF");
-        s.ProduktInfo = text("ProduktInfo");
-        s.Riementrieb = flag("Riementrieb");
-        s.Logo = text("LogoFile");
+        s.Phase = text(u"Phase"_s);
+        s.MotorTyp = text(u"MotorTyp"_s);
+        s.KurzBeschreibung = text(u"KurzBeschreibung"_s);
+        s.Beschreibung = text(u"Beschreibung"_s);
+        s.PDFFile = text(u"PDFFile"_s);
+        s.TypCode = text(u"TypCode"_s);
+        s.Betriebsanleitung = text(u"Betriebsanleitung"_s);
+        s.MainCat = integer(u"MainKategorie"_s);
+        s.SubCat = integer(u"SubKategorie"_s);
+        s.SerieID = integer(u"Serie_ID"_s);
+        s.Notification = text(u"Notification"_s);
+        s.Notification_PDF = text(u"Notification_PDF"_s);
+        s.Notification_Silent = flag(u"Notification_Silent"_s);
+        s.Aufbauschema = text(u"Aufbauschema"_s);
+        s.AufbauPDF = text(u"AufbauPDF"_s);
+        s.ProduktInfo = text(u"ProduktInfo"_s);
+        s.Riementrieb = flag(u"Riementrieb"_s);
+        s.Logo = text(u"LogoFile"_s);
         LoadSDSNominalData();
         LoadSDSCurveData(lineKey, noiseKey, areaKey);
     }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double kMaxDiscount = 100.0; // percent
@@ -48,38 +50,38 @@ QString singleQuoted(QString text)
 void TVarianten::LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& Ctx)
 {
     TWKADOQuery& q = *VarQuery;
-    const auto text = [&q](const char* field) { return q.AsString(QString::fromLatin1(field), QString()); };
-    const auto real = [&q](const char* field) { return q.AsDouble(QString::fromLatin1(field), 0.0); };
+    const auto text = [&q](const QString& field) { return q.AsString(field, QString()); };
+    const auto real = [&q](const QString& field) { return q.AsDouble(field, 0.0); };
     TMotorDaten& m = VarItem.fMotordaten;
     m.Clear();
-    m.Baugroesse = text("MotBG");
+    m.Baugroesse = text(u"MotBG"_s);
     m.ID = q.AsInteger(QStringLiteral("MotHst"), 0);
-    m.Bauform = text("MotBF");
-    if (text("ArtNr").isEmpty())
+    m.Bauform = text(u"MotBF"_s);
+    if (text(u"ArtNr"_s).isEmpty())
         return; // no joined motor row: size, maker and mounting form only
 
     m.ExMot = q.AsBoolean(QStringLiteral("Ex_Motor"), false);
-    m.ArtNr = text("ArtNr");
-    m.Polzahl = text("Polzahl");
-    m.U = text("Spannung");
-    m.f = real("MOTOR.Frequenz");
-    m.PAusl = real("LeistungAusl");
-    m.eta = real("Wirkungsgrad");
-    m.Hersteller = text("Hersteller");
-    m.ISOKlasse = text("ISOKlasse");
-    m.IP = text("Schutzart");
-    m.PNenn = real("NennLeistung");
-    m.INenn = real("NennStrom");
-    m.NNenn = real("NennDrehzahl");
-    m.maxN = real("maxN");
-    m.SF = real("Sicherheit");
-    m.Gewicht = real("Motor.Gewicht");
-    m.DWelle = real("Wellendurchmesser");
-    m.MotSchutz = text("Motorschutz");
-    m.etaRT = real("ETA_RT");
-    m.EffKlasse = text("Effizienzklasse");
+    m.ArtNr = text(u"ArtNr"_s);
+    m.Polzahl = text(u"Polzahl"_s);
+    m.U = text(u"Spannung"_s);
+    m.f = real(u"MOTOR.Frequenz"_s);
+    m.PAusl = real(u"LeistungAusl"_s);
+    m.eta = real(u"Wirkungsgrad"_s);
+    m.Hersteller = text(u"Hersteller"_s);
+    m.ISOKlasse = text(u"ISOKlasse"_s);
+    m.IP = text(u"Schutzart"_s);
+    m.PNenn = real(u"NennLeistung"_s);
+    m.INenn = real(u"NennStrom"_s);
+    m.NNenn = real(u"NennDrehzahl"_s);
+    m.maxN = real(u"maxN"_s);
+    m.SF = real(u"Sicherheit"_s);
+    m.Gewicht = real(u"Motor.Gewicht"_s);
+    m.DWelle = real(u"Wellendurchmesser"_s);
+    m.MotSchutz = text(u"Motorschutz"_s);
+    m.etaRT = real(u"ETA_RT"_s);
+    m.EffKlasse = text(u"Effizienzklasse"_s);
     m.CalcEta = q.AsBoolean(QStringLiteral("CalcEta"), false);
-    m.HtID = text("HtDef");
+    m.HtID = text(u"HtDef"_s);
 
     m.HK_Preis = 0.0;
     m.max_Rabatt = kMaxDiscount;

@@ -10,6 +10,8 @@
 #include "fancomp/VariantsRules.h"
 #include "platform/core/Tolerance.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString kPrefixWord = QStringLiteral("PREFIX");
@@ -224,13 +226,13 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
 TVariante* TVarianten::readVariant(const TVariantLoadContext& Ctx, bool joined, int fanCount, bool oneVariant)
 {
     TWKADOQuery& q = *VarQuery;
-    const auto text = [&q](const char* field) { return q.AsString(QString::fromLatin1(field), QString()); };
-    const auto real = [&q](const char* field) { return q.AsDouble(QString::fromLatin1(field), 0.0); };
+    const auto text = [&q](const QString& field) { return q.AsString(field, QString()); };
+    const auto real = [&q](const QString& field) { return q.AsDouble(field, 0.0); };
 
     TVariante* v = AddItem();
     const int index = Count() - 1;
     v->FanCount = fanCount;
-    v->ArtNr = text("Artikel_Nr");
+    v->ArtNr = text(u"Artikel_Nr"_s);
     v->maxOrderCount = 3;
     TWKADOQuery* art = Ctx.ArtQuery;
     if (art && !v->ArtNr.isEmpty() && art->locate(QStringLiteral("Artikelnummer"), v->ArtNr)) {
@@ -239,26 +241,26 @@ TVariante* TVarianten::readVariant(const TVariantLoadContext& Ctx, bool joined, 
         v->Preis = Ctx.GCC.isEmpty() ? 0.0 : art->AsDouble(Ctx.GCC, 0.0);
     }
     v->Position = q.AsInteger(QStringLiteral("Pos"), 0);
-    v->LangID = text("LangID");
+    v->LangID = text(u"LangID"_s);
     if (v->LangID.toUpper() == QStringLiteral("NOID"))
         v->LangID.clear();
-    v->Bezeichnung = text("Bezeichnung");
-    v->DrawingFile = withPrefix(text("DrawingFile"), Ctx.DataPrefix);
-    v->StepFile = text("StepFile");
-    v->DXFFile = text("DXFFile");
-    v->IFCFile = text("IFCFile");
-    v->IFC_ID = text("IFC_ID");
-    v->CatPicture = text("CatPicture");
-    v->SchaltBild = text("Schaltbild");
-    v->AText = text("AText");
+    v->Bezeichnung = text(u"Bezeichnung"_s);
+    v->DrawingFile = withPrefix(text(u"DrawingFile"_s), Ctx.DataPrefix);
+    v->StepFile = text(u"StepFile"_s);
+    v->DXFFile = text(u"DXFFile"_s);
+    v->IFCFile = text(u"IFCFile"_s);
+    v->IFC_ID = text(u"IFC_ID"_s);
+    v->CatPicture = text(u"CatPicture"_s);
+    v->SchaltBild = text(u"Schaltbild"_s);
+    v->AText = text(u"AText"_s);
     v->FestSpgTyp = q.AsInteger(QStringLiteral("FestSpg"), 0);
-    v->FanWeightDB = real(joined ? "Varianten.Gewicht" : "Gewicht");
-    v->AccBasic = withPrefix(text("AccID_Basic"), Ctx.DataPrefix);
-    v->AccAdd = withPrefix(text("AccID_Add"), Ctx.DataPrefix);
-    v->VentID = withPrefix(text("Ventilatoren"), Ctx.DataPrefix);
-    v->TLSType = text("TLSType");
-    LoadVariantAddFiles(*v, text("ZusatzDL_V"), Ctx);
-    const double laenge = real("Laenge"), breite = real("Breite"), hoehe = real("Hoehe");
+    v->FanWeightDB = real(joined ? u"Varianten.Gewicht"_s : u"Gewicht"_s);
+    v->AccBasic = withPrefix(text(u"AccID_Basic"_s), Ctx.DataPrefix);
+    v->AccAdd = withPrefix(text(u"AccID_Add"_s), Ctx.DataPrefix);
+    v->VentID = withPrefix(text(u"Ventilatoren"_s), Ctx.DataPrefix);
+    v->TLSType = text(u"TLSType"_s);
+    LoadVariantAddFiles(*v, text(u"ZusatzDL_V"_s), Ctx);
+    const double laenge = real(u"Laenge"_s), breite = real(u"Breite"_s), hoehe = real(u"Hoehe"_s);
     const bool inch = Ctx.GeoSystem == gsinch;
     v->Laenge = inch ? MMToInch(3, laenge) : laenge;
     v->Breite = inch ? MMToInch(3, breite) : breite;
