@@ -19,7 +19,7 @@ public:
 
     /// Four-part version ("1.2.3.0") of the file path; an empty or blank path, or the path of the
     /// running executable, gives the program's own version. Linux executables carry no version
-    /// resource, so any other file gives "No version specification".
+    /// resource, so any other file gives the text that says it has no version.
     QString GetFileVers(const QString& path = QString()) const;
 
     /// Number of running processes whose executable file name, or full executable path, equals

@@ -19,25 +19,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+ConnectionRestorer::~ConnectionRestorer()
+{
+    if (!m_wasOpen)
+        m_k.StopKesvanConn();
+}
+
 namespace {
-
-/// Closes the component's connection again when the load opened it, also when a database error
-/// leaves the load early.
-class ConnectionRestorer {
-public:
-    ConnectionRestorer(TKesvan& k, bool wasOpen) : m_k(k), m_wasOpen(wasOpen) {}
-    ~ConnectionRestorer()
-    {
-        if (!m_wasOpen)
-            m_k.StopKesvanConn();
-    }
-    ConnectionRestorer(const ConnectionRestorer&) = delete;
-    ConnectionRestorer& operator=(const ConnectionRestorer&) = delete;
-
-private:
-    TKesvan& m_k;
-    bool m_wasOpen;
-};
 
 /// Runs Reset when a database error leaves the load early, so that a failed load leaves no
 /// half-loaded fan type behind (the error itself goes on to the caller).

@@ -5,28 +5,6 @@
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
 
-namespace {
-
-/// Closes the component's connection again when the load opened it, also when a database error
-/// leaves the load early.
-class OpenedByLoad {
-public:
-    OpenedByLoad(TKesvan& k, bool wasOpen) : m_k(k), m_wasOpen(wasOpen) {}
-    ~OpenedByLoad()
-    {
-        if (!m_wasOpen)
-            m_k.StopKesvanConn();
-    }
-    OpenedByLoad(const OpenedByLoad&) = delete;
-    OpenedByLoad& operator=(const OpenedByLoad&) = delete;
-
-private:
-    TKesvan& m_k;
-    bool m_wasOpen;
-};
-
-} // namespace
-
 void TKesvan::LoadData(const QString& vTyp)
 {
     LoadDataByTypeKey(vTyp, false, 0);
@@ -43,7 +21,7 @@ void TKesvan::LoadDataByTypeKey(const QString& vTyp, bool ForLineField, int VarI
     const bool wasOpen = KesvanDBCom->Connected();
     if (!wasOpen && !StartKesvanConn())
         return;
-    OpenedByLoad restore(*this, wasOpen);
+    ConnectionRestorer restore(*this, wasOpen);
     if (!ArtQuery->isOpen())
         ArtQuery->Open();
 
