@@ -178,7 +178,22 @@ private:
     void SetPhantomPoints() const;
     void Discard();
     void CheckPointIndex(int Index, const char* part) const;
+    /// Brackets i-1..i (1 <= i <= last) of the samples along which one coordinate never falls
+    /// (rising) or never rises.
+    struct TSampleRun {
+        int first = 1;
+        int last = 1;
+        bool rising = true;
+    };
+    /// The runs of the samples' X (searchY false) or Y; empty when a sample is not a number.
+    struct TSampleRuns {
+        bool built = false;
+        std::vector<TSampleRun> runs;
+    };
+
     const std::vector<TVertex>& Samples() const;
+    void ClearSamples() const;
+    const TSampleRuns& SampleRuns(bool searchY) const;
     bool KnownValue(bool searchY, float value, T2DResults& Results) const;
     TVertex DeriveSum(double Parameter, int order) const;
 
@@ -199,6 +214,8 @@ private:
     mutable TVertex FMax{1.0f, 1.0f};
     // The curve at t = i/150 (i = 0..150), the samples every value search scans.
     mutable std::vector<TVertex> FSamples;
+    // The monotone runs of the samples by X and by Y, built with the first search of each.
+    mutable TSampleRuns FSampleRuns[2];
 };
 
 /// Dest becomes an interpolating spline through the points of Source (Dest.Clear(true), then

@@ -41,7 +41,7 @@ void TKeSpline::Discard()
 {
     FBuild = false;
     FVertexList.clear();
-    FSamples.clear();
+    ClearSamples();
     FNoVertices = 0;
     FMin = TVertex{0.0f, 0.0f};
     FMax = TVertex{1.0f, 1.0f};
@@ -88,13 +88,13 @@ void TKeSpline::FSetVertex(int Index, TVertex Vertex)
     if (FVertexList.empty() || Index < 0 || Index > FNoVertices + 1)
         throw ECurveError(splineIndexErrorText(".FSetVertex. (", Index));
     FVertexList[std::size_t(Index)] = Vertex;
-    FSamples.clear();
+    ClearSamples();
 }
 
 void TKeSpline::Rebuild() const
 {
     FVertexList.clear();
-    FSamples.clear();
+    ClearSamples();
     if (FNoPoints < 2) {
         FNoVertices = 0;
         FBuild = true;

@@ -43,6 +43,44 @@ const std::vector<TVertex>& TKeSpline::Samples() const
     return FSamples;
 }
 
+void TKeSpline::ClearSamples() const
+{
+    FSamples.clear();
+    for (TSampleRuns& r : FSampleRuns) {
+        r.built = false;
+        r.runs.clear();
+    }
+}
+
+const TKeSpline::TSampleRuns& TKeSpline::SampleRuns(bool searchY) const
+{
+    TSampleRuns& r = FSampleRuns[searchY ? 1 : 0];
+    if (r.built)
+        return r;
+    const std::vector<TVertex>& samples = Samples();
+    r.built = true;
+    r.runs.clear();
+    for (const TVertex& p : samples)
+        if (std::isnan(coordinate(p, searchY)))
+            return r; // no order to search by: every bracket is scanned
+    int i = 1;
+    while (i <= kSamples) {
+        const int first = i;
+        int direction = 0; // 0 while the run is flat so far
+        for (; i <= kSamples; ++i) {
+            const float a = coordinate(samples[std::size_t(i - 1)], searchY);
+            const float b = coordinate(samples[std::size_t(i)], searchY);
+            const int d = a < b ? 1 : (b < a ? -1 : 0);
+            if (d != 0 && direction != 0 && d != direction)
+                break;
+            if (d != 0)
+                direction = d;
+        }
+        r.runs.push_back(TSampleRun{first, i - 1, direction >= 0});
+    }
+    return r;
+}
+
 bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
 {
     if (!FBuild)
@@ -78,7 +116,8 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
     }
 
     const std::vector<TVertex>& samples = Samples();
-    for (int i = 1; i <= kSamples; ++i) {
+    // Refines the crossing inside the bracket of samples i-1 and i when the value lies in it.
+    const auto searchBracket = [&](int i) {
         const TVertex& A = samples[std::size_t(i - 1)];
         const TVertex& B = samples[std::size_t(i)];
         const double a = coordinate(A, searchY);
@@ -86,7 +125,7 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
         const bool rising = a <= v && v <= b;
         const bool falling = b <= v && v <= a;
         if (!rising && !falling)
-            continue;
+            return;
 
         // Regula falsi inside the bracket [tA, tB].
         double tA = double(i - 1) / kSamples;
@@ -114,6 +153,32 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
                 break;
         }
         store(t);
+    };
+
+    // The brackets holding the value, in the order of the samples: along a run that never falls
+    // they are those from the first sample at or above the value on while the bracket starts at
+    // or below it (mirrored for a run that never rises), found by bisection.
+    const TSampleRuns& index = SampleRuns(searchY);
+    if (index.runs.empty()) {
+        for (int i = 1; i <= kSamples; ++i)
+            searchBracket(i);
+        return Results.NumberOfHits > 0;
+    }
+    if (std::isnan(v))
+        return false;
+    const auto at = [&](int i) { return double(coordinate(samples[std::size_t(i)], searchY)); };
+    for (const TSampleRun& run : index.runs) {
+        int lo = run.first;
+        int hi = run.last + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (run.rising ? at(mid) < v : at(mid) > v)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int i = lo; i <= run.last && (run.rising ? at(i - 1) <= v : at(i - 1) >= v); ++i)
+            searchBracket(i);
     }
     return Results.NumberOfHits > 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -266,6 +267,52 @@ TEST(KeSpline, ValueAtASampleIsReportedOnce)
         ASSERT_TRUE(pres.KnownY(sample.Y, r)) << i;
         EXPECT_EQ(r.NumberOfHits, 1) << i;
         EXPECT_NEAR(r.Parameter[0], t, 1e-6) << i;
+    }
+}
+
+// A curve whose X turns back four times: every value meets it in each stretch that spans it. The
+// search must report exactly the brackets of samples (t = i/150) that hold the value, in order,
+// also for values at a sample. (Right at a turning point the two crossings of its brackets are
+// one; such values are left out.)
+TEST(KeSpline, SearchOverTurningCurveFindsEveryBracket)
+{
+    const TKeSpline zigzag = splineOf({{0, 0}, {20, 1}, {2, 2}, {18, 3}, {4, 4}, {16, 5}});
+    std::vector<TVertex> samples;
+    for (int i = 0; i <= 150; ++i)
+        samples.push_back(zigzag.Value(i / 150.0));
+    std::vector<float> values;
+    for (int k = -2; k <= 44; ++k)
+        values.push_back(0.5f * float(k));
+    for (int i : {0, 17, 40, 75, 76, 120, 150})
+        values.push_back(samples[std::size_t(i)].X);
+    std::vector<float> turns;
+    for (int i = 1; i < 150; ++i) {
+        const float a = samples[std::size_t(i - 1)].X, b = samples[std::size_t(i)].X, c = samples[std::size_t(i + 1)].X;
+        if ((b - a) * (c - b) < 0.0f)
+            turns.push_back(b);
+    }
+    ASSERT_EQ(turns.size(), 4u);
+    for (const float v : values) {
+        if (std::any_of(turns.begin(), turns.end(), [v](float x) { return std::fabs(x - v) < 0.05f; }))
+            continue;
+        // The brackets holding v; a bracket starting at the sample that ended the previous one is
+        // the same crossing.
+        std::vector<int> expected;
+        for (int i = 1; i <= 150; ++i) {
+            const float a = samples[std::size_t(i - 1)].X, b = samples[std::size_t(i)].X;
+            if (std::min(a, b) <= v && v <= std::max(a, b) && !(!expected.empty() && expected.back() == i - 1 && a == v))
+                expected.push_back(i);
+        }
+        T2DResults r;
+        EXPECT_EQ(zigzag.KnownX(v, r), !expected.empty()) << v;
+        ASSERT_EQ(r.NumberOfHits, int(expected.size())) << v;
+        for (int h = 0; h < r.NumberOfHits; ++h) {
+            const auto hit = std::size_t(h);
+            const auto i = expected[hit];
+            EXPECT_GE(r.Parameter[hit], float((i - 1) / 150.0) - 1e-6f) << v << " hit " << h;
+            EXPECT_LE(r.Parameter[hit], float(i / 150.0) + 1e-6f) << v << " hit " << h;
+            EXPECT_NEAR(zigzag.Value(r.Parameter[hit]).X, v, 1e-5 * std::max(1.0f, std::fabs(v)) + 1e-4) << v;
+        }
     }
 }
 
