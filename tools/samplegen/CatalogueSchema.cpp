@@ -244,6 +244,8 @@ const std::vector<IndexDef>& catalogueIndexes()
         {"Def_BereichePkte", {"FKennung", "FNo"}},
         {"TLS_TechData", {"Typ"}},
         {"TLS_Steps", {"Typ"}},
+        // The motor key the variant list joins its motors by.
+        {"MOTOR", {"Herst_Kennung", "Frequenz", "Polzahl", "NennLeistung", "Baugroesse", "Bauform"}},
     };
     return v;
 }
