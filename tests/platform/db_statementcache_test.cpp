@@ -81,6 +81,41 @@ TEST_F(DbStatementCache, RunAgainReadsTheFileAsItIsNow)
     EXPECT_EQ(run("SELECT * FROM U"), QStringList{u8("K")});
 }
 
+// The columns found for a name are kept with the statement for its next runs; when another
+// connection rebuilds the table with its columns in another order, the same statement finds them
+// where they are now.
+TEST_F(DbStatementCache, ColumnsFoundByNameFollowTheTable)
+{
+    static const QString b = u8("B");
+    static const QString a = u8("a");
+    const auto columnsOf = [this](const char* sql) {
+        Query q(&reader);
+        q.setSql(u8(sql));
+        q.open();
+        return std::make_pair(q.fieldIndex(a), q.fieldIndex(b));
+    };
+    const char* sql = "SELECT * FROM T WHERE A=1";
+    EXPECT_EQ(columnsOf(sql), std::make_pair(0, 1));
+    EXPECT_EQ(columnsOf(sql), std::make_pair(0, 1));
+    {
+        // Two runs of one statement at once share what they found.
+        Query first(&reader);
+        first.setSql(u8(sql));
+        first.open();
+        EXPECT_EQ(columnsOf(sql), std::make_pair(0, 1));
+        EXPECT_EQ(first.fieldIndex(b), 1);
+        EXPECT_EQ(first.toText(first.fieldIndex(b)).value_or(QString()), u8("x"));
+    }
+    writer.execute(u8("DROP TABLE T"));
+    writer.execute(QString::fromStdString("CREATE TABLE T (B " + fs::test::text() + ", C INTEGER, A INTEGER)"));
+    writer.execute(u8("INSERT INTO T VALUES ('w', 7, 1)"));
+    EXPECT_EQ(columnsOf(sql), std::make_pair(2, 0));
+    Query q(&reader);
+    q.setSql(u8(sql));
+    q.open();
+    EXPECT_EQ(q.toText(q.fieldIndex(b)).value_or(QString()), u8("w"));
+}
+
 TEST_F(DbStatementCache, ReadSnapshotSpansQueriesAndEnds)
 {
     {

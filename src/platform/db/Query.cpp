@@ -68,8 +68,7 @@ void Query::resetResult()
 {
     fields_.clear();
     index_.clear();
-    for (auto& e : lookupCache_)
-        e = LookupCacheEntry();
+    lookups_.reset();
     cells_.clear();
     arena_.clear();
     buffer_.clear();
@@ -121,6 +120,7 @@ void Query::open()
     if (cached && !reprepared) {
         fields_ = std::move(cached->fields);
         index_ = std::move(cached->index);
+        lookups_ = std::move(cached->lookups);
     } else {
         const int count = sqlite3_column_count(stmt);
         fields_.resize(size_t(count));
@@ -178,7 +178,11 @@ void Query::open()
         resetResult();
         throw Error(message);
     }
-    cache.put(StatementCache::Entry{native, stmt, fields_, index_});
+    if (!lookups_)
+        lookups_ = std::make_shared<FieldLookups>();
+    // The statement's entry shares the lookups: the names read from this result are found at
+    // once when the statement runs again.
+    cache.put(StatementCache::Entry{native, stmt, fields_, index_, lookups_});
     state_ = State::Browse;
     first();
 }
@@ -230,10 +234,13 @@ int Query::fieldIndex(const QString& name, Lookup lookup) const
     // stored entry holds a reference to its text, so equal storage means an equal, unchanged text
     // (the content is compared as well, for texts that share storage they do not own).
     constexpr size_t kProbes = 8;
-    const size_t home = size_t((quintptr(name.constData()) >> 3) ^ quintptr(name.size())) % lookupCache_.size();
+    if (!lookups_)
+        lookups_ = std::make_shared<FieldLookups>();
+    FieldLookups& lookups = *lookups_;
+    const size_t home = size_t((quintptr(name.constData()) >> 3) ^ quintptr(name.size())) % lookups.size();
     LookupCacheEntry* slot = nullptr;
     for (size_t k = 0; k < kProbes; ++k) {
-        LookupCacheEntry& e = lookupCache_[(home + k) % lookupCache_.size()];
+        LookupCacheEntry& e = lookups[(home + k) % lookups.size()];
         if (e.name.isNull()) {
             slot = &e;
             break;
@@ -243,7 +250,7 @@ int Query::fieldIndex(const QString& name, Lookup lookup) const
             return lookup == Lookup::Exact ? e.exact : e.fallback;
     }
     if (!slot)
-        slot = &lookupCache_[home];
+        slot = &lookups[home];
     slot->name = name;
     slot->exact = searchField(name);
     slot->fallback = slot->exact;

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <QHash>
@@ -161,6 +162,9 @@ private:
         int exact = -1;
         int fallback = -1;
     };
+    /// The columns found for the names readers asked for; one table per prepared statement, kept
+    /// with it in the statement cache, as its columns do not change between runs.
+    using FieldLookups = std::array<LookupCacheEntry, 64>;
 
     void requireOpen(const char* what) const;
     void requireCurrentRow() const;
@@ -189,7 +193,7 @@ private:
     State state_ = State::Inactive;
     std::vector<FieldInfo> fields_;
     QHash<QString, int> index_;       // case-folded name -> column
-    mutable std::array<LookupCacheEntry, 64> lookupCache_;
+    mutable std::shared_ptr<FieldLookups> lookups_; // made with the first lookup when none is shared
     std::vector<LocateIndex> locateIndexes_;
 
     std::vector<Cell> cells_; // row-major

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
         sqlite3_stmt* stmt = nullptr;
         std::vector<Query::FieldInfo> fields;
         QHash<QString, int> index;
+        std::shared_ptr<Query::FieldLookups> lookups;
     };
 
     StatementCache() = default;
