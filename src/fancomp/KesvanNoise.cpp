@@ -187,12 +187,16 @@ void TKesvan::FillNoiseCurvesOf(const std::vector<TKeCurves*>& Sets, const TSoun
             const bool descending = c.pres.PointX(1) >= c.pres.PointX(np);
             const int zeroFlowEnd = descending ? np : 1;
             const int freeEnd = descending ? 1 : np;
+            // The curve's splines do not change while its noise points are placed.
+            std::optional<TNoisePlacementCache::TCurveCrossings> crossings;
             for (const TNoiseRec& r : sound.NoiseData) {
                 CurvePoint at;
                 if (r.AnlParaM >= kMin) {
                     at = pointOf(c, zeroFlowEnd);
                 } else if (r.AnlParaM > 0.0) {
-                    const std::optional<TNoisePlacementPoint> hit = fNoisePlacements.Crossing(c, r.AnlParaM);
+                    if (!crossings)
+                        crossings.emplace(fNoisePlacements.Curves(c));
+                    const std::optional<TNoisePlacementPoint> hit = crossings->Crossing(r.AnlParaM);
                     if (!hit)
                         continue; // the measuring parabola does not meet this curve
                     at = CurvePoint{hit->vol, hit->dp, hit->n};

@@ -36,29 +36,43 @@ std::size_t TNoisePlacementCache::TKeyHash::operator()(const TKey& Key) const
     return std::size_t(h);
 }
 
-std::optional<TNoisePlacementPoint> TNoisePlacementCache::Crossing(const TKeCurve& C, double AnlParaM)
+std::vector<TNoisePlacementCache::TCrossing>& TNoisePlacementCache::Entry(const TKeCurve& C)
 {
     fKey.clear();
     AppendSpline(C.pres, fKey);
     AppendSpline(C.N, fKey);
-    const std::uint64_t coefficient = std::bit_cast<std::uint64_t>(AnlParaM);
-
     auto found = fCurves.find(fKey);
-    if (found != fCurves.end()) {
-        for (const TCrossing& c : found->second)
-            if (c.coefficient == coefficient)
-                return c.point;
-    } else {
+    if (found == fCurves.end()) {
         if (fCurves.size() >= kMaxCurves)
             fCurves.clear();
         found = fCurves.emplace(fKey, std::vector<TCrossing>{}).first;
     }
+    return found->second;
+}
+
+TNoisePlacementCache::TCurveCrossings TNoisePlacementCache::Curves(const TKeCurve& C)
+{
+    return TCurveCrossings(*this, Entry(C), C);
+}
+
+std::optional<TNoisePlacementPoint> TNoisePlacementCache::Crossing(const TKeCurve& C, double AnlParaM)
+{
+    return Crossing(Entry(C), C, AnlParaM);
+}
+
+std::optional<TNoisePlacementPoint> TNoisePlacementCache::Crossing(std::vector<TCrossing>& Known, const TKeCurve& C,
+                                                                   double AnlParaM)
+{
+    const std::uint64_t coefficient = std::bit_cast<std::uint64_t>(AnlParaM);
+    for (const TCrossing& c : Known)
+        if (c.coefficient == coefficient)
+            return c.point;
 
     ++fComputed;
     TCrossing crossing;
     crossing.coefficient = coefficient;
     if (const std::optional<T2DResult> hit = TKeCurve::GetInterSection(C.pres, AnlParaM))
         crossing.point = TNoisePlacementPoint{hit->Point.X, hit->Point.Y, C.N.Value(hit->Parameter).Y};
-    found->second.push_back(crossing);
+    Known.push_back(crossing);
     return crossing.point;
 }

@@ -30,9 +30,14 @@ class TNoisePlacementCache {
 public:
     static constexpr std::size_t kMaxCurves = 2048;
 
+    class TCurveCrossings;
+
     /// The crossing of the parabola dp = AnlParaM * vol² with C.pres (TKeCurve::GetInterSection)
     /// and C's speed there (C.N at the crossing's parameter); empty when they do not meet.
     std::optional<TNoisePlacementPoint> Crossing(const TKeCurve& C, double AnlParaM);
+    /// The crossings kept for C's splines as they are now, for several parabolas in a row. Valid
+    /// until the next call of Curves or Crossing(C, ...) or Clear, while C is not changed.
+    TCurveCrossings Curves(const TKeCurve& C);
 
     /// Number of curves held.
     std::size_t Size() const { return fCurves.size(); }
@@ -51,8 +56,29 @@ private:
     };
 
     static void AppendSpline(const TKeSpline& S, TKey& Key);
+    std::vector<TCrossing>& Entry(const TKeCurve& C);
+    std::optional<TNoisePlacementPoint> Crossing(std::vector<TCrossing>& Known, const TKeCurve& C, double AnlParaM);
 
     std::unordered_map<TKey, std::vector<TCrossing>, TKeyHash> fCurves;
     TKey fKey; // scratch key, kept to spare the allocation
     std::size_t fComputed = 0;
+};
+
+/// The crossings of one curve with measuring parabolas (see TNoisePlacementCache::Curves).
+class TNoisePlacementCache::TCurveCrossings {
+public:
+    /// As TNoisePlacementCache::Crossing(C, AnlParaM) for the curve these crossings were found for.
+    std::optional<TNoisePlacementPoint> Crossing(double AnlParaM) { return fCache.Crossing(fKnown, fCurve, AnlParaM); }
+
+private:
+    friend class TNoisePlacementCache;
+    TCurveCrossings(TNoisePlacementCache& Cache, std::vector<TCrossing>& Known, const TKeCurve& C)
+        : fCache(Cache)
+        , fKnown(Known)
+        , fCurve(C)
+    {
+    }
+    TNoisePlacementCache& fCache;
+    std::vector<TCrossing>& fKnown;
+    const TKeCurve& fCurve;
 };

@@ -56,6 +56,21 @@ TEST(NoisePlacement, CrossingIsComputedOncePerCurveAndParabola)
     EXPECT_NEAR(steeper->vol, 390.388, 0.1);
     EXPECT_EQ(cache.Computed(), 2u);
     EXPECT_EQ(cache.Size(), 1u);
+
+    // Several parabolas through the crossings kept for one curve: the two known ones from the
+    // store, a third computed once and then known to the curve's other lookups as well.
+    TNoisePlacementCache::TCurveCrossings kept = cache.Curves(again);
+    const auto keptFirst = kept.Crossing(0.001);
+    ASSERT_TRUE(keptFirst.has_value());
+    expectSameBits(*keptFirst, *direct, c);
+    EXPECT_NEAR(kept.Crossing(0.004).value_or(TNoisePlacementPoint{}).vol, 390.388, 0.1);
+    EXPECT_EQ(cache.Computed(), 2u);
+    // 0.002 v² = 1000 - v  =>  v = (-1 + sqrt(1 + 8)) / 0.004 = 500 m³/h.
+    EXPECT_NEAR(kept.Crossing(0.002).value_or(TNoisePlacementPoint{}).vol, 500.0, 0.1);
+    EXPECT_EQ(cache.Computed(), 3u);
+    EXPECT_NEAR(cache.Crossing(c, 0.002).value_or(TNoisePlacementPoint{}).vol, 500.0, 0.1);
+    EXPECT_EQ(cache.Computed(), 3u);
+    EXPECT_EQ(cache.Size(), 1u);
 }
 
 TEST(NoisePlacement, ChangedSplinesAreNotTakenFromTheStore)

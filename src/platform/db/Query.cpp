@@ -96,9 +96,10 @@ void Query::open()
         throw Error(QStringLiteral("The query has no database connection"));
     connection_->open();
     // Statements that differ only in the values their conditions look for share one statement.
-    QStringList values;
-    const QString native = parameterizeConditionLiterals(rewriteAccessSql(sql_), values);
     StatementCache& cache = connection_->statementCache();
+    const StatementCache::Translation translation = cache.translate(sql_);
+    const QString& native = translation.native;
+    const QStringList& values = translation.values;
     std::optional<StatementCache::Entry> cached = cache.take(native);
     sqlite3_stmt* stmt = cached ? cached->stmt : connection_->prepareNative(native.toUtf8());
     if (sqlite3_column_count(stmt) == 0) {

@@ -1,5 +1,7 @@
 #include "platform/db/StatementCache.h"
 
+#include "platform/db/AccessSql.h"
+
 #include <sqlite3.h>
 
 namespace fs::db {
@@ -32,6 +34,21 @@ void StatementCache::clear()
     for (Entry& e : entries_)
         sqlite3_finalize(e.stmt);
     entries_.clear();
+    translations_.clear();
+}
+
+const StatementCache::Translation& StatementCache::translate(const QString& sql)
+{
+    const auto found = translations_.constFind(sql);
+    if (found != translations_.constEnd())
+        return found.value();
+    // Texts that differ only in the values they look for are many; the table starts afresh when
+    // full rather than keeping an order of use.
+    if (translations_.size() >= kTranslationCapacity)
+        translations_.clear();
+    Translation t;
+    t.native = parameterizeConditionLiterals(rewriteAccessSql(sql), t.values);
+    return translations_.insert(sql, std::move(t)).value();
 }
 
 } // namespace fs::db

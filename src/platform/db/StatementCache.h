@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,9 +41,20 @@ public:
     /// Finalizes every statement (before the connection closes).
     void clear();
 
+    /// A query's text in SQLite's dialect with its condition literals as parameters.
+    struct Translation {
+        QString native;
+        QStringList values;
+    };
+    /// The translation of sql (rewriteAccessSql, then parameterizeConditionLiterals); the texts
+    /// met recently are translated once.
+    const Translation& translate(const QString& sql);
+
 private:
     static constexpr size_t kCapacity = 32;
+    static constexpr qsizetype kTranslationCapacity = 512;
     std::vector<Entry> entries_; // least recent first
+    QHash<QString, Translation> translations_;
 };
 
 } // namespace fs::db
