@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,40 @@ TEST(AccessText, EqualityAndLikeIgnoreCaseOverUnicode)
     const auto sorted = d.names("SELECT name FROM t WHERE name < 'c' ORDER BY name");
     ASSERT_EQ(sorted.size(), 3u);
     EXPECT_EQ(sorted[2], "b");
+}
+
+// The text comparison behind "=" and ORDER BY: case is ignored, in plain ASCII and beyond, and a
+// text that continues another sorts after it.
+TEST(AccessText, ComparisonCases)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", "ABC", 0},
+        {"abc", "abd", -1},
+        {"Zeta", "alpha", 1},       // z after a, whatever the case
+        {"ab", "ABC", -1},          // a beginning sorts first
+        {"ab", "ABä", -1},          // also when the rest is not ASCII
+        {"abä", "AB", 1},
+        {"ZÄ", "a", 1},             // decided before the umlaut
+        {"äb", "ÄB", 0},            // Unicode folding
+        {"abä", "ABÄ", 0},
+        {"abä", "abz", 1},          // U+00E4 after z
+        {"", "", 0},
+        {"", "a", -1},
+        {"[", "a", -1},             // '[' (0x5B) before 'a' (0x61) and after 'A' (0x41): folded to lower case
+        {"[", "A", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const int ab = fs::db::compareTextNoCase(c.a, int(std::strlen(c.a)), c.b, int(std::strlen(c.b)));
+        const int ba = fs::db::compareTextNoCase(c.b, int(std::strlen(c.b)), c.a, int(std::strlen(c.a)));
+        EXPECT_EQ(ab, c.expected);
+        EXPECT_EQ(ba, -c.expected);
+    }
 }
 
 TEST(AccessText, LikeMatcherCases)

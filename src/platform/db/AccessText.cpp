@@ -7,14 +7,6 @@ namespace fs::db {
 
 namespace {
 
-bool isAscii(const char* s, int len)
-{
-    for (int i = 0; i < len; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 int asciiLower(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
@@ -54,16 +46,25 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 int compareTextNoCase(const char* a, int aLen, const char* b, int bLen)
 {
-    if (isAscii(a, aLen) && isAscii(b, bLen)) {
-        const int n = aLen < bLen ? aLen : bLen;
-        for (int i = 0; i < n; ++i) {
-            const int ca = asciiLower(static_cast<unsigned char>(a[i]));
-            const int cb = asciiLower(static_cast<unsigned char>(b[i]));
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
+    // Along a run of plain ASCII both texts fold letter by letter, and a byte offset is a
+    // character offset: the first difference there, or one text ending there, decides. (A text
+    // whose rest is longer sorts after the other whatever that rest holds.)
+    const int n = aLen < bLen ? aLen : bLen;
+    bool ascii = true;
+    for (int i = 0; i < n; ++i) {
+        const auto ua = static_cast<unsigned char>(a[i]);
+        const auto ub = static_cast<unsigned char>(b[i]);
+        if ((ua | ub) >= 0x80) {
+            ascii = false;
+            break;
         }
-        return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+        const int ca = asciiLower(ua);
+        const int cb = asciiLower(ub);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
     }
+    if (ascii)
+        return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
     const int r = QString::compare(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen), Qt::CaseInsensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
