@@ -222,8 +222,24 @@ void TKesvan::AddFanLawPoints(const TDLData& dl, TKeCurve& C, const TFanLawSpeed
     const TMotorDaten motor = MotorDaten();
     // Speed correction of the power (1 when the catalogue gives none).
     const double x = dl.fxFact0 + dl.fxFact1 * S.nPower + dl.fxFact2 * S.nPower * S.nPower;
+    if (State.samplesOf != &dl) {
+        State.samplesOf = &dl;
+        State.samples.assign(kFanLawIntervals + 1, std::nullopt);
+    }
     for (int i = 0; i <= kFanLawIntervals; ++i) {
-        const TVertex v = dl.DLCurve.pres.Value(double(i) / kFanLawIntervals);
+        std::optional<TFanLawState::TSample>& sample = State.samples[std::size_t(i)];
+        if (!sample) {
+            TFanLawState::TSample read;
+            read.v = dl.DLCurve.pres.Value(double(i) / kFanLawIntervals);
+            // The power coefficient is searched at the curve's own phi there: at zero flow the
+            // single-precision spline gives a phi a few 1e-11 off 0, which the search would miss.
+            T2DResults hits;
+            read.hasLambda = dl.DLCurve.pow.KnownX(read.v.X, hits);
+            if (read.hasLambda)
+                read.lambda = hits.Point[0].Y;
+            sample = read;
+        }
+        const TVertex v = sample->v;
         const double phi = v.X < kMinPhi ? 0.0 : double(v.X);
         const double psi = v.Y;
         // Fan laws: flow = phi·(pi²/4)·D³·n, pressure = psi·(rho/2)·pi²·D²·n², power =
@@ -238,11 +254,8 @@ void TKesvan::AddFanLawPoints(const TDLData& dl, TKeCurve& C, const TFanLawSpeed
         addPoint(C.pres_Tot, q, s + pd);
         addPoint(C.N, q, S.nSpline);
 
-        // The power coefficient is searched at the curve's own phi there: at zero flow the
-        // single-precision spline gives a phi a few 1e-11 off 0, which the search would miss.
-        T2DResults hits;
-        if (dl.DLCurve.pow.KnownX(v.X, hits)) {
-            const double lambda = hits.Point[0].Y;
+        if (sample->hasLambda) {
+            const double lambda = sample->lambda;
             double P = lambda * rho / 8.0 * kPi4 * std::pow(D, 5) * ns * ns * ns;
             P = DensityScale(rho, P) * fVolFactor / kWattsPerKilowatt;
             if (x > 0.0)

@@ -1055,6 +1055,17 @@ private:
         double etaBD = 0.0;
         double etaM = 0.0;
         double lastP = 0.0;
+        /// A point of the dimensionless curve at a fan-law parameter, with its power coefficient
+        /// when the power curve has one there.
+        struct TSample {
+            TVertex v;
+            bool hasLambda = false;
+            float lambda = 0.0f;
+        };
+        /// The samples of the dimensionless curve samplesOf, each read when first needed: every
+        /// curve built from one dimensionless curve takes the same ones.
+        const TDLData* samplesOf = nullptr;
+        std::vector<std::optional<TSample>> samples;
     };
     void BuildDLCurves();
     void AddFanLawPoints(TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const;
