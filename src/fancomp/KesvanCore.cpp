@@ -166,7 +166,13 @@ TNominalData TKesvan::NennDaten() const
 
 TMotorDaten TKesvan::MotorDaten() const
 {
+    return SelMotor();
+}
+
+const TMotorDaten& TKesvan::SelMotor() const
+{
+    static const TMotorDaten none;
     if (const TVariante* v = SelVar())
         return v->fMotordaten;
-    return TMotorDaten();
+    return none;
 }

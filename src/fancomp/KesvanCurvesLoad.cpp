@@ -219,7 +219,7 @@ void TKesvan::AddFanLawPoints(const TDLData& dl, TKeCurve& C, const TFanLawSpeed
     const double D = dl.fdRad / kMmPerMetre;
     const double rho = dl.DLCurve.CurveDensity;
     const double ns = S.n / kSecondsPerMinute;
-    const TMotorDaten motor = MotorDaten();
+    const TMotorDaten& motor = SelMotor();
     // Speed correction of the power (1 when the catalogue gives none).
     const double x = dl.fxFact0 + dl.fxFact1 * S.nPower + dl.fxFact2 * S.nPower * S.nPower;
     if (State.samplesOf != &dl) {

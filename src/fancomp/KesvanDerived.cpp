@@ -189,7 +189,7 @@ double motorPolynomial(const TMotorDaten& m, double P_kW)
 
 double TKesvan::MotorEfficiency(double P) const
 {
-    const double eta = motorPolynomial(MotorDaten(), P);
+    const double eta = motorPolynomial(SelMotor(), P);
     if (!std::isfinite(eta) || eta > 100.0)
         return 0.0;
     return eta;
@@ -198,7 +198,7 @@ double TKesvan::MotorEfficiency(double P) const
 double TKesvan::MotorEfficiencyHP(double P) const
 {
     const double kW = fPowerSystem == puHP ? P / kHPPerKW : P;
-    return finiteOr(motorPolynomial(MotorDaten(), kW), 0.0);
+    return finiteOr(motorPolynomial(SelMotor(), kW), 0.0);
 }
 
 double TKesvan::ControlAtOP(double n, const TOperatingPoint& OP)

@@ -1050,6 +1050,8 @@ private:
         double nPower = 0.0;  ///< speed of the power correction
         bool isMaxCurve = false;
     };
+    /// The selected variant's motor data (empty ones without a selection), read in place.
+    const TMotorDaten& SelMotor() const;
     /// Efficiencies and power carried from point to point through one LoadLineField.
     struct TFanLawState {
         double etaBD = 0.0;
