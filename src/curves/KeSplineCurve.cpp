@@ -100,15 +100,19 @@ void TKeSpline::Rebuild() const
         FBuild = true;
         return;
     }
+    // A knuckle point is taken three times; the end points cannot make a corner.
+    const auto copiesOf = [this](int i) {
+        return i > 1 && i < FNoPoints && FKnuckleList[std::size_t(i - 1)] != 0 ? 3 : 1;
+    };
     int n = 0;
     for (int i = 1; i <= FNoPoints; ++i)
-        n += FGetKnuckle(i) ? 3 : 1;
+        n += copiesOf(i);
     FNoVertices = n;
     FVertexList.assign(std::size_t(n + 2), TVertex{});
     std::size_t v = 1;
     for (int i = 1; i <= FNoPoints; ++i) {
         const TVertex p = FPointList[std::size_t(i - 1)];
-        const int copies = FGetKnuckle(i) ? 3 : 1;
+        const int copies = copiesOf(i);
         for (int c = 0; c < copies; ++c)
             FVertexList[v++] = p;
     }
@@ -128,7 +132,8 @@ void TKeSpline::Rebuild() const
     }
 
     if (FInterpolated && n >= 3) {
-        TInterpolationMatrix m;
+        // Splines are rebuilt by the thousand: the matrix keeps its storage between builds.
+        thread_local TInterpolationMatrix m;
         FillMatrix(m);
         SolveInterpolation(m);
     }
