@@ -20,12 +20,9 @@ void TKeSpline::SetCapacity(int NewCapacity)
         throw ECurveError(QStringLiteral("Capacity %1 below the number of points %2 in TKeSpline.SetCapacity")
                               .arg(NewCapacity)
                               .arg(FNoPoints));
+    // The storage stays when the capacity shrinks: a cleared spline is mostly filled again.
     FPointList.resize(std::size_t(NewCapacity));
     FKnuckleList.resize(std::size_t(NewCapacity), 0);
-    if (NewCapacity == 0) {
-        FPointList.shrink_to_fit();
-        FKnuckleList.shrink_to_fit();
-    }
     FCapacity = NewCapacity;
 }
 
