@@ -184,6 +184,48 @@ TEST_F(DbStatementCache, ConditionValuesOfOneStatementShape)
     EXPECT_EQ(run("SELECT B FROM T WHERE A=\"2\""), (QStringList{u8("B"), u8("y")}));
     EXPECT_EQ(run("SELECT B FROM T WHERE A=\"02\""), (QStringList{u8("B"), u8("y")}));
     EXPECT_EQ(run("SELECT B FROM T WHERE A LIKE \"2%\""), (QStringList{u8("B"), u8("y")}));
+    // Whole numbers in conditions, which become parameters: against the number column, against
+    // the text column (compared as the text "1", as the written number would be), with other
+    // operators, and numbers that stay as written (a decimal, a negative one, an ORDER BY position).
+    writer.execute(u8("INSERT INTO T VALUES (5,'1'),(6,'07')"));
+    EXPECT_EQ(run("SELECT B FROM T WHERE A=3"), (QStringList{u8("B"), u8("it's")}));
+    EXPECT_EQ(run("SELECT B FROM T WHERE A=4"), (QStringList{u8("B"), u8("X")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE B=1"), (QStringList{u8("A"), u8("5")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE B=07"), QStringList{u8("A")}); // the number 7 is the text "7"
+    EXPECT_EQ(run("SELECT A FROM T WHERE A >= 4 AND A<>5 ORDER BY 1"), (QStringList{u8("A"), u8("4"), u8("6")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE A<2.5 ORDER BY A"), (QStringList{u8("A"), u8("1"), u8("2")}));
+    EXPECT_EQ(run("SELECT A FROM T WHERE A>-1 AND A<=2 ORDER BY 1 DESC"), (QStringList{u8("A"), u8("2"), u8("1")}));
+}
+
+TEST(DbConditionLiterals, WholeNumbersAfterComparisonsBecomeParameters)
+{
+    struct Case {
+        const char* sql;
+        const char* expected;
+        QStringList values;
+        QList<bool> integers;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T WHERE VarID=781", "SELECT * FROM T WHERE VarID=?1", {u8("781")}, {true}},
+        {"SELECT * FROM T WHERE A = 'x' AND B<> 12 AND C>=0 AND D<3", "SELECT * FROM T WHERE A = ?1 AND B<> ?2 AND C>=?3 AND D<?4",
+         {u8("x"), u8("12"), u8("0"), u8("3")}, {false, true, true, true}},
+        // Not after a comparison, not whole, signed, too long, before the WHERE: as written.
+        {"SELECT 1=1 AS k FROM T WHERE A IN (1,2) AND B=1.5 AND C=-2 AND D=1e3 ORDER BY 2 LIMIT 5",
+         "SELECT 1=1 AS k FROM T WHERE A IN (1,2) AND B=1.5 AND C=-2 AND D=1e3 ORDER BY 2 LIMIT 5", {}, {}},
+        {"SELECT * FROM T WHERE A=1234567890123456789", "SELECT * FROM T WHERE A=1234567890123456789", {}, {}},
+        {"SELECT * FROM T WHERE A=[5] AND B=\"7\"", "SELECT * FROM T WHERE A=[5] AND B=\"7\"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList values{u8("stale")};
+        QList<bool> integers{false};
+        EXPECT_EQ(parameterizeConditionLiterals(u8(c.sql), values, &integers), u8(c.expected));
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(integers, c.integers);
+        // Without the integer list only texts become parameters.
+        QStringList texts;
+        EXPECT_EQ(parameterizeConditionLiterals(u8(c.sql), texts).contains(u8("?2")), c.values.size() > 1 && !c.integers.value(1));
+    }
 }
 
 } // namespace

@@ -24,5 +24,9 @@ QString rewriteAccessSql(const QString& sql);
 /// which names the result's columns) stay as written. The text comes back unchanged, values
 /// empty, when it holds parameters or "$", ":", "@" of its own or an unterminated literal.
 QString parameterizeConditionLiterals(const QString& sql, QStringList& values);
+/// As above; with integers given, a whole number written right after a comparison operator
+/// ("=", "<>", "<", ">", "<=", ">=") after the first WHERE becomes a parameter as well, and
+/// integers tells, per value, whether it is to be bound as a whole number.
+QString parameterizeConditionLiterals(const QString& sql, QStringList& values, QList<bool>* integers);
 
 } // namespace fs::db

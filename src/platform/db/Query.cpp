@@ -107,8 +107,14 @@ void Query::open()
         throw Error(QStringLiteral("The SQL text returns no rows"));
     }
     for (qsizetype k = 0; k < values.size(); ++k) {
-        const QByteArray text = values.at(k).toUtf8();
-        if (sqlite3_bind_text(stmt, int(k + 1), text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        int rc = SQLITE_OK;
+        if (k < translation.integers.size() && translation.integers.at(k)) {
+            rc = sqlite3_bind_int64(stmt, int(k + 1), values.at(k).toLongLong());
+        } else {
+            const QByteArray text = values.at(k).toUtf8();
+            rc = sqlite3_bind_text(stmt, int(k + 1), text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->handle()));
             sqlite3_finalize(stmt);
             throw Error(message);

@@ -47,7 +47,7 @@ const StatementCache::Translation& StatementCache::translate(const QString& sql)
     if (translations_.size() >= kTranslationCapacity)
         translations_.clear();
     Translation t;
-    t.native = parameterizeConditionLiterals(rewriteAccessSql(sql), t.values);
+    t.native = parameterizeConditionLiterals(rewriteAccessSql(sql), t.values, &t.integers);
     return translations_.insert(sql, std::move(t)).value();
 }
 

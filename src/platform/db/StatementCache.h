@@ -45,6 +45,7 @@ public:
     struct Translation {
         QString native;
         QStringList values;
+        QList<bool> integers; ///< per value: bound as a whole number, else as text
     };
     /// The translation of sql (rewriteAccessSql, then parameterizeConditionLiterals); the texts
     /// met recently are translated once.
