@@ -139,6 +139,10 @@ void Connection::close()
     statements_->clear();
     sqlite3_finalize(schemaVersionStmt_);
     schemaVersionStmt_ = nullptr;
+    for (sqlite3_stmt*& stmt : transactionStmts_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
     columnsSchemaVersion_ = -1;
     columnsCache_.clear();
     tableNamesCache_.clear();
@@ -286,6 +290,23 @@ QStringList Connection::columnNames(const QString& table)
     for (const ColumnInfo& c : columns(table))
         names.append(c.name);
     return names;
+}
+
+bool Connection::runTransactionStep(TransactionStep step)
+{
+    if (!db_)
+        return false;
+    static const char* const texts[] = {"BEGIN DEFERRED", "COMMIT", "ROLLBACK"};
+    const auto k = static_cast<std::size_t>(step);
+    sqlite3_stmt*& stmt = transactionStmts_[k];
+    if (!stmt && sqlite3_prepare_v2(db_, texts[k], -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace fs::db

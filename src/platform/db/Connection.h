@@ -93,6 +93,12 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    /// The statements that start and end a transaction, kept prepared while the connection is
+    /// open (read snapshots run them for every load).
+    enum class TransactionStep { BeginDeferred, Commit, Rollback };
+    /// Runs the step on the open connection; false when the engine refuses it.
+    bool runTransactionStep(TransactionStep step);
+
 private:
     friend class Query;
     /// Statements of recent queries, kept prepared (see StatementCache.h); cleared on close.
@@ -115,6 +121,7 @@ private:
     std::vector<Query*> queries_;
     std::unique_ptr<StatementCache> statements_;
     sqlite3_stmt* schemaVersionStmt_ = nullptr; // "PRAGMA schema_version", kept while open
+    sqlite3_stmt* transactionStmts_[3] = {};     // by TransactionStep, kept while open
     int columnsSchemaVersion_ = -1;              // the version columnsCache_ belongs to
     QHash<QString, QList<ColumnInfo>> columnsCache_; // case-folded table name -> columns
     QStringList tableNamesCache_;                    // all names, system tables included

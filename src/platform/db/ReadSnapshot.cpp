@@ -13,7 +13,7 @@ ReadSnapshot::ReadSnapshot(Connection* connection) : connection_(connection)
     sqlite3* db = connection_->handle();
     if (sqlite3_get_autocommit(db) == 0)
         return; // inside a transaction already
-    if (sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (connection_->runTransactionStep(Connection::TransactionStep::BeginDeferred))
         db_ = db;
 }
 
@@ -22,8 +22,8 @@ ReadSnapshot::~ReadSnapshot()
     if (!db_ || !connection_->isOpen() || connection_->handle() != db_ || sqlite3_get_autocommit(db_) != 0)
         return;
     // Only reads ran inside: ending it keeps and discards nothing.
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!connection_->runTransactionStep(Connection::TransactionStep::Commit))
+        connection_->runTransactionStep(Connection::TransactionStep::Rollback);
 }
 
 } // namespace fs::db
