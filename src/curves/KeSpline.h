@@ -181,28 +181,37 @@ private:
     void CheckPointIndex(int Index, const char* part) const;
     /// Samples at t = i/kSearchSamples (i = 0..kSearchSamples) that a value search brackets.
     static constexpr int kSearchSamples = 150;
-    /// Where one coordinate of the curve can lie: the curve cut into pieces (each segment between
-    /// two knots halved Levels times), and for every piece an interval holding every sample of
-    /// the coordinate taken on it.
+    /// Where one coordinate of the curve can lie: each segment between two knots is cut into
+    /// pieces (halved Levels times), and every segment and piece has an interval holding every
+    /// sample of the coordinate taken on it; a segment's interval also holds its pieces'.
     struct TPieceBounds {
         double lo = 0.0;
         double hi = 0.0;
     };
-    /// Consecutive pieces first..last whose bounds never fall (rising) or never rise, so that the
-    /// pieces holding a value among them are found by bisection.
-    struct TPieceRun {
+    /// Order of the samples of the brackets reaching a piece, known once all of them were
+    /// evaluated: then the brackets holding a value are found by bisection.
+    enum class TSampleOrder : std::int8_t { Unknown, Rising, Falling, Mixed };
+    struct TPiece {
+        TPieceBounds bounds;
+        TSampleOrder order = TSampleOrder::Unknown;
+    };
+    /// A segment's bounds, and whether the bounds of its pieces were worked out yet.
+    struct TSegment {
+        TPieceBounds bounds;
+        bool split = false;
+    };
+    /// Consecutive segments first..last whose bounds never fall (rising) or never rise, so that
+    /// the segments holding a value among them are found by bisection.
+    struct TSegmentRun {
         int first = 0;
         int last = 0;
         bool rising = true;
     };
-    /// Order of the samples of the brackets reaching a piece, known once all of them were
-    /// evaluated: then the brackets holding a value are found by bisection.
-    enum class TSampleOrder : std::int8_t { Unknown, Rising, Falling, Mixed };
     struct TPieceIndex {
         bool built = false;
-        std::vector<TPieceBounds> bounds;
-        std::vector<TPieceRun> runs;
-        std::vector<TSampleOrder> order; // per piece
+        std::vector<TSegment> segments;
+        std::vector<TSegmentRun> runs;
+        std::vector<TPiece> pieces; // 2^Levels to a segment, in order
     };
 
     /// Sample i (0..kSearchSamples), evaluated at its first use.
@@ -216,10 +225,22 @@ private:
     int PieceLevels() const;
     /// The first sample lying on piece p or after it (0 for the first piece, kSearchSamples + 1
     /// past the last); p = 0..number of pieces, once PieceIndex is built with bounds.
-    int PieceStart(int p) const;
-    /// The piece bounds of X (searchY false) or Y; empty when a vertex is not a finite number of
-    /// at most half the largest float, and then every bracket is scanned.
-    TPieceIndex& PieceIndex(bool searchY) const;
+    int PieceStart(int p) const
+    {
+        const std::int16_t start = FPieceStart[std::size_t(p)];
+        return start >= 0 ? start : FindPieceStart(p);
+    }
+    int FindPieceStart(int p) const;
+    /// The segment bounds of X (searchY false) or Y; no runs when a vertex is not a finite number
+    /// of at most half the largest float, and then every bracket is scanned.
+    TPieceIndex& PieceIndex(bool searchY) const
+    {
+        TPieceIndex& index = FPieceIndex[searchY ? 1 : 0];
+        return index.built ? index : BuildPieceIndex(searchY);
+    }
+    TPieceIndex& BuildPieceIndex(bool searchY) const;
+    /// Works out the bounds of the pieces of segment d.
+    void SplitSegment(TPieceIndex& index, int d, bool searchY) const;
     bool KnownValue(bool searchY, float value, T2DResults& Results) const;
     TVertex DeriveSum(double Parameter, int order) const;
 
@@ -247,6 +268,8 @@ private:
     mutable int FPieceLevels = 0;
     mutable std::vector<std::int16_t> FPieceStart;
     mutable TPieceIndex FPieceIndex[2];
+    // Something of the above is held (and is to be cleared with the next change).
+    mutable bool FSearchCached = false;
 };
 
 /// Dest becomes an interpolating spline through the points of Source (Dest.Clear(true), then

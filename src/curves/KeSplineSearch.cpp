@@ -35,6 +35,21 @@ float coordinate(const TVertex& p, bool searchY)
     return searchY ? p.Y : p.X;
 }
 
+// Segment d of the curve (u from d + 1 to d + 2, vertices d..d+3) as a cubic Bezier curve over
+// s = u - d - 1: the control points.
+std::array<double, 4> bezierPoints(double v0, double v1, double v2, double v3)
+{
+    return {(v0 + 4.0 * v1 + v2) * kSixth, (2.0 * v1 + v2) * kThird, (v1 + 2.0 * v2) * kThird,
+            (v1 + 4.0 * v2 + v3) * kSixth};
+}
+
+// How far a sample of a segment may lie outside the hull of the segment's control points.
+double boundPad(double v0, double v1, double v2, double v3)
+{
+    return kBoundPad * std::max(std::max(std::fabs(v0), std::fabs(v1)), std::max(std::fabs(v2), std::fabs(v3)))
+           + double(std::numeric_limits<float>::min());
+}
+
 // Appends the bounds of the 2^levels pieces of the cubic Bezier curve with control points b (over
 // equal parts of its parameter, in order): each piece lies in the hull of its own control points,
 // found by halving at the middle.
@@ -74,18 +89,23 @@ const TVertex& TKeSpline::EvaluateSample(int i) const
         FSamples.resize(kSamples + 1);
     FSamples[k] = Value(double(i) / kSamples);
     FSampleKnown.set(k);
+    FSearchCached = true;
     return FSamples[k];
 }
 
 void TKeSpline::ClearSamples() const
 {
+    // Called with every change of the points: nothing to do while no search has run since.
+    if (!FSearchCached)
+        return;
+    FSearchCached = false;
     FSampleKnown.reset();
     FPieceStart.clear();
     for (TPieceIndex& index : FPieceIndex) {
         index.built = false;
-        index.bounds.clear();
+        index.segments.clear();
         index.runs.clear();
-        index.order.clear();
+        index.pieces.clear();
     }
 }
 
@@ -98,11 +118,8 @@ int TKeSpline::PieceLevels() const
     return levels;
 }
 
-int TKeSpline::PieceStart(int p) const
+int TKeSpline::FindPieceStart(int p) const
 {
-    std::int16_t& start = FPieceStart[std::size_t(p)];
-    if (start >= 0)
-        return start;
     const int n = FNoVertices;
     const int levels = FPieceLevels;
     // Sample i lies on piece p or after it when its u - 1 (as Value computes u) is at least
@@ -118,19 +135,18 @@ int TKeSpline::PieceStart(int p) const
         --i;
     while (i <= kSamples && !onOrAfter(i))
         ++i;
-    start = std::int16_t(i);
+    FPieceStart[std::size_t(p)] = std::int16_t(i);
     return i;
 }
 
-TKeSpline::TPieceIndex& TKeSpline::PieceIndex(bool searchY) const
+TKeSpline::TPieceIndex& TKeSpline::BuildPieceIndex(bool searchY) const
 {
     TPieceIndex& index = FPieceIndex[searchY ? 1 : 0];
-    if (index.built)
-        return index;
     index.built = true;
-    index.bounds.clear();
+    FSearchCached = true;
+    index.segments.clear();
     index.runs.clear();
-    index.order.clear();
+    index.pieces.clear();
     const int n = FNoVertices;
     float TVertex::*const member = searchY ? &TVertex::Y : &TVertex::X;
     const auto vertex = [&](int k) { return double(FVertexList[std::size_t(k)].*member); };
@@ -139,59 +155,60 @@ TKeSpline::TPieceIndex& TKeSpline::PieceIndex(bool searchY) const
             return index;
 
     const int levels = PieceLevels();
-    const auto pieces = std::size_t((n - 1) << levels);
+    const auto segments = std::size_t(n - 1);
     if (FPieceStart.empty()) {
         FPieceLevels = levels;
-        FPieceStart.assign(pieces + 1, -1);
+        FPieceStart.assign((segments << levels) + 1, -1);
         FPieceStart.front() = 0;
         FPieceStart.back() = kSamples + 1;
     }
-    index.bounds.resize(pieces);
-    TPieceBounds* out = index.bounds.data();
-    const auto append = [&out](double lo, double hi) { *out++ = TPieceBounds{lo, hi}; };
+    index.pieces.resize(segments << levels);
+    index.segments.resize(segments);
     double v0 = vertex(0), v1 = vertex(1), v2 = vertex(2);
-    for (int d = 0; d + 1 < n; ++d) {
-        // Segment d (u from d + 1 to d + 2, vertices d..d+3) as a cubic Bezier curve over
-        // s = u - d - 1.
-        const double v3 = vertex(d + 3);
-        const double pad = kBoundPad * std::max(std::max(std::fabs(v0), std::fabs(v1)), std::max(std::fabs(v2), std::fabs(v3)))
-                           + double(std::numeric_limits<float>::min());
-        const std::array<double, 4> b{(v0 + 4.0 * v1 + v2) * kSixth, (2.0 * v1 + v2) * kThird,
-                                      (v1 + 2.0 * v2) * kThird, (v1 + 4.0 * v2 + v3) * kSixth};
-        if (levels == 0)
-            append(std::min(std::min(b[0], b[1]), std::min(b[2], b[3])) - pad,
-                   std::max(std::max(b[0], b[1]), std::max(b[2], b[3])) + pad);
-        else
-            appendPieceBounds(b, levels, pad, append);
+    for (std::size_t d = 0; d < segments; ++d) {
+        const double v3 = vertex(int(d) + 3);
+        const std::array<double, 4> b = bezierPoints(v0, v1, v2, v3);
+        // Twice the pad of the pieces: the halving may round a piece's bounds a little outwards.
+        const double pad = 2.0 * boundPad(v0, v1, v2, v3);
+        index.segments[d].bounds = TPieceBounds{std::min(std::min(b[0], b[1]), std::min(b[2], b[3])) - pad,
+                                                std::max(std::max(b[0], b[1]), std::max(b[2], b[3])) + pad};
         v0 = v1;
         v1 = v2;
         v2 = v3;
     }
 
-    index.order.assign(index.bounds.size(), TSampleOrder::Unknown);
-
-    // Cut the pieces into runs along which both bounds never fall or both never rise.
-    const std::vector<TPieceBounds>& b = index.bounds;
+    // Cut the segments into runs along which both bounds never fall or both never rise.
     int first = 0;
     int direction = 0; // 0 while the run's bounds are equal so far
-    for (int p = 1; p <= int(pieces); ++p) {
-        bool ends = p == int(pieces);
+    for (int d = 1; d <= int(segments); ++d) {
+        bool ends = d == int(segments);
         if (!ends) {
-            const auto pu = std::size_t(p);
-            const bool up = b[pu - 1].lo <= b[pu].lo && b[pu - 1].hi <= b[pu].hi;
-            const bool down = b[pu - 1].lo >= b[pu].lo && b[pu - 1].hi >= b[pu].hi;
+            const TPieceBounds& a = index.segments[std::size_t(d - 1)].bounds;
+            const TPieceBounds& b = index.segments[std::size_t(d)].bounds;
+            const bool up = a.lo <= b.lo && a.hi <= b.hi;
+            const bool down = a.lo >= b.lo && a.hi >= b.hi;
             if (direction == 0 && up != down)
                 direction = up ? 1 : -1;
             else if (direction == 0 ? !up : (direction > 0 ? !up : !down))
                 ends = true;
         }
         if (ends) {
-            index.runs.push_back(TPieceRun{first, p - 1, direction >= 0});
-            first = p;
+            index.runs.push_back(TSegmentRun{first, d - 1, direction >= 0});
+            first = d;
             direction = 0;
         }
     }
     return index;
+}
+
+void TKeSpline::SplitSegment(TPieceIndex& index, int d, bool searchY) const
+{
+    float TVertex::*const member = searchY ? &TVertex::Y : &TVertex::X;
+    const auto vertex = [&](int k) { return double(FVertexList[std::size_t(k)].*member); };
+    const double v0 = vertex(d), v1 = vertex(d + 1), v2 = vertex(d + 2), v3 = vertex(d + 3);
+    TPiece* out = index.pieces.data() + (std::size_t(d) << FPieceLevels);
+    appendPieceBounds(bezierPoints(v0, v1, v2, v3), FPieceLevels, boundPad(v0, v1, v2, v3),
+                      [&out](double lo, double hi) { (out++)->bounds = TPieceBounds{lo, hi}; });
 }
 
 bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
@@ -276,65 +293,74 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
     // A bracket can hold the value only when the value lies within the bounds of a piece that the
     // bracket's samples reach: the bounds of consecutive pieces overlap, so together they cover
     // everything between the two samples. Only those brackets are searched (in the order of the
-    // samples, each once), and only their samples are evaluated. Along a run the pieces holding
-    // the value follow one another and are found by bisection.
-    const std::vector<TPieceBounds>& bounds = index.bounds;
+    // samples, each once), and only their samples are evaluated. A piece holding the value lies
+    // in a segment holding it; along a run the segments holding the value follow one another and
+    // are found by bisection.
+    const int perSegment = 1 << FPieceLevels;
     const auto at = [&](int i) { return double(coordinate(Sample(i), searchY)); };
     int next = 1; // brackets before this one are done
-    for (const TPieceRun& run : index.runs) {
+    for (const TSegmentRun& run : index.runs) {
         int lo = run.first;
         int hi = run.last + 1;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
-            const TPieceBounds& m = bounds[std::size_t(mid)];
+            const TPieceBounds& m = index.segments[std::size_t(mid)].bounds;
             if (run.rising ? m.hi < v : m.lo > v)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        for (int p = lo; p <= run.last; ++p) {
-            const TPieceBounds& piece = bounds[std::size_t(p)];
-            if (run.rising ? !(piece.lo <= v) : !(piece.hi >= v))
+        for (int d = lo; d <= run.last; ++d) {
+            TSegment& segment = index.segments[std::size_t(d)];
+            if (run.rising ? !(segment.bounds.lo <= v) : !(segment.bounds.hi >= v))
                 break;
-            // The brackets reaching piece p: from the one ending at its first sample to the one
-            // starting at its last.
-            const int first = std::max(PieceStart(p), 1);
-            const int last = std::min(PieceStart(p + 1), kSamples);
-            const int from = std::max(next, first);
-            TSampleOrder& order = index.order[std::size_t(p)];
-            if (order == TSampleOrder::Rising || order == TSampleOrder::Falling) {
-                // Along samples that never fall the brackets holding the value are those from the
-                // first sample at or above it on while the bracket starts at or below it
-                // (mirrored for samples that never rise).
-                const bool rising = order == TSampleOrder::Rising;
-                const auto known = [&](int i) { return double(coordinate(FSamples[std::size_t(i)], searchY)); };
-                int l = from;
-                int h = last + 1;
-                while (l < h) {
-                    const int mid = l + (h - l) / 2;
-                    if (rising ? known(mid) < v : known(mid) > v)
-                        l = mid + 1;
-                    else
-                        h = mid;
-                }
-                for (int i = l; i <= last && (rising ? known(i - 1) <= v : known(i - 1) >= v); ++i)
-                    searchBracket(i);
-            } else {
-                for (int i = from; i <= last; ++i)
-                    searchBracket(i);
-                // Every sample of these brackets is known now (those before from were evaluated
-                // for the brackets already searched).
-                if (order == TSampleOrder::Unknown) {
-                    bool up = true;
-                    bool down = true;
-                    for (int i = first; i <= last; ++i) {
-                        up = up && at(i - 1) <= at(i);
-                        down = down && at(i - 1) >= at(i);
-                    }
-                    order = up ? TSampleOrder::Rising : (down ? TSampleOrder::Falling : TSampleOrder::Mixed);
-                }
+            if (!segment.split) {
+                SplitSegment(index, d, searchY);
+                segment.split = true;
             }
-            next = std::max(next, last + 1);
+            for (int p = d * perSegment; p < (d + 1) * perSegment; ++p) {
+                TPiece& piece = index.pieces[std::size_t(p)];
+                if (!(piece.bounds.lo <= v && v <= piece.bounds.hi))
+                    continue;
+                // The brackets reaching piece p: from the one ending at its first sample to the
+                // one starting at its last.
+                const int first = std::max(PieceStart(p), 1);
+                const int last = std::min(PieceStart(p + 1), kSamples);
+                const int from = std::max(next, first);
+                if (piece.order == TSampleOrder::Rising || piece.order == TSampleOrder::Falling) {
+                    // Along samples that never fall the brackets holding the value are those from
+                    // the first sample at or above it on while the bracket starts at or below it
+                    // (mirrored for samples that never rise).
+                    const bool rising = piece.order == TSampleOrder::Rising;
+                    const auto known = [&](int i) { return double(coordinate(FSamples[std::size_t(i)], searchY)); };
+                    int l = from;
+                    int h = last + 1;
+                    while (l < h) {
+                        const int mid = l + (h - l) / 2;
+                        if (rising ? known(mid) < v : known(mid) > v)
+                            l = mid + 1;
+                        else
+                            h = mid;
+                    }
+                    for (int i = l; i <= last && (rising ? known(i - 1) <= v : known(i - 1) >= v); ++i)
+                        searchBracket(i);
+                } else {
+                    for (int i = from; i <= last; ++i)
+                        searchBracket(i);
+                    // Every sample of these brackets is known now (those before from were
+                    // evaluated for the brackets already searched).
+                    if (piece.order == TSampleOrder::Unknown) {
+                        bool up = true;
+                        bool down = true;
+                        for (int i = first; i <= last; ++i) {
+                            up = up && at(i - 1) <= at(i);
+                            down = down && at(i - 1) >= at(i);
+                        }
+                        piece.order = up ? TSampleOrder::Rising : (down ? TSampleOrder::Falling : TSampleOrder::Mixed);
+                    }
+                }
+                next = std::max(next, last + 1);
+            }
         }
     }
     return Results.NumberOfHits > 0;
