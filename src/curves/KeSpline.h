@@ -11,6 +11,7 @@
 // to be read from two threads at once.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -178,22 +179,68 @@ private:
     void SetPhantomPoints() const;
     void Discard();
     void CheckPointIndex(int Index, const char* part) const;
-    /// Brackets i-1..i (1 <= i <= last) of the samples along which one coordinate never falls
-    /// (rising) or never rises.
-    struct TSampleRun {
-        int first = 1;
-        int last = 1;
+    /// Samples at t = i/kSearchSamples (i = 0..kSearchSamples) that a value search brackets.
+    static constexpr int kSearchSamples = 150;
+    /// Where one coordinate of the curve can lie: each segment between two knots is cut into
+    /// pieces (halved Levels times), and every segment and piece has an interval holding every
+    /// sample of the coordinate taken on it; a segment's interval also holds its pieces'.
+    struct TPieceBounds {
+        double lo = 0.0;
+        double hi = 0.0;
+    };
+    /// Order of the samples of the brackets reaching a piece, known once all of them were
+    /// evaluated: then the brackets holding a value are found by bisection.
+    enum class TSampleOrder : std::int8_t { Unknown, Rising, Falling, Mixed };
+    struct TPiece {
+        TPieceBounds bounds;
+        TSampleOrder order = TSampleOrder::Unknown;
+    };
+    /// A segment's bounds, and whether the bounds of its pieces were worked out yet.
+    struct TSegment {
+        TPieceBounds bounds;
+        bool split = false;
+    };
+    /// Consecutive segments first..last whose bounds never fall (rising) or never rise, so that
+    /// the segments holding a value among them are found by bisection.
+    struct TSegmentRun {
+        int first = 0;
+        int last = 0;
         bool rising = true;
     };
-    /// The runs of the samples' X (searchY false) or Y; empty when a sample is not a number.
-    struct TSampleRuns {
+    struct TPieceIndex {
         bool built = false;
-        std::vector<TSampleRun> runs;
+        std::vector<TSegment> segments;
+        std::vector<TSegmentRun> runs;
+        std::vector<TPiece> pieces; // 2^Levels to a segment, in order
     };
 
-    const std::vector<TVertex>& Samples() const;
+    /// Sample i (0..kSearchSamples), evaluated at its first use.
+    const TVertex& Sample(int i) const
+    {
+        return FSampleKnown[std::size_t(i)] ? FSamples[std::size_t(i)] : EvaluateSample(i);
+    }
+    const TVertex& EvaluateSample(int i) const;
     void ClearSamples() const;
-    const TSampleRuns& SampleRuns(bool searchY) const;
+    /// How often each segment between two knots is halved into pieces.
+    int PieceLevels() const;
+    /// The first sample lying on piece p or after it (0 for the first piece, kSearchSamples + 1
+    /// past the last); p = 0..number of pieces, once PieceIndex is built with bounds.
+    int PieceStart(int p) const
+    {
+        const std::int16_t start = FPieceStart[std::size_t(p)];
+        return start >= 0 ? start : FindPieceStart(p);
+    }
+    int FindPieceStart(int p) const;
+    /// The segment bounds of X (searchY false) or Y; no runs when a vertex is not a finite number
+    /// of at most half the largest float, and then every bracket is scanned.
+    TPieceIndex& PieceIndex(bool searchY) const
+    {
+        TPieceIndex& index = FPieceIndex[searchY ? 1 : 0];
+        return index.built ? index : BuildPieceIndex(searchY);
+    }
+    TPieceIndex& BuildPieceIndex(bool searchY) const;
+    /// Works out the bounds of the pieces of segment d.
+    void SplitSegment(TPieceIndex& index, int d, bool searchY) const;
     bool KnownValue(bool searchY, float value, T2DResults& Results) const;
     TVertex DeriveSum(double Parameter, int order) const;
 
@@ -212,10 +259,17 @@ private:
     mutable int FNoVertices = 0;
     mutable TVertex FMin{0.0f, 0.0f};
     mutable TVertex FMax{1.0f, 1.0f};
-    // The curve at t = i/150 (i = 0..150), the samples every value search scans.
+    // The curve at t = i/150 (i = 0..150), the samples of the value searches; a slot holds its
+    // sample once FSampleKnown says so.
     mutable std::vector<TVertex> FSamples;
-    // The monotone runs of the samples by X and by Y, built with the first search of each.
-    mutable TSampleRuns FSampleRuns[2];
+    mutable std::bitset<kSearchSamples + 1> FSampleKnown;
+    // The pieces' halving levels and first samples (-1 until needed), and the piece bounds by X
+    // and by Y, built with the first search that needs them.
+    mutable int FPieceLevels = 0;
+    mutable std::vector<std::int16_t> FPieceStart;
+    mutable TPieceIndex FPieceIndex[2];
+    // Something of the above is held (and is to be cleared with the next change).
+    mutable bool FSearchCached = false;
 };
 
 /// Dest becomes an interpolating spline through the points of Source (Dest.Clear(true), then

@@ -6,8 +6,10 @@
 #include "platform/core/Tolerance.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,10 +17,58 @@ constexpr int kSamples = 150;             // brackets scanned over 0 <= t <= 1
 constexpr int kMaxRefineSteps = 81;       // regula-falsi steps per bracket
 constexpr double kFlatBracket = 1e-6;     // bracket narrower than this in the searched coordinate: bisect
 constexpr double kSearchTolerance = 1e-5; // relative error of a hit (absolute when the value is 0)
+// Pieces of the curve bounding the samples: a segment between two knots is halved while its
+// pieces keep this many samples, and no more than kMaxPieceLevels times.
+constexpr int kSamplesPerPiece = 4;
+constexpr int kMaxPieceLevels = 5;
+// A sample is the weighted sum (non-negative weights, summing to 1) of the four vertices of its
+// segment, summed in single precision: it differs from the exact curve by a few units in the last
+// place of the largest of them. The bounds are widened by far more than that.
+constexpr double kBoundPad = 1e-5;
+// Vertices up to half the largest float keep every partial sum of a sample finite.
+constexpr double kLargestBounded = double(std::numeric_limits<float>::max()) / 2.0;
+constexpr double kThird = 1.0 / 3.0;
+constexpr double kSixth = 1.0 / 6.0;
 
 float coordinate(const TVertex& p, bool searchY)
 {
     return searchY ? p.Y : p.X;
+}
+
+// Segment d of the curve (u from d + 1 to d + 2, vertices d..d+3) as a cubic Bezier curve over
+// s = u - d - 1: the control points.
+std::array<double, 4> bezierPoints(double v0, double v1, double v2, double v3)
+{
+    return {(v0 + 4.0 * v1 + v2) * kSixth, (2.0 * v1 + v2) * kThird, (v1 + 2.0 * v2) * kThird,
+            (v1 + 4.0 * v2 + v3) * kSixth};
+}
+
+// How far a sample of a segment may lie outside the hull of the segment's control points.
+double boundPad(double v0, double v1, double v2, double v3)
+{
+    return kBoundPad * std::max(std::max(std::fabs(v0), std::fabs(v1)), std::max(std::fabs(v2), std::fabs(v3)))
+           + double(std::numeric_limits<float>::min());
+}
+
+// Appends the bounds of the 2^levels pieces of the cubic Bezier curve with control points b (over
+// equal parts of its parameter, in order): each piece lies in the hull of its own control points,
+// found by halving at the middle.
+template <class Append>
+void appendPieceBounds(const std::array<double, 4>& b, int levels, double pad, const Append& out)
+{
+    if (levels == 0) {
+        out(std::min(std::min(b[0], b[1]), std::min(b[2], b[3])) - pad,
+            std::max(std::max(b[0], b[1]), std::max(b[2], b[3])) + pad);
+        return;
+    }
+    const double l1 = (b[0] + b[1]) / 2.0;
+    const double m = (b[1] + b[2]) / 2.0;
+    const double r2 = (b[2] + b[3]) / 2.0;
+    const double l2 = (l1 + m) / 2.0;
+    const double r1 = (m + r2) / 2.0;
+    const double mid = (l2 + r1) / 2.0;
+    appendPieceBounds({b[0], l1, l2, mid}, levels - 1, pad, out);
+    appendPieceBounds({mid, r1, r2, b[3]}, levels - 1, pad, out);
 }
 
 int toCanvas(float v)
@@ -31,54 +81,134 @@ int toCanvas(float v)
 
 } // namespace
 
-const std::vector<TVertex>& TKeSpline::Samples() const
+const TVertex& TKeSpline::EvaluateSample(int i) const
 {
-    if (!FBuild)
-        Rebuild();
-    if (FSamples.empty()) {
+    static_assert(kSamples == kSearchSamples);
+    const auto k = std::size_t(i);
+    if (FSamples.empty())
         FSamples.resize(kSamples + 1);
-        for (int i = 0; i <= kSamples; ++i)
-            FSamples[std::size_t(i)] = Value(double(i) / kSamples);
-    }
-    return FSamples;
+    FSamples[k] = Value(double(i) / kSamples);
+    FSampleKnown.set(k);
+    FSearchCached = true;
+    return FSamples[k];
 }
 
 void TKeSpline::ClearSamples() const
 {
-    FSamples.clear();
-    for (TSampleRuns& r : FSampleRuns) {
-        r.built = false;
-        r.runs.clear();
+    // Called with every change of the points: nothing to do while no search has run since.
+    if (!FSearchCached)
+        return;
+    FSearchCached = false;
+    FSampleKnown.reset();
+    FPieceStart.clear();
+    for (TPieceIndex& index : FPieceIndex) {
+        index.built = false;
+        index.segments.clear();
+        index.runs.clear();
+        index.pieces.clear();
     }
 }
 
-const TKeSpline::TSampleRuns& TKeSpline::SampleRuns(bool searchY) const
+int TKeSpline::PieceLevels() const
 {
-    TSampleRuns& r = FSampleRuns[searchY ? 1 : 0];
-    if (r.built)
-        return r;
-    const std::vector<TVertex>& samples = Samples();
-    r.built = true;
-    r.runs.clear();
-    for (const TVertex& p : samples)
-        if (std::isnan(coordinate(p, searchY)))
-            return r; // no order to search by: every bracket is scanned
-    int i = 1;
-    while (i <= kSamples) {
-        const int first = i;
-        int direction = 0; // 0 while the run is flat so far
-        for (; i <= kSamples; ++i) {
-            const float a = coordinate(samples[std::size_t(i - 1)], searchY);
-            const float b = coordinate(samples[std::size_t(i)], searchY);
-            const int d = a < b ? 1 : (b < a ? -1 : 0);
-            if (d != 0 && direction != 0 && d != direction)
-                break;
-            if (d != 0)
-                direction = d;
-        }
-        r.runs.push_back(TSampleRun{first, i - 1, direction >= 0});
+    const int segments = FNoVertices - 1;
+    int levels = 0;
+    while (levels < kMaxPieceLevels && segments * (2 << levels) * kSamplesPerPiece <= kSamples)
+        ++levels;
+    return levels;
+}
+
+int TKeSpline::FindPieceStart(int p) const
+{
+    const int n = FNoVertices;
+    const int levels = FPieceLevels;
+    // Sample i lies on piece p or after it when its u - 1 (as Value computes u) is at least
+    // p / 2^levels; both sides are exact, and u never falls as i grows. The guess from the
+    // nominal u is moved to the first such sample.
+    const double edge = std::ldexp(double(p), -levels);
+    const auto onOrAfter = [&](int i) {
+        const double t = double(i) / kSamples;
+        return double(float(t * double(n - 1) + 1.0)) - 1.0 >= edge;
+    };
+    int i = std::clamp(int(std::ceil(edge * kSamples / double(n - 1))), 0, kSamples + 1);
+    while (i > 0 && onOrAfter(i - 1))
+        --i;
+    while (i <= kSamples && !onOrAfter(i))
+        ++i;
+    FPieceStart[std::size_t(p)] = std::int16_t(i);
+    return i;
+}
+
+TKeSpline::TPieceIndex& TKeSpline::BuildPieceIndex(bool searchY) const
+{
+    TPieceIndex& index = FPieceIndex[searchY ? 1 : 0];
+    index.built = true;
+    FSearchCached = true;
+    index.segments.clear();
+    index.runs.clear();
+    index.pieces.clear();
+    const int n = FNoVertices;
+    float TVertex::*const member = searchY ? &TVertex::Y : &TVertex::X;
+    const auto vertex = [&](int k) { return double(FVertexList[std::size_t(k)].*member); };
+    for (int k = 0; k <= n + 1; ++k)
+        if (!(std::fabs(vertex(k)) <= kLargestBounded))
+            return index;
+
+    const int levels = PieceLevels();
+    const auto segments = std::size_t(n - 1);
+    if (FPieceStart.empty()) {
+        FPieceLevels = levels;
+        FPieceStart.assign((segments << levels) + 1, -1);
+        FPieceStart.front() = 0;
+        FPieceStart.back() = kSamples + 1;
     }
-    return r;
+    index.pieces.resize(segments << levels);
+    index.segments.resize(segments);
+    double v0 = vertex(0), v1 = vertex(1), v2 = vertex(2);
+    for (std::size_t d = 0; d < segments; ++d) {
+        const double v3 = vertex(int(d) + 3);
+        const std::array<double, 4> b = bezierPoints(v0, v1, v2, v3);
+        // Twice the pad of the pieces: the halving may round a piece's bounds a little outwards.
+        const double pad = 2.0 * boundPad(v0, v1, v2, v3);
+        index.segments[d].bounds = TPieceBounds{std::min(std::min(b[0], b[1]), std::min(b[2], b[3])) - pad,
+                                                std::max(std::max(b[0], b[1]), std::max(b[2], b[3])) + pad};
+        v0 = v1;
+        v1 = v2;
+        v2 = v3;
+    }
+
+    // Cut the segments into runs along which both bounds never fall or both never rise.
+    int first = 0;
+    int direction = 0; // 0 while the run's bounds are equal so far
+    for (int d = 1; d <= int(segments); ++d) {
+        bool ends = d == int(segments);
+        if (!ends) {
+            const TPieceBounds& a = index.segments[std::size_t(d - 1)].bounds;
+            const TPieceBounds& b = index.segments[std::size_t(d)].bounds;
+            const bool up = a.lo <= b.lo && a.hi <= b.hi;
+            const bool down = a.lo >= b.lo && a.hi >= b.hi;
+            if (direction == 0 && up != down)
+                direction = up ? 1 : -1;
+            else if (direction == 0 ? !up : (direction > 0 ? !up : !down))
+                ends = true;
+        }
+        if (ends) {
+            index.runs.push_back(TSegmentRun{first, d - 1, direction >= 0});
+            first = d;
+            direction = 0;
+        }
+    }
+    return index;
+}
+
+void TKeSpline::SplitSegment(TPieceIndex& index, int d, bool searchY) const
+{
+    float TVertex::*const member = searchY ? &TVertex::Y : &TVertex::X;
+    const auto vertex = [&](int k) { return double(FVertexList[std::size_t(k)].*member); };
+    const double v0 = vertex(d), v1 = vertex(d + 1), v2 = vertex(d + 2), v3 = vertex(d + 3);
+    TPiece* out = index.pieces.data() + (std::size_t(d) << FPieceLevels);
+    appendPieceBounds(bezierPoints(v0, v1, v2, v3), FPieceLevels, boundPad(v0, v1, v2, v3),
+                      [&out](double lo, double hi) { (out++)->bounds = TPieceBounds{lo, hi}; });
 }
 
 bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
@@ -115,11 +245,10 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
         return Results.NumberOfHits > 0;
     }
 
-    const std::vector<TVertex>& samples = Samples();
     // Refines the crossing inside the bracket of samples i-1 and i when the value lies in it.
     const auto searchBracket = [&](int i) {
-        const TVertex& A = samples[std::size_t(i - 1)];
-        const TVertex& B = samples[std::size_t(i)];
+        const TVertex& A = Sample(i - 1);
+        const TVertex& B = Sample(i);
         const double a = coordinate(A, searchY);
         const double b = coordinate(B, searchY);
         const bool rising = a <= v && v <= b;
@@ -155,30 +284,84 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
         store(t);
     };
 
-    // The brackets holding the value, in the order of the samples: along a run that never falls
-    // they are those from the first sample at or above the value on while the bracket starts at
-    // or below it (mirrored for a run that never rises), found by bisection.
-    const TSampleRuns& index = SampleRuns(searchY);
+    TPieceIndex& index = PieceIndex(searchY);
     if (index.runs.empty()) {
         for (int i = 1; i <= kSamples; ++i)
             searchBracket(i);
         return Results.NumberOfHits > 0;
     }
-    if (std::isnan(v))
-        return false;
-    const auto at = [&](int i) { return double(coordinate(samples[std::size_t(i)], searchY)); };
-    for (const TSampleRun& run : index.runs) {
+    // A bracket can hold the value only when the value lies within the bounds of a piece that the
+    // bracket's samples reach: the bounds of consecutive pieces overlap, so together they cover
+    // everything between the two samples. Only those brackets are searched (in the order of the
+    // samples, each once), and only their samples are evaluated. A piece holding the value lies
+    // in a segment holding it; along a run the segments holding the value follow one another and
+    // are found by bisection.
+    const int perSegment = 1 << FPieceLevels;
+    const auto at = [&](int i) { return double(coordinate(Sample(i), searchY)); };
+    int next = 1; // brackets before this one are done
+    for (const TSegmentRun& run : index.runs) {
         int lo = run.first;
         int hi = run.last + 1;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
-            if (run.rising ? at(mid) < v : at(mid) > v)
+            const TPieceBounds& m = index.segments[std::size_t(mid)].bounds;
+            if (run.rising ? m.hi < v : m.lo > v)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        for (int i = lo; i <= run.last && (run.rising ? at(i - 1) <= v : at(i - 1) >= v); ++i)
-            searchBracket(i);
+        for (int d = lo; d <= run.last; ++d) {
+            TSegment& segment = index.segments[std::size_t(d)];
+            if (run.rising ? !(segment.bounds.lo <= v) : !(segment.bounds.hi >= v))
+                break;
+            if (!segment.split) {
+                SplitSegment(index, d, searchY);
+                segment.split = true;
+            }
+            for (int p = d * perSegment; p < (d + 1) * perSegment; ++p) {
+                TPiece& piece = index.pieces[std::size_t(p)];
+                if (!(piece.bounds.lo <= v && v <= piece.bounds.hi))
+                    continue;
+                // The brackets reaching piece p: from the one ending at its first sample to the
+                // one starting at its last.
+                const int first = std::max(PieceStart(p), 1);
+                const int last = std::min(PieceStart(p + 1), kSamples);
+                const int from = std::max(next, first);
+                if (piece.order == TSampleOrder::Rising || piece.order == TSampleOrder::Falling) {
+                    // Along samples that never fall the brackets holding the value are those from
+                    // the first sample at or above it on while the bracket starts at or below it
+                    // (mirrored for samples that never rise).
+                    const bool rising = piece.order == TSampleOrder::Rising;
+                    const auto known = [&](int i) { return double(coordinate(FSamples[std::size_t(i)], searchY)); };
+                    int l = from;
+                    int h = last + 1;
+                    while (l < h) {
+                        const int mid = l + (h - l) / 2;
+                        if (rising ? known(mid) < v : known(mid) > v)
+                            l = mid + 1;
+                        else
+                            h = mid;
+                    }
+                    for (int i = l; i <= last && (rising ? known(i - 1) <= v : known(i - 1) >= v); ++i)
+                        searchBracket(i);
+                } else {
+                    for (int i = from; i <= last; ++i)
+                        searchBracket(i);
+                    // Every sample of these brackets is known now (those before from were
+                    // evaluated for the brackets already searched).
+                    if (piece.order == TSampleOrder::Unknown) {
+                        bool up = true;
+                        bool down = true;
+                        for (int i = first; i <= last; ++i) {
+                            up = up && at(i - 1) <= at(i);
+                            down = down && at(i - 1) >= at(i);
+                        }
+                        piece.order = up ? TSampleOrder::Rising : (down ? TSampleOrder::Falling : TSampleOrder::Mixed);
+                    }
+                }
+                next = std::max(next, last + 1);
+            }
+        }
     }
     return Results.NumberOfHits > 0;
 }

@@ -316,6 +316,145 @@ TEST(KeSpline, SearchOverTurningCurveFindsEveryBracket)
     }
 }
 
+namespace {
+
+// Checks the hits of every KnownX / KnownY over the given values against a plain scan of the 150
+// brackets of samples Value(i / 150): every bracket whose samples enclose the value has a hit
+// inside it (a hit may serve the next bracket too when the value is met at their common sample),
+// every hit lies in such a bracket, carries the value exactly, and the hits are in ascending order.
+// With finiteOnly only the brackets between finite samples need a hit of their own, and hits that
+// are not a number (from a bracket with an infinite end) are passed over; a value held by any
+// bracket, also one with an infinite end, is still found.
+void expectPlainScanHits(const TKeSpline& s, bool searchY, const std::vector<float>& values, const std::string& what,
+                         bool finiteOnly = false)
+{
+    std::vector<float> samples;
+    for (int i = 0; i <= 150; ++i) {
+        const TVertex p = s.Value(i / 150.0);
+        samples.push_back(searchY ? p.Y : p.X);
+    }
+    const auto inBracket = [](float t, int i) {
+        return float((i - 1) / 150.0) - 1e-6f <= t && t <= float(i / 150.0) + 1e-6f;
+    };
+    for (const float v : values) {
+        std::vector<int> holding, needHit;
+        for (int i = 1; i <= 150; ++i) {
+            const float a = samples[std::size_t(i - 1)], b = samples[std::size_t(i)];
+            if (std::min(a, b) <= v && v <= std::max(a, b)) {
+                holding.push_back(i);
+                if (!finiteOnly || (std::isfinite(a) && std::isfinite(b)))
+                    needHit.push_back(i);
+            }
+        }
+        T2DResults r;
+        const bool found = searchY ? s.KnownY(v, r) : s.KnownX(v, r);
+        const std::string tag = what + (searchY ? " Y " : " X ") + std::to_string(v);
+        ASSERT_EQ(found, r.NumberOfHits > 0) << tag;
+        ASSERT_EQ(found, !holding.empty()) << tag;
+        for (const int i : needHit) {
+            bool hit = false;
+            for (int h = 0; h < r.NumberOfHits; ++h)
+                hit = hit || inBracket(r.Parameter[std::size_t(h)], i);
+            EXPECT_TRUE(hit) << tag << ": no hit in bracket " << i;
+        }
+        for (int h = 0; h < r.NumberOfHits; ++h) {
+            const auto k = std::size_t(h);
+            if (finiteOnly && std::isnan(r.Parameter[k]))
+                continue;
+            EXPECT_TRUE(std::any_of(holding.begin(), holding.end(), [&](int i) { return inBracket(r.Parameter[k], i); }))
+                << tag << ": hit " << h << " at " << r.Parameter[k];
+            EXPECT_EQ(searchY ? r.Point[k].Y : r.Point[k].X, v) << tag;
+            if (h > 0 && !std::isnan(r.Parameter[k - 1])) {
+                EXPECT_LT(r.Parameter[k - 1], r.Parameter[k]) << tag;
+            }
+        }
+    }
+}
+
+// The values that stress a search: every sample exactly and its float neighbours (a sample at a
+// knot is summed from other vertices than the one before it; a sample at a turn is the edge of
+// the range), the vertices and points, and an even spread over a little more than the range.
+std::vector<float> stressValues(const TKeSpline& s, bool searchY)
+{
+    std::vector<float> values;
+    float lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i <= 150; ++i) {
+        const TVertex p = s.Value(i / 150.0);
+        const float c = searchY ? p.Y : p.X;
+        values.insert(values.end(), {c, std::nextafter(c, -INFINITY), std::nextafter(c, INFINITY)});
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+    }
+    for (int k = 0; k <= s.NumberOfVertices() + 1; ++k)
+        values.push_back(searchY ? s.Vertex(k).Y : s.Vertex(k).X);
+    for (int k = 1; k <= s.NumberOfPoints(); ++k)
+        values.push_back(searchY ? s.PointY(k) : s.PointX(k));
+    for (int k = -2; k <= 42; ++k)
+        values.push_back(float(lo + (double(hi) - lo) * k / 40.0));
+    return values;
+}
+
+} // namespace
+
+TEST(KeSpline, SearchFindsEveryBracketOfAPlainScan)
+{
+    struct Case {
+        const char* what;
+        std::vector<TVertex> points;
+        std::vector<int> knuckles;
+    };
+    std::vector<Case> cases = {
+        // 11 points: the knots fall on every 15th sample.
+        {"fan", {}, {}},
+        // 4 points: 50 samples to a segment.
+        {"hump", {{0, 0}, {1, 3}, {2, 3}, {3, 0}}, {}},
+        {"zigzag", {{0, 0}, {20, 1}, {2, 2}, {18, 3}, {4, 4}, {16, 5}}, {}},
+        {"knuckles", {{0, 0}, {100, 100}, {200, 200}, {300, 100}, {400, 0}, {500, 50}}, {3, 5}},
+        {"flat stretches", {{0, 5}, {1, 5}, {2, 5}, {3, 7}, {3, 7}, {3, 7}, {4, 7}, {5, 2}, {6, 2}}, {}},
+        // Large values with small steps: the rounding of a sample is a fair part of a step.
+        {"offset", {{100000.0f, -100000.0f}, {100000.5f, -100000.25f}, {100001.0f, -100000.0f}, {100001.5f, -99999.75f}, {100002.0f, -100000.0f}}, {}},
+        {"tiny", {{1e-30f, -2e-30f}, {3e-30f, 5e-30f}, {2e-30f, 1e-29f}, {6e-30f, 0}, {7e-30f, -1e-30f}}, {}},
+    };
+    for (int i = 0; i <= 10; ++i) {
+        const double r = i / 10.0;
+        cases[0].points.push_back({float(6000.0 * r), float(1200.0 * (1.0 - r * r))});
+    }
+    // More vertices than samples: some segments hold no sample at all.
+    Case many{"many", {}, {}};
+    for (int i = 0; i < 70; ++i)
+        many.points.push_back({float(i), float((i * 37) % 11)});
+    for (int i = 3; i < 68; i += 3)
+        many.knuckles.push_back(i);
+    cases.push_back(many);
+
+    for (const Case& c : cases) {
+        TKeSpline s = splineOf(c.points);
+        for (const int k : c.knuckles)
+            s.SetKnuckle(k, true);
+        for (const bool searchY : {false, true})
+            expectPlainScanHits(s, searchY, stressValues(s, searchY), c.what);
+    }
+}
+
+// Vertices that are not finite numbers, or so large that a sample may overflow, next to finite
+// ones: the brackets between finite samples are all found, in either coordinate, also when the
+// points themselves overflow the solved vertices.
+TEST(KeSpline, SearchBesideNonFiniteOrHugeVertices)
+{
+    for (const float bad : {INFINITY, -INFINITY, NAN, 3.0e38f, -2.0e38f}) {
+        TKeSpline s = splineOf({{0, 0}, {1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 5}, {6, 4}, {7, 6}});
+        const int n = s.NumberOfVertices();
+        s.SetVertex(n + 1, TVertex{bad, s.Vertex(n + 1).Y});
+        s.SetVertex(4, TVertex{s.Vertex(4).X, bad});
+        s.SetVertex(1, TVertex{-bad, s.Vertex(1).Y});
+        for (const bool searchY : {false, true})
+            expectPlainScanHits(s, searchY, stressValues(s, searchY), "bad vertex " + std::to_string(bad), true);
+    }
+    const TKeSpline huge = splineOf({{0, 0}, {1, 3e38f}, {2, -3e38f}, {3, 3e38f}, {4, 0}, {5, 1}, {6, 2}});
+    for (const bool searchY : {false, true})
+        expectPlainScanHits(huge, searchY, stressValues(huge, searchY), "huge points", true);
+}
+
 // Five points with a knuckle on the middle one: seven vertices, the curve passes the point with a
 // corner. Next to the corner the curve runs towards the solved neighbour vertices, which lie on
 // the lines to the neighbouring points: (100, 100) on the left, (300, 100) on the right.
