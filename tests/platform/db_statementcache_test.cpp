@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace fs::db;
 
@@ -203,7 +204,7 @@ TEST(DbConditionLiterals, WholeNumbersAfterComparisonsBecomeParameters)
         const char* sql;
         const char* expected;
         QStringList values;
-        QList<bool> integers;
+        std::vector<bool> integers;
     };
     const Case cases[] = {
         {"SELECT * FROM T WHERE VarID=781", "SELECT * FROM T WHERE VarID=?1", {u8("781")}, {true}},
@@ -221,10 +222,13 @@ TEST(DbConditionLiterals, WholeNumbersAfterComparisonsBecomeParameters)
         QList<bool> integers{false};
         EXPECT_EQ(parameterizeConditionLiterals(u8(c.sql), values, &integers), u8(c.expected));
         EXPECT_EQ(values, c.values);
-        EXPECT_EQ(integers, c.integers);
+        // (Compared as a standard vector: Qt's comparison of two empty bool lists trips the
+        // undefined-behaviour checker.)
+        EXPECT_EQ(std::vector<bool>(integers.begin(), integers.end()), c.integers);
         // Without the integer list only texts become parameters.
         QStringList texts;
-        EXPECT_EQ(parameterizeConditionLiterals(u8(c.sql), texts).contains(u8("?2")), c.values.size() > 1 && !c.integers.value(1));
+        EXPECT_EQ(parameterizeConditionLiterals(u8(c.sql), texts).contains(u8("?2")),
+                  c.values.size() > 1 && !c.integers.at(1));
     }
 }
 
