@@ -222,6 +222,7 @@ void TKesvan::AddFanLawPoints(const TDLData& dl, TKeCurve& C, const TFanLawSpeed
     const TMotorDaten& motor = SelMotor();
     // Speed correction of the power (1 when the catalogue gives none).
     const double x = dl.fxFact0 + dl.fxFact1 * S.nPower + dl.fxFact2 * S.nPower * S.nPower;
+    const double D5 = std::pow(D, 5);
     if (State.samplesOf != &dl) {
         State.samplesOf = &dl;
         State.samples.assign(kFanLawIntervals + 1, std::nullopt);
@@ -256,7 +257,7 @@ void TKesvan::AddFanLawPoints(const TDLData& dl, TKeCurve& C, const TFanLawSpeed
 
         if (sample->hasLambda) {
             const double lambda = sample->lambda;
-            double P = lambda * rho / 8.0 * kPi4 * std::pow(D, 5) * ns * ns * ns;
+            double P = lambda * rho / 8.0 * kPi4 * D5 * ns * ns * ns;
             P = DensityScale(rho, P) * fVolFactor / kWattsPerKilowatt;
             if (x > 0.0)
                 P *= x;

@@ -202,6 +202,8 @@ void TVariante::CalcNominalErP(TKesvan& K)
 
     if (n > 0.0) {
         const double ns = n / 60.0; // 1/s
+        const double pi4 = std::pow(kPi, 4);
+        const double D5 = std::pow(D, 5);
         double P = 0.0;
         for (int s = 0; s <= 25; ++s) {
             const TVertex fp = dl.DLCurve.pres.Value(0.04 * s);
@@ -218,7 +220,7 @@ void TVariante::CalcNominalErP(TKesvan& K)
             curve.pres_Tot.AddPoint({ float(V), float(p + dpDyn) });
             curve.N.AddPoint({ float(V), float(n) });
             if (const auto lambda = yAtX(dl.DLCurve.pow, phi)) {
-                P = *lambda * (rho / 8.0) * std::pow(kPi, 4) * std::pow(D, 5) * ns * ns * ns;
+                P = *lambda * (rho / 8.0) * pi4 * D5 * ns * ns * ns;
                 P = K.DensityScale(rho, P) * K.VolFactor() / kWattsPerKilowatt;
                 const double x = dl.fxFact1 * n + dl.fxFact0 + n * n * dl.fxFact2;
                 if (x > 0.0)
