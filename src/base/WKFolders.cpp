@@ -2,6 +2,7 @@
 
 #include "base/WKPath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,15 +123,36 @@ QString ForceFolderPath(const QString& base, const QString& relative, bool clear
     return result;
 }
 
+namespace {
+
+// True when folder is the program's folder or a folder above it ("/" included): deleting it would
+// delete the program itself.
+bool holdsProgramFolder(const QFileInfo& folder)
+{
+    const QString target = folder.canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    if (target == QStringLiteral("/"))
+        return true;
+    const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    return !program.isEmpty() && (program == target || program.startsWith(target + QLatin1Char('/')));
+}
+
+} // namespace
+
 bool DeleteFolder(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.trimmed().isEmpty())
         return false;
     const QString p = ExcludeTrailingPathDelimiter(path);
     const QFileInfo fi(p);
+    // A link is refused: what it points to may be anywhere. Links met inside the tree are removed
+    // themselves, never followed.
     if (fi.isSymLink())
-        return QFile::remove(p);
+        return false;
     if (!fi.exists())
+        return false;
+    if (fi.isDir() && holdsProgramFolder(fi))
         return false;
     if (fi.isDir())
         return QDir(p).removeRecursively();

@@ -31,8 +31,10 @@ void GetFolderEntries(const QString& folder, bool folders, bool files, QStringLi
 QString ForceFolderPath(const QString& base, const QString& relative, bool clear);
 
 /// Deletes a folder with everything below it, or a single file, without asking and without undo.
-/// A symbolic link is removed itself; its target is never touched. True when the path is gone;
-/// false when it did not exist or something could not be deleted.
+/// Refused (false, nothing deleted): an empty path, a symbolic link, "/" and the program's own
+/// folder or a folder above it. Links inside the tree are removed themselves; their targets are
+/// never touched. True when the path is gone; false when it did not exist or something could not
+/// be deleted.
 bool DeleteFolder(const QString& path);
 
 /// Deletes every entry that GetFolderEntries lists for folder (its plain subfolders and files).

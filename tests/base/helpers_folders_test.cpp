@@ -155,6 +155,22 @@ TEST_F(Folders, DeleteFolderRemovesTreesButNeverFollowsLinks)
     EXPECT_FALSE(QFileInfo::exists(path("single.txt")));
 }
 
+TEST_F(Folders, DeleteFolderRefusesPathsThatWouldTakeTooMuch)
+{
+    // A link to a folder is refused as a whole: neither the link nor its target go.
+    touch(path("target/keep.txt"));
+    ASSERT_TRUE(QFile::link(path("target"), path("linked")));
+    EXPECT_FALSE(DeleteFolder(path("linked")));
+    EXPECT_TRUE(QFileInfo(path("linked")).isSymLink());
+    EXPECT_TRUE(QFile::exists(path("target/keep.txt")));
+    // Empty and blank paths, the root and the folder of the running program (and above it).
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString& refused : {QString(), QStringLiteral("  "), QStringLiteral("/"), QStringLiteral("//"), program,
+                                   program + QStringLiteral("/"), QFileInfo(program).absolutePath()})
+        EXPECT_FALSE(DeleteFolder(refused)) << refused.toStdString();
+    EXPECT_TRUE(QFileInfo(program).isDir());
+}
+
 TEST_F(Folders, WriteTestLeavesNothingAndRemovesAStaleFile)
 {
     EXPECT_TRUE(CanWriteToFolder(dir_.path()));
