@@ -11,6 +11,7 @@ FS_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core zip unzip python3 curl valgrind
   clang libclang-rt-14-dev
+  xvfb xauth
 )
 
 fs_install_missing() {

@@ -3,6 +3,7 @@
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
+#include "samplegen/ProgramFiles.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/TextDatabases.h"
 
@@ -148,6 +149,8 @@ bool generateSampleData(const SampleOptions& options, QString* error)
                              cats, accs, error))
         return false;
     if (!writeFile(QDir(source).filePath(QStringLiteral("Splash_Screen.png")), splashPicture(500, 200), error))
+        return false;
+    if (!writeProgramFiles(options.folder, error))
         return false;
     return writeFile(root.filePath(QString::fromUtf8(config::kFileName)), configText(), error);
 }
