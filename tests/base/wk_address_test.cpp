@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,12 @@ struct QuickCase {
     TAddress address;
     const char* expected;
 };
+
+void PrintTo(const QuickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class AddressQuickLine : public ::testing::TestWithParam<QuickCase> {};
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -141,6 +142,12 @@ struct TypedCase {
     double asFloat;    // with default -1
     int asBool;        // with default false / true: 0 false, 1 true, -1 the default
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class WKIniFileTyped : public ::testing::TestWithParam<TypedCase> {};
 
