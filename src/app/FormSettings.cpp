@@ -105,7 +105,7 @@ TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget
     const QString sep = QRegularExpression::escape(QString(GetDecimalSeparator()));
     EditDensity->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^[0-9]*(%1[0-9]*)?$").arg(sep)), EditDensity));
-    densityHint_ = new QLabel(QStringLiteral("%1 … %2 kg/m³").arg(fs::floatToStr(kMinAirDensity),
+    densityHint_ = new QLabel(QStringLiteral("erlaubt: %1 … %2 kg/m³").arg(fs::floatToStr(kMinAirDensity),
                                                                   fs::floatToStr(kMaxAirDensity)));
     densityHint_->setStyleSheet(QStringLiteral("color: #c00000"));
     densityHint_->hide();

@@ -121,9 +121,11 @@ void TFormSplash::layoutParts()
 {
     Image1->setGeometry(0, 0, width(), baseHeight_);
     CircProgress->move(5, baseHeight_ - kProgressSide - 10);
-    CircSubProgress->move(5 + kProgressSide + 10, CircProgress->y());
-    RefLabel_State->setGeometry(CircSubProgress->x() + kProgressSide + 10, CircProgress->y(),
-                                std::max(0, width() - CircSubProgress->x() - kProgressSide - 20), kProgressSide);
+    // The second progress sits at the right edge, the info text between the two.
+    CircSubProgress->move(width() - kProgressSide - 5, CircProgress->y());
+    RefLabel_State->setGeometry(CircProgress->x() + kProgressSide + 10, CircProgress->y(),
+                                std::max(0, CircSubProgress->x() - CircProgress->x() - 2 * kProgressSide - 20),
+                                kProgressSide);
     if (ImageTemp->isVisible())
         ImageTemp->setGeometry(0, baseHeight_, width(), height() - baseHeight_);
     showPicture(picture_);
