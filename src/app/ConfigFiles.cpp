@@ -80,12 +80,15 @@ TSettingsRead ReadSettingsFile(const QString& appFolder, TAppSettings& settings,
     if (QFileInfo::exists(oldPath))
         RenameNoReplace(oldPath, path); // with a current file present the old one stays
 
-    if (!QFileInfo::exists(path)) {
+    // When the old file could not be renamed and there is no current one, its settings are still
+    // read, so that the next write carries them over instead of the defaults.
+    const QString source = QFileInfo::exists(path) ? path : oldPath;
+    if (!QFileInfo::exists(source)) {
         SetDefaultSettings(settings);
         return TSettingsRead::Defaults;
     }
     TWKIniFile ini;
-    if (!ini.Load(path, errorText)) {
+    if (!ini.Load(source, errorText)) {
         SetDefaultSettings(settings);
         return TSettingsRead::Failed;
     }

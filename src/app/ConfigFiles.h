@@ -75,7 +75,8 @@ enum class TSettingsRead {
 };
 
 /// Reads "Zorvex.ini" from appFolder into settings. First an old "Tarnivo.ini" is renamed to
-/// "Zorvex.ini" unless that exists (then the old file stays). Without a settings file the
+/// "Zorvex.ini" unless that exists (then the old file stays); should the rename fail while no
+/// "Zorvex.ini" exists, the old file is read in its place. Without a settings file the
 /// defaults apply. An [Address] section is read key by key (missing keys give empty fields); no
 /// such section clears the address. Section and key names are found in any letter case. A sound
 /// unit other than 0 or 1 is clamped to them; an air density outside 0.5 .. 2.0 kg/m³, or one that

@@ -253,6 +253,17 @@ TEST_F(ConfigFiles, OldSettingsFileIsTakenOverOnlyWhenNoCurrentOneExists)
     EXPECT_EQ(readFile(path(kSettingsFileName)), QByteArray("[Address]\nCompany=Neu\n"));
 }
 
+TEST_F(ConfigFiles, OldSettingsFileThatCannotBeRenamedIsStillRead)
+{
+    // A dangling link holds the current name: the rename is refused and there is no current file.
+    writeFile(path(kOldSettingsFileName), "[Address]\nCompany=Alt\n");
+    ASSERT_TRUE(QFile::link(path("nowhere"), path(kSettingsFileName)));
+    TAppSettings s;
+    EXPECT_EQ(ReadSettingsFile(folder(), s), TSettingsRead::Read);
+    EXPECT_EQ(s.Address.Firma, u8("Alt"));
+    EXPECT_EQ(readFile(path(kOldSettingsFileName)), QByteArray("[Address]\nCompany=Alt\n"));
+}
+
 TEST_F(ConfigFiles, RenameNoReplaceNeverReplaces)
 {
     writeFile(path("a"), "A");
