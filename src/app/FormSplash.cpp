@@ -1,0 +1,342 @@
+#include "app/FormSplash.h"
+
+#include "base/WKPath.h"
+#include "base/WKZip.h"
+#include "base/widgets/WKCircularProgress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class QtSplashTimer : public TSplashTimer {
+public:
+    QtSplashTimer()
+    {
+        timer_.setSingleShot(true);
+    }
+    void Start(int ms, std::function<void()> onTimeout) override
+    {
+        QObject::disconnect(connection_);
+        connection_ = QObject::connect(&timer_, &QTimer::timeout, std::move(onTimeout));
+        timer_.start(ms);
+    }
+    void Stop() override
+    {
+        timer_.stop();
+    }
+
+private:
+    QTimer timer_;
+    QMetaObject::Connection connection_;
+};
+
+constexpr int kBaseWidth = 496;
+constexpr int kProgressSide = 50;
+
+QString wholeNumber(double v)
+{
+    return QString::number(std::lround(v));
+}
+
+} // namespace
+
+std::unique_ptr<TSplashTimer> MakeQtSplashTimer()
+{
+    return std::make_unique<QtSplashTimer>();
+}
+
+TFormSplash::TFormSplash(const QString& appFolder, std::unique_ptr<TSplashTimer> timer, const QString& title,
+                         QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), appFolder_(appFolder), title_(title),
+      timer_(timer ? std::move(timer) : MakeQtSplashTimer())
+{
+    setObjectName(QStringLiteral("FormSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(kBaseWidth, baseHeight_);
+
+    Image1 = new QLabel(this);
+    Image1->setAlignment(Qt::AlignCenter);
+    ImageTemp = new QLabel(this);
+    ImageTemp->setAlignment(Qt::AlignCenter);
+    ImageTemp->hide();
+    RefLabel_State = new QLabel(this);
+    RefLabel_State->setTextFormat(Qt::RichText);
+    RefLabel_State->setWordWrap(true);
+
+    CircProgress = new TWKCircularProgress(this);
+    CircProgress->resize(kProgressSide, kProgressSide);
+    CircProgress->SetDigitsPointSize(10);
+    CircSubProgress = new TWKCircularProgress(this);
+    CircSubProgress->resize(kProgressSide, kProgressSide);
+    CircSubProgress->SetDigitsPointSize(10);
+    CircSubProgress->hide();
+    // The round progress draws its digits with a percent sign; the plain number sits on top of it.
+    plainDigits_ = new QLabel(CircProgress);
+    plainSubDigits_ = new QLabel(CircSubProgress);
+    for (QLabel* l : {plainDigits_, plainSubDigits_}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->resize(kProgressSide, kProgressSide);
+        l->hide();
+    }
+    layoutParts();
+
+    loadStartPicture();
+    timer_->Start(kMinimumShowMs, [this] { Timer1Timer(); });
+}
+
+TFormSplash::~TFormSplash()
+{
+    timer_->Stop();
+}
+
+void TFormSplash::ApplyProgramStyle()
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x30, 0x33, 0x34));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    baseHeight_ = 200;
+    resize(kBaseWidth, baseHeight_);
+    for (TWKCircularProgress* p : {CircProgress, CircSubProgress}) {
+        p->SetColors(Qt::white, Qt::white);
+        QPalette pp = p->palette();
+        pp.setColor(QPalette::WindowText, Qt::white);
+        p->setPalette(pp);
+    }
+    layoutParts();
+    CircProgress->move(5, 140);
+}
+
+void TFormSplash::layoutParts()
+{
+    Image1->setGeometry(0, 0, width(), baseHeight_);
+    CircProgress->move(5, baseHeight_ - kProgressSide - 10);
+    // The second progress sits at the right edge, the info text between the two.
+    CircSubProgress->move(width() - kProgressSide - 5, CircProgress->y());
+    RefLabel_State->setGeometry(CircProgress->x() + kProgressSide + 10, CircProgress->y(),
+                                std::max(0, CircSubProgress->x() - CircProgress->x() - 2 * kProgressSide - 20),
+                                kProgressSide);
+    if (ImageTemp->isVisible())
+        ImageTemp->setGeometry(0, baseHeight_, width(), height() - baseHeight_);
+    showPicture(picture_);
+}
+
+void TFormSplash::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Image1->setGeometry(0, 0, width(), baseHeight_);
+    showPicture(picture_);
+}
+
+void TFormSplash::showPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    if (picture.isNull() || Image1->width() <= 0 || Image1->height() <= 0) {
+        Image1->clear();
+        return;
+    }
+    Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFormSplash::loadStartPicture()
+{
+    const QString archive = WKJoinPath(appFolder_, QStringLiteral("res.dat"));
+    if (appFolder_.isEmpty() || !QFileInfo::exists(archive))
+        return;
+    QString name = title_;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    name = QStringLiteral("Start_") + name + QStringLiteral(".jpg");
+    if (!WKIsSafeRelativePath(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        startPictureError_ = QStringLiteral("%1: the title gives no usable picture name").arg(name);
+        return;
+    }
+    // A private folder of our own (removed with everything in it when this scope ends), so that
+    // nothing a user keeps below the program folder is touched.
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        startPictureError_ = QStringLiteral("no temporary folder for %1: %2").arg(archive, temp.errorString());
+        return;
+    }
+    QString error;
+    if (UnzipAllFiles(archive, temp.path(), QString(), &error) < 0) {
+        startPictureError_ = error;
+        return;
+    }
+    QPixmap pic;
+    const QString file = QDir(temp.path()).filePath(name);
+    if (!QFileInfo::exists(file)) {
+        startPictureError_ = QStringLiteral("%1: holds no %2").arg(archive, name);
+        return;
+    }
+    if (!pic.load(file)) {
+        startPictureError_ = QStringLiteral("%1: %2 is no readable picture").arg(archive, name);
+        return;
+    }
+    startPicture_ = pic;
+    showPicture(pic);
+}
+
+void TFormSplash::SetSplashPic(const QString& relativePath)
+{
+    FSplashPic = relativePath;
+    QPixmap pic;
+    const QString file = WKJoinPath(appFolder_, relativePath);
+    if (!relativePath.isEmpty() && QFileInfo(file).isFile() && pic.load(file))
+        showPicture(pic);
+    else
+        showPicture(startPicture_);
+}
+
+void TFormSplash::SetTempPic(const QString& fileName)
+{
+    FTempPic = fileName;
+    QPixmap pic;
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile() && pic.load(fileName)) {
+        resize(width(), baseHeight_ + pic.height());
+        ImageTemp->setPixmap(pic);
+        ImageTemp->show();
+        ImageTemp->setGeometry(0, baseHeight_, width(), pic.height());
+    } else {
+        ImageTemp->clear();
+        ImageTemp->hide();
+        resize(width(), baseHeight_);
+    }
+}
+
+double TFormSplash::stepOf(double max)
+{
+    return 100.0 / (max > 0 ? max : 1.0);
+}
+
+void TFormSplash::showDigits(TWKCircularProgress* progress, QLabel* plainDigits, double position, bool asPercent)
+{
+    progress->SetPosition(position);
+    progress->SetShowDigits(asPercent);
+    plainDigits->setVisible(!asPercent);
+    plainDigits->setText(wholeNumber(position));
+}
+
+void TFormSplash::SetCircProgress(double max)
+{
+    fAsPercent = true;
+    MaxValue = max > 0 ? max : 1.0;
+    step_ = stepOf(max);
+    position_ = 0;
+    showDigits(CircProgress, plainDigits_, position_, fAsPercent);
+}
+
+void TFormSplash::NextStep(double pos)
+{
+    if (pos < 0)
+        position_ += step_;
+    else
+        position_ = fAsPercent ? pos * 100.0 / MaxValue : pos;
+    position_ = std::clamp(position_, 0.0, 100.0);
+    showDigits(CircProgress, plainDigits_, position_, fAsPercent);
+    CircProgress->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TFormSplash::NextStep(const QString& info, double pos)
+{
+    SetInfoText(info);
+    NextStep(pos);
+}
+
+void TFormSplash::SetInfoText(const QString& info)
+{
+    RefLabel_State->setText(info);
+}
+
+QString TFormSplash::InfoText() const
+{
+    return RefLabel_State->text();
+}
+
+void TFormSplash::SetAsPercent(bool on)
+{
+    fAsPercent = on;
+    showDigits(CircProgress, plainDigits_, position_, fAsPercent);
+}
+
+QString TFormSplash::DigitsText() const
+{
+    return fAsPercent ? CircProgress->DigitsText() : wholeNumber(position_);
+}
+
+void TFormSplash::SetCircSubProgress(double max)
+{
+    fSubAsPercent = true;
+    MaxSubValue = max > 0 ? max : 1.0;
+    subStep_ = stepOf(max);
+    subPosition_ = 0;
+    showDigits(CircSubProgress, plainSubDigits_, subPosition_, fSubAsPercent);
+    CircSubProgress->show();
+}
+
+void TFormSplash::HideSubProgress()
+{
+    CircSubProgress->hide();
+}
+
+void TFormSplash::NextSubStep(double pos)
+{
+    if (pos < 0)
+        subPosition_ += subStep_;
+    else
+        subPosition_ = fSubAsPercent ? pos * 100.0 / MaxSubValue : pos;
+    subPosition_ = std::clamp(subPosition_, 0.0, 100.0);
+    showDigits(CircSubProgress, plainSubDigits_, subPosition_, fSubAsPercent);
+    CircSubProgress->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TFormSplash::SetSubAsPercent(bool on)
+{
+    fSubAsPercent = on;
+    showDigits(CircSubProgress, plainSubDigits_, subPosition_, fSubAsPercent);
+}
+
+QString TFormSplash::SubDigitsText() const
+{
+    return fSubAsPercent ? CircSubProgress->DigitsText() : wholeNumber(subPosition_);
+}
+
+bool TFormSplash::SubProgressVisible() const
+{
+    return !CircSubProgress->isHidden();
+}
+
+void TFormSplash::SetInitializationDone(bool done)
+{
+    FInitializationDone = done;
+    close();
+}
+
+void TFormSplash::Timer1Timer()
+{
+    timerEnabled_ = false;
+    timer_->Stop();
+    close();
+}
+
+void TFormSplash::closeEvent(QCloseEvent* event)
+{
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    closed_ = true;
+    event->accept();
+    Q_EMIT Closed();
+}
