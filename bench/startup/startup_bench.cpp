@@ -1,0 +1,131 @@
+// The program's start-up on the largest sample catalogue (5,000 fan types), timed step by step:
+// from creating the main window to a usable window, offscreen. Each run starts from the
+// configuration files of a fresh installation, as a user's start would.
+//
+//   startup_bench [--catalogue <folder of a generated sample data set>] [--runs N]
+//
+// Without --catalogue the sample is generated into a temporary folder first (not timed).
+
+#include "app/FormMain.h"
+#include "base/WKFileAccess.h"
+#include "samplegen/SampleGen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The splash's steps mark the ends of the start-up's phases; the time of each is kept.
+class StepClock : public TSplashProgress {
+public:
+    explicit StepClock(QElapsedTimer& t) : timer(t) {}
+    void SetSteps(int) override {}
+    void Step() override { marks.push_back(double(timer.nsecsElapsed()) / 1e6); }
+    QElapsedTimer& timer;
+    std::vector<double> marks;
+};
+
+class NoDialogs : public TAppDialogs {
+public:
+    void Warning(QWidget*, const QString& t) override { std::fprintf(stderr, "warning: %s\n", qPrintable(t)); }
+    void Error(QWidget*, const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+    int AskUpdate(QWidget*) override { return 0; }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString folder;
+    int runs = 5;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--catalogue") && i + 1 < args.size())
+            folder = args[++i];
+        else if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: startup_bench [--catalogue <sample data folder>] [--runs N]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir generated;
+    if (folder.isEmpty()) {
+        QString error;
+        if (!generated.isValid()
+            || !fs::samplegen::generateSampleData({generated.path(), fs::samplegen::kLargeFanTypeCount, 1}, &error)) {
+            std::fprintf(stderr, "startup_bench: the sample could not be generated: %s\n", qPrintable(error));
+            return 1;
+        }
+        folder = generated.path();
+    }
+
+    // Phase ends: the splash steps of the start-up in order.
+    const char* const phases[] = {"window created, program folder checked",
+                                  "defaults, update state, connection settings",
+                                  "data folders, pictures unpacked",
+                                  "language objects loaded, data version read",
+                                  "update check",
+                                  "text databases opened",
+                                  "fan list loaded (5,000 types)",
+                                  "category page filled"};
+    std::map<std::string, std::vector<double>> times;
+    std::vector<double> totals, shown;
+    NoDialogs dialogs;
+    const TWKSystemFolderAccess access;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        StepClock clock(timer);
+        TFormMainOptions options;
+        options.AppFolder = folder + u'/';
+        options.Dialogs = &dialogs;
+        options.Splash = &clock;
+        options.FolderAccess = &access;
+        timer.start();
+        TFormMain window(options);
+        window.FormCreate();
+        const double created = double(timer.nsecsElapsed()) / 1e6;
+        window.show();
+        QCoreApplication::processEvents();
+        const double visible = double(timer.nsecsElapsed()) / 1e6;
+        if (window.StartUpOutcome().End != TStartUpEnd::Completed) {
+            std::fprintf(stderr, "startup_bench: the start-up did not complete: %s\n",
+                         qPrintable(window.StartUpOutcome().Error));
+            return 1;
+        }
+        double last = 0;
+        for (size_t i = 0; i < clock.marks.size() && i < std::size(phases); ++i) {
+            times[phases[i]].push_back(clock.marks[i] - last);
+            last = clock.marks[i];
+        }
+        times["settings read, viewer page, type list, units"].push_back(created - last);
+        totals.push_back(created);
+        shown.push_back(visible);
+        window.close();
+    }
+    std::printf("start-up on %s, %d runs, medians\n", qPrintable(folder), runs);
+    std::printf("%-48s %10s\n", "phase", "ms");
+    for (const char* p : phases)
+        std::printf("%-48s %10.1f\n", p, median(times[p]));
+    std::printf("%-48s %10.1f\n", "settings read, viewer page, type list, units", median(times["settings read, viewer page, type list, units"]));
+    const double total = median(shown);
+    std::printf("%-48s %10.1f\n", "start-up complete", median(totals));
+    std::printf("%-48s %10.1f   goal under 1500 ms: %s\n", "window shown and usable", total,
+                total < 1500.0 ? "meets goal" : "MISSES GOAL");
+    return 0;
+}

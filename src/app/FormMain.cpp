@@ -1,0 +1,279 @@
+#include "app/FormMain.h"
+
+#include "app/FormSettings.h"
+#include "base/WKADOCom.h"
+#include "base/WKAppInfo.h"
+#include "base/WKFileAccess.h"
+#include "base/WKFolders.h"
+#include "base/WKLanguage.h"
+#include "base/WKZip.h"
+#include "fancomp/ListOfFans.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Message boxes of the start-up over the main window.
+class MessageBoxDialogs : public TAppDialogs {
+public:
+    void Warning(QWidget* parent, const QString& text) override
+    {
+        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text);
+    }
+    void Error(QWidget* parent, const QString& text) override
+    {
+        QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
+    }
+    int AskUpdate(QWidget* parent) override
+    {
+        QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                        u"Eine neue Version ist verfügbar."_s, QMessageBox::NoButton, parent);
+        QPushButton* update = box.addButton(u"aktualisieren"_s, QMessageBox::AcceptRole);
+        box.addButton(u"später"_s, QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == update ? kUpdateDialogAccept : 0;
+    }
+};
+
+// Header buttons: dark panel colour and the pictures' size.
+constexpr int kHeaderHeight = 56;
+constexpr QSize kHeaderPictureSize(40, 40);
+
+} // namespace
+
+TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
+    : QMainWindow(parent)
+    , options_(std::move(options))
+    , app_(std::make_unique<TAppData>())
+    , appInfo_(std::make_unique<TWKAppInfo>())
+{
+    if (!options_.Dialogs) {
+        ownDialogs_ = std::make_unique<MessageBoxDialogs>();
+        options_.Dialogs = ownDialogs_.get();
+    }
+    if (!options_.Update) {
+        ownUpdate_ = std::make_unique<TStartUpUpdate>();
+        options_.Update = ownUpdate_.get();
+    }
+    app_->AppFolder = options_.AppFolder.isEmpty() ? appInfo_->AppDirectory() : options_.AppFolder;
+    if (!app_->AppFolder.endsWith(u'/'))
+        app_->AppFolder += u'/';
+    buildWindow();
+}
+
+TFormMain::~TFormMain()
+{
+    // The language objects are the program's; the main window ends their lifetime.
+    GlobalLanguage.reset();
+    GlobalLanguages.reset();
+}
+
+void TFormMain::FormCreate()
+{
+    outcome_ = RunStartUp(*this);
+    settingsAction_->setEnabled(outcome_.Completed);
+}
+
+QWidget* TFormMain::CurrentPage() const
+{
+    return pages_->currentWidget();
+}
+
+// ---- window -------------------------------------------------------------------------------------
+
+void TFormMain::buildWindow()
+{
+    setWindowTitle(u"KFX"_s);
+    resize(1350, 670);
+    setMinimumSize(1366 - 16, 729 - 59); // the client area of a 1366 × 729 frame
+
+    // Menu.
+    QMenu* file = menuBar()->addMenu(u"Datei"_s);
+    QAction* close = file->addAction(u"Schließen"_s);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    printAction_ = file->addAction(u"Datenblatt drucken"_s);
+    printAction_->setEnabled(false);
+    connect(printAction_, &QAction::triggered, this, &TFormMain::printClick);
+    settingsAction_ = menuBar()->addAction(u"Einstellungen"_s);
+    settingsAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    settingsAction_->setEnabled(false);
+    connect(settingsAction_, &QAction::triggered, this, &TFormMain::settingsClick);
+    QAction* about = menuBar()->addAction(u"?"_s);
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about, &QAction::triggered, this, &TFormMain::aboutClick);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header with the home and print buttons.
+    auto* header = new QWidget(central);
+    header->setObjectName(u"Header"_s);
+    header->setFixedHeight(kHeaderHeight);
+    header->setAutoFillBackground(true);
+    header->setStyleSheet(u"#Header { background-color: #303334; }"
+                          u" QToolButton { border: none; border-radius: 3px; padding: 2px; }"
+                          u" QToolButton:hover:enabled { background-color: #4a4e50; }"
+                          u" QToolButton:pressed { border: 1px solid #D9D9D9; }"_s);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(12, 6, 12, 6);
+    homeButton_ = new QToolButton(header);
+    homeButton_->setObjectName(u"ASP_HomePage"_s);
+    homeButton_->setToolTip(u"Startseite"_s);
+    homeButton_->setIconSize(kHeaderPictureSize);
+    connect(homeButton_, &QToolButton::clicked, this, &TFormMain::homePageClick);
+    printButton_ = new QToolButton(header);
+    printButton_->setObjectName(u"ASP_print"_s);
+    printButton_->setToolTip(u"Datenblatt drucken"_s);
+    printButton_->setIconSize(kHeaderPictureSize);
+    connect(printButton_, &QToolButton::clicked, this, &TFormMain::printClick);
+    headerRow->addWidget(homeButton_);
+    headerRow->addWidget(printButton_);
+    headerRow->addStretch(1);
+    column->addWidget(header);
+
+    // Page control: category page and fan page. Later parts of the program fill them.
+    pages_ = new QStackedWidget(central);
+    pages_->setObjectName(u"AdvPageControl1"_s);
+    selectionPage_ = new QWidget(pages_);
+    selectionPage_->setObjectName(u"ATS01_Selection"_s);
+    logoLeft_ = new QLabel(selectionPage_);
+    logoLeft_->setObjectName(u"Image1"_s);
+    logoRight_ = new QLabel(selectionPage_);
+    logoRight_->setObjectName(u"Image3"_s);
+    auto* tilesPlaceholder = new QLabel(u"Die Produktkategorien sind in dieser Version noch nicht verfügbar."_s,
+                                        selectionPage_);
+    tilesPlaceholder->setObjectName(u"TilesPlaceholder"_s);
+    tilesPlaceholder->setAlignment(Qt::AlignCenter);
+    auto* selectionColumn = new QVBoxLayout(selectionPage_);
+    selectionColumn->addSpacing(120);
+    selectionColumn->addWidget(tilesPlaceholder, 1);
+    fanPage_ = new QWidget(pages_);
+    fanPage_->setObjectName(u"ATS02_FanViewer"_s);
+    auto* viewerPlaceholder
+        = new QLabel(u"Die Ventilatorauswahl ist in dieser Version noch nicht verfügbar."_s, fanPage_);
+    viewerPlaceholder->setObjectName(u"ViewerPlaceholder"_s);
+    viewerPlaceholder->setAlignment(Qt::AlignCenter);
+    auto* fanColumn = new QVBoxLayout(fanPage_);
+    fanColumn->addWidget(viewerPlaceholder, 1);
+    pages_->addWidget(selectionPage_);
+    pages_->addWidget(fanPage_);
+    column->addWidget(pages_, 1);
+    setCentralWidget(central);
+
+    versionLabel_ = new QLabel(this);
+    versionLabel_->setObjectName(u"Label_ProgVersion"_s);
+    statusBar()->addPermanentWidget(versionLabel_);
+    EnablePrint(false);
+    setPanelPicture(homeButton_, u"home.png"_s, true);
+}
+
+QString TFormMain::PanelPictureName(const QString& fileName, bool enabled)
+{
+    if (enabled)
+        return fileName;
+    QString name = fileName;
+    const qsizetype at = name.indexOf(u".png"_s, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        name.replace(at, 4, u"_disable.png"_s);
+    return name;
+}
+
+void TFormMain::setPanelPicture(QToolButton* button, const QString& fileName, bool enabled)
+{
+    button->setEnabled(enabled);
+    const QString path = app_->ResFolder.isEmpty() ? QString() : app_->ResFolder + PanelPictureName(fileName, enabled);
+    const QPixmap picture(path);
+    // Without its picture the button still shows what it does.
+    if (picture.isNull()) {
+        button->setIcon(QIcon());
+        button->setText(button->toolTip());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setStyleSheet(u"color: white;"_s);
+    } else {
+        button->setIcon(QIcon(picture));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setStyleSheet(QString());
+    }
+}
+
+void TFormMain::EnablePrint(bool Value)
+{
+    // Printing needs a viewer with a selected fan.
+    const bool enabled = Value && HasViewer();
+    setPanelPicture(printButton_, u"print.png"_s, enabled);
+    if (printAction_)
+        printAction_->setEnabled(enabled);
+}
+
+bool TFormMain::PrintEnabled() const
+{
+    return printButton_->isEnabled();
+}
+
+void TFormMain::homePageClick()
+{
+    // The fan page only once the viewer shows a fan; otherwise the category page.
+    pages_->setCurrentWidget(selectionPage_);
+}
+
+void TFormMain::printClick()
+{
+    // The data sheet needs the viewer; the command is disabled while there is none.
+}
+
+void TFormMain::settingsClick()
+{
+    // The units reach the viewer through UpdateUnits once the dialog's OK took them over.
+    ExecuteSettingsDialog(this, app_->Settings, app_->LastSettingsPage, [this] { UpdateUnits(true); });
+}
+
+void TFormMain::aboutClick()
+{
+    QMessageBox::about(this, u"KFX"_s,
+                       u"KFX %1\nDaten: %2 %3"_s.arg(appInfo_->GetAppVersion(), app_->DataVersion, app_->DataDate));
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutLogos();
+}
+
+void TFormMain::layoutLogos()
+{
+    // The logos stand centred over a 550-pixel band of the category page.
+    if (!logoLeft_ || !selectionPage_)
+        return;
+    const int left = (selectionPage_->width() - 550) / 2;
+    logoLeft_->move(left, 10);
+    logoRight_->move(left + logoLeft_->width() - logoRight_->width(), 10);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    if (!closed_) {
+        closed_ = true;
+        RunShutDown(*this, outcome_.Completed);
+    }
+    event->accept();
+}

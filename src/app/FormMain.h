@@ -1,0 +1,177 @@
+#pragma once
+// The main window: header with the home and print buttons, the menu, the page control with the
+// category page and the fan page, and the version label. Its creation runs the whole start-up
+// (app/StartUp.h) and its close the shut-down; it owns the shared application data, the catalogue
+// holder, the text-database connections and the language objects' lifetime.
+
+#include "app/AuxiliaryKFX.h"
+#include "app/StartUp.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TWKADOCom;
+class TWKAppInfo;
+class TWKFolderAccess;
+
+/// The messages and questions of the start-up, behind an interface so that tests need no dialog.
+class TAppDialogs {
+public:
+    virtual ~TAppDialogs() = default;
+    virtual void Warning(QWidget* parent, const QString& text) = 0;
+    virtual void Error(QWidget* parent, const QString& text) = 0;
+    /// Asks whether to install a newer version; kUpdateDialogAccept means yes.
+    virtual int AskUpdate(QWidget* parent) = 0;
+};
+
+/// The splash's progress as the start-up drives it.
+class TSplashProgress {
+public:
+    virtual ~TSplashProgress() = default;
+    virtual void SetSteps(int steps) = 0;
+    virtual void Step() = 0;
+};
+
+/// The update server as the start-up uses it. The default answers that there is no newer version
+/// and no update can run.
+class TStartUpUpdate {
+public:
+    virtual ~TStartUpUpdate() = default;
+    virtual void Prepare(const TAppData&) {}
+    /// True when the start-up must end (the program is restarted by the update).
+    virtual bool Run(bool /*immediate*/, TAppData&) { return false; }
+    virtual bool NewVersionAvailable() { return false; }
+    virtual bool ForceUpdate() { return false; }
+    /// Removes an executable left behind by a self-replacement.
+    virtual void CheckForSelfReplacement(const QString& /*exePath*/) {}
+};
+
+struct TFormMainOptions {
+    /// Program folder with trailing "/"; empty: the folder of the executable.
+    QString AppFolder;
+    /// Write-access checks (null: the real ones).
+    const TWKFolderAccess* FolderAccess = nullptr;
+    /// Messages (null: message boxes).
+    TAppDialogs* Dialogs = nullptr;
+    TSplashProgress* Splash = nullptr;
+    /// Update server (null: none).
+    TStartUpUpdate* Update = nullptr;
+    /// Running instances of the program (null: counted from the process list).
+    std::function<int()> AppCount;
+};
+
+class TFormMain : public QMainWindow, private TStartUpServices {
+    Q_OBJECT
+public:
+    explicit TFormMain(TFormMainOptions options = {}, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    /// Runs the start-up; the window shows what was loaded whatever the outcome.
+    void FormCreate();
+    const TStartUpOutcome& StartUpOutcome() const { return outcome_; }
+    TAppData& AppData() { return *app_; }
+
+    /// Sets the sound unit texts for the sound unit setting and passes the units to the viewer.
+    void UpdateUnits(bool SetOP) override;
+    /// The print button's state; its picture follows ("print.png" or "print_disable.png").
+    void EnablePrint(bool Value);
+    bool PrintEnabled() const;
+
+    /// Name of a header picture in its enabled or disabled form: the first ".png" (any letter case)
+    /// becomes "_disable.png" when disabled.
+    static QString PanelPictureName(const QString& fileName, bool enabled);
+
+    // Pages of the page control.
+    QWidget* SelectionPage() const { return selectionPage_; }
+    QWidget* FanViewerPage() const { return fanPage_; }
+    QWidget* CurrentPage() const;
+    /// Whether a viewer exists: every command that needs one is disabled until then.
+    bool HasViewer() const { return false; }
+    QAction* SettingsAction() const { return settingsAction_; }
+    QLabel* VersionLabel() const { return versionLabel_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Window.
+    void buildWindow();
+    void setPanelPicture(QToolButton* button, const QString& fileName, bool enabled);
+    void homePageClick();
+    void printClick();
+    void settingsClick();
+    void aboutClick();
+    void layoutLogos();
+
+    // Start-up steps (app/StartUp.h).
+    QString AppFolder() const override { return app_->AppFolder; }
+    bool ProgramFolderWritable() override;
+    void HideDataFolders() override;
+    void ShowWarning(const QString& text) override;
+    void ShowError(const QString& text) override;
+    void ShowException(const QString& text) override;
+    void SplashSetSteps(int steps) override;
+    void SplashStep() override;
+    void InitDefaults() override;
+    void ReadUpdateInfo(bool& userUpdate) override;
+    void UnpackDataArchives() override;
+    void ReadConnectionConfig() override;
+    void CreateCatalogueHolder() override;
+    bool DataFileExists(const QString& name) override;
+    void PrepareWebUpdate() override;
+    bool RunUpdate(bool immediate) override;
+    bool NewVersionAvailable() override;
+    bool ForceUpdate() override;
+    int AppCount() override;
+    int AskUpdate() override;
+    void InitDataFolders() override;
+    void LoadLanguageObjects() override;
+    void ReadDataVersion() override;
+    void DeleteUpdateFolder() override;
+    void ConnectTextDatabases() override;
+    void LoadFanList() override;
+    void FillCategoryTiles() override;
+    void ReadSettingsFile() override;
+    void CreateFanViewer() override;
+    void LoadTypeList() override;
+    void CleanUpFiles() override;
+    void MoveOldConfig() override;
+    void ResetUpdateAttempts() override;
+    void CheckForSelfReplacement() override;
+    void DeleteObsoleteFiles() override;
+    void WriteSettingsFile() override;
+    void DisconnectTextDatabases() override;
+
+    TFormMainOptions options_;
+    std::unique_ptr<TAppData> app_;
+    std::unique_ptr<TWKAppInfo> appInfo_;
+    std::unique_ptr<TAppDialogs> ownDialogs_;
+    std::unique_ptr<TStartUpUpdate> ownUpdate_;
+    std::unique_ptr<TWKADOCom> kesvanCom_;
+    std::unique_ptr<TWKADOCom> txtSDesc_, txtTender_, txtBS_;
+    bool dbConnected_ = false;
+    TStartUpOutcome outcome_;
+    bool closed_ = false;
+    bool settingsUnreadable_ = false;
+    int updateID_ = 0;
+    QString wuUpdateFolder_;
+
+    // Widgets.
+    QToolButton* homeButton_ = nullptr;
+    QToolButton* printButton_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* selectionPage_ = nullptr;
+    QWidget* fanPage_ = nullptr;
+    QLabel* logoLeft_ = nullptr;
+    QLabel* logoRight_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QAction* settingsAction_ = nullptr;
+    QAction* printAction_ = nullptr;
+};

@@ -1,0 +1,60 @@
+// The main window's configuration steps: "DBConn.cfg", "Zorvex.cfg" and "Zorvex.ini".
+
+#include "app/FormMain.h"
+
+#include "app/ConfigFiles.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void TFormMain::ReadUpdateInfo(bool& userUpdate)
+{
+    TUpdateInfo info;
+    QString why;
+    if (!::ReadUpdateInfo(app_->AppFolder, info, &why))
+        qWarning("%s", qPrintable(why));
+    updateID_ = info.UpdateID;
+    userUpdate = info.UserUpdate;
+}
+
+void TFormMain::ReadConnectionConfig()
+{
+    TConnectionConfig config;
+    QString why;
+    if (!::ReadConnectionConfig(app_->AppFolder, config, &why))
+        qWarning("%s", qPrintable(why));
+    app_->DBProvider = config.Provider;
+    app_->CatalogPassword = config.CatalogPassword;
+    app_->ArchivePassword = config.ArchivePassword;
+}
+
+void TFormMain::ReadSettingsFile()
+{
+    QString why;
+    settingsUnreadable_ = ::ReadSettingsFile(app_->AppFolder, app_->Settings, &why) == TSettingsRead::Failed;
+    if (settingsUnreadable_)
+        ShowWarning(u"Die Einstellungen können nicht gelesen werden; es gelten die Voreinstellungen, und die Datei "
+                    u"wird beim Beenden nicht überschrieben.\n%1"_s.arg(why));
+}
+
+void TFormMain::WriteSettingsFile()
+{
+    // A settings file that could not be read is never replaced by the defaults.
+    if (settingsUnreadable_)
+        return;
+    QString why;
+    if (!::WriteSettingsFile(app_->AppFolder, app_->Settings, &why))
+        options_.Dialogs->Error(this, u"Die Einstellungen konnten nicht gespeichert werden.\n%1"_s.arg(why));
+}
+
+void TFormMain::MoveOldConfig()
+{
+    RenameNoReplace(app_->AppFolder + QString::fromLatin1(kOldUpdateInfoFileName),
+                    app_->AppFolder + QString::fromLatin1(kUpdateInfoFileName));
+}
+
+void TFormMain::ResetUpdateAttempts()
+{
+    QString why;
+    if (!WriteUpdateID(app_->AppFolder, 0, &why))
+        qWarning("%s", qPrintable(why));
+}

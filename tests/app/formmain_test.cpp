@@ -1,0 +1,173 @@
+// The main window on the small sample data set, offscreen: the completed start-up, its pages and
+// disabled commands, and what closing writes after a completed, a failed and a refused start-up.
+
+#include "app/FormMain.h"
+
+#include "base/WKFileAccess.h"
+#include "base/WKLanguage.h"
+#include "fancomp/ListOfFans.h"
+#include "samplegen/SampleGen.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Records messages instead of showing them; the update question is declined.
+class RecordingDialogs : public TAppDialogs {
+public:
+    QStringList warnings, errors;
+    void Warning(QWidget*, const QString& text) override { warnings << text; }
+    void Error(QWidget*, const QString& text) override { errors << text; }
+    int AskUpdate(QWidget*) override { return 0; }
+};
+
+class FixedAccess : public TWKFolderAccess {
+public:
+    explicit FixedAccess(bool writable) : writable_(writable) {}
+    bool HasFileAccess(quint32, const QString&) const override { return writable_; }
+    bool CanWriteToFolder(const QString&) const override { return writable_; }
+
+private:
+    bool writable_;
+};
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("missing");
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class FormMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+        folder = dir.path() + u'/';
+    }
+
+    std::unique_ptr<TFormMain> makeWindow(bool writable)
+    {
+        access = std::make_unique<FixedAccess>(writable);
+        TFormMainOptions options;
+        options.AppFolder = folder;
+        options.FolderAccess = access.get();
+        options.Dialogs = &dialogs;
+        options.AppCount = [] { return 1; };
+        return std::make_unique<TFormMain>(options);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    RecordingDialogs dialogs;
+    std::unique_ptr<FixedAccess> access;
+};
+
+TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
+{
+    auto w = makeWindow(true);
+    w->FormCreate();
+    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    TAppData& a = w->AppData();
+    EXPECT_EQ(a.DataFolder, folder + u"Source/"_s);
+    EXPECT_EQ(a.PicsFolder, folder + u"Source/res/pics/"_s);
+    EXPECT_TRUE(QFileInfo(a.TilePicFolder).isDir());
+    ASSERT_TRUE(a.ListOfFans);
+    EXPECT_GT(a.ListOfFans->Count(), 0);
+    ASSERT_TRUE(GlobalLanguage);
+    EXPECT_FALSE(a.DataVersion.isEmpty());
+    EXPECT_TRUE(w->VersionLabel()->text().endsWith(u" / "_s + a.DataVersion));
+    // The sample's settings file: the demo address and 1.2 kg/m³, A-weighted sound.
+    EXPECT_EQ(a.Settings.Address.Stadt, u"Künzelsau"_s);
+    EXPECT_DOUBLE_EQ(a.Settings.AirDensity, 1.2);
+    EXPECT_EQ(a.SoundUnitText, u"dB(A)"_s);
+    // The category page shows first; without a viewer printing is disabled.
+    EXPECT_EQ(w->CurrentPage(), w->SelectionPage());
+    EXPECT_FALSE(w->HasViewer());
+    EXPECT_FALSE(w->PrintEnabled());
+    EXPECT_TRUE(w->SettingsAction()->isEnabled());
+
+    // Closing deletes the unpacked pictures, moves nothing over an existing "Zorvex.cfg" and
+    // resets the update counter.
+    QFile old(folder + u"KFX.cfg"_s);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[UpdateInfo]\r\nUpdateID=7\r\n");
+    old.close();
+    w->close();
+    EXPECT_FALSE(QFileInfo::exists(a.PicsFolder));
+    EXPECT_TRUE(QFileInfo::exists(folder + u"KFX.cfg"_s));
+    QFile cfg(folder + u"Zorvex.cfg"_s);
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cfg.readAll().contains("UpdateID=0"));
+    QFile ini(folder + u"Zorvex.ini"_s);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains(u"City=Künzelsau"_s));
+}
+
+TEST_F(FormMainTest, FailedStartUpLeavesTheConfigurationUntouched)
+{
+    // A text database missing: the start-up stops before the settings are read.
+    ASSERT_TRUE(QFile::remove(folder + u"Source/TxtBS.mdb"_s));
+    const QByteArray iniBefore = fileHash(folder + u"Zorvex.ini"_s);
+    const QByteArray cfgBefore = fileHash(folder + u"Zorvex.cfg"_s);
+    auto w = makeWindow(true);
+    w->FormCreate();
+    EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Failed);
+    EXPECT_FALSE(w->StartUpOutcome().Completed);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(u"TxtBS.mdb"_s)) << dialogs.errors[0].toStdString();
+    // Commands that need a completed start-up stay disabled, and the close changes nothing.
+    EXPECT_FALSE(w->SettingsAction()->isEnabled());
+    EXPECT_FALSE(w->PrintEnabled());
+    w->close();
+    EXPECT_EQ(fileHash(folder + u"Zorvex.ini"_s), iniBefore);
+    EXPECT_EQ(fileHash(folder + u"Zorvex.cfg"_s), cfgBefore);
+}
+
+TEST_F(FormMainTest, NoWriteAccessWarnsLoadsNothingAndWritesNothing)
+{
+    ASSERT_TRUE(QFile::remove(folder + u"Zorvex.ini"_s));
+    auto w = makeWindow(false);
+    w->FormCreate();
+    EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::NoWriteAccess);
+    ASSERT_EQ(dialogs.warnings.size(), 1);
+    EXPECT_TRUE(dialogs.warnings[0].contains(folder)) << dialogs.warnings[0].toStdString();
+    EXPECT_FALSE(w->AppData().ListOfFans);
+    w->close();
+    EXPECT_FALSE(QFileInfo::exists(folder + u"Zorvex.ini"_s));
+}
+
+TEST(FormMainNames, DisabledPictureNames)
+{
+    struct Case {
+        const char16_t* name;
+        bool enabled;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"print.png", true, u"print.png"},
+        {u"print.png", false, u"print_disable.png"},
+        {u"Print.PNG", false, u"Print_disable.png"},
+        {u"a.png.png", false, u"a_disable.png.png"},
+        {u"icon.bmp", false, u"icon.bmp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TFormMain::PanelPictureName(QString::fromUtf16(c.name), c.enabled), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.name).toStdString();
+}
+
+} // namespace
