@@ -82,7 +82,7 @@ int main(int argc, char** argv)
                                   "language objects loaded, data version read",
                                   "update check",
                                   "text databases opened",
-                                  "fan list loaded (5,000 types)",
+                                  "fan list loaded",
                                   "category page filled"};
     std::map<std::string, std::vector<double>> times;
     std::vector<double> totals, shown;

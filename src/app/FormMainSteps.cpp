@@ -6,6 +6,7 @@
 #include "base/WKAppInfo.h"
 #include "base/WKFileAccess.h"
 #include "base/WKFolders.h"
+#include "base/WKInputBlock.h"
 #include "base/WKLanguage.h"
 #include "base/WKZip.h"
 #include "fancomp/Accessories.h"
@@ -75,6 +76,10 @@ void TFormMain::SplashStep()
 void TFormMain::InitDefaults()
 {
     SplashStep();
+    // Input the program blocks around long selections is dropped from here on.
+    InstallInputBlock();
+    BlockMouseInput = false;
+    BlockKeyInput = false;
     app_->ReleaseCode = u"TAR"_s;
     app_->DBProvider = QString::fromLatin1(kDefaultDBProvider);
     app_->LanguageID = kProgramLanguage;
