@@ -291,6 +291,55 @@ TEST_F(AccessoryList, CheckBoxClicks)
     EXPECT_FALSE(list.Checked(0));
 }
 
+TEST_F(AccessoryList, CheckBoxHitFollowsSidewaysScrolling)
+{
+    // Narrow the list so that it scrolls sideways, then scroll by 10 px: the box now lies at
+    // x = −8…6 of the visible area, and the hit area (row x 0…14) at −10…4.
+    list.resize(200, 120);
+    QApplication::processEvents();
+    ASSERT_GT(list.horizontalScrollBar()->maximum(), 10);
+    list.horizontalScrollBar()->setValue(10);
+    list.SetCheckboxes(true);
+    click(5, 8); // row x 15
+    EXPECT_FALSE(list.Checked(0));
+    click(4, 8); // row x 14
+    EXPECT_TRUE(list.Checked(0));
+}
+
+TEST_F(AccessoryList, PicturesBesideTheCheckBoxAndInSubItems)
+{
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    QPixmap blue(6, 6);
+    blue.fill(Qt::blue);
+    list.SetCheckboxes(true);
+    list.SetSmallImages({red});
+    list.SetImageIndex(0, 0);
+    list.SetSubImages({blue});
+    list.SetSubItemImage(0, 0, 0); // ArtNo column of row 0
+    list.SetShowTextBySubImages(false);
+    const QImage img = list.viewport()->grab().toImage();
+    // The first column's picture starts right of the check box (x = 18; its text is not empty,
+    // so no centring) and is centred vertically: (17 − 8) / 2 = 4.
+    EXPECT_EQ(QColor(img.pixel(18, 4)), QColor(Qt::red));
+    EXPECT_EQ(QColor(img.pixel(25, 11)), QColor(Qt::red));
+    EXPECT_NE(QColor(img.pixel(17, 8)), QColor(Qt::red));
+    EXPECT_NE(QColor(img.pixel(26, 8)), QColor(Qt::red));
+    // The sub-item's text is dropped, so its picture sits at the column's left (left alignment):
+    // the ArtNo column starts at 40; vertically (17 − 6) / 2 = 5.
+    EXPECT_EQ(QColor(img.pixel(40, 5)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(img.pixel(45, 10)), QColor(Qt::blue));
+    // No text after the picture: the rest of the ArtNo column is the plain row colour.
+    int textPixels = 0;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 46; x < 150; ++x)
+            textPixels += QColor(img.pixel(x, y)) != QColor(0xE6, 0xE9, 0xEA);
+    EXPECT_EQ(textPixels, 0);
+    // Row 1 has no pictures.
+    EXPECT_NE(QColor(img.pixel(20, 17 + 8)), QColor(Qt::red));
+    EXPECT_NE(QColor(img.pixel(42, 17 + 8)), QColor(Qt::blue));
+}
+
 TEST_F(AccessoryList, UpdateNestingAndItemHeight)
 {
     list.EndUpdate(); // without BeginUpdate: nothing
