@@ -180,7 +180,7 @@ int TWKListView::AddItem(const QString& caption, const QStringList& subItems)
     item->setData(0, kStateIndexRole, -1);
     item->setData(0, kImageIndexRole, -1);
     addTopLevelItem(item);
-    return indexOfTopLevelItem(item);
+    return topLevelItemCount() - 1;
 }
 
 void TWKListView::DeleteItem(int index)

@@ -11,8 +11,8 @@ class QLabel;
 /// result names it).
 QString LoadPngFitted(const QString& fileName, QLabel* image);
 
-/// Sets the label's height from its width and the PNG's aspect, then shows the PNG scaled to that
-/// size. Empty and unchanged in height for an empty name or a missing file; the error text for an
+/// Sets the label's height from its width and the PNG's aspect (QWidget::resize: a label inside
+/// a layout needs its height fixed by the caller), then shows the PNG scaled to that size. Empty and unchanged in height for an empty name or a missing file; the error text for an
 /// unreadable file.
 QString LoadPngToWidth(const QString& fileName, QLabel* image);
 
