@@ -37,6 +37,38 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+TEST(AccessFileCache, CopiesOfPasswordProtectedFilesAreReadableByTheUserAlone)
+{
+    // With no umask at all, folders would be made 0777 and SQLite files 0644: the rights must
+    // come from the cache itself. Cases: the folder is made by the cache, or it exists already
+    // open to everybody.
+    struct NoUmask {
+        mode_t before = ::umask(0);
+        ~NoUmask() { ::umask(before); }
+    } noUmask;
+    for (const bool folderExists : {false, true}) {
+        SCOPED_TRACE(folderExists ? "existing folder" : "new folder");
+        Folders f;
+        ASSERT_TRUE(f.put("jet4-with-password.mdb"));
+        if (folderExists) {
+            ASSERT_TRUE(QDir().mkpath(f.cache()));
+            ASSERT_EQ(::chmod(QFile::encodeName(f.cache()).constData(), 0777), 0);
+        }
+        QString error;
+        const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QStringLiteral("password"), f.cache(), &error);
+        ASSERT_TRUE(copy.has_value()) << error.toStdString();
+        EXPECT_EQ(modeOf(f.cache()), mode_t(0700));
+        EXPECT_EQ(modeOf(*copy), mode_t(0600));
+        EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*copy).fileName()});
+    }
+}
+
 TEST(AccessFileCache, CopyIsReusedWhileTheSourceIsUnchanged)
 {
     Folders f;
