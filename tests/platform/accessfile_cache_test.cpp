@@ -152,6 +152,26 @@ TEST(AccessFileCache, CopyOfAnOlderImportIsReplaced)
               drops.size());
 }
 
+TEST(AccessFileCache, CopyOfTheImportBeforeCalculatedColumnsIsReplaced)
+{
+    // Copies of version 2 hold wrong values in calculated columns and could not hold Large Number
+    // columns: one found in the cache is imported again, and goes.
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    QString error;
+    const auto current = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(current.has_value()) << error.toStdString();
+    QString older = *current;
+    older.replace(QRegularExpression(QStringLiteral("-i\\d+\\.sqlite$")), QStringLiteral("-i2.sqlite"));
+    ASSERT_NE(older, *current);
+    ASSERT_TRUE(QFile::rename(*current, older));
+
+    const auto again = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(again.has_value()) << error.toStdString();
+    EXPECT_EQ(*again, *current);
+    EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*again).fileName()});
+}
+
 TEST(AccessFileCache, DamagedCopyIsReplaced)
 {
     Folders f;

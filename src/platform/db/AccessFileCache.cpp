@@ -3,8 +3,8 @@
 // A copy is named after the source and the import that wrote it:
 // "<name>-<hash of the absolute path>-<size>-<mtime ms>-i<import version>.sqlite", so a changed
 // source (other size or time) gets a new copy, an unchanged one finds its copy by name alone, and a
-// copy written by an older import (without the source's indexes, before version 2) is imported
-// again and removed. A copy is written under a temporary name unique to the process
+// copy written by an older import (an earlier version number, or none: before version 2) is
+// imported again and removed. A copy is written under a temporary name unique to the process
 // ("<copy name>.part-<pid>-<random>"), flushed to disk and renamed over the final name: readers
 // only ever see complete copies, and two program instances importing the same file at once each
 // write their own temporary file and the last rename wins with the same content. Older copies of
@@ -41,8 +41,9 @@ constexpr int kImportAttempts = 2;
 constexpr qint64 kLeftoverAgeMs = 3600 * 1000; // temporary files of imports that were cut off
 constexpr qsizetype kMaxStemLength = 40;
 constexpr char kSqliteMagic[] = "SQLite format 3";
-// Raised whenever the import writes copies that older copies do not match (2: the indexes).
-constexpr int kImportVersion = 2;
+// Raised whenever the import writes copies that older copies do not match (2: the indexes; 3: the
+// results of calculated columns, Large Number and Date/Time Extended columns, rights 0600).
+constexpr int kImportVersion = 3;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr mode_t kOwnerRights = 0700;
 constexpr mode_t kGroupAndOtherRights = 0077;
