@@ -130,7 +130,7 @@ TEST(DbReadOnlyFolder, ImmutableOpenLeavesNothingBesideTheCatalogue)
     EXPECT_EQ(countFans(path), std::to_string(kFans));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("KFX #1?.mdb") });
 
-    const fs::db::SqliteOpenSpec forWriting = fs::db::sqliteOpenSpec(path, false);
+    const fs::db::SqliteOpenTarget forWriting = fs::db::sqliteOpenTarget(path, false);
     EXPECT_EQ(forWriting.name, QFile::encodeName(path));
     EXPECT_EQ(forWriting.flags & (SQLITE_OPEN_URI | SQLITE_OPEN_READONLY), 0);
     EXPECT_NE(forWriting.flags & SQLITE_OPEN_READWRITE, 0);

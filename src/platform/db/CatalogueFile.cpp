@@ -30,7 +30,7 @@ detail::FolderWritableCheck detail::setFolderWritableCheck(FolderWritableCheck c
     return before;
 }
 
-SqliteOpenSpec sqliteOpenSpec(const QString& path, bool readOnly)
+SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly)
 {
     const int base = SQLITE_OPEN_NOMUTEX;
     if (!readOnly)

@@ -23,16 +23,16 @@ DatabaseFileKind detectDatabaseFile(const QString& path);
 /// shared-memory file beside it, so a catalogue in WAL mode opens there as one in rollback mode
 /// does. (The folder's catalogue must not change while it is open then; a WAL file left beside it
 /// is not read.) Otherwise the plain path, read-only or read-write.
-struct SqliteOpenSpec {
+struct SqliteOpenTarget {
     QByteArray name;
     int flags = 0;
 };
-SqliteOpenSpec sqliteOpenSpec(const QString& path, bool readOnly);
+SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly);
 
 namespace detail {
 /// Whether this process may create files in folder.
 using FolderWritableCheck = bool (*)(const QString& folder);
-/// Replaces the check that sqliteOpenSpec uses (tests: a superuser may write everywhere); returns
+/// Replaces the check that sqliteOpenTarget uses (tests: a superuser may write everywhere); returns
 /// the check in place before.
 FolderWritableCheck setFolderWritableCheck(FolderWritableCheck check);
 } // namespace detail
