@@ -37,6 +37,38 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+TEST(AccessFileCache, CopiesOfPasswordProtectedFilesAreReadableByTheUserAlone)
+{
+    // With no umask at all, folders would be made 0777 and SQLite files 0644: the rights must
+    // come from the cache itself. Cases: the folder is made by the cache, or it exists already
+    // open to everybody.
+    struct NoUmask {
+        mode_t before = ::umask(0);
+        ~NoUmask() { ::umask(before); }
+    } noUmask;
+    for (const bool folderExists : {false, true}) {
+        SCOPED_TRACE(folderExists ? "existing folder" : "new folder");
+        Folders f;
+        ASSERT_TRUE(f.put("jet4-with-password.mdb"));
+        if (folderExists) {
+            ASSERT_TRUE(QDir().mkpath(f.cache()));
+            ASSERT_EQ(::chmod(QFile::encodeName(f.cache()).constData(), 0777), 0);
+        }
+        QString error;
+        const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QStringLiteral("password"), f.cache(), &error);
+        ASSERT_TRUE(copy.has_value()) << error.toStdString();
+        EXPECT_EQ(modeOf(f.cache()), mode_t(0700));
+        EXPECT_EQ(modeOf(*copy), mode_t(0600));
+        EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*copy).fileName()});
+    }
+}
+
 TEST(AccessFileCache, CopyIsReusedWhileTheSourceIsUnchanged)
 {
     Folders f;
@@ -118,6 +150,26 @@ TEST(AccessFileCache, CopyOfAnOlderImportIsReplaced)
     EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*again).fileName()}); // the older copy is gone
     EXPECT_EQ(SqliteFile(*again).rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")).size(),
               drops.size());
+}
+
+TEST(AccessFileCache, CopyOfTheImportBeforeCalculatedColumnsIsReplaced)
+{
+    // Copies of version 2 hold wrong values in calculated columns and could not hold Large Number
+    // columns: one found in the cache is imported again, and goes.
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    QString error;
+    const auto current = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(current.has_value()) << error.toStdString();
+    QString older = *current;
+    older.replace(QRegularExpression(QStringLiteral("-i\\d+\\.sqlite$")), QStringLiteral("-i2.sqlite"));
+    ASSERT_NE(older, *current);
+    ASSERT_TRUE(QFile::rename(*current, older));
+
+    const auto again = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(again.has_value()) << error.toStdString();
+    EXPECT_EQ(*again, *current);
+    EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*again).fileName()});
 }
 
 TEST(AccessFileCache, DamagedCopyIsReplaced)

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 using fs::test::accessFixture;
@@ -28,7 +30,7 @@ struct FaultCase {
     const char* name;
     long long maxFileBytes; // -1: no limit
     bool readOnlyCache;
-    const char* says;       // part of the expected message
+    const char* says;       // part of the expected message; alternatives separated by "|"
 };
 
 class AccessCopyUnderFault : public ::testing::TestWithParam<FaultCase> {
@@ -95,7 +97,10 @@ TEST_P(AccessCopyUnderFault, FailsClearlyAndKeepsTheEarlierCopy)
 
     const std::string expectedStart = "error Access file \"" + source_.toStdString() + "\": ";
     EXPECT_EQ(outcome.result->rfind(expectedStart, 0), 0u) << *outcome.result;
-    EXPECT_NE(outcome.result->find(c.says), std::string::npos) << *outcome.result;
+    const QStringList alternatives = QString::fromUtf8(c.says).split(QLatin1Char('|'));
+    EXPECT_TRUE(std::any_of(alternatives.begin(), alternatives.end(), [&](const QString& says) {
+        return outcome.result->find(says.toStdString()) != std::string::npos;
+    })) << *outcome.result;
     EXPECT_EQ(hashOf(*good), goodHash);
     EXPECT_EQ(cacheFiles(), QStringList{QFileInfo(*good).fileName()});
 
@@ -110,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, AccessCopyUnderFault,
     ::testing::Values(
         FaultCase{"disk_fills_up_during_the_import", kLimitBytes, false, "cannot write the copy: disk I/O error"},
         FaultCase{"disk_full_from_the_start", 0, false, "cannot write the copy: disk I/O error"},
-        FaultCase{"read_only_cache_folder", -1, true, "cannot create the copy"}),
+        // As root the child is another user than the folder's owner, who cannot take the others'
+        // rights away; as the owner, the folder stays read-only and the copy cannot be created.
+        FaultCase{"read_only_cache_folder", -1, true,
+                  "cannot be made private: Operation not permitted|cannot create the copy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "accessfile_support.h"
 
 #include "platform/db/AccessFile.h"
+#include "platform/db/AccessImport.h"
+#include "platform/db/AccessImportIndexes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +105,58 @@ TEST(AccessImportIndexes, LookupsThroughTheIndexesGiveTheRowsOfAScan)
     const auto upper = db.rows(QStringLiteral("SELECT A FROM Table1 WHERE A = 'ABCDEFG'"));
     ASSERT_EQ(upper.size(), 1u);
     EXPECT_EQ(upper.at(0).at(0).text, QStringLiteral("abcdefg"));
+}
+
+TEST(AccessImportIndexes, UniqueIndexTheCopyBreaksFallsBackToAPlainOneAndTheCopyStaysWhole)
+{
+    // Two Date/Time values less than a second apart are different in Access and the same text in
+    // the copy (rounded to the second): 45000.5 is 2023-03-15 12:00:00 (45000 days after
+    // 1899-12-30, half a day), 0.4 s later rounds to the same second. A unique index over them
+    // fails in the copy; the import's transaction (as the import opens it) must undo the failed
+    // statement so the plain index can follow and the file stays sound.
+    const auto first = fs::db::accessDateTimeText(45000.5);
+    const auto second = fs::db::accessDateTimeText(45000.5 + 0.4 / 86400.0);
+    ASSERT_EQ(first, QStringLiteral("2023-03-15 12:00:00"));
+    ASSERT_EQ(second, first);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.sqlite"));
+    QString error;
+    sqlite3* db = fs::db::detail::openImportTarget(path, &error);
+    ASSERT_NE(db, nullptr) << error.toStdString();
+    const auto run = [db](const QString& sql) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+        EXPECT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (msg ? msg : "");
+        sqlite3_free(msg);
+    };
+    run(QStringLiteral("CREATE TABLE \"Log\" (\"At\" DATETIME, \"N\" INTEGER)"));
+    // Enough rows before and after the two for an index of several pages.
+    constexpr int kRowsAround = 3000;
+    for (int i = 0; i < kRowsAround; ++i)
+        run(QStringLiteral("INSERT INTO \"Log\" VALUES ('2000-01-01 00:%1:%2', %3)")
+                .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                .arg(i % 60, 2, 10, QLatin1Char('0'))
+                .arg(i));
+    run(QStringLiteral("INSERT INTO \"Log\" VALUES ('%1', -1), ('%2', -2)").arg(*first, *second));
+
+    const std::vector<fs::db::detail::IndexPlan> plans = {{"At", true, {{"At", false}}}};
+    EXPECT_TRUE(fs::db::detail::createIndexes(db, "Log", plans, &error)) << error.toStdString();
+    run(QStringLiteral("COMMIT"));
+    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+
+    const SqliteFile copy(path);
+    const auto check = copy.rows(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_EQ(check.size(), 1u);
+    EXPECT_EQ(check[0].at(0).text, QStringLiteral("ok"));
+    EXPECT_EQ(indexesOf(copy, QStringLiteral("Log")), QStringList{QStringLiteral("at")});
+    const auto count = copy.rows(QStringLiteral("SELECT count(*) FROM \"Log\""));
+    EXPECT_EQ(count.at(0).at(0).integer, kRowsAround + 2);
+    const auto both =
+        copy.rows(QStringLiteral("SELECT N FROM \"Log\" INDEXED BY \"Log.At\" WHERE \"At\" = '%1' ORDER BY N").arg(*first));
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].at(0).integer, -2);
+    EXPECT_EQ(both[1].at(0).integer, -1);
 }
 
 } // namespace

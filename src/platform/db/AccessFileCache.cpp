@@ -3,12 +3,16 @@
 // A copy is named after the source and the import that wrote it:
 // "<name>-<hash of the absolute path>-<size>-<mtime ms>-i<import version>.sqlite", so a changed
 // source (other size or time) gets a new copy, an unchanged one finds its copy by name alone, and a
-// copy written by an older import (without the source's indexes, before version 2) is imported
-// again and removed. A copy is written under a temporary name unique to the process
+// copy written by an older import (an earlier version number, or none: before version 2) is
+// imported again and removed. A copy is written under a temporary name unique to the process
 // ("<copy name>.part-<pid>-<random>"), flushed to disk and renamed over the final name: readers
 // only ever see complete copies, and two program instances importing the same file at once each
 // write their own temporary file and the last rename wins with the same content. Older copies of
 // the same source are removed after a new one is in place.
+//
+// The copies hold the data of password-protected files in plain SQLite: the cache folder is made
+// private to the user (no right for the group or others: 0700 when created) before anything is written
+// to it, and each copy is readable and writable by the user alone (0600).
 
 #include "platform/db/AccessFile.h"
 
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs::db {
@@ -36,8 +41,12 @@ constexpr int kImportAttempts = 2;
 constexpr qint64 kLeftoverAgeMs = 3600 * 1000; // temporary files of imports that were cut off
 constexpr qsizetype kMaxStemLength = 40;
 constexpr char kSqliteMagic[] = "SQLite format 3";
-// Raised whenever the import writes copies that older copies do not match (2: the indexes).
-constexpr int kImportVersion = 2;
+// Raised whenever the import writes copies that older copies do not match (2: the indexes; 3: the
+// results of calculated columns, Large Number and Date/Time Extended columns, rights 0600).
+constexpr int kImportVersion = 3;
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kOwnerRights = 0700;
+constexpr mode_t kGroupAndOtherRights = 0077;
 
 struct SourceKey {
     QString absolutePath;
@@ -88,6 +97,19 @@ bool syncPath(const QString& path, int flags)
 void removeFile(const QString& path)
 {
     QFile::remove(path);
+}
+
+/// Takes the group's and the others' rights to the folder away (the owner's stay as they are);
+/// false with errno set when that is not allowed.
+bool makePrivate(const QString& folder)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(folder);
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & kGroupAndOtherRights) == 0)
+        return true;
+    return ::chmod(name.constData(), st.st_mode & kOwnerRights) == 0;
 }
 
 /// Removes older copies of the same source, and temporary files of imports that ended without
@@ -144,7 +166,7 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
 }
 
 std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString& password,
-                                              const QString& cacheFolder, QString* error)
+                                              const QString& cacheFolder, QString* error, QStringList* warnings)
 {
     auto fail = [&](const QString& why) -> std::optional<QString> {
         if (error)
@@ -169,11 +191,15 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
 
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("the cache folder \"%1\" cannot be created").arg(folder));
+        if (!makePrivate(folder))
+            return fail(QStringLiteral("the cache folder \"%1\" cannot be made private: %2")
+                            .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
         const QString temporary = copy + QStringLiteral(".part-%1-%2")
                                              .arg(::getpid())
                                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         QString why;
-        if (!importAccessFileIsolated(key.absolutePath, temporary, kImportStallTimeout, &why)) {
+        QStringList found;
+        if (!importAccessFileIsolated(key.absolutePath, temporary, kImportStallTimeout, &why, &found)) {
             removeFile(temporary);
             return fail(why);
         }
@@ -181,7 +207,8 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
             removeFile(temporary);
             continue;
         }
-        if (!syncPath(temporary, O_RDONLY) ||
+        if (::chmod(QFile::encodeName(temporary).constData(), kPrivateFileMode) != 0 ||
+            !syncPath(temporary, O_RDONLY) ||
             std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(copy).constData()) != 0) {
             why = QString::fromLocal8Bit(std::strerror(errno));
             removeFile(temporary);
@@ -189,6 +216,10 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
         }
         syncPath(folder, O_RDONLY | O_DIRECTORY);
         removeOutdated(folder, copyPrefix(key.absolutePath), name);
+        for (const QString& w : std::as_const(found))
+            qWarning("Access file \"%s\": %s", qUtf8Printable(path), qUtf8Printable(w));
+        if (warnings)
+            *warnings = found;
         return copy;
     }
     return fail(QStringLiteral("the file kept changing while it was being read"));

@@ -8,10 +8,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+
+struct sqlite3;
 
 namespace fs::db {
 
@@ -19,29 +22,44 @@ namespace fs::db {
 /// not exist yet), in one transaction. progress, when given, is called regularly while the import
 /// advances. Returns false with error (naming what failed, not the file) on failure; target may
 /// then hold a partial file, which the caller deletes.
+///
+/// A column of a type that nothing here reads is left out of the copy (with the indexes over it);
+/// warnings, when given, then receives a line naming the table and the column. A table left
+/// without any column is left out the same way. Calculated columns (Access 2010 and later) hold
+/// their stored results, typed by the column's result type.
 bool importAccessFile(const QString& source, const QString& target, QString* error,
-                      const std::function<void()>& progress = {});
+                      const std::function<void()>& progress = {}, QStringList* warnings = nullptr);
 
 /// importAccessFile run in a child process. Fails with a clear error when the child reports an
 /// error, ends abnormally (for example on a crash inside libmdb) or reports no progress for
 /// stallTimeout; a stalled child is killed. target may hold a partial file after a failure.
+/// warnings, when given, receives the import's warnings.
 bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
-                              QString* error);
+                              QString* error, QStringList* warnings = nullptr);
 
 /// Default time without progress after which an isolated import is given up.
 inline constexpr std::chrono::milliseconds kImportStallTimeout{15000};
 
 namespace detail {
 
-/// Work run in a child process: returns false with error set on failure and calls progress as it
-/// advances.
-using IsolatedWork = std::function<bool(QString* error, const std::function<void()>& progress)>;
+/// Work run in a child process: returns false with message set to the error on failure, true on
+/// success (message may then carry a text for the caller), and calls progress as it advances.
+using IsolatedWork = std::function<bool(QString* message, const std::function<void()>& progress)>;
 
 /// Runs work in a forked child process and waits for it. False with error when work fails (its
 /// error), when the child ends abnormally (a crash) or when it reports no progress for
 /// stallTimeout (the child is killed then); the last line the child wrote to standard error is
 /// added to the message. work runs in the child only: what it changes in memory stays there.
-bool runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error);
+/// On success, result (when given) receives the text the work left in its message.
+bool runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error,
+                 QString* result = nullptr);
+
+/// Creates the SQLite file target for an import and starts the import's transaction: the Access
+/// text semantics registered, the rollback journal kept in memory (the copy is written under a
+/// temporary name and renamed only when complete, so it needs no journal on disk, but a statement
+/// that fails, such as a unique index the rows break, must be undone without damaging the copy),
+/// no syncs. nullptr with error on failure; the caller closes the handle.
+sqlite3* openImportTarget(const QString& target, QString* error);
 
 } // namespace detail
 
@@ -59,5 +77,18 @@ std::optional<double> accessDecimalValue(const QByteArray& stored17, int scale);
 /// Value of an Access Currency field (8 stored bytes: a signed little-endian count of 1/10000
 /// units), converted exactly to decimal digits and rounded once to the nearest double.
 double accessCurrencyValue(const unsigned char* stored8);
+
+/// Value of a Decimal result of a calculated column: the 16 stored bytes in the layout of an OLE
+/// DECIMAL (2 bytes unused, the scale, the sign byte 0x80 for negative, then the 96-bit magnitude
+/// as a little-endian 32-bit high word and a little-endian 64-bit low part), converted exactly and
+/// rounded once to the nearest double. Empty for a scale above 28.
+std::optional<double> accessCalculatedDecimalValue(const unsigned char* stored16);
+
+/// Text of a "Date/Time Extended" value (Access 2019 and later) in the form "yyyy-MM-dd HH:mm:ss",
+/// rounded to the second like Date/Time values (never beyond 9999-12-31 23:59:59). The stored form
+/// is ASCII text "<19 digits: days since 0001-01-01>:<19 digits: time of day in units of
+/// 100 ns>:<1 digit: precision>", the proleptic Gregorian calendar. Empty when stored is not of
+/// that form or out of range.
+std::optional<QString> accessExtendedDateTimeText(const QByteArray& stored);
 
 } // namespace fs::db

@@ -3,7 +3,8 @@
 //
 // The child is a fork of the calling process. It runs the work and talks to the parent
 // through a pipe: '.' when it starts and then at most every 50 ms while the work reports
-// progress, at the end 'O' (done) or 'E' followed by the error text.
+// progress, at the end 'O' (done) followed by the work's result text, or 'E' followed by the
+// error text.
 // Its standard error (libmdb's warnings) goes to a second pipe, whose last line is added to the
 // error message. The child never returns into the caller's code: it ends with _exit, so no
 // destructor or buffered output of the parent runs twice. The parent waits while the child makes
@@ -62,12 +63,8 @@ void writeAll(int fd, const char* data, std::size_t size)
     };
     writeAll(messageFd, &kProgress, 1);
     const bool ok = work(&error, progress);
-    if (ok) {
-        writeAll(messageFd, &kDone, 1);
-    } else {
-        const QByteArray text = kFailed + error.toUtf8();
-        writeAll(messageFd, text.constData(), std::size_t(text.size()));
-    }
+    const QByteArray text = (ok ? kDone : kFailed) + error.toUtf8();
+    writeAll(messageFd, text.constData(), std::size_t(text.size()));
     ::_exit(ok ? 0 : 1);
 }
 
@@ -80,7 +77,8 @@ QString lastLine(const std::string& text)
 
 } // namespace
 
-bool detail::runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error)
+bool detail::runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error,
+                         QString* result)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -163,8 +161,11 @@ bool detail::runIsolated(const IsolatedWork& work, std::chrono::milliseconds sta
     const std::size_t end = reply.find_first_not_of(kProgress);
     const char verdict = end == std::string::npos ? '\0' : reply[end];
     const bool exitedCleanly = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (verdict == kDone && (exitedCleanly || waited < 0))
+    if (verdict == kDone && (exitedCleanly || waited < 0)) {
+        if (result)
+            *result = QString::fromUtf8(reply.data() + end + 1, qsizetype(reply.size() - end - 1));
         return true;
+    }
 
     QString why;
     if (verdict == kFailed)
@@ -183,11 +184,22 @@ bool detail::runIsolated(const IsolatedWork& work, std::chrono::milliseconds sta
 }
 
 bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
-                              QString* error)
+                              QString* error, QStringList* warnings)
 {
-    return detail::runIsolated(
-        [&](QString* e, const std::function<void()>& progress) { return importAccessFile(source, target, e, progress); },
-        stallTimeout, error);
+    // The warnings come back as the child's result, one a line.
+    QString result;
+    const bool ok = detail::runIsolated(
+        [&](QString* message, const std::function<void()>& progress) {
+            QStringList found;
+            const bool imported = importAccessFile(source, target, message, progress, &found);
+            if (imported)
+                *message = found.join(QLatin1Char('\n'));
+            return imported;
+        },
+        stallTimeout, error, &result);
+    if (ok && warnings)
+        *warnings = result.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ok;
 }
 
 } // namespace fs::db

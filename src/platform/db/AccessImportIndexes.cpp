@@ -7,6 +7,9 @@
 
 #include "platform/db/AccessImportIndexes.h"
 
+#include <mdbtools.h>
+#include <sqlite3.h>
+
 namespace fs::db::detail {
 
 namespace {
@@ -53,7 +56,7 @@ QString createSql(const QByteArray& tableName, const IndexPlan& index, bool uniq
 
 } // namespace
 
-std::vector<IndexPlan> readIndexPlans(MdbTableDef* table)
+std::vector<IndexPlan> readIndexPlans(S_MdbTableDef* table)
 {
     std::vector<IndexPlan> plans;
     mdb_read_indices(table);

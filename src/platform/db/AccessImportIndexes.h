@@ -5,10 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <mdbtools.h>
-#include <sqlite3.h>
-
 #include <vector>
+
+struct S_MdbTableDef; // libmdb's MdbTableDef
+struct sqlite3;
 
 namespace fs::db::detail {
 
@@ -28,7 +28,7 @@ struct IndexPlan {
 /// them from where the column definitions end, so this must be called directly after
 /// mdb_read_columns, before any other page of the file is read. An index naming a column the
 /// table does not have is left out.
-std::vector<IndexPlan> readIndexPlans(MdbTableDef* table);
+std::vector<IndexPlan> readIndexPlans(S_MdbTableDef* table);
 
 /// Creates the indexes on the copy's table tableName (UTF-8). An index the rows break in the
 /// copy (values equal under the copy's text comparison that the Access file holds apart) is

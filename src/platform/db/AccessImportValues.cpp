@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace fs::db {
@@ -22,6 +23,27 @@ constexpr double kFirstAccessDay = -657434.0;
 constexpr double kLastAccessDay = 2958465.0;
 constexpr qint64 kSecondsPerDay = 86400;
 constexpr int kMaxDecimalScale = 28;
+
+// "Date/Time Extended": "<19 digits>:<19 digits>:<digit>", days since 0001-01-01 (up to
+// 9999-12-31, day 3652058) and the time of day in units of 100 ns.
+constexpr int kExtendedFieldDigits = 19;
+constexpr int kExtendedTextLength = 2 * kExtendedFieldDigits + 3;
+constexpr qint64 kLastExtendedDay = 3652058;
+constexpr qint64 kTicksPerSecond = 10000000;
+constexpr qint64 kTicksPerDay = kSecondsPerDay * kTicksPerSecond;
+
+/// The number written with exactly `digits` decimal digits at text; empty otherwise.
+std::optional<qint64> fixedDigits(const char* text, int digits)
+{
+    qint64 value = 0;
+    for (int i = 0; i < digits; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9' || value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
 /// The number written in decimal digits (most significant first) with scale digits after the
 /// point, rounded once to the nearest double (std::from_chars ignores the locale).
@@ -98,6 +120,51 @@ double accessCurrencyValue(const unsigned char* stored8)
     // The magnitude as unsigned, so that the most negative count has one too.
     const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
     return digitsToDouble(units < 0, std::to_string(magnitude), 4);
+}
+
+std::optional<double> accessCalculatedDecimalValue(const unsigned char* stored16)
+{
+    // Rewritten into the stored form of a Decimal column: the sign byte, then four 32-bit words,
+    // most significant first (here 0, the high word, and the two halves of the low part).
+    QByteArray plain(17, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(plain.data());
+    out[0] = stored16[3] & 0x80;
+    const quint32 high = qFromLittleEndian<quint32>(stored16 + 4);
+    const quint64 low = qFromLittleEndian<quint64>(stored16 + 8);
+    qToLittleEndian(high, out + 5);
+    qToLittleEndian(quint32(low >> 32), out + 9);
+    qToLittleEndian(quint32(low & 0xffffffffu), out + 13);
+    return accessDecimalValue(plain, stored16[2]);
+}
+
+std::optional<QString> accessExtendedDateTimeText(const QByteArray& stored)
+{
+    if (stored.size() < kExtendedTextLength)
+        return std::nullopt;
+    const char* s = stored.constData();
+    const char* timePart = s + kExtendedFieldDigits + 1;
+    if (s[kExtendedFieldDigits] != ':' || timePart[kExtendedFieldDigits] != ':' || s[kExtendedTextLength - 1] < '0' ||
+        s[kExtendedTextLength - 1] > '9')
+        return std::nullopt;
+    const auto day = fixedDigits(s, kExtendedFieldDigits);
+    const auto ticks = fixedDigits(timePart, kExtendedFieldDigits);
+    if (!day || !ticks || *day > kLastExtendedDay || *ticks >= kTicksPerDay)
+        return std::nullopt;
+    qint64 seconds = (*ticks + kTicksPerSecond / 2) / kTicksPerSecond;
+    qint64 days = *day;
+    if (seconds >= kSecondsPerDay) {
+        if (days == kLastExtendedDay) {
+            seconds = kSecondsPerDay - 1; // the last second there is
+        } else {
+            seconds -= kSecondsPerDay;
+            ++days;
+        }
+    }
+    const QDate date = QDate(1, 1, 1).addDays(days);
+    if (!date.isValid())
+        return std::nullopt;
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                             int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
 }
 
 } // namespace fs::db

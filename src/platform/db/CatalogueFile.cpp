@@ -5,8 +5,45 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace fs::db {
+
+namespace {
+
+bool folderWritable(const QString& folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+detail::FolderWritableCheck writableCheck = &folderWritable;
+
+} // namespace
+
+detail::FolderWritableCheck detail::setFolderWritableCheck(FolderWritableCheck check)
+{
+    const FolderWritableCheck before = writableCheck;
+    writableCheck = check ? check : &folderWritable;
+    return before;
+}
+
+SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly)
+{
+    const int base = SQLITE_OPEN_NOMUTEX;
+    if (!readOnly)
+        return {QFile::encodeName(path), base | SQLITE_OPEN_READWRITE};
+    const QFileInfo info(path);
+    if (writableCheck(info.absolutePath()))
+        return {QFile::encodeName(path), base | SQLITE_OPEN_READONLY};
+    // "file://" + the absolute path in UTF-8, every byte but unreserved characters and "/"
+    // percent-encoded (a "?" or "#" in a folder name must not end the path).
+    const QByteArray uri = "file://" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") +
+                           "?immutable=1";
+    return {uri, base | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+}
 
 DatabaseFileKind detectDatabaseFile(const QString& path)
 {

@@ -2,6 +2,7 @@
 // What kind of file a catalogue path names, by its header, and where the SQLite data of an Access
 // (Jet/ACE) file comes from.
 
+#include <QByteArray>
 #include <QString>
 
 namespace fs::db {
@@ -15,6 +16,26 @@ enum class DatabaseFileKind {
 };
 
 DatabaseFileKind detectDatabaseFile(const QString& path);
+
+/// How SQLite is to open the catalogue file at path: the name for sqlite3_open_v2 and its flags.
+/// A file opened read-only in a folder this process cannot write is opened as immutable (an URI
+/// with "immutable=1"): SQLite then neither locks it nor looks for or creates a journal, WAL or
+/// shared-memory file beside it, so a catalogue in WAL mode opens there as one in rollback mode
+/// does. (The folder's catalogue must not change while it is open then; a WAL file left beside it
+/// is not read.) Otherwise the plain path, read-only or read-write.
+struct SqliteOpenTarget {
+    QByteArray name;
+    int flags = 0;
+};
+SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly);
+
+namespace detail {
+/// Whether this process may create files in folder.
+using FolderWritableCheck = bool (*)(const QString& folder);
+/// Replaces the check that sqliteOpenTarget uses (tests: a superuser may write everywhere); returns
+/// the check in place before.
+FolderWritableCheck setFolderWritableCheck(FolderWritableCheck check);
+} // namespace detail
 
 /// Path of an SQLite file that holds the data of the Access file at `path`, in the column
 /// convention of catalogue files: the cached copy of sqliteCopyOfAccessFile (AccessFile.h), which

@@ -102,8 +102,8 @@ void Connection::openAccessProvider(const QString& dataSource, const QString& pa
 void Connection::openSqliteFile(const QString& path, bool readOnly)
 {
     sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const SqliteOpenTarget target = sqliteOpenTarget(path, readOnly);
+    const int rc = sqlite3_open_v2(target.name.constData(), &db, target.flags, nullptr);
     QString error;
     if (rc != SQLITE_OK) {
         error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
