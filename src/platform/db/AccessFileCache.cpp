@@ -36,8 +36,9 @@ constexpr int kImportAttempts = 2;
 constexpr qint64 kLeftoverAgeMs = 3600 * 1000; // temporary files of imports that were cut off
 constexpr qsizetype kMaxStemLength = 40;
 constexpr char kSqliteMagic[] = "SQLite format 3";
-// Raised whenever the import writes copies that older copies do not match (2: the indexes).
-constexpr int kImportVersion = 2;
+// Raised whenever the import writes copies that older copies do not match (2: the indexes; 3: the
+// indexes of text columns sorted in the German text order of AccessText.h).
+constexpr int kImportVersion = 3;
 
 struct SourceKey {
     QString absolutePath;
