@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStringView>
 
 #include <sqlite3.h>
 
@@ -118,15 +119,64 @@ QLocale textOrderLocale()
     return QLocale(QLocale::German, QLocale::Germany);
 }
 
-static int compareTextFull(const char* a, int aLen, const char* b, int bLen)
+namespace {
+
+/// Decodes UTF-8 into UTF-16 and case-folds it code point by code point, as QString::toCaseFolded
+/// does (simple folding, which keeps every code point in its plane). An invalid byte becomes
+/// U+FFFD. Writes at most len code units to out (a byte never gives more than one) and returns the
+/// number written. One pass without allocation: sorting calls this for every comparison.
+qsizetype foldUtf8(const unsigned char* s, int len, char16_t* out)
+{
+    char16_t* o = out;
+    int i = 0;
+    auto continuation = [&](int k) { return i + k < len && (s[i + k] & 0xC0) == 0x80; };
+    while (i < len) {
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            *o++ = char16_t(asciiLower(static_cast<unsigned char>(c)));
+            ++i;
+            continue;
+        }
+        char32_t cp = QChar::ReplacementCharacter;
+        int used = 1;
+        if (c >= 0xC2 && c <= 0xDF && continuation(1)) {
+            cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+            used = 2;
+        } else if (c >= 0xE0 && c <= 0xEF && continuation(1) && continuation(2) &&
+                   !(c == 0xE0 && s[i + 1] < 0xA0) && !(c == 0xED && s[i + 1] > 0x9F)) {
+            cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+            used = 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && continuation(1) && continuation(2) && continuation(3) &&
+                   !(c == 0xF0 && s[i + 1] < 0x90) && !(c == 0xF4 && s[i + 1] > 0x8F)) {
+            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
+            used = 4;
+        }
+        i += used;
+        const char32_t f = QChar::toCaseFolded(cp);
+        if (QChar::requiresSurrogates(f)) {
+            *o++ = QChar::highSurrogate(f);
+            *o++ = QChar::lowSurrogate(f);
+        } else {
+            *o++ = char16_t(f);
+        }
+    }
+    return o - out;
+}
+
+int compareTextFull(const char* a, int aLen, const char* b, int bLen)
 {
     // The collator sees the case-folded texts, so texts equal after folding are equal to it as
     // well; the folded code units then break the collator's remaining ties.
-    const QString fa = QString::fromUtf8(a, aLen).toCaseFolded();
-    const QString fb = QString::fromUtf8(b, bLen).toCaseFolded();
+    thread_local std::vector<char16_t> bufferA, bufferB;
+    bufferA.resize(size_t(aLen));
+    bufferB.resize(size_t(bLen));
+    const QStringView fa(bufferA.data(), foldUtf8(reinterpret_cast<const unsigned char*>(a), aLen, bufferA.data()));
+    const QStringView fb(bufferB.data(), foldUtf8(reinterpret_cast<const unsigned char*>(b), bLen, bufferB.data()));
     const int r = textCollator().compare(fa, fb);
-    return r != 0 ? sign(r) : sign(QString::compare(fa, fb, Qt::CaseSensitive));
+    return r != 0 ? sign(r) : sign(fa.compare(fb, Qt::CaseSensitive));
 }
+
+} // namespace
 
 int compareTextNoCase(const char* a, int aLen, const char* b, int bLen)
 {
