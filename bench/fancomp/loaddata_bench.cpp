@@ -3,6 +3,7 @@
 // the same rows, the floor any load over this catalogue has; and the whole road of a selection
 // (load, first variant, one operating point).
 #include "fancomp/Kesvan_Comp.h"
+#include "platform/db/AccessText.h"
 #include "samplegen/SampleGen.h"
 
 #include <QTemporaryDir>
@@ -91,13 +92,6 @@ void BM_LoadData(benchmark::State& state)
     k.StopKesvanConn();
 }
 
-int accessTextCompare(void*, int n1, const void* s1, int n2, const void* s2)
-{
-    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
 /// The rows a load reads, with the raw SQLite C API and bound keys: type row with nominal data
 /// and category, NCC values, additional files, dimensionless data, curves with points, noise,
 /// defined areas and variants.
@@ -117,7 +111,8 @@ void BM_RawReads(benchmark::State& state)
         state.SkipWithError("cannot open");
         return;
     }
-    sqlite3_create_collation(db, "ACCESSTEXT", SQLITE_UTF8, nullptr, accessTextCompare);
+    // The catalogue's text order: the indexes of its text columns are sorted by it.
+    fs::db::registerAccessTextSemantics(db);
     const char* typeSql = "SELECT * FROM (Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung) "
                           "INNER JOIN Kategorien ON Typdaten.Serie_ID = Kategorien.SerieID AND Typdaten.SubKategorie = "
                           "Kategorien.SubCat AND Typdaten.MainKategorie = Kategorien.MainCat "

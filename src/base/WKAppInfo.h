@@ -29,8 +29,8 @@ public:
     /// looks like a second instance.
     int GetAppCount(const QString& appName = QString()) const;
 
-    /// Size of the file in bytes, kept in 32 bits (larger sizes wrap as the program's original
-    /// type did); 0 for a missing file or a folder.
+    /// Size of the file in bytes as a 32-bit value, the width the callers store and compare; a
+    /// file of 2 GiB or more wraps around. 0 for a missing file or a folder.
     qint32 GetSizeOfFile(const QString& fileName) const;
 
     /// The temp folder (TMPDIR or /tmp), with trailing "/".

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <curl/curl.h>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -24,6 +25,8 @@ constexpr qint64 kBytesPerStep = 16384;      // one progress step (four blocks o
 constexpr long kReceiveBufferBytes = 131072; // large reads keep loopback and LAN transfers fast
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60;            // less than 1 byte/s for this long breaks the transfer
+
+std::atomic<long long> silentDeadlineMs{kSilentDownloadDeadline.count()};
 
 enum StatusCode {
     kStatusNoSession = -1,
@@ -281,6 +284,9 @@ bool download(const QString& url, const QString& localPath, int& status, bool sh
         progress->Show();
         t.progress = progress.get();
         t.lengthKnownToProgress = fixedSteps >= 0;
+    } else if (const long long deadline = silentDeadlineMs.load(); deadline > 0) {
+        // Nobody can cancel a download without a window: it gets an overall limit instead.
+        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, long(deadline));
     }
 
     const CURLcode result = perform(curl.get(), t);
@@ -314,6 +320,11 @@ bool download(const QString& url, const QString& localPath, int& status, bool sh
 }
 
 } // namespace
+
+std::chrono::milliseconds SetSilentDownloadDeadline(std::chrono::milliseconds deadline)
+{
+    return std::chrono::milliseconds(silentDeadlineMs.exchange(deadline.count()));
+}
 
 TWKDownloadProgressFactory SetDownloadProgressFactory(TWKDownloadProgressFactory factory)
 {

@@ -15,6 +15,7 @@
 //   207, 208  proxy way only: the server user name or password could not be set
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,18 @@ using TWKDownloadProgressFactory = std::function<std::unique_ptr<TWKDownloadProg
 /// Installs how downloads with a progress window create it. Without a factory such downloads run
 /// without a window. Returns the previous factory.
 TWKDownloadProgressFactory SetDownloadProgressFactory(TWKDownloadProgressFactory factory);
+
+/// Overall time limit of a download without a progress window (pictures fetched in the
+/// background): such a download has no cancel button, so a server that trickles its answer would
+/// otherwise hold it for as long as it sends a byte now and then. When the limit passes, the
+/// download ends as a broken transfer (status 206, no file). Downloads with a progress window have
+/// no limit: the user cancels them. Any download also breaks off when it receives less than 1 byte
+/// per second for 60 s.
+inline constexpr std::chrono::milliseconds kSilentDownloadDeadline{std::chrono::seconds(120)};
+
+/// Sets the limit silent downloads use from now on (kSilentDownloadDeadline at start; tests set a
+/// short one); a value of zero or below means no limit. Returns the previous limit.
+std::chrono::milliseconds SetSilentDownloadDeadline(std::chrono::milliseconds deadline);
 
 /// The user agent every download sends.
 inline constexpr const char* kDownloadUserAgent = "Mozilla/3.0 (compatible; Kesvan10)";

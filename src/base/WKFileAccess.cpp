@@ -20,7 +20,8 @@ bool HasFileAccess(quint32 mask, const QString& path)
     if (mode == 0 || path.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(ExcludeTrailingPathDelimiter(path));
-    // AT_EACCESS: judge with the effective ids, as the original check used the process's token.
+    // AT_EACCESS: judge with the effective user and groups, the ids the process opens files with,
+    // so the answer matches what a later write actually meets.
     return faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) == 0;
 }
 

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
-/// Access rights as the program names them (the generic rights of its original platform).
+/// Access rights for HasFileAccess, as bit flags the callers combine: read, write, execute, or all
+/// three. The values are those the program's settings and callers have always used.
 inline constexpr quint32 kGenericRead = 0x80000000u;
 inline constexpr quint32 kGenericWrite = 0x40000000u;
 inline constexpr quint32 kGenericExecute = 0x20000000u;

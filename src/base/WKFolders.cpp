@@ -10,8 +10,9 @@
 
 namespace {
 
-// Extension of a file name with its point, as the original platform defines it: from the last
-// point on (".bashrc" for ".bashrc", empty for "README").
+// Extension of a file name with its point: from the last point on, so that a name made of an
+// extension alone is all extension (".bashrc" for ".bashrc") and a name without a point has none
+// ("README"). The extension filters compare this text whole.
 QString extensionOf(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

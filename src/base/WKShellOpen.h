@@ -3,8 +3,9 @@
 
 #include <QString>
 
-/// How the original platform was asked to show the opened window. The desktop decides on Linux;
-/// the value is accepted for the callers' sake and has no effect.
+/// How the caller would like the opened window shown (hidden, normal, minimised, maximised). On
+/// Linux the desktop places and sizes the window of the application it starts, so ShellOpen takes
+/// the value and ignores it.
 enum TWKShowMode { swHide = 0, swShowNormal = 1, swShowMinimized = 2, swShowMaximized = 3 };
 
 /// Opens target with the desktop's "open" action: a web or mail address ("https://…",

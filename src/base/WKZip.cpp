@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -19,6 +23,23 @@ struct ZipCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+/// Writes all of data to the file's descriptor. On failure returns the system's reason ("No space
+/// left on device", "File too large"); a buffered QFile loses it when the disk fills in the middle
+/// of a block (the short write sets no error, and the text would be "Unknown error").
+std::optional<QString> writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) // 0: nothing more fits, as with a full disk
+            return QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+        data += n;
+        size -= n;
+    }
+    return std::nullopt;
+}
 
 struct Entry {
     zip_uint64_t index = 0;
@@ -144,17 +165,20 @@ public:
             zip_file_t* zf = zip_fopen_index(zip_.get(), e.index, 0);
             if (!zf)
                 return failZip(e.name);
-            QFile out(stagedPath(stagingFolder, e));
-            if (!out.open(QIODevice::WriteOnly)) {
+            // The staged file's name is a number in a hidden folder: a failure names the entry and
+            // the target folder instead.
+            const auto cannotWrite = [&](const QString& why) {
                 zip_fclose(zf);
-                return fail(QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString()));
-            }
+                return fail(QStringLiteral("Cannot extract \"%1\" into folder %2: %3")
+                                .arg(e.name, QFileInfo(stagingFolder).path(), why));
+            };
+            QFile out(stagedPath(stagingFolder, e));
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return cannotWrite(out.errorString());
             zip_int64_t got = 0;
             while ((got = zip_fread(zf, buffer.data(), buffer.size())) > 0) {
-                if (out.write(buffer.data(), got) != got) {
-                    zip_fclose(zf);
-                    return fail(QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString()));
-                }
+                if (const auto why = writeAll(out.handle(), buffer.data(), got))
+                    return cannotWrite(*why);
             }
             if (got < 0) {
                 const QString why = QString::fromUtf8(zip_file_strerror(zf));
@@ -163,9 +187,6 @@ public:
             }
             if (zip_fclose(zf) != 0)
                 return fail(QStringLiteral("Archive entry \"%1\" is damaged").arg(e.name));
-            if (!out.flush()) {
-                return fail(QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString()));
-            }
         }
         return true;
     }

@@ -145,6 +145,16 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
+        server_->on("/trickle", [](const auto& send) {
+            // 40 bytes at 20 bytes/s, fast enough for the stall limit: the whole answer takes 2 s.
+            LoopbackHttpServer::sendHead(send, 200, "Content-Length: 40\r\n");
+            const std::string body = kBody.substr(0, 40);
+            for (size_t i = 0; i < body.size(); i += 2) {
+                if (!send(body.data() + i, 2))
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
         server_->on("/64k", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pattern(65536)); });
         server_->on("/64k+1", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pattern(65537)); });
         ASSERT_TRUE(server_->start());
@@ -270,6 +280,48 @@ TEST_F(Download, CancelLeavesNoFileAndKeepsTheOldCopy)
     EXPECT_TRUE(log.closed);
     EXPECT_EQ(readAll(target_), kOldCopy);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("document.pdf")});
+}
+
+class ScopedSilentDeadline {
+public:
+    explicit ScopedSilentDeadline(std::chrono::milliseconds d) : previous_(SetSilentDownloadDeadline(d)) {}
+    ~ScopedSilentDeadline() { SetSilentDownloadDeadline(previous_); }
+
+private:
+    std::chrono::milliseconds previous_;
+};
+
+// A server that trickles its answer (2 bytes every 100 ms, 2 s in all) against a deadline of
+// 500 ms: a download without a window ends at the deadline as a broken transfer and leaves the old
+// copy; with a window the user decides, so the same answer arrives whole; and the program's own
+// limit lets a silent download of it finish.
+TEST_F(Download, SilentDownloadEndsAtItsDeadline)
+{
+    writeFile(target_, kOldCopy);
+    {
+        ScopedSilentDeadline deadline(std::chrono::milliseconds(500));
+        int status = -5;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(DownloadFileDirect(url("/trickle"), target_, status, false));
+        EXPECT_EQ(status, 206);
+        EXPECT_GE(clock.elapsed(), 400);
+        EXPECT_LT(clock.elapsed(), 1800);
+        EXPECT_EQ(readAll(target_), kOldCopy);
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("document.pdf")});
+
+        ProgressLog log;
+        ScopedProgressFactory factory([&log] { return std::make_unique<FakeProgress>(log); });
+        EXPECT_TRUE(DownloadFileDirect(url("/trickle"), target_, status, true));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody.substr(0, 40)));
+    }
+    QFile::remove(target_);
+    ASSERT_GT(kSilentDownloadDeadline, std::chrono::seconds(10));
+    int status = -5;
+    EXPECT_TRUE(DownloadFileDirect(url("/trickle"), target_, status, false));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody.substr(0, 40)));
 }
 
 TEST_F(Download, EscInTheProgressWindowCancels)

@@ -2,6 +2,7 @@
 // and archives that must be refused without touching the target folder.
 #include "HelpersTestPrint.h"
 #include "base/WKZip.h"
+#include "support/ForkedChild.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,9 +10,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
@@ -127,7 +132,8 @@ TEST_F(Zip, ExtractsAllWithPasswordKeepingFoldersAndReplacingFiles)
 
 TEST_F(Zip, ExtractsTraditionallyEncryptedArchive)
 {
-    // Archives of the original program use the traditional ZIP encryption; the zip tool writes it.
+    // The password-protected archives the program reads (the picture archive) use the traditional
+    // ZIP encryption; the zip tool writes it.
     const QString zipTool = QStandardPaths::findExecutable(QStringLiteral("zip"));
     if (zipTool.isEmpty())
         GTEST_SKIP() << "zip command not installed";
@@ -290,6 +296,49 @@ TEST_F(Zip, RefusedArchiveLeavesNoNewTargetFolder)
     // The same archive with its password creates the folders.
     EXPECT_EQ(UnzipAllFiles(archive_, deepTarget, QStringLiteral("right"), &error), 1) << error.toStdString();
     EXPECT_EQ(readAll(deepTarget + QStringLiteral("/sub/good.txt")), "new");
+}
+
+// Extraction onto a disk that fills up: the archive is refused with the system's reason, not
+// "Unknown error", and nothing is left where the target folder would have been. Two disks that fill
+// in the middle of a written block: a 64 KiB tmpfs in a mount namespace of a child process ("No
+// space left on device"; needs the right to mount, else skipped), and a file-size limit of 50,000
+// bytes in a child process ("File too large").
+std::string extractInChild(const QString& archive, const QString& target)
+{
+    QString error;
+    const int n = UnzipAllFiles(archive, target, QString(), &error);
+    return std::to_string(n) + "|" + (QFileInfo::exists(target) ? "left" : "gone") + "|" + error.toStdString();
+}
+
+const std::string kBigEntry = [] {
+    std::string s(200000, '\0');
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = char('a' + (i * 7 + i / 13) % 26);
+    return s;
+}();
+
+TEST_F(Zip, FullDiskGivesTheSystemsReason)
+{
+    ASSERT_TRUE(makeArchive(archive_, {{"pictures/big.bmp", kBigEntry}}));
+    const QString mountPoint = dir_.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const auto tmpfs = fs::test::runInChild({}, [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+            return std::string("no mount: ") + std::strerror(errno);
+        return extractInChild(archive_, mountPoint + QStringLiteral("/target"));
+    });
+    const auto limited = fs::test::runInChild({50000, false}, [&] { return extractInChild(archive_, target_); });
+    ASSERT_TRUE(limited.result) << limited.failure;
+    EXPECT_EQ(*limited.result,
+              "-1|gone|Cannot extract \"pictures/big.bmp\" into folder " + target_.toStdString() + ": File too large");
+    ASSERT_TRUE(tmpfs.result) << tmpfs.failure;
+    if (tmpfs.result->rfind("no mount", 0) == 0)
+        GTEST_SKIP() << *tmpfs.result;
+    EXPECT_EQ(tmpfs.result->substr(0, 8), "-1|gone|");
+    EXPECT_TRUE(tmpfs.result->ends_with("\"pictures/big.bmp\" into folder " + mountPoint.toStdString() +
+                                        "/target: No space left on device"))
+        << *tmpfs.result;
 }
 
 TEST_F(Zip, NeverWritesThroughALinkInTheTarget)

@@ -9,6 +9,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Tolerance.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -184,6 +185,27 @@ TEST(VariantToDate, NumbersTextsAndDates)
     fs::ScopedFormatSettings english(fs::FormatSettings::english());
     EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("03/05/2024")), kDef), k20240305));
     EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("05.03.2024")), kDef), kDef));
+}
+
+// Under the settings a German system gives at start-up, a German date reads back; under the C
+// locale's settings the invariant month/day/year form does. 2026-03-05 is 46086 days after
+// 1899-12-30 (2 days to 1900-01-01, 365 * 126 + 31 leap days to 2026-01-01, 31 + 28 + 4 in 2026).
+TEST(VariantToDate, StartUpSettingsOfGermanAndCLocales)
+{
+    constexpr double k20260305 = 46086.0;
+    constexpr double k140709 = (14 * 3600 + 7 * 60 + 9) / 86400.0;
+    {
+        fs::ScopedFormatSettings de(fs::FormatSettings::fromLocale(QLocale(u8("de_DE"))));
+        EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("05.03.2026")), kDef), k20260305));
+        EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("05.03.2026 14:07:09")), kDef), k20260305 + k140709));
+        EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("03/05/2026")), kDef), kDef));
+    }
+    {
+        fs::ScopedFormatSettings c(fs::FormatSettings::fromLocale(QLocale::c()));
+        EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("03/05/2026")), kDef), k20260305));
+        EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("03/05/2026 14:07:09")), kDef), k20260305 + k140709));
+        EXPECT_TRUE(sameDate(VariantToDateDef(QVariant(u8("05.03.2026")), kDef), kDef));
+    }
 }
 
 TEST(VariantToDate, CutDropsEverythingFromThePoint)

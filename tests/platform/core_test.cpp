@@ -4,6 +4,9 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Rounding.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -116,6 +119,55 @@ TEST(Rounding, HalfToEvenWithoutFloatingPointMode)
     EXPECT_FALSE(fs::roundHalfEven(1e19));
     EXPECT_FALSE(fs::roundHalfEven(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_EQ(fs::truncToInt64(-2.7), -2);
+}
+
+} // namespace
+
+namespace {
+
+// The settings derived from a locale, in the form the program reads and writes dates and numbers
+// with. Expected values are the locales' conventions (German "05.03.2026 14:07:09" and "1.234,5";
+// the invariant "03/05/2026" and "1,234.5"; US "3/5/2026 2:07:09 PM"; Spanish "5/3/2026 14:07:09";
+// Finnish "5.3.2026 14.07.09"), with four-digit years and without time-zone names.
+struct LocaleCase {
+    const char* name;
+    QLocale locale;
+    QChar decimal, thousand, dateSep, timeSep;
+    const char* shortDate;
+    const char* longTime;
+};
+
+TEST(FormatSettingsOfLocale, FourDigitYearsNoZoneTheLocalesSeparators)
+{
+    const LocaleCase cases[] = {
+        {"de_DE", QLocale(QStringLiteral("de_DE")), u',', u'.', u'.', u':', "dd.MM.yyyy", "HH:mm:ss"},
+        {"C", QLocale::c(), u'.', u',', u'/', u':', "MM/dd/yyyy", "HH:mm:ss"},
+        {"en_US", QLocale(QStringLiteral("en_US")), u'.', u',', u'/', u':', "M/d/yyyy", "h:mm:ss AP"},
+        {"es_ES", QLocale(QStringLiteral("es_ES")), u',', u'.', u'/', u':', "d/M/yyyy", "H:mm:ss"},
+        {"fi_FI", QLocale(QStringLiteral("fi_FI")), u',', QChar(), u'.', u'.', "d.M.yyyy", "H.mm.ss"},
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::FormatSettings s = fs::FormatSettings::fromLocale(c.locale);
+        EXPECT_EQ(s.decimalSeparator, c.decimal);
+        if (!c.thousand.isNull()) {
+            EXPECT_EQ(s.thousandSeparator, c.thousand);
+        }
+        EXPECT_NE(s.thousandSeparator, s.decimalSeparator);
+        EXPECT_EQ(s.dateSeparator, c.dateSep);
+        EXPECT_EQ(s.timeSeparator, c.timeSep);
+        EXPECT_EQ(s.shortDateFormat, QString::fromLatin1(c.shortDate));
+        EXPECT_EQ(s.longTimeFormat, QString::fromLatin1(c.longTime));
+        // Round trip of a date-time through the derived formats.
+        const QDateTime dt(QDate(2026, 3, 5), QTime(14, 7, 9));
+        const QString format = s.shortDateFormat + QLatin1Char(' ') + s.longTimeFormat;
+        EXPECT_EQ(QDateTime::fromString(dt.toString(format), format), dt) << dt.toString(format).toStdString();
+    }
+    // The German settings of a German system are the program's own German settings.
+    const fs::FormatSettings de = fs::FormatSettings::fromLocale(QLocale(QStringLiteral("de_DE")));
+    const fs::FormatSettings own = fs::FormatSettings::german();
+    EXPECT_EQ(de.shortDateFormat, own.shortDateFormat);
+    EXPECT_EQ(de.longTimeFormat, own.longTimeFormat);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace fs::db;
@@ -280,6 +281,30 @@ TEST(DbQueryValues, ConversionsByColumnType)
         fs::ScopedFormatSettings english(fs::FormatSettings::english());
         EXPECT_EQ(q.toText(D), u8("-0.5"));
         EXPECT_EQ(q.toDouble(T), std::nullopt); // "1,5" is no number with "." as separator
+    }
+}
+
+// A Date/Time column read as text under the settings a German and a C system give at start-up:
+// a four-digit year, the time without a time-zone name.
+TEST(DbQueryValues, DateTimeTextUnderStartUpSettings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u8("v.mdb"));
+    fs::test::makeSqliteFile(file, {"CREATE TABLE V (dt DATETIME)", "INSERT INTO V VALUES ('2025-06-30 14:07:09')"});
+    Connection conn;
+    conn.setConnectionString(u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;Data Source=") + file);
+    conn.open();
+    Query q(&conn);
+    q.setSql(u8("SELECT dt FROM V"));
+    q.open();
+    {
+        fs::ScopedFormatSettings de(fs::FormatSettings::fromLocale(QLocale(u8("de_DE"))));
+        EXPECT_EQ(q.toText(0), u8("30.06.2025 14:07:09"));
+    }
+    {
+        fs::ScopedFormatSettings c(fs::FormatSettings::fromLocale(QLocale::c()));
+        EXPECT_EQ(q.toText(0), u8("06/30/2025 14:07:09"));
     }
 }
 

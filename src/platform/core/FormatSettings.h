@@ -4,6 +4,7 @@
 // tests override them for one scope with ScopedFormatSettings.
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 
 namespace fs {
@@ -16,8 +17,15 @@ struct FormatSettings {
     QString shortDateFormat = QStringLiteral("dd.MM.yyyy"); ///< QDate format text
     QString longTimeFormat = QStringLiteral("HH:mm:ss");    ///< QTime format text
 
-    /// Settings taken from the system locale of this process.
+    /// Settings taken from the system locale of this process (fromLocale of QLocale::system()).
     static FormatSettings fromSystemLocale();
+    /// Settings of a locale in the form the program reads and writes dates with: the locale's
+    /// decimal and thousand separators; its short date with a four-digit year ("dd.MM.yy" becomes
+    /// "dd.MM.yyyy") and a month number; its long time without the time-zone name ("HH:mm:ss t"
+    /// becomes "HH:mm:ss"); the date and time separators those formats use. The C locale, whose
+    /// short date names the month, gets the invariant settings ("1,234.5", "03/05/2026",
+    /// "14:07:09").
+    static FormatSettings fromLocale(const QLocale& locale);
     /// German settings ("1.234,5", "05.03.2026"), the program's own language.
     static FormatSettings german();
     /// English settings with "." as decimal separator ("1,234.5", "03/05/2026").

@@ -42,7 +42,8 @@ constexpr qint64 kLeftoverAgeMs = 3600 * 1000; // temporary files of imports tha
 constexpr qsizetype kMaxStemLength = 40;
 constexpr char kSqliteMagic[] = "SQLite format 3";
 // Raised whenever the import writes copies that older copies do not match (2: the indexes; 3: the
-// results of calculated columns, Large Number and Date/Time Extended columns, rights 0600).
+// results of calculated columns, Large Number and Date/Time Extended columns, rights 0600, and the
+// indexes of text columns sorted in the German text order of AccessText.h).
 constexpr int kImportVersion = 3;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr mode_t kOwnerRights = 0700;

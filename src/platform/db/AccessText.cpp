@@ -1,7 +1,15 @@
 #include "platform/db/AccessText.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <QStringView>
+
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace fs::db {
 
@@ -10,6 +18,68 @@ namespace {
 int asciiLower(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+int sign(int r)
+{
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+/// The collator of the catalogue's text order. ICU collators are not shared between threads, so
+/// each thread that compares text gets its own.
+const QCollator& textCollator()
+{
+    thread_local const QCollator collator = [] {
+        QCollator c(textOrderLocale());
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        c.setIgnorePunctuation(false);
+        return c;
+    }();
+    return collator;
+}
+
+/// Rank of each ASCII character in the text order, for the one-pass comparison of ASCII texts.
+/// Upper- and lower-case letters share a rank; 0 marks a control character that the collation
+/// ignores, which the full comparison has to see.
+struct AsciiRanks {
+    std::array<std::uint8_t, 128> rank{};
+    bool usable = false;
+};
+
+AsciiRanks buildAsciiRanks()
+{
+    AsciiRanks r;
+    const QCollator& c = textCollator();
+    const QString ab = QStringLiteral("ab");
+    std::vector<char16_t> chars;
+    for (char16_t ch = 0; ch < 128; ++ch) {
+        const QString one(QChar{ch});
+        if (c.compare(QLatin1Char('a') + one + QLatin1Char('b'), ab) == 0)
+            continue; // ignorable: rank stays 0
+        chars.push_back(ch);
+    }
+    std::stable_sort(chars.begin(), chars.end(),
+                     [&c](char16_t x, char16_t y) { return c.compare(QString(QChar{x}), QString(QChar{y})) < 0; });
+    int rank = 0;
+    r.usable = true;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const bool tied = i > 0 && c.compare(QString(QChar{chars[i - 1]}), QString(QChar{chars[i]})) == 0;
+        // Two different characters the collation finds equal (other than a letter's two cases)
+        // would need the tie-break over whole texts: the one-pass comparison then stays unused.
+        if (tied && asciiLower(static_cast<unsigned char>(chars[i - 1])) != asciiLower(static_cast<unsigned char>(chars[i])))
+            r.usable = false;
+        if (!tied)
+            ++rank;
+        r.rank[chars[i]] = static_cast<std::uint8_t>(rank);
+    }
+    return r;
+}
+
+const AsciiRanks& asciiRanks()
+{
+    static const AsciiRanks ranks = buildAsciiRanks();
+    return ranks;
 }
 
 int collate(void*, int aLen, const void* a, int bLen, const void* b)
@@ -44,29 +114,93 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
+QLocale textOrderLocale()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+namespace {
+
+/// Decodes UTF-8 into UTF-16 and case-folds it code point by code point, as QString::toCaseFolded
+/// does (simple folding, which keeps every code point in its plane). An invalid byte becomes
+/// U+FFFD. Writes at most len code units to out (a byte never gives more than one) and returns the
+/// number written. One pass without allocation: sorting calls this for every comparison.
+qsizetype foldUtf8(const unsigned char* s, int len, char16_t* out)
+{
+    char16_t* o = out;
+    int i = 0;
+    auto continuation = [&](int k) { return i + k < len && (s[i + k] & 0xC0) == 0x80; };
+    while (i < len) {
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            *o++ = char16_t(asciiLower(static_cast<unsigned char>(c)));
+            ++i;
+            continue;
+        }
+        char32_t cp = QChar::ReplacementCharacter;
+        int used = 1;
+        if (c >= 0xC2 && c <= 0xDF && continuation(1)) {
+            cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+            used = 2;
+        } else if (c >= 0xE0 && c <= 0xEF && continuation(1) && continuation(2) &&
+                   !(c == 0xE0 && s[i + 1] < 0xA0) && !(c == 0xED && s[i + 1] > 0x9F)) {
+            cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+            used = 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && continuation(1) && continuation(2) && continuation(3) &&
+                   !(c == 0xF0 && s[i + 1] < 0x90) && !(c == 0xF4 && s[i + 1] > 0x8F)) {
+            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
+            used = 4;
+        }
+        i += used;
+        const char32_t f = QChar::toCaseFolded(cp);
+        if (QChar::requiresSurrogates(f)) {
+            *o++ = QChar::highSurrogate(f);
+            *o++ = QChar::lowSurrogate(f);
+        } else {
+            *o++ = char16_t(f);
+        }
+    }
+    return o - out;
+}
+
+int compareTextFull(const char* a, int aLen, const char* b, int bLen)
+{
+    // The collator sees the case-folded texts, so texts equal after folding are equal to it as
+    // well; the folded code units then break the collator's remaining ties.
+    thread_local std::vector<char16_t> bufferA, bufferB;
+    bufferA.resize(size_t(aLen));
+    bufferB.resize(size_t(bLen));
+    const QStringView fa(bufferA.data(), foldUtf8(reinterpret_cast<const unsigned char*>(a), aLen, bufferA.data()));
+    const QStringView fb(bufferB.data(), foldUtf8(reinterpret_cast<const unsigned char*>(b), bLen, bufferB.data()));
+    const int r = textCollator().compare(fa, fb);
+    return r != 0 ? sign(r) : sign(fa.compare(fb, Qt::CaseSensitive));
+}
+
+} // namespace
+
 int compareTextNoCase(const char* a, int aLen, const char* b, int bLen)
 {
-    // Along a run of plain ASCII both texts fold letter by letter, and a byte offset is a
-    // character offset: the first difference there, or one text ending there, decides. (A text
-    // whose rest is longer sorts after the other whatever that rest holds.)
+    // One pass over a common run of ASCII: each character has one collation weight, so the first
+    // character whose rank differs decides, and a text that ends where the other goes on sorts
+    // first (the rest adds weights, accents or only ignorable characters, each of which sorts
+    // the longer text after). Anything else goes to the collator.
+    const AsciiRanks& ranks = asciiRanks();
+    if (!ranks.usable)
+        return compareTextFull(a, aLen, b, bLen);
     const int n = aLen < bLen ? aLen : bLen;
-    bool ascii = true;
     for (int i = 0; i < n; ++i) {
         const auto ua = static_cast<unsigned char>(a[i]);
         const auto ub = static_cast<unsigned char>(b[i]);
-        if ((ua | ub) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        const int ca = asciiLower(ua);
-        const int cb = asciiLower(ub);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if ((ua | ub) >= 0x80)
+            return compareTextFull(a, aLen, b, bLen);
+        const int ra = ranks.rank[ua];
+        const int rb = ranks.rank[ub];
+        if (ra == 0 || rb == 0)
+            return compareTextFull(a, aLen, b, bLen);
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
     }
-    if (ascii)
-        return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
-    const int r = QString::compare(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen), Qt::CaseInsensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
 }
 
 bool likeNoCase(const QString& text, const QString& pattern, QChar escape)

@@ -1,6 +1,7 @@
 #pragma once
 // Text semantics of the catalogue as the Access engine has them, on SQLite: comparison, ORDER BY
-// and LIKE ignore letter case over all of Unicode. Every connection the engine opens, the Access
+// and LIKE ignore letter case over all of Unicode, and text sorts in the German dictionary order
+// (an umlaut beside its base letter: "a" < "ä" < "b"). Every connection the engine opens, the Access
 // file import and the sample data generator register them before they touch a catalogue file,
 // and every text column of a catalogue file is declared with kTextColumnType, so that "=" on text
 // columns and joins on text keys ignore case as well.
@@ -15,6 +16,7 @@
 //   kDateTimeColumnType Date/Time                text "yyyy-MM-dd HH:mm:ss" (kDateTimeTextFormat)
 //   kBlobColumnType     OLE object, binary       blob
 
+#include <QLocale>
 #include <QString>
 
 struct sqlite3;
@@ -38,7 +40,19 @@ inline constexpr const char* kDateTimeTextFormat = "yyyy-MM-dd HH:mm:ss";
 /// Returns false and sets error (when given) with SQLite's message when registration fails.
 bool registerAccessTextSemantics(sqlite3* db, QString* error = nullptr);
 
-/// Compares two UTF-8 texts without regard to letter case (Unicode case folding): <0, 0, >0.
+/// The locale whose collation orders the catalogue's text: German (Germany), the program's own
+/// language, whatever the system's locale is. The order is fixed because SQLite keeps the indexes
+/// of text columns sorted by it inside the files.
+QLocale textOrderLocale();
+
+/// Compares two UTF-8 texts in the catalogue's text order: <0, 0, >0.
+/// Order: ICU's collation of textOrderLocale() at secondary strength, so case is ignored, accents
+/// count after the base letters ("a" < "ä" < "ab" < "b"), digits compare one by one ("10" < "9"),
+/// and blanks and punctuation come before digits and digits before letters. Texts the collation
+/// finds equal are ordered by their case-folded code units. Two texts compare equal exactly when
+/// their case foldings are equal, the equality that LIKE without wildcards and Locate use, and the
+/// one unique indexes of text columns enforce.
+/// ASCII texts are compared in one pass with each character's collation rank.
 int compareTextNoCase(const char* a, int aLen, const char* b, int bLen);
 
 /// Access LIKE over Unicode without regard to case: "%" any run, "_" one character; escape, when
