@@ -71,7 +71,7 @@ bool pythonDocxAvailable()
 
 // The independent reader: every body paragraph as "<alignment>:" followed by its runs as
 // "[text|attributes]" (b, i, u, size in points unless 12, colour), the tables' cell texts and the
-// pictures' sizes in EMU.
+// pictures' sizes in EMU, the document's default font and size (half points).
 const char* const kReadScript = R"PY(
 import sys, json, docx
 d = docx.Document(sys.argv[1])
@@ -88,6 +88,8 @@ out = {
                  for p in d.paragraphs],
   "tables": [[[c.text for c in row.cells] for row in t.rows] for t in d.tables],
   "pictures": [[int(s.width), int(s.height)] for s in d.inline_shapes],
+  "defaults": [str(v) for v in d.styles.element.xpath("w:docDefaults/w:rPrDefault/w:rPr/w:sz/@w:val | "
+                                                      "w:docDefaults/w:rPrDefault/w:rPr/w:rFonts/@w:ascii")],
 }
 print(json.dumps(out, ensure_ascii=False))
 )PY";
@@ -142,6 +144,9 @@ TEST(DocxWriter, IndependentReaderSeesTextFormattingTablesAndPictures)
     // 1500 x 750 twips = 100 x 50 pixels at 96 dpi = 952500 x 476250 EMU.
     EXPECT_EQ(out.value(QStringLiteral("pictures")).toArray(), QJsonArray({QJsonArray({952500, 476250})}));
 
+    // Runs without a size of their own are 12 pt: the default the package declares.
+    EXPECT_EQ(out.value(QStringLiteral("defaults")).toArray(), QJsonArray({QStringLiteral("Arial"), QStringLiteral("24")}));
+
     // The picture itself is in the package.
     const QByteArray media = zipEntry(path, "word/media/image1.png");
     QImage picture;
@@ -186,8 +191,10 @@ TEST(DocxWriter, PropertyElementsInSchemaOrder)
 {
     // Every property the writer knows at once, so that each order is really exercised.
     const QString rtf = QStringLiteral(
-        R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red255\green0\blue0;\red0\green255\blue0;})"
+        R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red255\green0\blue0;\red0\green255\blue0;})"
         R"(\li720\ri100\fi-360\sb120\sa120\sl360\slmult1\tx1000\qj\f0\b\i\strike\ul\cf1\cb2\fs28\super x\par)"
+        // Most of the text in another font and size, so that the first run differs from the defaults.
+        R"(\pard\plain\f1 most of the text of the document stands in this font\par)"
         R"(\trowd\cellx2000\cellx4000\intbl a\cell b\cell\row\pard z})");
     QTextDocument doc;
     ASSERT_TRUE(readRtf(rtf, doc));

@@ -188,10 +188,15 @@ TEST(RtfReadPictures, PngAndJpegReadOthersSkipped)
         if (it.fragment().charFormat().isImageFormat())
             images << it.fragment().charFormat().toImageFormat();
     ASSERT_EQ(images.size(), 2);
-    const QImage first = doc.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+    // The resources hold the encoded bytes as they stood in the text.
+    const QVariant firstData = doc.resource(QTextDocument::ImageResource, QUrl(images[0].name()));
+    ASSERT_EQ(firstData.userType(), QMetaType::QByteArray);
+    QImage first;
+    ASSERT_TRUE(first.loadFromData(firstData.toByteArray(), "PNG"));
     ASSERT_EQ(first.size(), QSize(2, 1));
     EXPECT_EQ(first.pixelColor(1, 0), QColor(Qt::red));
-    const QImage second = doc.resource(QTextDocument::ImageResource, QUrl(images[1].name())).value<QImage>();
+    QImage second;
+    ASSERT_TRUE(second.loadFromData(doc.resource(QTextDocument::ImageResource, QUrl(images[1].name())).toByteArray(), "JPEG"));
     EXPECT_EQ(second.size(), QSize(4, 3));
     EXPECT_NE(images[0].name(), images[1].name());
 }

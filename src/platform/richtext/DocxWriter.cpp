@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -70,6 +71,7 @@ QString xmlSafe(const QString& s)
 struct Picture {
     std::string relId;
     std::string target;
+    QSize pixels; ///< the picture's own size
 };
 
 class Writer {
@@ -91,7 +93,11 @@ private:
     void writePicture(pugi::xml_node p, const QTextImageFormat& f);
     const Picture* picture(const QString& name);
 
+    void findDefaults();
+
     const QTextDocument& doc_;
+    QString defaultFamily_;        ///< the family of most of the text, written once in the styles
+    double defaultPoints_ = kDefaultFontPoints;
     QHash<QString, Picture> pictures_;
     std::vector<std::pair<std::string, std::string>> imageRels_; // id, target
     bool hasPng_ = false;
@@ -99,7 +105,7 @@ private:
     int drawingId_ = 0;
 };
 
-QByteArray xmlBytes(const pugi::xml_document& doc)
+QByteArray xmlBytes(const pugi::xml_document& doc, qsizetype expectedSize = 4096)
 {
     struct Sink : pugi::xml_writer {
         QByteArray bytes;
@@ -108,6 +114,8 @@ QByteArray xmlBytes(const pugi::xml_document& doc)
             bytes.append(static_cast<const char*>(data), qsizetype(size));
         }
     } sink;
+    // Room for the whole text at once: growing step by step copies it again and again.
+    sink.bytes.reserve(expectedSize);
     sink.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     doc.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return sink.bytes;
@@ -191,7 +199,7 @@ void Writer::writeRunProperties(pugi::xml_node r, const QTextCharFormat& f)
     // Order of CT_RPr: rFonts, b, i, strike, color, sz, szCs, u, shd, vertAlign.
     pugi::xml_node rpr = r.append_child("w:rPr");
     const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty()) {
+    if (!families.isEmpty() && families.first() != defaultFamily_) {
         const std::string family = utf8(families.first());
         pugi::xml_node fonts = rpr.append_child("w:rFonts");
         fonts.append_attribute("w:ascii") = family.c_str();
@@ -206,8 +214,11 @@ void Writer::writeRunProperties(pugi::xml_node r, const QTextCharFormat& f)
         rpr.append_child("w:strike");
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         rpr.append_child("w:color").append_attribute("w:val") = colourHex(f.foreground().color()).c_str();
-    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) {
-        const std::string halfPoints = num(f.fontPointSize() * 2.0);
+    // Text without a size of its own is 12 pt, as RTF has it.
+    const double points =
+        f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize() : kDefaultFontPoints;
+    if (std::abs(points - defaultPoints_) > 0.01) {
+        const std::string halfPoints = num(points * 2.0);
         rpr.append_child("w:sz").append_attribute("w:val") = halfPoints.c_str();
         rpr.append_child("w:szCs").append_attribute("w:val") = halfPoints.c_str();
     }
@@ -262,11 +273,16 @@ const Picture* Writer::picture(const QString& name)
             return nullptr;
         ext = "png";
     }
+    QBuffer probe(&bytes);
+    probe.open(QIODevice::ReadOnly);
+    QImageReader reader(&probe);
+    const QSize pixels = reader.size();
     (ext == "png" ? hasPng_ : hasJpeg_) = true;
     const int n = int(pictures_.size()) + 1;
     Picture p;
     p.relId = "rIdImg" + std::to_string(n);
     p.target = "media/image" + std::to_string(n) + "." + ext.toStdString();
+    p.pixels = pixels;
     parts.push_back({QByteArray("word/") + QByteArray::fromStdString(p.target), bytes, false});
     imageRels_.emplace_back(p.relId, p.target);
     return &*pictures_.insert(name, p);
@@ -277,12 +293,9 @@ void Writer::writePicture(pugi::xml_node p, const QTextImageFormat& f)
     const Picture* pict = picture(f.name());
     if (!pict)
         return; // a picture without data is left out
-    const QVariant v = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
     QSizeF size(f.width(), f.height());
-    if (size.width() <= 0 || size.height() <= 0) {
-        const QImage image = v.value<QImage>();
-        size = image.isNull() ? QSizeF(100, 100) : QSizeF(image.size());
-    }
+    if (size.width() <= 0 || size.height() <= 0)
+        size = pict->pixels.isValid() ? QSizeF(pict->pixels) : QSizeF(100, 100);
     const std::string cx = num(size.width() * kEmuPerPixel);
     const std::string cy = num(size.height() * kEmuPerPixel);
     const std::string id = std::to_string(++drawingId_);
@@ -439,8 +452,43 @@ void Writer::writeFrameContent(pugi::xml_node parent, QTextFrame::iterator it)
     }
 }
 
+void Writer::findDefaults()
+{
+    // The family and size that most characters have become the document defaults, so that runs
+    // name only what differs (a smaller package, written faster).
+    QHash<QString, qsizetype> families;
+    QHash<int, qsizetype> halfPoints;
+    for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const qsizetype n = it.fragment().length();
+            const QStringList fam = f.fontFamilies().toStringList();
+            families[fam.isEmpty() ? QString() : fam.first()] += n;
+            if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+                halfPoints[int(std::lround(f.fontPointSize() * 2.0))] += n;
+            else
+                halfPoints[int(std::lround(kDefaultFontPoints * 2.0))] += n;
+        }
+    }
+    qsizetype best = 0;
+    for (auto it = families.cbegin(); it != families.cend(); ++it)
+        if (it.value() > best || (it.value() == best && it.key() < defaultFamily_)) {
+            best = it.value();
+            defaultFamily_ = it.key();
+        }
+    best = 0;
+    int bestHalf = int(kDefaultFontPoints * 2.0);
+    for (auto it = halfPoints.cbegin(); it != halfPoints.cend(); ++it)
+        if (it.value() > best || (it.value() == best && it.key() < bestHalf)) {
+            best = it.value();
+            bestHalf = it.key();
+        }
+    defaultPoints_ = bestHalf / 2.0;
+}
+
 bool Writer::build(QString* error)
 {
+    findDefaults();
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("w:document");
     root.append_attribute("xmlns:w") = kNsW;
@@ -494,20 +542,33 @@ bool Writer::build(QString* error)
         rel.append_attribute("Type") = kRelImage;
         rel.append_attribute("Target") = target.c_str();
     }
-    // Plain text is 12 pt (RTF's default size) unless a run says otherwise.
-    const QByteArray styles =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-        "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
-        "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/><w:lang w:val=\"de-DE\"/></w:rPr></w:rPrDefault>"
-        "<w:pPrDefault><w:pPr/></w:pPrDefault></w:docDefaults>"
-        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
-        "</w:styles>";
+    // The defaults: the family and size of most of the text (runs name only what differs).
+    pugi::xml_document stylesDoc;
+    pugi::xml_node stylesRoot = stylesDoc.append_child("w:styles");
+    stylesRoot.append_attribute("xmlns:w") = kNsW;
+    pugi::xml_node defaults = stylesRoot.append_child("w:docDefaults");
+    pugi::xml_node rPrDefault = defaults.append_child("w:rPrDefault").append_child("w:rPr");
+    const std::string family = defaultFamily_.isEmpty() ? std::string("Arial") : utf8(defaultFamily_);
+    pugi::xml_node fonts = rPrDefault.append_child("w:rFonts");
+    fonts.append_attribute("w:ascii") = family.c_str();
+    fonts.append_attribute("w:hAnsi") = family.c_str();
+    fonts.append_attribute("w:cs") = family.c_str();
+    const std::string half = num(defaultPoints_ * 2.0);
+    rPrDefault.append_child("w:sz").append_attribute("w:val") = half.c_str();
+    rPrDefault.append_child("w:szCs").append_attribute("w:val") = half.c_str();
+    rPrDefault.append_child("w:lang").append_attribute("w:val") = "de-DE";
+    defaults.append_child("w:pPrDefault").append_child("w:pPr");
+    pugi::xml_node normal = stylesRoot.append_child("w:style");
+    normal.append_attribute("w:type") = "paragraph";
+    normal.append_attribute("w:default") = "1";
+    normal.append_attribute("w:styleId") = "Normal";
+    normal.append_child("w:name").append_attribute("w:val") = "Normal";
+    const QByteArray styles = xmlBytes(stylesDoc);
 
     std::vector<DocxPart> all;
     all.push_back({"[Content_Types].xml", types, true});
     all.push_back({"_rels/.rels", rootRels, true});
-    all.push_back({"word/document.xml", xmlBytes(document), true});
+    all.push_back({"word/document.xml", xmlBytes(document, 4096 + doc_.characterCount() * 48), true});
     all.push_back({"word/styles.xml", styles, true});
     all.push_back({"word/_rels/document.xml.rels", xmlBytes(rels), true});
     for (DocxPart& part : parts)

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAtomicInteger>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextFragment>
@@ -257,8 +258,15 @@ QList<QImage> RichText::pictures() const
             if (!f.isImageFormat())
                 continue;
             const QVariant v = doc_->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name()));
+            QImage image;
+            if (v.userType() == QMetaType::QByteArray)
+                image.loadFromData(v.toByteArray());
+            else if (v.userType() == QMetaType::QPixmap)
+                image = v.value<QPixmap>().toImage();
+            else
+                image = v.value<QImage>();
             for (int i = 0; i < it.fragment().length(); ++i)
-                out << v.value<QImage>();
+                out << image;
         }
     }
     return out;

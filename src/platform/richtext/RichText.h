@@ -97,7 +97,8 @@ public:
 
     /// Inserts a picture of the given size in pixels at the caret (replacing the selection).
     void insertPicture(const QImage& image, const QSizeF& sizePx);
-    /// The pictures of the document in document order.
+    /// The pictures of the document in document order (decoded; a null image for data that
+    /// cannot be decoded).
     QList<QImage> pictures() const;
 
     /// Takes every paragraph out of its list (numbering and bullets), keeping the text.

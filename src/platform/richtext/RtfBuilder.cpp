@@ -233,13 +233,13 @@ void RtfBuilder::rowEnd(const RtfParaProps& para, const RtfCharProps& ch)
     needBlock_ = false;
 }
 
-void RtfBuilder::picture(const QImage& image, double widthPx, double heightPx, const RtfCharProps& ch,
+void RtfBuilder::picture(const QByteArray& encoded, double widthPx, double heightPx, const RtfCharProps& ch,
     const RtfParaProps& para)
 {
     flush();
     place(para, ch);
     const QString name = QStringLiteral("rtfpict:%1").arg(gPictureCounter.fetchAndAddRelaxed(1) + 1);
-    doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    doc_.addResource(QTextDocument::ImageResource, QUrl(name), encoded);
     QTextImageFormat f;
     f.setName(name);
     f.setWidth(widthPx);

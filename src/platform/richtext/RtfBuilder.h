@@ -5,7 +5,7 @@
 
 #include <QColor>
 #include <QHash>
-#include <QImage>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTextCharFormat>
@@ -64,8 +64,8 @@ public:
     /// \cell and \row.
     void cellEnd(const RtfParaProps& para, const RtfCharProps& ch);
     void rowEnd(const RtfParaProps& para, const RtfCharProps& ch);
-    /// A picture of width x height pixels.
-    void picture(const QImage& image, double widthPx, double heightPx, const RtfCharProps& ch,
+    /// A picture (PNG or JPEG bytes) shown width x height pixels.
+    void picture(const QByteArray& encoded, double widthPx, double heightPx, const RtfCharProps& ch,
         const RtfParaProps& para);
     /// The end of the text: the last paragraph takes the paragraph properties in force.
     void finish(const RtfParaProps& para, const RtfCharProps& ch);

@@ -7,7 +7,8 @@
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfBuilder.h"
 
-#include <QImage>
+#include <QBuffer>
+#include <QImageReader>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -521,17 +522,23 @@ void Parser::finishPicture()
         ++info_->picturesSkipped;
         return;
     }
-    QImage image;
-    if (!image.loadFromData(p.data, p.kind == Picture::Png ? "PNG" : "JPEG") || image.isNull()) {
+    // The encoded bytes become the document's resource: Qt decodes them when the picture is
+    // shown, and a DOCX keeps them as they are. The header is checked here, so that data that is
+    // no picture is skipped.
+    QBuffer buffer(const_cast<QByteArray*>(&p.data));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, p.kind == Picture::Png ? "png" : "jpeg");
+    const QSize pixels = reader.canRead() ? reader.size() : QSize();
+    if (!pixels.isValid() || pixels.isEmpty()) {
         ++info_->picturesSkipped;
         return;
     }
     // Display size: the goal size in twips, else the picture's own pixels, scaled in per cent.
-    double w = p.goalW > 0 ? p.goalW / 15.0 : (p.picW > 0 ? p.picW : image.width());
-    double h = p.goalH > 0 ? p.goalH / 15.0 : (p.picH > 0 ? p.picH : image.height());
+    double w = p.goalW > 0 ? p.goalW / 15.0 : (p.picW > 0 ? p.picW : pixels.width());
+    double h = p.goalH > 0 ? p.goalH / 15.0 : (p.picH > 0 ? p.picH : pixels.height());
     w *= std::clamp(p.scaleX, 1, 1000) / 100.0;
     h *= std::clamp(p.scaleY, 1, 1000) / 100.0;
-    builder_.picture(image, w, h, st().ch, st().para);
+    builder_.picture(p.data, w, h, st().ch, st().para);
     ++info_->pictures;
 }
 

@@ -13,7 +13,8 @@
 //
 // Units in the document: font sizes in points, margins, indents, tab positions, column widths and
 // picture sizes in pixels at 96 dpi (RichTextUnits.h). Pictures are added to the document as
-// image resources named "rtfpict:<n>" (a QImage), n unique within the process.
+// image resources named "rtfpict:<n>", n unique within the process, holding the PNG or JPEG bytes
+// (a QByteArray, which Qt decodes when it shows the picture).
 
 #include <QByteArray>
 #include <QString>
