@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <memory>
+#include <unordered_map>
+
 namespace fs::richtext {
 
 namespace {
@@ -50,6 +53,8 @@ CodePageDecoder::~CodePageDecoder() = default;
 
 QStringDecoder* CodePageDecoder::decoderFor(int codePage)
 {
+    // Opening a converter costs far more than a short text: keep them for the thread's lifetime.
+    thread_local std::unordered_map<int, std::unique_ptr<QStringDecoder>> decoders_;
     auto it = decoders_.find(codePage);
     if (it != decoders_.end())
         return it->second.get();

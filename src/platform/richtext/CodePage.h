@@ -5,9 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-#include <unordered_map>
-
 class QStringDecoder;
 
 namespace fs::richtext {
@@ -33,8 +30,7 @@ public:
     void decode(int codePage, const QByteArray& bytes, QString& out);
 
 private:
-    QStringDecoder* decoderFor(int codePage);
-    std::unordered_map<int, std::unique_ptr<QStringDecoder>> decoders_;
+    static QStringDecoder* decoderFor(int codePage);
 };
 
 } // namespace fs::richtext
