@@ -4,6 +4,7 @@
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -96,6 +97,36 @@ void TPITranslations::ReadRowForLanguages(TWKADOQuery& query, const TWKListOfLan
 void TPITranslations::ReadRow(TWKADOQuery& query, const QString& prefix)
 {
     ReadRowForLanguages(query, GlobalLanguages.get(), prefix);
+}
+
+bool TPITranslations::LoadFromDB(TADOConnection* connection, const QString& table, const QString& idField,
+    const QString& id, const TWKListOfLanguages* languages)
+{
+    if (!connection || table.isEmpty() || idField.isEmpty() || id.isEmpty())
+        return false;
+    TWKADOQuery query;
+    query.setConnection(connection);
+    query.setSql(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE [") + idField
+        + QStringLiteral("]=") + QuoteForConnection(id, connection));
+    try {
+        query.Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!query.isOpen() || !query.hasCurrentRow())
+        return false;
+    query.first();
+    TPITranslations read;
+    read.ReadRowForLanguages(query, languages ? languages : GlobalLanguages.get());
+    for (const TPITranslate& t : read.items_) {
+        const auto same = std::find_if(items_.begin(), items_.end(),
+            [&](const TPITranslate& old) { return old.Language == t.Language; });
+        if (same != items_.end())
+            *same = t;
+        else
+            items_.push_back(t);
+    }
+    return true;
 }
 
 void TPic::Assign(const TPic& source)
@@ -256,5 +287,55 @@ bool TBlocks::LoadFromDB(TADOConnection* connection, const QString& keyList, con
     dontTranslate = allDontTranslate;
     for (const auto& block : items_)
         block->dontTranslate = dontTranslate;
+    return true;
+}
+
+void TProductInfo::SetBlockTable(const QString& table)
+{
+    blockTable_ = table;
+    TitleBlock.DBTable = table;
+    ContentBlock.DBTable = table;
+    UsedBlocks.DBTable = table;
+}
+
+void TProductInfo::SetPicTable(const QString& table)
+{
+    picTable_ = table;
+    TitleBlock.SetPicTable(table);
+    ContentBlock.SetPicTable(table);
+    UsedBlocks.PicTable = table;
+}
+
+void TProductInfo::ClearData()
+{
+    Kennung.clear();
+    Beschreibung.clear();
+    Version = 1;
+    UsedBlocks = TBlocks();
+    UsedBlocks.DBTable = blockTable_;
+    UsedBlocks.PicTable = picTable_;
+    TitleBlock.ClearData();
+    ContentBlock.ClearData();
+}
+
+bool TProductInfo::LoadFromDB(TADOConnection* connection, const QString& key, const TWKListOfLanguages* languages)
+{
+    ClearData();
+    if (!connection || blockTable_.isEmpty() || picTable_.isEmpty() || key.isEmpty() || PITable.isEmpty()
+        || !TableExists(connection, PITable))
+        return false;
+    TWKADOQuery query;
+    if (!openByKey(query, connection, PITable, key) || !query.hasCurrentRow())
+        return false;
+    query.first();
+    Kennung = query.AsString(kKennung, QString());
+    Beschreibung = query.AsString(QStringLiteral("Beschreibung"), QString());
+    Version = query.AsInteger(QStringLiteral("Version"), 0);
+    SetBlockTable(blockTable_);
+    SetPicTable(picTable_);
+    TitleBlock.LoadFromDB(connection, query.AsString(QStringLiteral("TitleBlock"), QString()), languages);
+    ContentBlock.LoadFromDB(connection, query.AsString(QStringLiteral("ContentBlock"), QString()), languages);
+    UsedBlocks.LoadFromDB(connection, query.AsString(QStringLiteral("UsedBlocks"), QString()), languages);
+    dontTranslate = TitleBlock.dontTranslate && ContentBlock.dontTranslate && UsedBlocks.dontTranslate;
     return true;
 }

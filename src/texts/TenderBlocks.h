@@ -55,6 +55,13 @@ public:
     /// The same for GlobalLanguages.
     void ReadRow(TWKADOQuery& query, const QString& prefix = {});
 
+    /// Reads the row of table whose idField equals id (through the safe quoting) and takes its
+    /// texts (no prefix) for the languages of the list (GlobalLanguages when none is given). An
+    /// entry of a language already in the list is replaced, so loading the same row again gives
+    /// its current texts and no duplicates. False when there is no such row or the query fails.
+    bool LoadFromDB(TADOConnection* connection, const QString& table, const QString& idField, const QString& id,
+        const TWKListOfLanguages* languages = nullptr);
+
 private:
     std::vector<TPITranslate> items_;
 };
@@ -166,4 +173,37 @@ public:
 
 private:
     std::vector<std::unique_ptr<TBlock>> items_;
+};
+
+/// A product information: a title block, a content block and the blocks it uses, from the row of
+/// PITable ("Kennung", "Beschreibung", "Version", "TitleBlock", "ContentBlock", "UsedBlocks" with
+/// keys separated by blanks).
+class TProductInfo {
+public:
+    QString Kennung;
+    QString Beschreibung;
+    int Version = 1;
+    QString PITable;
+    bool dontTranslate = false;
+    TBlocks UsedBlocks;
+    TBlock TitleBlock;
+    TBlock ContentBlock;
+
+    const QString& BlockTable() const { return blockTable_; }
+    const QString& PicTable() const { return picTable_; }
+    /// Hand the table to both blocks and the block list.
+    void SetBlockTable(const QString& table);
+    void SetPicTable(const QString& table);
+
+    /// Key and description cleared, version 1, block list emptied, both blocks cleared.
+    void ClearData();
+
+    /// Reads the row of the key and its blocks. dontTranslate is true when the title block, the
+    /// content block and the block list all have it. False (after ClearData) when connection,
+    /// block table, picture table, key or PITable is missing, or the row is not there.
+    bool LoadFromDB(TADOConnection* connection, const QString& key, const TWKListOfLanguages* languages = nullptr);
+
+private:
+    QString blockTable_;
+    QString picTable_;
 };

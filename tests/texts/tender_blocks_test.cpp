@@ -50,6 +50,9 @@ protected:
                 "('AT_1',1,'eins.png',10,20,0,0,0,NULL,0,'SPTOP',11,12),"
                 "('AT_1',2,'zwei.png',15,25,0,0,0,0,1,'spTop spLeft',NULL,NULL),"
                 "('AT_2',1,'andere.png',1,1,0,0,0,0,0,'',0,0)",
+                "CREATE TABLE ProdInfo (Kennung " + t + ", Beschreibung " + t + ", Version INTEGER, TitleBlock " + t
+                    + ", ContentBlock " + t + ", UsedBlocks " + t + ")",
+                "INSERT INTO ProdInfo VALUES ('PI_1','Produktinfo',2,'q\"1','AT_2','AT_2 q\"1 NOPE')",
                 "CREATE TABLE PicContainerOld (Kennung " + t + ", PicLvl INTEGER, PicFile " + t
                     + ", PicHeight INTEGER, PicWidth INTEGER, PicPos_de " + t + ")",
                 "INSERT INTO PicContainerOld VALUES ('AT_1',1,'a.png',1,1,'120/35'),('AT_1',2,'b.png',1,1,'abc'),"
@@ -204,6 +207,41 @@ TEST_F(TenderBlocks, BlockListReadsEveryFieldAndSkipsMissingKeys)
     ASSERT_TRUE(none.LoadFromDB(&conn, u8("NOPE"), &languages));
     EXPECT_EQ(none.Count(), 0);
     EXPECT_TRUE(none.dontTranslate); // true when no block was appended
+}
+
+TEST_F(TenderBlocks, ProductInformationWithItsBlocks)
+{
+    TProductInfo info;
+    info.PITable = u8("ProdInfo");
+    info.SetBlockTable(u8("TexteA"));
+    info.SetPicTable(u8("PicContainer"));
+    ASSERT_TRUE(info.LoadFromDB(&conn, u8("pi_1"), &languages));
+    EXPECT_EQ(info.Kennung, u8("PI_1")); // the key as the row holds it
+    EXPECT_EQ(info.Beschreibung, u8("Produktinfo"));
+    EXPECT_EQ(info.Version, 2);
+    EXPECT_EQ(info.TitleBlock.Kennung, u8("q\"1"));
+    EXPECT_EQ(info.ContentBlock.Texte.GetTranslation(kEnglish), u8("{\\rtf1 English}"));
+    EXPECT_EQ(info.UsedBlocks.GetKennungList(), u8("AT_2 q\"1"));
+    // Title, content and every used block are marked "dontTranslate".
+    EXPECT_TRUE(info.dontTranslate);
+
+    EXPECT_FALSE(info.LoadFromDB(&conn, u8("PI_X"), &languages));
+    EXPECT_EQ(info.UsedBlocks.Count(), 0);
+    info.PITable = u8("Missing");
+    EXPECT_FALSE(info.LoadFromDB(&conn, u8("PI_1"), &languages));
+}
+
+TEST_F(TenderBlocks, TranslationsLoadedTwiceHoldCurrentTextsOnce)
+{
+    TPITranslations texts;
+    ASSERT_TRUE(texts.LoadFromDB(&conn, u8("TexteA"), u8("Kennung"), u8("AT_1"), &languages));
+    ASSERT_EQ(texts.Count(), 2);
+    fs::test::makeSqliteFile(dir.path() + u8("/TxtTender.mdb"), {"UPDATE TexteA SET DE='{\\rtf1 Neu}' WHERE Kennung='AT_1'"});
+    conn.close(); // read the changed file afresh
+    ASSERT_TRUE(texts.LoadFromDB(&conn, u8("TexteA"), u8("Kennung"), u8("AT_1"), &languages));
+    EXPECT_EQ(texts.Count(), 2);
+    EXPECT_EQ(texts.GetTranslation(kGerman), u8("{\\rtf1 Neu}"));
+    EXPECT_FALSE(texts.LoadFromDB(&conn, u8("TexteA"), u8("Kennung"), u8("Kennung"), &languages));
 }
 
 TEST(TenderBlockValues, AssignKeepsVersionAndRatioGuardsZeroWidth)
