@@ -3,6 +3,10 @@
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/CataloguePlan.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 namespace fs::samplegen {
 
 namespace {
@@ -74,6 +78,78 @@ const char* const kAccessoryCodes[] = {"SG", "ED", "MR", "FMS", "MS", "SCH", "RT
                                        "PT", "RS3", "RS6", "DS1", "TR3", "MSS", "FU", "FGRK", "FGTK", "FGSK",
                                        "FGRAIL1500", "FGRAIL3000", "FGRAIL6000", "FGFILL50", "FGCLAMP", "FGPLATET",
                                        "FGPLATES", "FGANGLE", "FGSCREW", "MOTOR"};
+
+/// A small product picture (64 x 48 pixels, PNG) as RTF picture data.
+QString pictureHex()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(0xF0, 0xF4, 0xF8));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(0x00, 0x46, 0x8C), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPoint(32, 24), 20, 20);
+    p.drawEllipse(QPoint(32, 24), 6, 6);
+    for (int i = 0; i < 6; ++i)
+        p.drawLine(QPoint(32, 24), QPoint(32 + (i % 3 - 1) * 16, 24 + (i < 3 ? -14 : 14)));
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toHex());
+}
+
+/// The formatted part of a family's tender text: a coloured heading, a bulleted list, a tab line
+/// with tab stops, a table, an italic red note and a centred picture; German umlauts, "≤", "η"
+/// and "³" as \'hh and \u escapes.
+QString formattedPart(bool german)
+{
+    const QString heading = german ? QStringLiteral("Technische Merkmale") : QStringLiteral("Technical features");
+    const QString item1 = german ? QStringLiteral("Geh\\'e4use aus verzinktem Stahlblech")
+                                 : QStringLiteral("Housing of galvanised sheet steel");
+    const QString item2 = german ? QStringLiteral("Wirkungsgrad \\u951? bis 68 %") : QStringLiteral("Efficiency \\u951? up to 68 %");
+    const QString flow = german ? QStringLiteral("Volumenstrom") : QStringLiteral("Airflow");
+    const QString size = german ? QStringLiteral("Gr\\'f6\\'dfe") : QStringLiteral("Quantity");
+    const QString value = german ? QStringLiteral("Wert") : QStringLiteral("Value");
+    const QString unit = german ? QStringLiteral("Einheit") : QStringLiteral("Unit");
+    const QString noise = german ? QStringLiteral("Schalldruck") : QStringLiteral("Sound pressure");
+    const QString note = german ? QStringLiteral("Hinweis: Ma\\'dfe siehe Zeichnung.")
+                                : QStringLiteral("Note: dimensions see drawing.");
+    const QString row = QStringLiteral("\\trowd\\trgaph70\\cellx2835\\cellx5670\\cellx8505\\intbl ");
+    return QStringLiteral("\\pard\\sb120\\sa60{\\b\\fs24\\cf1 ") + heading + QStringLiteral("}\\par\n")
+        + QStringLiteral("\\pard\\fi-360\\li360{\\pntext\\f1\\'b7\\tab}") + item1 + QStringLiteral("\\par\n")
+        + QStringLiteral("{\\pntext\\f1\\'b7\\tab}") + item2 + QStringLiteral("\\par\n")
+        + QStringLiteral("\\pard\\tx2835\\tqr\\tx6804 ") + flow
+        + QStringLiteral("\\tab q{\\sub V}\\tab 1.250 m\\'b3/h\\par\n")
+        + row + QStringLiteral("{\\b ") + size + QStringLiteral("}\\cell{\\b ") + value + QStringLiteral("}\\cell{\\b ")
+        + unit + QStringLiteral("}\\cell\\row\n")
+        + row + noise + QStringLiteral("\\cell\\u8804? 45\\cell dB(A)\\cell\\row\n")
+        + QStringLiteral("\\pard{\\cf2\\i ") + note + QStringLiteral("}\\par\n")
+        + QStringLiteral("\\pard\\qc{\\pict\\pngblip\\picw64\\pich48\\picwgoal960\\pichgoal720\n") + pictureHex()
+        + QStringLiteral("}\\par\n");
+}
+
+/// A tender text: the first paragraph plain, then the formatted part, then the other paragraphs.
+QString formattedRtfDocument(const QStringList& paragraphs, bool german)
+{
+    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Segoe UI;}"
+                                 "{\\f1\\fnil\\fcharset2 Symbol;}}\n"
+                                 "{\\colortbl;\\red0\\green70\\blue140;\\red200\\green0\\blue0;}\n"
+                                 "\\viewkind4\\uc1\\pard\\f0\\fs20 ");
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString& p = paragraphs[i];
+        if (p.startsWith(QLatin1String("\\qc ")) || p.startsWith(QLatin1String("\\qr ")))
+            out += QStringLiteral("\\pard") + p.left(3) + QLatin1Char(' ') + rtfEscape(p.mid(4));
+        else
+            out += QStringLiteral("\\pard ") + rtfEscape(p);
+        out += QStringLiteral("\\par\n");
+        if (i == 0)
+            out += formattedPart(german);
+    }
+    out += QLatin1Char('}');
+    return out;
+}
 
 } // namespace
 
@@ -152,6 +228,9 @@ void writeShortTexts(SqliteFile& f)
           rtfDocument({QStringLiteral("Kompakter Lüfter für Wohnräume – geräuscharm, \"leise\" und sparsam."),
                        QStringLiteral("$B$NZ_PRINT_2$E$ Maße siehe Zeichnung.")}),
           rtfDocument({QStringLiteral("Compact fan for living spaces, quiet and economical.")}), false);
+    // The short description every fan article shows.
+    block(f, "TexteKB", QStringLiteral("SieheDoku"), QStringLiteral("Siehe Dokumentation"), "KBText",
+          rtfDocument({QStringLiteral("Siehe Dokumentation.")}), rtfDocument({QStringLiteral("See documentation.")}), false);
     for (const char* code : kAccessoryCodes) {
         const QString c = QString::fromUtf8(code);
         block(f, "TexteKB", QStringLiteral("KB_ACC_%1").arg(c), QStringLiteral("Zubehör %1").arg(c), "KBText",
@@ -199,7 +278,7 @@ void writeTenderTexts(SqliteFile& f)
             }
         }
         block(f, "TexteA", QStringLiteral("AT_%1").arg(prefix), QStringLiteral("Ausschreibung %1").arg(prefix), "AText",
-              rtfDocument(de), rtfDocument(en), false);
+              formattedRtfDocument(de, true), formattedRtfDocument(en, false), false);
     }
     // A memo over 16 KB.
     QStringList longText;

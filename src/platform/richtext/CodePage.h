@@ -1,0 +1,36 @@
+#pragma once
+// Windows code pages of RTF texts: the bytes of \'hh escapes and of 8-bit text are decoded in the
+// code page the text declares (\ansicpg, or the \fcharset of the current font).
+
+#include <QByteArray>
+#include <QString>
+
+class QStringDecoder;
+
+namespace fs::richtext {
+
+/// The Windows code page of an RTF font character set (\fcharset), or 0 when the character set
+/// names none (0 ANSI and 1 DEFAULT mean "the document's code page"; 2 SYMBOL is decoded as 1252).
+int codePageOfCharset(int charset);
+
+/// One Windows-1252 byte as Unicode (the five bytes 1252 leaves undefined map to U+0081 etc., as
+/// Windows maps them).
+QChar cp1252ToUnicode(unsigned char byte);
+
+/// Decodes bytes in Windows code pages. Windows-1252 is built in; the others go through Qt's
+/// converters (ICU). An unknown code page is decoded as Windows-1252.
+class CodePageDecoder {
+public:
+    CodePageDecoder();
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+    /// Appends the bytes decoded in codePage to out.
+    void decode(int codePage, const QByteArray& bytes, QString& out);
+
+private:
+    static QStringDecoder* decoderFor(int codePage);
+};
+
+} // namespace fs::richtext

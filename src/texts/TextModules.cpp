@@ -1,0 +1,250 @@
+#include "texts/TextModules.h"
+
+#include "base/WKLanguage.h"
+#include "base/WKNumbers.h"
+
+#include <QSaveFile>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBegin = QStringLiteral("$B$");
+const QString kEnd = QStringLiteral("$E$");
+const QString kLineBreak = QStringLiteral("$B$NZ_");
+const QString kNominalData = QStringLiteral("$B$ND_");
+const QString kOperatingPoint = QStringLiteral("$B$BP_");
+const QString kOperatingPointData = QStringLiteral("$B$Betriebspunktdaten");
+constexpr int kProgramLanguage = 1031;
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool expand(bool plain, bool withOperatingPoint, const QString& rtf, fs::richtext::RichText& editor, int lang,
+    const ModuleSource& modules, QString* error)
+{
+    if (lang < 0)
+        lang = kProgramLanguage;
+    if (!editor.loadRtf(rtf, error))
+        return false;
+    QStringList placeholders;
+    CollectPlaceholders(editor.plainText(), kBegin, kEnd, placeholders);
+    for (const QString& placeholder : placeholders) {
+        editor.moveToStart();
+        if (placeholder.left(6) == kLineBreak)
+            continue;
+        if (!plain) {
+            if (placeholder.startsWith(kNominalData))
+                continue;
+            if (withOperatingPoint && placeholder.startsWith(kOperatingPoint))
+                continue;
+            if (!withOperatingPoint
+                && placeholder.left(kOperatingPointData.size()).compare(kOperatingPointData, Qt::CaseInsensitive) == 0) {
+                if (editor.find(placeholder))
+                    editor.deleteSelection();
+                continue;
+            }
+        }
+        if (!editor.find(placeholder))
+            continue;
+        const QString module = lang == 0 || !modules ? QString() : StripTrailingPar(modules(placeholder, lang));
+        if (module.trimmed().isEmpty())
+            editor.deleteSelection();
+        else
+            editor.insertRtf(module); // a module that is no RTF leaves the placeholder as it stands
+    }
+    editor.moveToStart();
+    return true;
+}
+
+} // namespace
+
+ModuleSource textModulesFromConnection(TADOConnection* connection)
+{
+    return [connection](const QString& key, int lang) {
+        QString text;
+        if (lang > 0 && lang <= 0xFFFF)
+            ReadTextFromTable(connection, QStringLiteral("TextBausteine"), QStringLiteral("Kennung"), text,
+                static_cast<quint16>(lang), key);
+        return text;
+    };
+}
+
+void CollectPlaceholders(const QString& text, const QString& beginMarker, const QString& endMarker, QStringList& list)
+{
+    if (beginMarker.isEmpty() || endMarker.isEmpty())
+        return;
+    QString rest = text;
+    while (rest.contains(beginMarker)) {
+        const qsizetype b = rest.indexOf(beginMarker);
+        const qsizetype e = rest.indexOf(endMarker);
+        if (e < 0) {
+            list.append(QString());
+            rest = rest.mid(endMarker.size());
+            continue;
+        }
+        list.append(e >= b ? rest.mid(b, e + endMarker.size() - b) : QString());
+        rest = rest.mid(e + endMarker.size());
+    }
+}
+
+QString StripTrailingPar(const QString& rtf)
+{
+    const qsizetype length = rtf.size();
+    if (length <= 10)
+        return rtf;
+    const QString par = QStringLiteral("\\par");
+    for (qsizetype start = length - 5; start >= length - 11; --start) {
+        if (QStringView(rtf).mid(start, 4) != par)
+            continue;
+        if (isAsciiLetter(rtf[start + 4]))
+            continue; // "\pard" and other longer words are no paragraph mark
+        QString out = rtf;
+        out.remove(start, 4);
+        return out;
+    }
+    return rtf;
+}
+
+QString RemoveMarkers(const QString& text, const QString& marker1, const QString& marker2)
+{
+    QString out = text;
+    if (!marker1.isEmpty()) {
+        const qsizetype i = out.indexOf(marker1, 0, Qt::CaseInsensitive);
+        if (i >= 0)
+            out.remove(i, marker1.size());
+    }
+    if (!marker2.isEmpty()) {
+        const qsizetype i = out.indexOf(marker2, 0, Qt::CaseInsensitive);
+        if (i >= 0)
+            out.remove(i, marker2.size());
+    }
+    return out;
+}
+
+void WrapTextLine(int maxLength, const QString& line, QStringList& list)
+{
+    const qsizetype n = std::max(maxLength, 1);
+    QString rest = line;
+    while (rest.size() > n) {
+        qsizetype piece = -1;
+        qsizetype next = -1;
+        for (qsizetype k = n - 1; k >= 0; --k) {
+            if (rest[k] == QLatin1Char(' ')) {
+                piece = k;     // the blank is dropped
+                next = k + 1;
+                break;
+            }
+            if (rest[k] == QLatin1Char('-')) {
+                piece = k + 1; // the hyphen stays with the piece
+                next = k + 1;
+                break;
+            }
+        }
+        if (next < 0) {
+            // No break point: a hard cut of n - 1 characters, at least one, so the loop ends.
+            piece = std::max<qsizetype>(n - 1, 1);
+            next = piece;
+        }
+        list.append(rest.left(piece));
+        rest = rest.mid(next);
+    }
+    list.append(rest);
+}
+
+bool ExpandTextModules(bool withOperatingPoint, const QString& rtf, fs::richtext::RichText& editor, int lang,
+    const ModuleSource& modules, QString* error)
+{
+    return expand(false, withOperatingPoint, rtf, editor, lang, modules, error);
+}
+
+bool ExpandTextModulesPlain(const QString& rtf, fs::richtext::RichText& editor, int lang, const ModuleSource& modules,
+    QString* error)
+{
+    return expand(true, false, rtf, editor, lang, modules, error);
+}
+
+bool LoadRTFWithTextModules(fs::richtext::RichText& editor, const QString& rtf, int lang, bool scrollToTop,
+    const ModuleSource& modules, QString* error)
+{
+    editor.clear();
+    const bool ok = ExpandTextModulesPlain(rtf, editor, lang, modules, error);
+    if (scrollToTop)
+        editor.setScrollPosition(QPoint(0, 0));
+    return ok;
+}
+
+bool LoadRTFWithTextModulesOP(bool withOperatingPoint, fs::richtext::RichText& editor, const QString& rtf,
+    bool scrollToTop, int lang, const ModuleSource& modules, QString* error)
+{
+    editor.clear();
+    const bool ok = ExpandTextModules(withOperatingPoint, rtf, editor, lang, modules, error);
+    if (scrollToTop)
+        editor.setScrollPosition(QPoint(0, 0));
+    return ok;
+}
+
+void ApplyLineBreakPlaceholders(fs::richtext::RichText& editor, TNZType nzType)
+{
+    QStringList placeholders;
+    CollectPlaceholders(editor.plainText(), kBegin, kEnd, placeholders);
+    for (const QString& placeholder : placeholders) {
+        if (placeholder.left(6) != kLineBreak)
+            continue;
+        editor.moveToStart();
+        const QString typeAndCount = RemoveMarkers(placeholder, kLineBreak, kEnd);
+        const qsizetype underscore = typeAndCount.indexOf(QLatin1Char('_'));
+        const QString type = underscore < 0 ? QString() : typeAndCount.left(underscore);
+        const QString countText = underscore < 0 ? typeAndCount : typeAndCount.mid(underscore + 1);
+        int count = std::max(TextToIntDef(countText, 0), 0);
+        if ((nzType == ntPrint && type.toUpper() != QStringLiteral("PRINT"))
+            || (nzType == ntProg && type.toUpper() != QStringLiteral("PROG")))
+            count = 0;
+        if (!editor.find(placeholder))
+            continue;
+        if (count == 0) {
+            editor.deleteSelection();
+        } else {
+            QString breaks;
+            for (int i = 0; i < count; ++i)
+                breaks += QStringLiteral("\r\n");
+            editor.insertText(breaks);
+        }
+        // The paragraph of the caret goes only when nothing is left in it.
+        if (editor.cursor().block().length() <= 1)
+            editor.deleteCurrentParagraph();
+    }
+    editor.moveToStart();
+}
+
+bool SaveRichTextAsText(fs::richtext::RichText& editor, const QString& fileName, int maxLength, QString* error)
+{
+    const QString plain = editor.plainText();
+    QStringList lines;
+    if (!plain.isEmpty()) {
+        const QStringList raw = plain.split(QStringLiteral("\r\n"));
+        if (maxLength > 0) {
+            for (const QString& line : raw)
+                WrapTextLine(maxLength, line, lines);
+        } else {
+            lines = raw;
+        }
+    }
+    QByteArray bytes;
+    if (!lines.isEmpty()) {
+        bytes = "\xEF\xBB\xBF"; // UTF-8 byte-order mark: "≤", "η" and "³" survive
+        for (const QString& line : lines)
+            bytes += line.toUtf8() + "\r\n";
+    }
+    editor.moveToStart();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Text modules and placeholders of the rich texts of the text databases: placeholders "$B$"…"$E$"
+// in the running text name text modules (RTF snippets of table "TextBausteine"), which replace
+// them; "$B$NZ_<type>_<count>$E$" placeholders stand for line breaks. The texts are finally saved
+// as wrapped plain text.
+//
+// The module texts come from a ModuleSource, so that the expansion can be driven without a
+// database; textModulesFromConnection gives the one over the text-module database.
+
+#include "base/WKDBConn.h"
+#include "platform/richtext/RichText.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+/// Which line-break placeholders apply: all, only type PRINT, only type PROG.
+enum TNZType { ntBoth, ntPrint, ntProg };
+
+/// The RTF text of the module whose key is the whole placeholder (markers included) in the
+/// language (a language number such as 1031); the empty text when there is none.
+using ModuleSource = std::function<QString(const QString& key, int lang)>;
+
+/// Modules from table "TextBausteine" (key column "Kennung", one column per language) of the
+/// connection; the key goes into the SQL only through the engine's safe quoting. A missing
+/// connection, row or column, or language 0, gives the empty text.
+ModuleSource textModulesFromConnection(TADOConnection* connection);
+
+/// Appends to list every placeholder of text from begin to end marker (both included), in text
+/// order. Markers are matched exactly (letter case counts). An end marker standing before the
+/// begin marker gives an empty entry; the search goes on after that end marker. Without any end
+/// marker an empty entry is appended and the search goes on after the first end-marker-length
+/// characters, so the loop always ends.
+void CollectPlaceholders(const QString& text, const QString& beginMarker, const QString& endMarker,
+    QStringList& list);
+
+/// The RTF text without a trailing paragraph mark: in a text longer than 10 characters, the last
+/// complete "\par" control word that starts 5 to 11 characters before the end (the next character
+/// not a letter, so "\pard" is left alone) is removed. Shorter texts, and a "\par" that ends at the
+/// very last character, stay as they are.
+QString StripTrailingPar(const QString& rtf);
+
+/// The text without the first occurrence of marker1 and then the first of marker2, both found
+/// without regard to letter case.
+QString RemoveMarkers(const QString& text, const QString& marker1, const QString& marker2);
+
+/// Appends the pieces of line wrapped at maxLength characters: a piece ends at the last blank
+/// (dropped) or hyphen (kept) within the first maxLength characters, else it is cut hard after
+/// maxLength - 1 characters. A maximum below 2 cuts one character per piece (a blank becomes an
+/// empty piece), so the loop always ends. The rest (also an empty line) is appended last.
+void WrapTextLine(int maxLength, const QString& line, QStringList& list);
+
+/// Loads the RTF into the editor and expands its text modules. The placeholders of the loaded
+/// text are collected once and processed in order, each searched from the top: "$B$NZ_" ones
+/// stay; "$B$ND_" ones stay; "$B$BP_" ones stay when an operating point is shown; one whose first
+/// 21 characters are "$B$Betriebspunktdaten" (any case) is deleted without an operating point;
+/// every other one is replaced by its module (a module's trailing "\par" removed, its paragraphs
+/// taking the format of the paragraph that held the placeholder; an empty or missing module
+/// removes the placeholder; a module that is no RTF leaves the placeholder). A language below 0
+/// means 1031; language 0 gives empty modules. False with error when the RTF itself cannot be
+/// read (the editor is then empty).
+bool ExpandTextModules(bool withOperatingPoint, const QString& rtf, fs::richtext::RichText& editor, int lang,
+    const ModuleSource& modules, QString* error = nullptr);
+
+/// The same without the operating-point rules: "$B$ND_", "$B$BP_" and "$B$Betriebspunktdaten"
+/// placeholders are module keys like any other; only "$B$NZ_" ones stay.
+bool ExpandTextModulesPlain(const QString& rtf, fs::richtext::RichText& editor, int lang,
+    const ModuleSource& modules, QString* error = nullptr);
+
+/// Clears the editor, expands (plain rules) and, when asked, scrolls to the top.
+bool LoadRTFWithTextModules(fs::richtext::RichText& editor, const QString& rtf, int lang, bool scrollToTop,
+    const ModuleSource& modules, QString* error = nullptr);
+/// The same with the operating-point rules.
+bool LoadRTFWithTextModulesOP(bool withOperatingPoint, fs::richtext::RichText& editor, const QString& rtf,
+    bool scrollToTop, int lang, const ModuleSource& modules, QString* error = nullptr);
+
+/// Resolves the "$B$NZ_<type>_<count>$E$" placeholders of the editor's text: the count (0 when it
+/// is no number) applies when type fits nzType (PRINT for ntPrint, PROG for ntProg, any for ntBoth,
+/// type compared in capitals), else 0. The placeholder is replaced by count paragraph breaks;
+/// the paragraph after them is deleted when it is left empty, and with count 0 the paragraph that
+/// held the placeholder is deleted when it is left empty. Text before and after the placeholder
+/// stays.
+void ApplyLineBreakPlaceholders(fs::richtext::RichText& editor, TNZType nzType);
+
+/// Writes the editor's plain text to the file, wrapped at maxLength when it is above 0: UTF-8 with
+/// a byte-order mark, every line followed by CR LF; an empty document gives an empty file. Safe
+/// write: the file is complete or untouched. Afterwards (also on failure) the caret stands at the
+/// start of the document. False with error when the file cannot be written.
+bool SaveRichTextAsText(fs::richtext::RichText& editor, const QString& fileName, int maxLength,
+    QString* error = nullptr);

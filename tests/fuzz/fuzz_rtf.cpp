@@ -1,0 +1,59 @@
+// Fuzz target of the RTF reader (and, for some inputs, the DOCX writer on what it read).
+//
+// Input: one flag byte (bit 0: read the text as a string, characters above 0x7F as they stand;
+// bit 1: also take the plain text; bit 2: also build the DOCX package), then the RTF bytes.
+//
+// Properties checked besides "no crash, no hang, no undefined behaviour, no leak":
+// - a refused text comes with an error text and leaves the document empty;
+// - an accepted text leaves no error text;
+// - the plain text of a read document holds no picture placeholder;
+// - the DOCX package of a read document is built (a ZIP: it starts with "PK").
+#include "FuzzSupport.h"
+
+#include "platform/richtext/DocxWriter.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfReader.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Fonts and pictures need a GUI application; the offscreen platform needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fsfuzz::Input in(data, size);
+    const std::uint8_t flags = in.byte();
+    const QByteArray rtf = in.rest();
+
+    fs::richtext::RichText rt;
+    QString error;
+    bool ok = false;
+    if ((flags & 1) != 0)
+        ok = rt.loadRtf(QString::fromUtf8(rtf), &error);
+    else
+        ok = fs::richtext::readRtf(rtf, rt.document(), &error);
+
+    if (!ok) {
+        FS_FUZZ_CHECK(!error.isEmpty(), "refused without an error text");
+        FS_FUZZ_CHECK(rt.document().isEmpty(), "a refused text left content: %s", fsfuzz::show(rt.plainText()).constData());
+        return 0;
+    }
+    FS_FUZZ_CHECK(error.isEmpty(), "accepted with an error text: %s", fsfuzz::show(error).constData());
+    if ((flags & 2) != 0) {
+        const QString plain = rt.plainText();
+        FS_FUZZ_CHECK(!plain.contains(QChar::ObjectReplacementCharacter), "a picture placeholder in the plain text");
+    }
+    if ((flags & 4) != 0) {
+        QString docxError;
+        const QByteArray package = fs::richtext::docxPackage(rt.document(), &docxError);
+        FS_FUZZ_CHECK(package.startsWith("PK"), "no DOCX package: %s", fsfuzz::show(docxError).constData());
+    }
+    return 0;
+}

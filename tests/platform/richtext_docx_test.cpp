@@ -1,0 +1,286 @@
+// The DOCX writer: the package read back by an independent reader (python3-docx) and the order of
+// the property elements checked against the order of the WordprocessingML schema.
+#include "platform/richtext/DocxWriter.h"
+#include "platform/richtext/RtfReader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fs::richtext::readRtf;
+using fs::richtext::writeDocx;
+
+QString pngHex(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toHex());
+}
+
+/// One entry of a ZIP file read with libzip; empty when it is missing.
+QByteArray zipEntry(const QString& archive, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            out.resize(qsizetype(st.size));
+            if (zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
+                out.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return out;
+}
+
+QString python()
+{
+    // Debian's interpreter, which sees the python3-docx package, before any other on the path.
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+
+bool pythonDocxAvailable()
+{
+    QProcess p;
+    p.start(python(), {QStringLiteral("-c"), QStringLiteral("import docx")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The independent reader: every body paragraph as "<alignment>:" followed by its runs as
+// "[text|attributes]" (b, i, u, size in points unless 12, colour), the tables' cell texts and the
+// pictures' sizes in EMU, the document's default font and size (half points).
+const char* const kReadScript = R"PY(
+import sys, json, docx
+d = docx.Document(sys.argv[1])
+def run(r):
+    a = []
+    if r.bold: a.append("b")
+    if r.italic: a.append("i")
+    if r.underline: a.append("u")
+    if r.font.size is not None and abs(r.font.size.pt - 12.0) > 1e-6: a.append("%g" % r.font.size.pt)
+    if r.font.color is not None and r.font.color.type is not None: a.append(str(r.font.color.rgb))
+    return "[" + r.text + ("|" + ",".join(a) if a else "") + "]"
+out = {
+  "paragraphs": ["%d:" % (int(p.alignment) if p.alignment is not None else 0) + "".join(run(r) for r in p.runs)
+                 for p in d.paragraphs],
+  "tables": [[[c.text for c in row.cells] for row in t.rows] for t in d.tables],
+  "pictures": [[int(s.width), int(s.height)] for s in d.inline_shapes],
+  "defaults": [str(v) for v in d.styles.element.xpath("w:docDefaults/w:rPrDefault/w:rPr/w:sz/@w:val | "
+                                                      "w:docDefaults/w:rPrDefault/w:rPr/w:rFonts/@w:ascii")],
+}
+print(json.dumps(out, ensure_ascii=False))
+)PY";
+
+TEST(DocxWriter, IndependentReaderSeesTextFormattingTablesAndPictures)
+{
+    if (!pythonDocxAvailable())
+        GTEST_SKIP() << "python3-docx is not installed (apt-get install python3-docx): the DOCX package "
+                        "cannot be read back independently";
+    const QString rtf = QStringLiteral(
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\colortbl;\red255\green0\blue0;})"
+        R"(\qc{\b Fett} normal\par)"
+        R"(\pard{\i kursiv}{\ul unter}{\fs28 gross}{\cf1 rot}\par)"
+        R"(\pard\qr a\tab b\line c\par)"
+        R"(\pard\qj Gr\'fc\'dfe \u8804? \u951? m\'b3\par)"
+        R"(\pard{\pict\pngblip\picwgoal1500\pichgoal750 )") + pngHex(4, 2) + QStringLiteral(
+        R"(}\par)"
+        R"(\trowd\cellx2000\cellx4000\intbl A1\cell B1\cell\row\trowd\cellx2000\cellx4000\intbl A2\cell {\b B2}\cell\row)"
+        R"(\pard Ende\par})");
+    QTextDocument doc;
+    QString error;
+    ASSERT_TRUE(readRtf(rtf, doc, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tender.doc"));
+    ASSERT_TRUE(writeDocx(doc, path, &error)) << error.toStdString();
+
+    QProcess p;
+    p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(kReadScript), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject out = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+
+    // Alignment numbers of python-docx: 0 left, 1 centre, 2 right, 3 justified.
+    const QStringList expectedParagraphs = {
+        QStringLiteral("1:[Fett|b][ normal]"),
+        QStringLiteral("0:[kursiv|i][unter|u][gross|14][rot|FF0000]"),
+        QStringLiteral("2:[a\tb\nc]"),
+        QStringLiteral(u"3:[Grüße ≤ η m³]"),
+        QStringLiteral("0:[]"),
+        QStringLiteral("0:[Ende]"),
+    };
+    const QJsonArray paragraphs = out.value(QStringLiteral("paragraphs")).toArray();
+    ASSERT_EQ(paragraphs.size(), expectedParagraphs.size()) << QJsonDocument(paragraphs).toJson().toStdString();
+    for (int i = 0; i < expectedParagraphs.size(); ++i)
+        EXPECT_EQ(paragraphs[i].toString(), expectedParagraphs[i]) << "paragraph " << i;
+
+    const QJsonArray tables = out.value(QStringLiteral("tables")).toArray();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].toArray(), QJsonArray({QJsonArray({QStringLiteral("A1"), QStringLiteral("B1")}),
+                                       QJsonArray({QStringLiteral("A2"), QStringLiteral("B2")})}));
+    // 1500 x 750 twips = 100 x 50 pixels at 96 dpi = 952500 x 476250 EMU.
+    EXPECT_EQ(out.value(QStringLiteral("pictures")).toArray(), QJsonArray({QJsonArray({952500, 476250})}));
+
+    // Runs without a size of their own are 12 pt: the default the package declares.
+    EXPECT_EQ(out.value(QStringLiteral("defaults")).toArray(), QJsonArray({QStringLiteral("Arial"), QStringLiteral("24")}));
+
+    // The picture itself is in the package.
+    const QByteArray media = zipEntry(path, "word/media/image1.png");
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(media, "PNG"));
+    EXPECT_EQ(picture.size(), QSize(4, 2));
+}
+
+/// Children of every element named parent must come in the order of the sequence.
+void expectSchemaOrder(const QByteArray& xml, const QString& parent, const QStringList& sequence, int* checked)
+{
+    QXmlStreamReader r(xml);
+    int depth = 0;
+    int parentDepth = -1;
+    int last = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++depth;
+            const QString name = r.name().toString();
+            if (depth == parentDepth + 1 && parentDepth >= 0) {
+                const int index = int(sequence.indexOf(name));
+                EXPECT_GE(index, 0) << "w:" << name.toStdString() << " is no child of w:" << parent.toStdString();
+                EXPECT_GT(index, last) << "w:" << name.toStdString() << " out of order in w:" << parent.toStdString();
+                last = index;
+                ++*checked;
+            }
+            if (name == parent && r.namespaceUri() == QStringLiteral(
+                    "http://schemas.openxmlformats.org/wordprocessingml/2006/main")) {
+                parentDepth = depth;
+                last = -1;
+            }
+        } else if (r.isEndElement()) {
+            if (depth == parentDepth)
+                parentDepth = -1;
+            --depth;
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+}
+
+TEST(DocxWriter, PropertyElementsInSchemaOrder)
+{
+    // Every property the writer knows at once, so that each order is really exercised.
+    const QString rtf = QStringLiteral(
+        R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red255\green0\blue0;\red0\green255\blue0;})"
+        R"(\li720\ri100\fi-360\sb120\sa120\sl360\slmult1\tx1000\qj\f0\b\i\strike\ul\cf1\cb2\fs28\super x\par)"
+        // Most of the text in another font and size, so that the first run differs from the defaults.
+        R"(\pard\plain\f1 most of the text of the document stands in this font\par)"
+        R"(\trowd\cellx2000\cellx4000\intbl a\cell b\cell\row\pard z})");
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, doc));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.docx"));
+    QString error;
+    ASSERT_TRUE(writeDocx(doc, path, &error)) << error.toStdString();
+    const QByteArray xml = zipEntry(path, "word/document.xml");
+    ASSERT_FALSE(xml.isEmpty());
+
+    // Sequences copied from ECMA-376 Part 1 (transitional): CT_RPr (EG_RPrBase), CT_PPrBase,
+    // CT_TblPr, CT_TcPr, CT_Tbl, CT_Body's end.
+    const QStringList rPr = QStringLiteral(
+        "rStyle rFonts b bCs i iCs caps smallCaps strike dstrike outline shadow emboss imprint noProof snapToGrid "
+        "vanish webHidden color spacing w kern position sz szCs highlight u effect bdr shd fitText vertAlign rtl cs "
+        "em lang eastAsianLayout specVanish oMath").split(QLatin1Char(' '));
+    const QStringList pPr = QStringLiteral(
+        "pStyle keepNext keepLines pageBreakBefore framePr widowControl numPr suppressLineNumbers pBdr shd tabs "
+        "suppressAutoHyphens kinsoku wordWrap overflowPunct topLinePunct autoSpaceDE autoSpaceDN bidi adjustRightInd "
+        "snapToGrid spacing ind contextualSpacing mirrorIndents suppressOverlap jc textDirection textAlignment "
+        "textboxTightWrap outlineLvl divId cnfStyle rPr sectPr pPrChange").split(QLatin1Char(' '));
+    const QStringList tblPr = QStringLiteral(
+        "tblStyle tblpPr tblOverlap bidiVisual tblStyleRowBandSize tblStyleColBandSize tblW jc tblCellSpacing tblInd "
+        "tblBorders shd tblLayout tblCellMar tblLook").split(QLatin1Char(' '));
+    const QStringList tcPr = QStringLiteral(
+        "cnfStyle tcW gridSpan hMerge vMerge tcBorders shd noWrap tcMar textDirection tcFitText vAlign hideMark")
+                                 .split(QLatin1Char(' '));
+    const QStringList tbl = {QStringLiteral("tblPr"), QStringLiteral("tblGrid"), QStringLiteral("tr")};
+    const QStringList borders = QStringLiteral("top left bottom right insideH insideV").split(QLatin1Char(' '));
+
+    int runProps = 0, paraProps = 0, tableProps = 0, cellProps = 0, tableParts = 0, borderParts = 0;
+    expectSchemaOrder(xml, QStringLiteral("rPr"), rPr, &runProps);
+    expectSchemaOrder(xml, QStringLiteral("pPr"), pPr, &paraProps);
+    expectSchemaOrder(xml, QStringLiteral("tblPr"), tblPr, &tableProps);
+    expectSchemaOrder(xml, QStringLiteral("tcPr"), tcPr, &cellProps);
+    expectSchemaOrder(xml, QStringLiteral("tblBorders"), borders, &borderParts);
+    // tr repeats: only the first child order matters, so check the sequence without repeats.
+    QXmlStreamReader r(xml);
+    QStringList tableChildren;
+    int depth = 0, tblDepth = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++depth;
+            if (depth == tblDepth + 1 && tblDepth >= 0 && !tableChildren.contains(r.name().toString()))
+                tableChildren << r.name().toString();
+            if (r.name() == QStringLiteral("tbl"))
+                tblDepth = depth;
+        } else if (r.isEndElement()) {
+            if (depth == tblDepth)
+                tblDepth = -1;
+            --depth;
+        }
+    }
+    EXPECT_EQ(tableChildren, tbl);
+    tableParts = int(tableChildren.size());
+    // The first run carries all ten run properties, the first paragraph four paragraph properties.
+    EXPECT_GE(runProps, 10);
+    EXPECT_GE(paraProps, 4);
+    EXPECT_GE(tableProps, 3);
+    EXPECT_GE(cellProps, 2);
+    EXPECT_EQ(borderParts, 6);
+    EXPECT_EQ(tableParts, 3);
+    // Each paragraph's properties come first in it, each run's first in the run.
+    const QString text = QString::fromUtf8(xml);
+    EXPECT_TRUE(text.contains(QStringLiteral("<w:p><w:pPr><w:tabs>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<w:r><w:rPr><w:rFonts")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("</w:sectPr></w:body></w:document>")));
+}
+
+TEST(DocxWriter, UnwritableTargetGivesAnErrorAndNoFile)
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("x"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-folder/out.doc"));
+    QString error;
+    EXPECT_FALSE(writeDocx(doc, path, &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    // An empty document still makes a valid package with one paragraph.
+    QTextDocument empty;
+    const QString ok = dir.filePath(QStringLiteral("empty.docx"));
+    ASSERT_TRUE(writeDocx(empty, ok, &error)) << error.toStdString();
+    EXPECT_TRUE(zipEntry(ok, "word/document.xml").contains("<w:body><w:p/><w:sectPr>"));
+    EXPECT_FALSE(zipEntry(ok, "[Content_Types].xml").contains("image/png"));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// The RTF reader against small RTF texts whose documents were written by hand from the RTF rules.
+#include "RichTextDescribe.h"
+
+#include "platform/richtext/RtfReader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fs::richtext::readRtf;
+using fs::richtext::RtfReadInfo;
+using fs::richtext::testing::describe;
+
+struct RtfCase {
+    const char* name;
+    const char* rtf;
+    const char* expected; ///< describe() of the document, UTF-8
+};
+
+class RtfRead : public ::testing::TestWithParam<RtfCase> {};
+
+TEST_P(RtfRead, GivesTheHandWrittenDocument)
+{
+    const RtfCase& c = GetParam();
+    QTextDocument doc;
+    QString error;
+    ASSERT_TRUE(readRtf(QByteArray(c.rtf), doc, &error)) << error.toStdString();
+    EXPECT_EQ(describe(doc).toStdString(), std::string(c.expected)) << c.rtf;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfRead, ::testing::Values(
+    // Groups and character formatting
+    RtfCase{"plain_text", R"({\rtf1\ansi Hello World\par})", "[Hello World]"},
+    RtfCase{"nested_groups", R"({\rtf1 a{\b b{\i c}d}e})", "[a][b|b][c|b,i][d|b][e]"},
+    RtfCase{"plain_resets", R"({\rtf1\b\i x\plain y})", "[x|b,i][y]"},
+    RtfCase{"bold_zero_ends_bold", R"({\rtf1\b x\b0 y})", "[x|b][y]"},
+    RtfCase{"underline_strike", R"({\rtf1\ul u\ulnone n\strike s\strike0\uldb d})", "[u|u][n][s|s][d|u]"},
+    RtfCase{"size_in_half_points", R"({\rtf1\fs20 ten{\fs33 half}})", "[ten|10pt][half|16.5pt]"},
+    RtfCase{"super_and_subscript", R"({\rtf1 m{\super 3} H{\sub 2}O})", "[m][3|sup][ H][2|sub][O]"},
+    RtfCase{"font_table", R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}}a\f1 b\plain c})",
+        "[a|font=Arial][b|font=Times New Roman][c|font=Arial]"},
+    RtfCase{"font_table_without_groups", R"({\rtf1{\fonttbl\f0\fnil Courier;\f3\fnil Symbol;}\f3 x})", "[x|font=Symbol]"},
+    RtfCase{"colour_table", R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}a\cf1 r\cf2\cb1 x\cf0 y})",
+        "[a][r|fg=#ff0000][x|fg=#0000ff,bg=#ff0000][y|bg=#ff0000]"},
+    RtfCase{"colour_beyond_table_is_automatic", R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf7 x})", "[x]"},
+    // Paragraphs
+    RtfCase{"two_paragraphs", R"({\rtf1 one\par two\par})", "[one] / [two]"},
+    RtfCase{"last_paragraph_without_par", R"({\rtf1 one\par two})", "[one] / [two]"},
+    RtfCase{"empty_paragraph_between", R"({\rtf1 one\par\par two})", "[one] / () / [two]"},
+    RtfCase{"line_and_tab", R"({\rtf1 a\line b\tab c})", "[a↵b→c]"},
+    RtfCase{"alignments", R"({\rtf1\qc c\par\pard\qr r\par\pard\qj j\par\pard l})", "<c>[c] / <r>[r] / <j>[j] / [l]"},
+    RtfCase{"alignment_set_late_in_paragraph", R"({\rtf1 x\qc\par y})", "<c>[x] / <c>[y]"},
+    RtfCase{"pard_ends_inherited_alignment", R"({\rtf1\qc x\par\pard y})", "<c>[x] / [y]"},
+    RtfCase{"paragraph_alignment_scoped_by_group", R"({\rtf1{\qr x\par}y})", "<r>[x] / [y]"},
+    // Code pages
+    RtfCase{"cp1252_default", R"({\rtf1\ansi gr\'fc\'df \'80 \'b3})", "[grüß € ³]"},
+    RtfCase{"cp1251_declared", R"({\rtf1\ansi\ansicpg1251 \'c0\'e1})", "[Аб]"},
+    RtfCase{"font_charset_greek", R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial Greek;}}\f1 \'e7\f0 \'e7})",
+        "[η|font=Arial Greek][ç|font=Arial]"},
+    RtfCase{"literal_8bit_byte", "{\\rtf1 \xe4}", "[ä]"},
+    // Unicode and its fallback
+    RtfCase{"unicode_with_fallback", R"({\rtf1 a\u8804?b})", "[a≤b]"},
+    RtfCase{"uc2_skips_two", R"({\rtf1\uc2 \u951 eta})", "[ηa]"},
+    RtfCase{"uc0_skips_none", R"({\rtf1\uc0 \u179 x})", "[³x]"},
+    RtfCase{"hex_fallback_counts_one", R"({\rtf1 \u228\'e4x})", "[äx]"},
+    RtfCase{"fallback_ends_with_group", R"({\rtf1\uc3 {\u8364}abc})", "[€abc]"},
+    RtfCase{"surrogate_pair_negative", R"({\rtf1 \u-10179?\u-8704?})", "[😀]"},
+    // Destinations and symbols
+    RtfCase{"unknown_destination_skipped", R"({\rtf1 a{\*\unknowndest secret{nested}}b})", "[ab]"},
+    RtfCase{"info_and_stylesheet_skipped", R"({\rtf1{\stylesheet{\s0 Normal;}}{\info{\title T}}a{\*\generator x;}b})", "[ab]"},
+    RtfCase{"unknown_word_ignored", R"({\rtf1 a\foo12 b})", "[ab]"},
+    RtfCase{"field_result_read", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "[link]"},
+    RtfCase{"escaped_braces", R"({\rtf1 \{a\}\\})", "[{a}\\]"},
+    RtfCase{"special_characters", R"({\rtf1 a\~b\emdash c\endash\bullet\ldblquote q\rdblquote})", "[a\u00A0b—c–•“q”]"},
+    RtfCase{"list_text_is_literal", R"({\rtf1{\pntext\'b7\tab}item})", "[·→item]"},
+    RtfCase{"bin_skipped_in_destination", R"({\rtf1 a{\*\blob\bin3 }}}}b})", "[ab]"},
+    // Damage
+    RtfCase{"missing_closing_braces", R"({\rtf1 a{\b b)", "[a][b|b]"},
+    RtfCase{"text_after_outer_group_ignored", R"({\rtf1 a}garbage)", "[a]"},
+    RtfCase{"broken_hex_escape", R"({\rtf1 a\'zb})", "[azb]"},
+    RtfCase{"huge_parameters_clamped", R"({\rtf1\fs99999999999999 x\uc99999999999 \u8805 yz})", "[x≥|1638pt]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RtfReadErrors, RefusedTextsGiveAnErrorAndAnEmptyDocument)
+{
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        const char* errorPart;
+    };
+    const QByteArray deep = "{\\rtf1 x" + QByteArray(300, '{') + "y";
+    const Case cases[] = {
+        {"plain_text", "just text", "not an RTF text"},
+        {"too_deep", deep, "nested deeper than 256"},
+        {"too_long", QByteArray("{\\rtf1 ") + QByteArray(fs::richtext::kMaxRtfBytes, 'a'), "longer than the limit"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("old content"));
+        QString error;
+        EXPECT_FALSE(readRtf(c.rtf, doc, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorPart))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(doc.isEmpty()) << c.name;
+    }
+    // Blank input is an empty text, not an error.
+    QTextDocument doc;
+    QString error = QStringLiteral("unset");
+    EXPECT_TRUE(readRtf(QByteArray(" \r\n"), doc, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(doc.isEmpty());
+    // Nesting just below the limit is read.
+    const QByteArray deepOk = "{\\rtf1 " + QByteArray(254, '{') + "x" + QByteArray(254, '}') + "}";
+    EXPECT_TRUE(readRtf(deepOk, doc, &error)) << error.toStdString();
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("x"));
+}
+
+TEST(RtfReadString, CharactersOfAStringAreTakenAsTheyStand)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QStringLiteral(u"{\\rtf1 ≤ ä \\'e4}"), doc));
+    EXPECT_EQ(describe(doc), QStringLiteral(u"[≤ ä ä]"));
+}
+
+TEST(RtfReadParagraphs, IndentsSpacingAndTabsInPixels)
+{
+    // 15 twips are one pixel at 96 dpi.
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray(R"({\rtf1\li720\ri360\fi-360\sb120\sa240\tx1440\tqr\tx4320\sl360\slmult1 x\par)"
+                                   R"(\pard\sl-240 y\par\pard\sl300 z})"),
+        doc));
+    ASSERT_EQ(doc.blockCount(), 3);
+    const QTextBlockFormat f = doc.begin().blockFormat();
+    EXPECT_DOUBLE_EQ(f.leftMargin(), 48.0);
+    EXPECT_DOUBLE_EQ(f.rightMargin(), 24.0);
+    EXPECT_DOUBLE_EQ(f.textIndent(), -24.0);
+    EXPECT_DOUBLE_EQ(f.topMargin(), 8.0);
+    EXPECT_DOUBLE_EQ(f.bottomMargin(), 16.0);
+    ASSERT_EQ(f.tabPositions().size(), 2);
+    EXPECT_DOUBLE_EQ(f.tabPositions()[0].position, 96.0);
+    EXPECT_EQ(f.tabPositions()[0].type, QTextOption::LeftTab);
+    EXPECT_DOUBLE_EQ(f.tabPositions()[1].position, 288.0);
+    EXPECT_EQ(f.tabPositions()[1].type, QTextOption::RightTab);
+    EXPECT_EQ(f.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    EXPECT_DOUBLE_EQ(f.lineHeight(), 150.0); // 360/240 lines
+    const QTextBlockFormat g = doc.begin().next().blockFormat();
+    EXPECT_DOUBLE_EQ(g.leftMargin(), 0.0);
+    EXPECT_TRUE(g.tabPositions().isEmpty());
+    EXPECT_EQ(g.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    EXPECT_DOUBLE_EQ(g.lineHeight(), 16.0);
+    const QTextBlockFormat h = doc.lastBlock().blockFormat();
+    EXPECT_EQ(h.lineHeightType(), int(QTextBlockFormat::MinimumHeight));
+    EXPECT_DOUBLE_EQ(h.lineHeight(), 20.0);
+}
+
+QByteArray imageHex(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toHex();
+}
+
+TEST(RtfReadPictures, PngAndJpegReadOthersSkipped)
+{
+    QImage red(2, 1, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(4, 3, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip\\picw2\\pich1\\picwgoal300\\pichgoal150 " + imageHex(red, "PNG")
+        + "}b{\\*\\shppict{\\pict\\jpegblip\r\n" + imageHex(blue, "JPEG") + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}"
+        + "{\\pict\\emfblip 0102}{\\pict\\pngblip 00ff}c}";
+    QTextDocument doc;
+    RtfReadInfo info;
+    ASSERT_TRUE(readRtf(rtf, doc, nullptr, &info));
+    // The goal size 300 x 150 twips is 20 x 10 pixels; without a goal the picture keeps its pixels.
+    EXPECT_EQ(describe(doc), QStringLiteral("[a][img 20x10][b][img 4x3][c]"));
+    EXPECT_EQ(info.pictures, 2);
+    EXPECT_EQ(info.picturesSkipped, 2); // the EMF and the broken PNG; the non-shape fallback is no picture
+    QList<QTextImageFormat> images;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            images << it.fragment().charFormat().toImageFormat();
+    ASSERT_EQ(images.size(), 2);
+    // The resources hold the encoded bytes as they stood in the text.
+    const QVariant firstData = doc.resource(QTextDocument::ImageResource, QUrl(images[0].name()));
+    ASSERT_EQ(firstData.userType(), QMetaType::QByteArray);
+    QImage first;
+    ASSERT_TRUE(first.loadFromData(firstData.toByteArray(), "PNG"));
+    ASSERT_EQ(first.size(), QSize(2, 1));
+    EXPECT_EQ(first.pixelColor(1, 0), QColor(Qt::red));
+    QImage second;
+    ASSERT_TRUE(second.loadFromData(doc.resource(QTextDocument::ImageResource, QUrl(images[1].name())).toByteArray(), "JPEG"));
+    EXPECT_EQ(second.size(), QSize(4, 3));
+    EXPECT_NE(images[0].name(), images[1].name());
+}
+
+TEST(RtfReadTables, RowsAndCellsBecomeAQTextTable)
+{
+    const QByteArray rtf = R"({\rtf1 before\par\trowd\cellx1500\cellx4500\intbl a\cell b1\par b2\cell\row)"
+                           R"(\trowd\cellx1500\cellx4500\intbl\cell {\b d}\cell\row\pard after\par})";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, doc));
+    EXPECT_EQ(describe(doc), QStringLiteral("[before] / [a] / [b1] / [b2] / () / [d|b] / [after]"));
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(frame))
+            table = t;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), 100.0); // 1500 twips
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), 200.0); // 4500 - 1500 twips
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("b1"));
+    EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), QString());
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("d"));
+}
+
+TEST(RtfReadTables, ExtraCellsAddColumns)
+{
+    // The row defines one cell but holds three: the table grows to three columns.
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray(R"({\rtf1\trowd\cellx1000\intbl x\cell y\cell z\cell\row})"), doc));
+    const auto frames = doc.rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 1);
+    auto* table = qobject_cast<QTextTable*>(frames.first());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("z"));
+}
+
+} // namespace
