@@ -39,6 +39,9 @@ void TPriority::Prozess()
     FTmpStack.clear();
     FOutCount = 0;
     const int count = FStack.Count();
+    // The operator stack never holds more than all items; reserved at once it is never copied
+    // while it grows, and the part a formula does not use is never touched.
+    FTmpStack.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         TParserItem& item = FStack[i];
         switch (item.FTypeStack) {
