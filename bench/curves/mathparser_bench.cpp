@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A kit formula after its letters C, X and Y were replaced by the counts 2, 3 and 4.
@@ -68,5 +70,70 @@ void BM_MathParser_ReevaluateWithValueFunction(benchmark::State& state)
         state.SkipWithError("formula error");
 }
 BENCHMARK(BM_MathParser_ReevaluateWithValueFunction);
+
+// ---- Long formulas: the time must grow with the length, not with its square ------------------
+
+enum class LongShape { Brackets, Signs, NestedFunctions };
+
+/// A valid formula of at most Length characters in one of three shapes: "(1)(1)(1)..." (an
+/// implicit multiplication between every pair), "1*+1*+...*+1" (a sign to drop after every
+/// operator) and "sin(sin(...sin(1)...))" (a function's arguments at every depth).
+QString longFormula(LongShape shape, int length)
+{
+    QString text;
+    text.reserve(length);
+    switch (shape) {
+    case LongShape::Brackets:
+        for (int i = 0; i + 3 <= length; i += 3)
+            text += QLatin1String("(1)");
+        break;
+    case LongShape::Signs:
+        for (int i = 0; i + 4 <= length; i += 3)
+            text += QLatin1String("1*+");
+        text += QLatin1Char('1');
+        break;
+    case LongShape::NestedFunctions: {
+        const int depth = (length - 1) / 5;
+        text += QString(QLatin1String("sin(")).repeated(depth);
+        text += QLatin1Char('1');
+        text += QString(QLatin1Char(')')).repeated(depth);
+        break;
+    }
+    }
+    return text;
+}
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Parse and evaluate a formula of range(0) characters from scratch. "faults" counts the memory
+// pages first touched per formula: on a virtual machine a page fault can cost tens of
+// microseconds, which then outweighs the parsing itself.
+void BM_MathParser_LongFormula(benchmark::State& state, LongShape shape)
+{
+    const QString formula = longFormula(shape, int(state.range(0)));
+    const long faultsBefore = minorPageFaults();
+    for (auto _ : state) {
+        fs::TMathParser p;
+        p.SetExpression(formula);
+        benchmark::DoNotOptimize(p.ParserResult());
+        if (!p.Error().IsNoError()) {
+            state.SkipWithError("formula error");
+            break;
+        }
+    }
+    state.counters["chars"] = double(formula.size());
+    state.counters["faults"] = benchmark::Counter(double(minorPageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_MathParser_LongFormula, Brackets, LongShape::Brackets)
+    ->Arg(125'000)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MathParser_LongFormula, Signs, LongShape::Signs)
+    ->Arg(125'000)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MathParser_LongFormula, NestedFunctions, LongShape::NestedFunctions)
+    ->Arg(125'000)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,6 +56,12 @@ void TMathParser::SetExpression(const QString& Text)
 
 void TMathParser::Parse()
 {
+    if (FExpression.size() > kMaxExpressionLength) {
+        FError = TError::Create(perr::ExpressionTooLong, kMaxExpressionLength + 1);
+        FErrorFromParsing = true;
+        ReportError();
+        return;
+    }
     FMainStack.Assign(FParser.ExpressionToStack(FExpression));
     FValidate.Prozess();
     FPriority.Prozess();

@@ -37,6 +37,8 @@ public:
     void Insert(int Index, TParserItem Item) { FItems.insert(FItems.begin() + Index, std::move(Item)); }
     void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
     void Assign(std::vector<TParserItem> Items) { FItems = std::move(Items); }
+    /// Drops the items from index NewCount on, or appends empty items up to NewCount.
+    void Resize(int NewCount) { FItems.resize(std::size_t(NewCount)); }
     void Clear() { FItems.clear(); }
     /// Removes every item of type ST.
     void Clear(TTypeStack ST);
@@ -104,9 +106,11 @@ private:
     /// Moves items from the operator stack to the output down to the nearest left bracket, which
     /// stays on the stack; true when a left bracket was found.
     bool MoveDownToLeftBracket();
+    /// Puts an item out at the end of the postfix order, which is written over the main stack.
+    void Output(TParserItem&& Item);
 
     std::vector<TParserItem> FTmpStack; ///< operators, functions and left brackets
-    std::vector<TParserItem> FPStack;   ///< the output in postfix order
+    int FOutCount = 0;                  ///< items of the postfix order written so far
 };
 
 /// The tokenizer.
@@ -165,10 +169,16 @@ public:
     TMathParser(const TMathParser&) = delete;
     TMathParser& operator=(const TMathParser&) = delete;
 
+    /// The longest formula text parsed, in UTF-16 code units (1 MiB). Catalogue formulas are a
+    /// few dozen characters; the limit keeps a damaged or hostile text from holding the program
+    /// (a formula at the limit parses in tens of milliseconds and some 100 MB at most).
+    static constexpr int kMaxExpressionLength = 1 << 20;
+
     const QString& Expression() const { return FExpression; }
     /// Takes a new formula text and parses it at once. The same text (same case) keeps the
     /// stored result and error; other text clears them. An empty text leaves the parser empty:
-    /// result 0, no error, nothing to evaluate.
+    /// result 0, no error, nothing to evaluate. A text longer than kMaxExpressionLength is not
+    /// parsed: error perr::ExpressionTooLong at the first character beyond the limit.
     void SetExpression(const QString& Text);
 
     /// The formula's value: evaluated at the first read after SetExpression and at every read

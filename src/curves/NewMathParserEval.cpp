@@ -17,27 +17,41 @@ bool TPriority::MoveDownToLeftBracket()
     while (!FTmpStack.empty()) {
         if (FTmpStack.back().FTypeStack == TTypeStack::tsLeftBracket)
             return true;
-        FPStack.push_back(std::move(FTmpStack.back()));
+        Output(std::move(FTmpStack.back()));
         FTmpStack.pop_back();
     }
     return false;
+}
+
+void TPriority::Output(TParserItem&& Item)
+{
+    TParserItem& slot = FStack[FOutCount++];
+    if (&slot != &Item)
+        slot = std::move(Item);
 }
 
 void TPriority::Prozess()
 {
     if (HasError())
         return;
+    // The postfix order is written over the stack itself: no more items have been put out than
+    // read, so the output never overtakes the item being read.
     FTmpStack.clear();
-    FPStack.clear();
-    for (const TParserItem& item : FStack) {
+    FOutCount = 0;
+    const int count = FStack.Count();
+    // The operator stack never holds more than all items; reserved at once it is never copied
+    // while it grows, and the part a formula does not use is never touched.
+    FTmpStack.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        TParserItem& item = FStack[i];
         switch (item.FTypeStack) {
         case TTypeStack::tsValue:
         case TTypeStack::tsVariable:
-            FPStack.push_back(item);
+            Output(std::move(item));
             break;
         case TTypeStack::tsFunction:
         case TTypeStack::tsLeftBracket:
-            FTmpStack.push_back(item);
+            FTmpStack.push_back(std::move(item));
             break;
         case TTypeStack::tsOperator: {
             // Binary operators associate to the left: an operator of the same or a higher
@@ -50,10 +64,10 @@ void TPriority::Prozess()
                 const int top = PriorityOf(FTmpStack.back());
                 if (unary ? top <= priority : top < priority)
                     break;
-                FPStack.push_back(std::move(FTmpStack.back()));
+                Output(std::move(FTmpStack.back()));
                 FTmpStack.pop_back();
             }
-            FTmpStack.push_back(item);
+            FTmpStack.push_back(std::move(item));
             break;
         }
         case TTypeStack::tsSeparator:
@@ -63,7 +77,7 @@ void TPriority::Prozess()
             if (MoveDownToLeftBracket()) {
                 FTmpStack.pop_back();
                 if (!FTmpStack.empty() && FTmpStack.back().FTypeStack == TTypeStack::tsFunction) {
-                    FPStack.push_back(std::move(FTmpStack.back()));
+                    Output(std::move(FTmpStack.back()));
                     FTmpStack.pop_back();
                 }
             }
@@ -71,11 +85,12 @@ void TPriority::Prozess()
         }
     }
     while (!FTmpStack.empty()) {
-        FPStack.push_back(std::move(FTmpStack.back()));
+        Output(std::move(FTmpStack.back()));
         FTmpStack.pop_back();
     }
-    FStack.Assign(std::move(FPStack));
-    FPStack.clear();
+    FStack.Resize(FOutCount);
+    // A long formula's operator stack is not kept for the next one.
+    std::vector<TParserItem>().swap(FTmpStack);
 }
 
 // ---- TCalculator ------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ QString TError::ToString() const
         return QStringLiteral("Separator cannot be placed here");
     case perr::OperatorNeedsArgument:
         return QStringLiteral("Operator must be followed by argument");
+    case perr::ExpressionTooLong:
+        return QStringLiteral("Expression too long");
     case perr::InvalidOperation:
         return QStringLiteral("Invalid operation");
     case perr::DivisionByZero:
@@ -151,23 +153,23 @@ bool TOperatoren::AddCustomOperation(const QString& Name, int Arguments, quint8 
 // ---- TParserItem ------------------------------------------------------------------------------
 
 TParserItem::TParserItem(TTypeStack aTypeStack, int APos, QString aName)
-    : FTypeStack(aTypeStack)
-    , FName(std::move(aName))
+    : FName(std::move(aName))
     , FTextPos(APos)
+    , FTypeStack(aTypeStack)
 {
 }
 
 TParserItem::TParserItem(double aValue, int APos)
     : FValue(aValue)
-    , FTypeStack(TTypeStack::tsValue)
     , FTextPos(APos)
+    , FTypeStack(TTypeStack::tsValue)
 {
 }
 
 TParserItem::TParserItem(const QString& AName, int APos)
-    : FTypeStack(TTypeStack::tsFunction)
-    , FName(AName)
+    : FName(AName)
     , FTextPos(APos)
+    , FTypeStack(TTypeStack::tsFunction)
 {
     if (AName.size() != 1)
         return;

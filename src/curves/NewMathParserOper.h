@@ -35,6 +35,7 @@ inline constexpr int RightBracketPlacement = 12;
 inline constexpr int SeparatorPlacement = 13;
 inline constexpr int OperatorNeedsArgument = 14; ///< an operator with nothing after it
 inline constexpr int TooManyArguments = 15;
+inline constexpr int ExpressionTooLong = 17;  ///< a text longer than TMathParser::kMaxExpressionLength (16 stays unused)
 inline constexpr int InvalidOperation = 100;  ///< result not representable, or an entry without function
 inline constexpr int DivisionByZero = 101;
 inline constexpr int InvalidPower = 102;      ///< negative base with a non-integral exponent
@@ -54,7 +55,7 @@ struct TError {
         FPosition = -1;
     }
     bool IsNoError() const { return FCode == perr::None; }
-    /// The message of the code; empty for 0, 6, 15 and every code without a text.
+    /// The message of the code; empty for 0, 6, 15, 16 and every code without a text.
     QString ToString() const;
 };
 
@@ -138,14 +139,16 @@ enum class TTypeStack : quint8 {
 
 /// One item of a formula: a number, operator, function, bracket, separator or variable.
 struct TParserItem {
+    // The type sits last so that an item takes 48 bytes, not 56: a long formula holds one item
+    // per character or so.
     double FValue = 0.0;
-    TTypeStack FTypeStack = TTypeStack::tsValue;
     QString FName;
     int FArgumentsCount = 0;
     int FTextPos = 0; ///< 1-based position in the parsed text; 0 for an item read from a stream
     /// Index of the operator-table entry of an operator or function item, resolved before
     /// evaluation; -1 when not resolved. Not part of the stream record.
     int FOpIndex = -1;
+    TTypeStack FTypeStack = TTypeStack::tsValue;
 
     TParserItem() = default;
     TParserItem(TTypeStack aTypeStack, int APos, QString aName);

@@ -23,6 +23,27 @@ bool isNameChar(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_') || isDigit(c);
 }
 
+/// The name of a one-character operator or bracket item. The texts are literals, so the items
+/// of a long formula share them instead of holding a string each.
+QString symbolName(QChar c)
+{
+    switch (c.unicode()) {
+    case '%': return QStringLiteral("%");
+    case '*': return QStringLiteral("*");
+    case '+': return QStringLiteral("+");
+    case '-': return QStringLiteral("-");
+    case '/': return QStringLiteral("/");
+    case '^': return QStringLiteral("^");
+    case '(': return QStringLiteral("(");
+    case '[': return QStringLiteral("[");
+    case '{': return QStringLiteral("{");
+    case ')': return QStringLiteral(")");
+    case ']': return QStringLiteral("]");
+    case '}': return QStringLiteral("}");
+    default: return QString(c);
+    }
+}
+
 } // namespace
 
 TParser::TParser(const TOperatoren& AOperations, TError& AError)
@@ -38,6 +59,10 @@ std::vector<TParserItem> TParser::ExpressionToStack(const QString& Expression)
     FDecimalSeparator = formatSettings().decimalSeparator;
     FParsePosition = 1;
     const int length = int(FExpression.size());
+    // Room for every item and, for most texts, the multiplications the validation inserts, so
+    // that the steps after this one work in this block instead of copying a long formula's items
+    // from block to block. Memory never written to costs nothing.
+    out.reserve(std::size_t(length) + std::size_t(length) / 2 + 1);
     while (FError->IsNoError() && FParsePosition <= length) {
         const int p = FParsePosition;
         const QChar c = At(p);
@@ -55,12 +80,12 @@ std::vector<TParserItem> TParser::ExpressionToStack(const QString& Expression)
         case '[':
         case '{':
         case '}':
-            out.emplace_back(QString(c), p);
+            out.emplace_back(symbolName(c), p);
             ++FParsePosition;
             break;
         case ')':
         case ']':
-            out.emplace_back(QString(c), p);
+            out.emplace_back(symbolName(c), p);
             FParsePosition = ReadBracketExponent(p + 1, out);
             break;
         case ';':

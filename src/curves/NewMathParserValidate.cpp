@@ -14,9 +14,45 @@ void TParserStack::Clear(TTypeStack ST)
 
 void TParserStack::SetArgCount()
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[std::size_t(i)].FTypeStack == TTypeStack::tsFunction)
-            FItems[std::size_t(i)].FArgumentsCount = ArgCount(i);
+    // One pass forward and one back instead of a scan per function, with the result of ArgCount
+    // for every function: a function counts the bracket group that the first bracket after it
+    // opens (its separators at that group's own depth, plus one when the group is closed), and 0
+    // when that first bracket is a right bracket or there is none.
+    const std::size_t n = FItems.size();
+    std::vector<int> separators(n, 0); // per left bracket: separators directly inside its group
+    std::vector<char> closed(n, 0);    // per left bracket: its group is closed
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (FItems[i].FTypeStack) {
+        case TTypeStack::tsLeftBracket:
+            open.push_back(i);
+            break;
+        case TTypeStack::tsRightBracket:
+            if (!open.empty()) {
+                closed[open.back()] = 1;
+                open.pop_back();
+            }
+            break;
+        case TTypeStack::tsSeparator:
+            if (!open.empty())
+                ++separators[open.back()];
+            break;
+        default:
+            break;
+        }
+    }
+    std::size_t nextBracket = n; // the first bracket after the current item; n = none
+    for (std::size_t i = n; i-- > 0;) {
+        TParserItem& item = FItems[i];
+        if (item.FTypeStack == TTypeStack::tsFunction) {
+            if (nextBracket == n || FItems[nextBracket].FTypeStack == TTypeStack::tsRightBracket)
+                item.FArgumentsCount = 0;
+            else
+                item.FArgumentsCount = separators[nextBracket] + (closed[nextBracket] ? 1 : 0);
+        } else if (item.FTypeStack == TTypeStack::tsLeftBracket || item.FTypeStack == TTypeStack::tsRightBracket) {
+            nextBracket = i;
+        }
+    }
 }
 
 int TParserStack::ArgCount(int SI) const
@@ -126,30 +162,63 @@ void TValidate::CheckBrackets()
 
 void TValidate::ConvertSigns()
 {
-    for (int i = FStack.Count() - 1; i >= 0; --i) {
+    // An item in a unary position (first, or after an operator, a left bracket or a separator)
+    // named "+" is dropped and one named "-" becomes "neg". The position is judged by the item
+    // before it as the text has it, a dropped "+" included, so "2*+-3" is 2*(-3). A "+" that is
+    // the last item stays so that the placement check reports it ("2*+", "+").
+    // One pass that closes the gaps in place: dropping items one by one would move the rest of a
+    // long formula each time.
+    const int count = FStack.Count();
+    int kept = 0;
+    TTypeStack before = TTypeStack::tsOperator; // the first item is in a unary position
+    for (int i = 0; i < count; ++i) {
         TParserItem& item = FStack[i];
-        if (item.FTypeStack != TTypeStack::tsOperator || !IsUnaryPosition(i))
-            continue;
-        if (item.FName == QLatin1String("+")) {
-            // A trailing sign stays so that the placement check reports it ("2*+", "+").
-            if (i != FStack.Count() - 1)
-                FStack.Delete(i);
-        } else if (item.FName == QLatin1String("-")) {
-            item.FName = QStringLiteral("neg");
+        const TTypeStack type = item.FTypeStack;
+        const bool unary = before == TTypeStack::tsOperator || before == TTypeStack::tsLeftBracket ||
+                           before == TTypeStack::tsSeparator;
+        before = type;
+        if (type == TTypeStack::tsOperator && unary) {
+            if (item.FName == QLatin1String("+") && i != count - 1)
+                continue;
+            if (item.FName == QLatin1String("-"))
+                item.FName = QStringLiteral("neg");
         }
+        if (kept != i)
+            FStack[kept] = std::move(item);
+        ++kept;
     }
+    FStack.Resize(kept);
 }
 
 void TValidate::InsertMultiplications()
 {
-    for (int i = FStack.Count() - 2; i >= 0; --i) {
-        const TTypeStack a = FStack[i].FTypeStack;
-        const TTypeStack b = FStack[i + 1].FTypeStack;
-        const bool leftOperand = a == TTypeStack::tsValue || a == TTypeStack::tsRightBracket || a == TTypeStack::tsVariable;
-        const bool rightOperand = b == TTypeStack::tsValue || b == TTypeStack::tsFunction ||
-                                  b == TTypeStack::tsLeftBracket || b == TTypeStack::tsVariable;
-        if (leftOperand && rightOperand)
-            FStack.Insert(i + 1, TParserItem(QStringLiteral("*"), FStack[i].FTextPos));
+    // A value, right bracket or variable followed by a value, function, left bracket or variable
+    // gets a "*" between them, at the position of the item before it. The stack grows once and
+    // is filled from its end, so that no item moves more than once.
+    const auto leftOperand = [](TTypeStack t) {
+        return t == TTypeStack::tsValue || t == TTypeStack::tsRightBracket || t == TTypeStack::tsVariable;
+    };
+    const auto rightOperand = [](TTypeStack t) {
+        return t == TTypeStack::tsValue || t == TTypeStack::tsFunction || t == TTypeStack::tsLeftBracket ||
+               t == TTypeStack::tsVariable;
+    };
+    const int count = FStack.Count();
+    int inserts = 0;
+    for (int i = 0; i + 1 < count; ++i)
+        if (leftOperand(FStack[i].FTypeStack) && rightOperand(FStack[i + 1].FTypeStack))
+            ++inserts;
+    if (inserts == 0)
+        return;
+    FStack.Resize(count + inserts);
+    const QString times = QStringLiteral("*");
+    int to = count + inserts; // items below "to" are still in their places
+    TTypeStack next = FStack[count - 1].FTypeStack; // the type of the item after i, before it moved
+    for (int i = count - 1; to > i + 1; --i) {
+        const TTypeStack type = FStack[i].FTypeStack;
+        if (i + 1 < count && leftOperand(type) && rightOperand(next))
+            FStack[--to] = TParserItem(times, FStack[i].FTextPos);
+        FStack[--to] = std::move(FStack[i]);
+        next = type;
     }
 }
 

@@ -6,6 +6,10 @@
 #include "fancomp/ListsXmlIo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -208,6 +212,31 @@ void XMLWriteList(pugi::xml_node Parent, const QString& ListName, const QString&
         WriteEntry(XMLAddKindNode(list, Stem + QString::number(i + 1)), i);
 }
 
+namespace {
+
+/// The number n of an element named Stem + n, n written as QString::number writes it (no sign,
+/// no leading zero) and in 1 .. Last; 0 for any other name.
+int entryNumber(const char* Name, const std::string& Stem, int Last)
+{
+    const std::size_t length = std::strlen(Name);
+    if (length <= Stem.size() || Stem.compare(0, Stem.size(), Name, Stem.size()) != 0)
+        return 0;
+    const char* digits = Name + Stem.size();
+    if (digits[0] == '0')
+        return 0;
+    long long n = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        n = n * 10 + (*c - '0');
+        if (n > Last)
+            return 0;
+    }
+    return int(n);
+}
+
+} // namespace
+
 void XMLReadList(pugi::xml_node Parent, const QString& ListName, const QString& Stem, bool StopAtGap,
     const std::function<void(pugi::xml_node)>& ReadEntry)
 {
@@ -215,11 +244,30 @@ void XMLReadList(pugi::xml_node Parent, const QString& ListName, const QString& 
     if (!list)
         return;
     const int count = XMLReadInteger(list, kCount, 0);
-    for (int n = 1; n <= count; ++n) {
-        const pugi::xml_node entry = XMLFindChild(list, Stem + QString::number(n));
-        if (!entry && StopAtGap)
+    if (count <= 0)
+        return;
+    // "Count" comes from the file and is not trusted: the entries are the elements the list
+    // holds, in the order of their numbers, so a stated count of two billion costs nothing and a
+    // long list is not searched once per entry.
+    const std::string stem = Stem.toStdString();
+    std::vector<std::pair<int, pugi::xml_node>> entries;
+    for (const pugi::xml_node child : list.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (const int n = entryNumber(child.name(), stem, count))
+            entries.emplace_back(n, child);
+    }
+    // Of two elements with the same name the first counts.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int expected = 1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int n = entries[i].first;
+        if (i > 0 && n == entries[i - 1].first)
+            continue;
+        if (StopAtGap && n != expected)
             return;
-        ReadEntry(entry);
+        ReadEntry(entries[i].second);
+        expected = n + 1;
     }
 }
 

@@ -49,8 +49,10 @@ void XMLWriteList(pugi::xml_node Parent, const QString& ListName, const QString&
     const std::function<void(pugi::xml_node, int)>& WriteEntry);
 
 /// Walks the list ListName of Parent: "Count" (0 when missing or unreadable), then for n = 1 ..
-/// Count the entry Stem + n. A missing entry is passed to ReadEntry as a null node when StopAtGap
-/// is false, or ends the walk when it is true. Nothing without the list element.
+/// Count the entry Stem + n that the list holds (the first of that name). A missing entry is
+/// skipped when StopAtGap is false, or ends the walk when it is true. Nothing without the list
+/// element. The work follows the elements the list holds, not the stated count; ReadEntry is
+/// never given a null node.
 void XMLReadList(pugi::xml_node Parent, const QString& ListName, const QString& Stem, bool StopAtGap,
     const std::function<void(pugi::xml_node)>& ReadEntry);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +208,53 @@ TEST(ListsXml, GapsInLists)
     accs.LoadFromXML(doc.child("R"));
     ASSERT_EQ(accs.Count(), 1);
     EXPECT_EQ(accs.GetItem(0)->ArtNo, QStringLiteral("A"));
+}
+
+TEST(ListsXml, StatedCountIsBoundedByTheEntriesPresent)
+{
+    // The file states two billion entries and holds three: the walk visits what is there, in the
+    // order of the numbers, at once. Entries beyond the stated count, names that QString::number
+    // never writes ("Item01", "Item-2", "Item2x") and the second element of a repeated name are not entries.
+    struct Case {
+        const char* name;
+        const char* xml;
+        bool stopAtGap;
+        std::vector<std::string> read; // the ArtNo of each entry read, in order
+    };
+    const Case cases[] = {
+        {"huge_count_with_gaps", "<Count>2000000000</Count><Item7><A>g</A></Item7><Item1><A>a</A></Item1>"
+            "<Item1999999999><A>z</A></Item1999999999>", false, {"a", "g", "z"}},
+        {"huge_count_stops_at_first_gap", "<Count>2000000000</Count><Item2><A>b</A></Item2><Item1><A>a</A></Item1>"
+            "<Item4><A>d</A></Item4>", true, {"a", "b"}},
+        {"beyond_the_count", "<Count>2</Count><Item1><A>a</A></Item1><Item3><A>c</A></Item3>", false, {"a"}},
+        {"count_beyond_int", "<Count>99999999999</Count><Item1><A>a</A></Item1>", false, {}},
+        {"negative_count", "<Count>-5</Count><Item1><A>a</A></Item1>", false, {}},
+        {"not_written_names", "<Count>3</Count><Item01><A>x</A></Item01><Item-2><A>y</A></Item-2><Item2x><A>u</A></Item2x>"
+            "<Item><A>w</A></Item><Itemx1><A>v</A></Itemx1><Item3><A>c</A></Item3>", false, {"c"}},
+        {"repeated_name", "<Count>2</Count><Item1><A>first</A></Item1><Item1><A>second</A></Item1>"
+            "<Item2><A>b</A></Item2>", true, {"first", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string((std::string("<R><Items>") + c.xml + "</Items></R>").c_str()));
+        std::vector<std::string> read;
+        XMLReadList(doc.child("R"), QStringLiteral("Items"), QStringLiteral("Item"), c.stopAtGap, [&](pugi::xml_node n) {
+            ASSERT_TRUE(n);
+            read.emplace_back(n.child("A").text().get());
+        });
+        EXPECT_EQ(read, c.read);
+    }
+
+    // Through a list class: the variants of a file that states a count far beyond its entries.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<R><Items><Count>2147483647</Count><Item2><ArticleNo>B</ArticleNo></Item2>"
+                                "<Item1><ArticleNo>A</ArticleNo></Item1></Items></R>"));
+    TVarianten variants(nullptr);
+    variants.LoadFromXML(doc.child("R"));
+    ASSERT_EQ(variants.Count(), 2);
+    EXPECT_EQ(variants.GetItem(0)->ArtNr, QStringLiteral("A"));
+    EXPECT_EQ(variants.GetItem(1)->ArtNr, QStringLiteral("B"));
 }
 
 TEST(ListsXml, ReadingUpdatesInPlace)
