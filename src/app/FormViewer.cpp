@@ -55,6 +55,7 @@ constexpr int kValueWidth = 95;
 constexpr int kUnitWidth = 70;
 constexpr int kPanelDataTop = 101;
 constexpr int kPanelDataTopOverload = 145;
+constexpr int kListRowHeight = 20; // room for descenders of the list font
 
 // Colours of the lists' rows.
 const QColor kOddRowColour(0xAA, 0xB1, 0xB6);
@@ -132,7 +133,8 @@ void TFormViewer::buildWindow()
     variants_->setSelectionMode(QAbstractItemView::SingleSelection);
     variants_->setSelectionBehavior(QAbstractItemView::SelectRows);
     variants_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    variants_->setFixedHeight(110);
+    variants_->SetItemHeight(kListRowHeight);
+    variants_->setFixedHeight(5 * kListRowHeight + 6);
     variants_->BeginUpdate();
     for (int width : { 150, 300, 350, 40 })
         variants_->AddColumn(QString(), width);
@@ -268,10 +270,13 @@ QWidget* TFormViewer::buildTecDataPage()
         l->setRootIsDecorated(false);
         l->setSelectionMode(QAbstractItemView::NoSelection);
         l->setFocusPolicy(Qt::NoFocus);
+        l->SetItemHeight(kListRowHeight);
+        l->SetOddItemColor(kOddRowColour);
+        l->SetEvenItemColor(kEvenRowColour);
         l->setMinimumHeight(height);
         return l;
     };
-    nominal_ = makeList(200);
+    nominal_ = makeList(16 * kListRowHeight + 30); // every nominal row without scrolling
     nominal_->AddColumn(TranslateText(u"Bezeichnung"_s), 260);
     nominal_->AddColumn(TranslateText(u"Wert"_s), 160);
     nominal_->AddColumn(TranslateText(u"Einheit"_s), 100);
@@ -288,7 +293,7 @@ QWidget* TFormViewer::buildTecDataPage()
     commentsPanel_->hide();
     layout->addWidget(commentsPanel_);
 
-    octaves_ = makeList(100);
+    octaves_ = makeList(3 * kListRowHeight + 30);
     const QStringList heads = OctaveHeaders();
     for (int i = 0; i < heads.size(); ++i)
         octaves_->AddColumn(heads[i], i == 0 ? 150 : 70, i == 0 ? Qt::AlignLeft : Qt::AlignRight);

@@ -13,19 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Row colours of the nominal-data and sound lists.
-const QColor kOddRow(0xAA, 0xB1, 0xB6);
-const QColor kEvenRow(0xD2, 0xD6, 0xD9);
-
-void colourRows(TWKListView& list)
-{
-    for (int i = 0; i < list.ItemCount(); ++i) {
-        QTreeWidgetItem* item = list.Item(i);
-        for (int c = 0; c < list.columnCount(); ++c)
-            item->setBackground(c, (i % 2) ? kOddRow : kEvenRow);
-    }
-}
-
 /// Restores a flag when the scope ends, whatever way it ends.
 struct TFlagScope {
     explicit TFlagScope(bool& f) : flag(f) { flag = true; }
@@ -197,7 +184,6 @@ void TFormViewer::FillNominalData()
     nominal_->clear();
     for (const TNominalRow& r : BuildNominalRows(fSelVar, app_.PressureUnitText))
         nominal_->AddItem(r.Title, { r.Value, r.Unit });
-    colourRows(*nominal_);
     nominal_->EndUpdate();
 
     comments_->clear();
@@ -224,6 +210,5 @@ void TFormViewer::FillOctaveList()
     }
     for (int i = 0; i < kOctaveCells; ++i)
         octaves_->setColumnHidden(i + 1, !shown[std::size_t(i)]);
-    colourRows(*octaves_);
     octaves_->EndUpdate();
 }
