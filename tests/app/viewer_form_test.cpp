@@ -168,6 +168,13 @@ protected:
         viewer = std::make_unique<TFormViewer>(app, sampleCatalogue(), nullptr, std::move(t));
         viewer->SetChart(&chart);
         viewer->resize(1300, 700);
+        viewer->LoadTenderText = [this](const TVariante& v) { tenderFor.push_back(&v); };
+        TViewerDocumentHooks hooks;
+        hooks.ShowDrawing = [this](TFormViewer& f, const TVariante* v) {
+            EXPECT_EQ(&f, viewer.get());
+            drawingFor.push_back(v);
+        };
+        viewer->SetDocumentHooks(hooks);
     }
     void setDuty(double vol, double dp)
     {
@@ -180,6 +187,8 @@ protected:
     RecordingChart chart;
     FakeTimer* timer = nullptr;
     std::unique_ptr<TFormViewer> viewer;
+    std::vector<const TVariante*> tenderFor;
+    std::vector<const TVariante*> drawingFor;
 };
 
 struct KindCase {
@@ -265,6 +274,11 @@ TEST_P(ViewerKinds, LabelsShowTheComponentsValuesWithTitlesAndUnits)
     EXPECT_EQ(viewer->VariantList()->Item(0)->text(0), ref.k->fVarianten->GetItem(0)->KdArtNr);
     EXPECT_EQ(chart.calls, QStringList{ c.grid ? u"clear"_s : u"build"_s });
     EXPECT_GT(viewer->NominalList()->ItemCount(), 0);
+    // The variant's drawing and tender text were asked for with the selected variant.
+    ASSERT_FALSE(drawingFor.empty());
+    EXPECT_EQ(drawingFor.back(), viewer->SelVar());
+    ASSERT_FALSE(tenderFor.empty());
+    EXPECT_EQ(tenderFor.back(), viewer->SelVar());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ViewerKinds,
@@ -453,4 +467,8 @@ TEST_F(ViewerForm, FanWithoutVariantsShowsNoNominalDataButItsSound)
     EXPECT_EQ(viewer->NominalList()->ItemCount(), 0);
     EXPECT_FALSE(viewer->CommentsShown());
     EXPECT_EQ(viewer->OPLabel(u"P"_s).Value, QString());
+    EXPECT_TRUE(tenderFor.empty());
+    ASSERT_FALSE(drawingFor.empty());
+    EXPECT_EQ(drawingFor.back(), nullptr); // the drawing view is cleared
+    EXPECT_FALSE(viewer->OctaveRows().empty()); // the fan type's sound data still show
 }
