@@ -152,16 +152,23 @@ int main(int argc, char** argv)
     std::vector<double> all;
     const std::size_t step = std::max<std::size_t>(1, fans.size() / std::size_t(count));
     QElapsedTimer timer;
+    double first = -1.0;
     for (std::size_t i = 0; i < fans.size() && all.size() < std::size_t(count); i += step) {
         timer.start();
         viewer.SetSelFan(fans[i]);
         viewer.repaint();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (first < 0) {
+            // The first selection opens the catalogue and prepares its statements: shown apart.
+            first = ms;
+            continue;
+        }
         all.push_back(ms);
         byKind[kindOf(*fans[i])].push_back(ms);
     }
 
     std::printf("fan entries in the tree: %zu; duty %s m³/h, %s Pa\n", fans.size(), qPrintable(vol), qPrintable(dp));
+    std::printf("first selection (cold): %.2f ms\n", first);
     std::printf("%-16s %6s %9s %9s %9s\n", "selection of", "runs", "median", "p90", "max");
     const auto row = [](const std::string& name, const std::vector<double>& v) {
         std::printf("%-16s %6zu %7.2f ms %7.2f ms %7.2f ms\n", name.c_str(), v.size(), percentile(v, 0.5),
