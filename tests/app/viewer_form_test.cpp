@@ -12,6 +12,8 @@
 
 #include "../fancomp/sample_catalogue.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -471,4 +473,21 @@ TEST_F(ViewerForm, FanWithoutVariantsShowsNoNominalDataButItsSound)
     ASSERT_FALSE(drawingFor.empty());
     EXPECT_EQ(drawingFor.back(), nullptr); // the drawing view is cleared
     EXPECT_FALSE(viewer->OctaveRows().empty()); // the fan type's sound data still show
+}
+
+TEST_F(ViewerForm, EntryKeysPassDigitsAndOneDecimalSeparatorOnly)
+{
+    QLineEdit* edit = viewer->EditAirflow();
+    edit->clear();
+    const QChar sep = GetDecimalSeparator();
+    const auto type = [edit](QChar c) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    };
+    for (QChar c : { QChar(u'1'), QChar(u'a'), sep, QChar(u'5'), sep, QChar(u'-'), QChar(u'0') })
+        type(c);
+    EXPECT_EQ(edit->text(), u"1"_s + sep + u"50"_s);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &back);
+    EXPECT_EQ(edit->text(), u"1"_s + sep + u"5"_s);
 }
