@@ -1,6 +1,6 @@
 // Selecting a fan entry in the fan viewer, offscreen, on the largest sample catalogue: load the
 // fan type, select its first variant, compute the operating point, fill the labels and lists and
-// repaint the viewer. Timed per selection over a spread of fan entries of every kind.
+// paint the whole viewer. Timed per selection over a spread of fan entries of every kind.
 //
 //   viewer_bench [--catalogue <folder of a generated sample data set>] [--count N]
 //                [--duty <airflow> <pressure>] [--shots <folder>]
@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -152,11 +153,18 @@ int main(int argc, char** argv)
     std::vector<double> all;
     const std::size_t step = std::max<std::size_t>(1, fans.size() / std::size_t(count));
     QElapsedTimer timer;
+    // The main window shows the empty viewer at start-up: its first paint (fonts, styles) is not
+    // part of a selection.
+    timer.start();
+    (void)viewer.grab();
+    const double firstPaint = double(timer.nsecsElapsed()) / 1e6;
     double first = -1.0;
     for (std::size_t i = 0; i < fans.size() && all.size() < std::size_t(count); i += step) {
         timer.start();
         viewer.SetSelFan(fans[i]);
-        viewer.repaint();
+        // The whole window painted: grab renders every child, whether or not the offscreen
+        // window counts as exposed.
+        const QPixmap painted = viewer.grab();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (first < 0) {
             // The first selection opens the catalogue and prepares its statements: shown apart.
@@ -168,7 +176,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("fan entries in the tree: %zu; duty %s m³/h, %s Pa\n", fans.size(), qPrintable(vol), qPrintable(dp));
-    std::printf("first selection (cold): %.2f ms\n", first);
+    std::printf("first paint of the empty viewer: %.2f ms\n", firstPaint);
+    std::printf("first selection (catalogue opened, statements prepared): %.2f ms\n", first);
     std::printf("%-16s %6s %9s %9s %9s\n", "selection of", "runs", "median", "p90", "max");
     const auto row = [](const std::string& name, const std::vector<double>& v) {
         std::printf("%-16s %6zu %7.2f ms %7.2f ms %7.2f ms\n", name.c_str(), v.size(), percentile(v, 0.5),
