@@ -491,3 +491,40 @@ TEST_F(ViewerForm, EntryKeysPassDigitsAndOneDecimalSeparatorOnly)
     QApplication::sendEvent(edit, &back);
     EXPECT_EQ(edit->text(), u"1"_s + sep + u"5"_s);
 }
+
+TEST_F(ViewerForm, DensityChangeWithoutFixedPointRefillsSoundOnly)
+{
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    ASSERT_NE(fan, nullptr);
+    setDuty(0, 0);
+    viewer->SetSelFan(fan);
+    ASSERT_FALSE(viewer->Arretiert());
+    const int opBefore = chart.opShown;
+    app.Settings.AirDensity = 1.0;
+    viewer->SetUnit();
+    EXPECT_EQ(chart.calls, (QStringList{ u"build"_s, u"build"_s }));
+    EXPECT_EQ(chart.opShown, opBefore); // no operating point computed
+    // Not fixed: the catalogue spectra, which the density does not change.
+    Reference ref(*fan, 1.0, 1);
+    const auto rows = BuildOctaveRows(ref.k->SoundData(), ref.k->MainOP(), false, u"LwA"_s, u"dB(A)"_s);
+    ASSERT_EQ(viewer->OctaveRows().size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(viewer->OctaveRows()[i].Cells, rows[i].Cells);
+}
+
+TEST_F(ViewerForm, LoadErrorReachesTheCallerAndLeavesNothingSelected)
+{
+    const auto broken = sampletest::copyOfSmallSample();
+    sampletest::execute(*broken, { "DROP TABLE Kennlinien" });
+    TViewerCatalogue c = sampleCatalogue();
+    c.Source = broken->source();
+    TFormViewer onBroken(app, c);
+    TFanListItem* fan = findFan(u"RKE 250"_s);
+    ASSERT_NE(fan, nullptr);
+    EXPECT_ANY_THROW(onBroken.SetSelFan(fan));
+    EXPECT_EQ(onBroken.SelFan(), nullptr);
+    EXPECT_EQ(onBroken.SelVar(), nullptr);
+    EXPECT_EQ(onBroken.VariantList()->ItemCount(), 0);
+    // The same entry can be asked for again (it is tried again, not taken as already shown).
+    EXPECT_ANY_THROW(onBroken.SetSelFan(fan));
+}
