@@ -7,14 +7,17 @@
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/DownloadTree.h"
+#include "samplegen/SampleGen.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <map>
@@ -572,6 +575,93 @@ TEST_F(ViewerPictures, CategoryPicturesFallBackToSeriesPictureAndTile)
     const TCategoryPictures none = viewer().ShowCategoryPictures(q("../variant.png"), &fan, shownTile);
     EXPECT_FALSE(none.tileLoaded);
     EXPECT_EQ(none.print.size(), QSize(80, 60));
+}
+
+// ---- the sample data set's download tree -------------------------------------------------------
+
+/// The distinct non-empty values of one column of the sample catalogue (read with plain SQLite, so
+/// without the catalogue engine's collation: no ORDER BY, DISTINCT or LIKE).
+QStringList catalogueValues(const QString& file, const char* sql)
+{
+    QStringList values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (const auto* text = sqlite3_column_text(st, 0))
+                    values << QString::fromUtf8(reinterpret_cast<const char*>(text));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    values.removeAll(QString());
+    values.removeDuplicates();
+    return values;
+}
+
+TEST(SampleDownloadTree, ServesEveryPictureTheCatalogueNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+    const QString tree = dir.path() + q("/Server/");
+
+    // Serve the tree as the maker's download server would.
+    LoopbackHttpServer server;
+    int emfFiles = 0, staleFiles = 0;
+    for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QByteArray bytes = readFile(path);
+        emfFiles += path.endsWith(q(".emf")) ? 1 : 0;
+        staleFiles += bytes.size() <= kStalePictureSize ? 1 : 0;
+        server.on("/" + QDir(tree).relativeFilePath(path).toStdString(),
+                  [body = str(bytes)](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, body); });
+    }
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(emfFiles, 1);
+    EXPECT_GT(staleFiles, 0);
+
+    const QString local = dir.path() + q("/Source/Data/");
+    TPictureFolders folders;
+    folders.DrawingFolder = local + q("Drawing/");
+    folders.WiringFolder = local + q("WD/");
+    folders.CSFolder = local + q("CS_Files/");
+    const TViewerDrawings viewer(folders, QString::fromStdString(server.url("/")));
+    const QString kfx = dir.path() + q("/Source/KFX.mdb");
+
+    const QStringList drawings = catalogueValues(kfx, "SELECT DrawingFile FROM Varianten").filter(q(".png"));
+    const QStringList dataPictures = catalogueValues(kfx, "SELECT Picture FROM DrawingData");
+    const QStringList wiring = catalogueValues(kfx, "SELECT Schaltbild FROM Varianten");
+    const QStringList schemes = catalogueValues(kfx, "SELECT Aufbauschema FROM Typdaten");
+    ASSERT_FALSE(drawings.isEmpty());
+    ASSERT_FALSE(dataPictures.isEmpty());
+    ASSERT_FALSE(wiring.isEmpty());
+    ASSERT_FALSE(schemes.isEmpty());
+    for (QString name : drawings) {
+        name.replace(q("PREFIX"), q("LG90")); // the belt drives' data prefix
+        EXPECT_TRUE(viewer.LoadDrawingPicture(QSize(300, 200), name, TDrawDatas()).shown()) << name.toStdString();
+    }
+    for (const QString& picture : dataPictures) {
+        TDrawDatas data;
+        data.DrawingID = q("X");
+        data.Picture = picture;
+        data.List.push_back(TDrawItem{q("Text"), 0, 10, 20, 20});
+        EXPECT_TRUE(viewer.LoadDrawingPicture(QSize(300, 200), QString(), data).shown()) << picture.toStdString();
+    }
+    TVariante variant(static_cast<TVarianten*>(nullptr));
+    TCatListItem series(nullptr);
+    TFanListItem fan(&series);
+    for (const QString& name : wiring) {
+        variant.SchaltBild = name;
+        EXPECT_TRUE(viewer.ShowWiringDiagram(&variant, &fan, QSize(300, 200)).shown) << name.toStdString();
+    }
+    for (const QString& name : schemes) {
+        EXPECT_TRUE(name.startsWith(q("LNG_")) && name.contains(q("_Vers"))) << name.toStdString();
+        const TMountingPicture scheme = viewer.ShowMountingScheme(name, 250);
+        EXPECT_TRUE(scheme.visible && !scheme.picture.isNull()) << name.toStdString();
+    }
 }
 
 } // namespace
