@@ -36,8 +36,8 @@ inline constexpr int kDrawingDownloadException = 205;
 /// The download arrived but is no picture this program can read (an error page, a cut-off or
 /// damaged file). The file is not kept.
 inline constexpr int kDrawingNotAPicture = 209;
-/// Something other than a regular file (a folder, a link) lies at the picture's local path; it is
-/// left alone.
+/// The local file cannot be created (as the download status 555), also when something other than
+/// a regular file (a folder, a link) lies at the picture's local path; that is left alone.
 inline constexpr int kDrawingNotAFile = 555;
 
 /// Local copies at or below this size (bytes) are stale: they are fetched again, and replaced when
