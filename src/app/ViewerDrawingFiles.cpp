@@ -31,6 +31,25 @@ bool IsEmf(const QByteArray& b)
     return b.size() >= 88 && le32(b, 0) == 1 && b.mid(kEmfSignatureOffset, 4) == QByteArrayLiteral(" EMF");
 }
 
+// The records of an EMF file lie end to end inside it, each at least 8 bytes and a multiple of 4,
+// and the last one is the end record (type 14). The converter is only given files that pass, so a
+// cut-off or damaged file is refused before it is parsed.
+bool EmfRecordsComplete(const QByteArray& b)
+{
+    constexpr quint32 kEmrEof = 14;
+    qsizetype at = 0;
+    while (at + 8 <= b.size()) {
+        const quint32 type = le32(b, int(at));
+        const quint32 size = le32(b, int(at + 4));
+        if (size < 8 || size % 4 != 0 || size > quint32(b.size() - at))
+            return false;
+        at += size;
+        if (type == kEmrEof)
+            return true;
+    }
+    return false;
+}
+
 // A WMF file: with the "placeable" header (key 0x9AC6CDD7) or the bare header (type 1 or 2,
 // header size 9 words, version 0x0100 or 0x0300).
 bool IsWmf(const QByteArray& b)
@@ -58,7 +77,7 @@ QByteArray ReadHead(const QString& path, qint64 size)
 
 QImage RenderEmf(const QByteArray& bytes)
 {
-    if (!IsEmf(bytes))
+    if (!IsEmf(bytes) || !EmfRecordsComplete(bytes))
         return {};
     generatorOptions options{};
     char nameSpace[] = "";

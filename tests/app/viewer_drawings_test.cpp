@@ -133,6 +133,13 @@ protected:
             LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(png.size()) + "\r\n");
             send(png.data(), png.size() / 3);
         });
+        counted("/Drawing/MB_E.emf", [](const auto& send) {
+            LoopbackHttpServer::sendResponse(send, 200, str(fs::samplegen::sampleEmf(400, 300)));
+        });
+        counted("/Drawing/cut.emf", [](const auto& send) {
+            // A complete answer holding a metafile cut after its header and two records.
+            LoopbackHttpServer::sendResponse(send, 200, str(fs::samplegen::sampleEmf(400, 300).left(112)));
+        });
         counted("/Drawing/html.png", [](const auto& send) {
             // A success status with an error page as body: no picture.
             LoopbackHttpServer::sendResponse(send, 200, std::string(8000, ' ') + "<html>Wartung</html>");
@@ -290,7 +297,11 @@ TEST_P(DrawingFetch, ShowsOnlyCompletePicturesAndKeepsNothingElse)
     EXPECT_EQ(shown.fitted.isNull(), !shown.shown());
     const QString local = folders_.DrawingFolder + q(c.file);
     EXPECT_EQ(QFileInfo::exists(local), c.onDisk);
-    if (c.onDisk) {
+    const bool metafile = QString::fromUtf8(c.file).endsWith(q(".emf"));
+    if (c.onDisk && metafile) {
+        EXPECT_EQ(readFile(local), fs::samplegen::sampleEmf(400, 300));
+        EXPECT_FALSE(shown.fitted.isNull());
+    } else if (c.onDisk) {
         EXPECT_EQ(readFile(local), goodDrawing());
         EXPECT_EQ(shown.full.size(), QSize(400, 300));
         // Fitted into 200 × 150 with the spare column and row: 200 wide, Round(200 · 301 / 401) = 150 high.
@@ -304,7 +315,9 @@ INSTANTIATE_TEST_SUITE_P(Server, DrawingFetch,
                          ::testing::Values(FetchCase{"present", "present.png", kDrawingShown, true},
                                            FetchCase{"missing_404", "missing.png", 404, false},
                                            FetchCase{"cut_off", "cut.png", 206, false},
-                                           FetchCase{"not_an_image", "html.png", kDrawingNotAPicture, false}),
+                                           FetchCase{"not_an_image", "html.png", kDrawingNotAPicture, false},
+                                           FetchCase{"metafile_cut_off", "cut.emf", kDrawingNotAPicture, false},
+                                           FetchCase{"metafile_complete", "MB_E.emf", kDrawingShown, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct StaleCase {
