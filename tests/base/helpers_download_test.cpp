@@ -1,7 +1,7 @@
 // Downloads against a real HTTP server on 127.0.0.1: what the routine answers and what is on disk
 // afterwards, for complete, refused, broken and cancelled transfers.
 #include "HelpersTestPrint.h"
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "base/WKDownload.h"
 #include "base/WKNotifier.h"
 #include "base/widgets/SearchScreen.h"

@@ -2,7 +2,7 @@
 // child process), or the folder cannot be written. Each must end with the clear "cannot create
 // local file" status and message, the older copy of the document untouched and no partial file
 // left in the folder.
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "base/WKDownload.h"
 #include "base/WKNotifier.h"
 #include "support/ForkedChild.h"

@@ -71,7 +71,7 @@ TEST(VariantLoad, RowMappingLinkedDrawingAndFiles)
     EXPECT_EQ(v.Bezeichnung, QStringLiteral("RKE 400-3EC"));
     EXPECT_EQ(v.DrawingFile, QStringLiteral("MB_RKE400-3EC"));
     EXPECT_EQ(v.StepFile, QStringLiteral("RKE400-3EC.stp"));
-    EXPECT_EQ(v.SchaltBild, QStringLiteral("SB-EC3.pdf"));
+    EXPECT_EQ(v.SchaltBild, QStringLiteral("SB-EC3.png"));
     EXPECT_EQ(v.AccBasic, QStringLiteral("zb_rke_400"));
     EXPECT_EQ(v.AccAdd, QStringLiteral("ZA_EC"));
     EXPECT_TRUE(v.VentID.isEmpty());

@@ -97,6 +97,10 @@ public:
     std::set<QString> writtenKeys;     // Add_Files keys and sub-list keys written
     std::set<QString> gridSeries;      // "main.sub.serie" of fan-grid series (kits)
     std::set<QString> categoryPictures, accessoryPictures;
+    // Files of the download server's tree (see DownloadTree.h): drawings ("Drawing/"), the pictures
+    // of drawings made of data ("Drawing/"), wiring diagrams ("WD/") and mounting schemes
+    // ("CS_Files/", under the name the program asks for: "LNG_" already replaced by "DE_").
+    std::set<QString> drawingFiles, dataDrawingPictures, wiringFiles, mountingSchemes;
     std::map<QString, Translation> translations; // KFX.mdb "Translations"
 
 private:

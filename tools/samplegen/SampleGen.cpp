@@ -1,6 +1,7 @@
 #include "samplegen/SampleGen.h"
 
 #include "samplegen/CatalogueSchema.h"
+#include "samplegen/DownloadTree.h"
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
 #include "samplegen/ProgramFiles.h"
@@ -113,6 +114,7 @@ bool generateSampleData(const SampleOptions& options, QString* error)
 
     const CataloguePlan plan = planCatalogue(count, options.seed);
     std::set<QString> categoryPictures, accessoryPictures;
+    DownloadTreeFiles serverFiles;
     const bool catalogueOk = writeDatabase(
         QDir(source).filePath(QStringLiteral("KFX.mdb")), schema::catalogueTables(),
         [&](SqliteFile& file) {
@@ -124,6 +126,7 @@ bool generateSampleData(const SampleOptions& options, QString* error)
                 file.createIndex(index);
             categoryPictures = ctx.categoryPictures;
             accessoryPictures = ctx.accessoryPictures;
+            serverFiles = {ctx.drawingFiles, ctx.dataDrawingPictures, ctx.wiringFiles, ctx.mountingSchemes};
         },
         error);
     if (!catalogueOk)
@@ -151,6 +154,8 @@ bool generateSampleData(const SampleOptions& options, QString* error)
     if (!writeFile(QDir(source).filePath(QStringLiteral("Splash_Screen.png")), splashPicture(500, 200), error))
         return false;
     if (!writeProgramFiles(options.folder, error))
+        return false;
+    if (!writeDownloadTree(root.filePath(QStringLiteral("Server")), serverFiles, error))
         return false;
     return writeFile(root.filePath(QString::fromUtf8(config::kFileName)), configText(), error);
 }

@@ -11,6 +11,8 @@
 //   Source/TxtBS.mdb           text modules                   ("TextBausteine")
 //   Source/Splash_Screen.png   splash picture
 //   Source/res/resp.dat        password ZIP: pics/300er, pics/80er (category), pics/ACC (accessory)
+//   Server/                    the download server's tree: Drawing/, WD/, CS_Files/ (DownloadTree.h);
+//                              a local HTTP server serves it, its address is the download base address
 //
 // Sizes: "small" is a hand-made catalogue that shows every feature and edge case at least once
 // (smallFanTypeCount() fan types); a number N gives that catalogue plus generated fan types up to

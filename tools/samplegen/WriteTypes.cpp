@@ -34,6 +34,19 @@ double nozzleFactor(double diameter_mm)
     return 0.9 * kPi / 4.0 * throat * throat * std::sqrt(2.0 / kAirDensity) * kSecondsPerHour;
 }
 
+// The mounting scheme of a series: a language name ("LNG_") in its current version, 1 to 3 by the
+// prefix's letters. The server holds it under the German name ("DE_").
+QString mountingScheme(GenContext& ctx, const QString& prefix)
+{
+    int letters = 0;
+    for (const QChar c : prefix)
+        letters += c.unicode();
+    const int version = 1 + letters % 3;
+    const QString name = QStringLiteral("AS_%1_Vers%2.png").arg(prefix).arg(version);
+    ctx.mountingSchemes.insert(QStringLiteral("DE_") + name);
+    return QStringLiteral("LNG_") + name;
+}
+
 void writeTypeRow(GenContext& ctx, const TypeModel& m)
 {
     const TypePlan& t = m.plan;
@@ -74,7 +87,7 @@ void writeTypeRow(GenContext& ctx, const TypeModel& m)
         .textOrNull("Notification", t.ex ? std::optional<QString>(QStringLiteral("$T_Hinweis_Ex")) : std::nullopt)
         .textOrNull("Notification_PDF", t.ex ? std::optional<QString>(QStringLiteral("ATEX_Hinweis.pdf")) : std::nullopt)
         .boolean("Notification_Silent", false)
-        .text("Aufbauschema", QStringLiteral("AS_%1.png").arg(prefix))
+        .text("Aufbauschema", mountingScheme(ctx, prefix))
         .text("AufbauPDF", QStringLiteral("AS_%1.pdf").arg(prefix))
         .text("ProduktInfo", QStringLiteral("PI_%1").arg(prefix))
         .boolean("Riementrieb", f.beltDrive)

@@ -19,11 +19,11 @@ QString compact(const QString& vtyp)
 QString wiringDiagram(const TypeModel& m)
 {
     switch (m.fam.drive) {
-    case Drive::EC: return m.plan.phases == 1 ? QStringLiteral("SB-EC1.pdf") : QStringLiteral("SB-EC3.pdf");
-    case Drive::AC: return m.plan.phases == 1 ? QStringLiteral("SB-AC1.pdf") : QStringLiteral("SB-AC3.pdf");
+    case Drive::EC: return m.plan.phases == 1 ? QStringLiteral("SB-EC1.png") : QStringLiteral("SB-EC3.png");
+    case Drive::AC: return m.plan.phases == 1 ? QStringLiteral("SB-AC1.png") : QStringLiteral("SB-AC3.png");
     case Drive::IEC: break;
     }
-    return QStringLiteral("SB-IEC.pdf");
+    return QStringLiteral("SB-IEC.png");
 }
 
 // Weight of one fan without an IEC motor, kg: grows with D^2.5 from about 20 kg at 400 mm.
@@ -124,6 +124,10 @@ void writeAirCurtain(GenContext& ctx, const TypeModel& m, const QString& tlsType
 
 void writeDrawingTexts(GenContext& ctx, const TypeModel& m, const QString& drawingId)
 {
+    // Drawings made of data have a PNG base picture; the first such drawing of the catalogue is an
+    // EMF metafile instead, so that the metafile route is shown.
+    const QString picture = drawingId + (ctx.dataDrawingPictures.empty() ? QStringLiteral(".emf") : QStringLiteral(".png"));
+    ctx.dataDrawingPictures.insert(picture);
     const double dia = m.plan.diameter_mm;
     struct Item {
         QString content;
@@ -138,7 +142,7 @@ void writeDrawingTexts(GenContext& ctx, const TypeModel& m, const QString& drawi
     for (const Item& it : items) {
         ctx.rows("DrawingData")
             .text("Drawing_ID", drawingId)
-            .text("Picture", drawingId + QStringLiteral(".emf"))
+            .text("Picture", picture)
             .text("Content", it.content)
             .integer("Orientation", it.orientation)
             .integer("FontSize", it.size)
@@ -254,8 +258,13 @@ void writeVariants(GenContext& ctx, const TypeModel& m)
         const bool noArticle = f.fanGrid && i == 1;
         const QString article = noArticle ? QString() : ctx.nextArticleNumber();
         QString drawing = t.drawingTexts ? drawingId : QStringLiteral("MB_%1.png").arg(code);
-        if (f.beltDrive)
+        if (f.beltDrive) {
             drawing = QStringLiteral("PREFIX_MB_%1.png").arg(code);
+            // The component puts the data prefix of belt drives ("LG90") in place of "PREFIX".
+            ctx.drawingFiles.insert(QStringLiteral("LG90_MB_%1.png").arg(code));
+        } else if (!t.drawingTexts)
+            ctx.drawingFiles.insert(drawing);
+        ctx.wiringFiles.insert(wiringDiagram(m));
         const QString tender = t.longTenderText && i == 1 ? QStringLiteral("AT_LANG") : QStringLiteral("AT_%1").arg(prefix);
         const QString variantLangId = t.showFlagsNull && i == 1 ? QStringLiteral("noid") : langId;
         const double weight = roundTo(20.0 * std::pow(t.diameter_mm / 400.0, 2.5), 1);
