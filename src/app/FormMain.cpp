@@ -1,6 +1,8 @@
 #include "app/FormMain.h"
 
+#include "app/FanListTree.h"
 #include "app/FormSettings.h"
+#include "app/FormViewer.h"
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
 #include "base/WKFileAccess.h"
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -167,14 +170,32 @@ void TFormMain::buildWindow()
     auto* selectionColumn = new QVBoxLayout(selectionPage_);
     selectionColumn->addSpacing(120);
     selectionColumn->addWidget(tilesPlaceholder, 1);
+    auto* toFans = new QPushButton(u"Alle Ventilatoren"_s, selectionPage_);
+    toFans->setObjectName(u"AllFansButton"_s);
+    connect(toFans, &QPushButton::clicked, this, [this] { pages_->setCurrentWidget(fanPage_); });
+    selectionColumn->addWidget(toFans, 0, Qt::AlignHCenter);
+    selectionColumn->addSpacing(120);
     fanPage_ = new QWidget(pages_);
     fanPage_->setObjectName(u"ATS02_FanViewer"_s);
-    auto* viewerPlaceholder
-        = new QLabel(u"Die Ventilatorauswahl ist in dieser Version noch nicht verfügbar."_s, fanPage_);
-    viewerPlaceholder->setObjectName(u"ViewerPlaceholder"_s);
-    viewerPlaceholder->setAlignment(Qt::AlignCenter);
-    auto* fanColumn = new QVBoxLayout(fanPage_);
-    fanColumn->addWidget(viewerPlaceholder, 1);
+    auto* fanRow = new QHBoxLayout(fanPage_);
+    fanRow->setContentsMargins(4, 4, 4, 4);
+    auto* split = new QSplitter(Qt::Horizontal, fanPage_);
+    fanTree_ = new TFanListTree(split);
+    fanTree_->setMinimumWidth(220);
+    fanTree_->OnFanSelected = [this](TFanListItem* fan) { SelectFan(fan); };
+    viewerHost_ = new QWidget(split);
+    viewerHost_->setObjectName(u"ASP4Viewer"_s);
+    auto* hostColumn = new QVBoxLayout(viewerHost_);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    viewerPlaceholder_ = new QLabel(u"Kein Katalog geladen."_s, viewerHost_);
+    viewerPlaceholder_->setObjectName(u"ViewerPlaceholder"_s);
+    static_cast<QLabel*>(viewerPlaceholder_)->setAlignment(Qt::AlignCenter);
+    hostColumn->addWidget(viewerPlaceholder_, 1);
+    split->addWidget(fanTree_);
+    split->addWidget(viewerHost_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 1000});
+    fanRow->addWidget(split);
     pages_->addWidget(selectionPage_);
     pages_->addWidget(fanPage_);
     column->addWidget(pages_, 1);
@@ -218,8 +239,8 @@ void TFormMain::setPanelPicture(QToolButton* button, const QString& fileName, bo
 
 void TFormMain::EnablePrint(bool Value)
 {
-    // Printing needs a viewer with a selected fan.
-    const bool enabled = Value && HasViewer();
+    // Printing needs a viewer with a selected fan and the data sheet behind it.
+    const bool enabled = Value && viewer_ && viewer_->OnPrintDatasheet;
     setPanelPicture(printButton_, u"print.png"_s, enabled);
     if (printAction_)
         printAction_->setEnabled(enabled);
@@ -232,13 +253,34 @@ bool TFormMain::PrintEnabled() const
 
 void TFormMain::homePageClick()
 {
-    // The fan page only once the viewer shows a fan; otherwise the category page.
-    pages_->setCurrentWidget(selectionPage_);
+    // Back to the fan once the viewer shows one and the fan page is not in front; otherwise the
+    // category page.
+    if (viewer_ && viewer_->SelFan() && pages_->currentWidget() != fanPage_)
+        pages_->setCurrentWidget(fanPage_);
+    else
+        pages_->setCurrentWidget(selectionPage_);
 }
 
 void TFormMain::printClick()
 {
-    // The data sheet needs the viewer; the command is disabled while there is none.
+    if (PrintEnabled() && viewer_)
+        viewer_->PrintDatasheet();
+}
+
+void TFormMain::SelectFan(TFanListItem* fan)
+{
+    if (!viewer_ || !fan)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        viewer_->SetSelFan(fan);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    pages_->setCurrentWidget(fanPage_);
+    EnablePrint(viewer_->SelFan() != nullptr);
 }
 
 void TFormMain::settingsClick()

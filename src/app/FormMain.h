@@ -13,9 +13,12 @@
 #include <memory>
 
 class QAction;
+class TFanListTree;
+class TFormViewer;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
+class TFanListItem;
 class TWKADOCom;
 class TWKAppInfo;
 class TWKFolderAccess;
@@ -92,7 +95,11 @@ public:
     QWidget* FanViewerPage() const { return fanPage_; }
     QWidget* CurrentPage() const;
     /// Whether a viewer exists: every command that needs one is disabled until then.
-    bool HasViewer() const { return false; }
+    bool HasViewer() const { return viewer_ != nullptr; }
+    TFormViewer* FanViewer() const { return viewer_; }
+    TFanListTree* FanTree() const { return fanTree_; }
+    /// Selects a fan entry in the viewer and shows the fan page (nothing without a viewer).
+    void SelectFan(TFanListItem* fan);
     QAction* SettingsAction() const { return settingsAction_; }
     QLabel* VersionLabel() const { return versionLabel_; }
 
@@ -169,6 +176,10 @@ private:
     QStackedWidget* pages_ = nullptr;
     QWidget* selectionPage_ = nullptr;
     QWidget* fanPage_ = nullptr;
+    QWidget* viewerHost_ = nullptr;
+    QWidget* viewerPlaceholder_ = nullptr;
+    TFanListTree* fanTree_ = nullptr;
+    TFormViewer* viewer_ = nullptr;
     QLabel* logoLeft_ = nullptr;
     QLabel* logoRight_ = nullptr;
     QLabel* versionLabel_ = nullptr;

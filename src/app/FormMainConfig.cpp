@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 
 #include "app/ConfigFiles.h"
+#include "app/FormViewer.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +42,11 @@ void TFormMain::WriteSettingsFile()
     // A settings file that could not be read is never replaced by the defaults.
     if (settingsUnreadable_)
         return;
+    // The duty the user worked on last comes back at the next start.
+    if (viewer_) {
+        app_->Settings.OPAirflow = viewer_->OPVol();
+        app_->Settings.OPPressure = viewer_->OPdp();
+    }
     QString why;
     if (!::WriteSettingsFile(app_->AppFolder, app_->Settings, &why))
         options_.Dialogs->Error(this, u"Die Einstellungen konnten nicht gespeichert werden.\n%1"_s.arg(why));

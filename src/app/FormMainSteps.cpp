@@ -2,6 +2,9 @@
 
 #include "app/FormMain.h"
 
+#include "app/FanListTree.h"
+#include "app/FormViewer.h"
+
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
 #include "base/WKFileAccess.h"
@@ -11,6 +14,7 @@
 #include "base/WKZip.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/core/FloatText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +22,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 
 #include <stdexcept>
 
@@ -256,20 +262,45 @@ void TFormMain::FillCategoryTiles()
 void TFormMain::CreateFanViewer()
 {
     EnablePrint(false);
+    viewer_ = new TFormViewer(*app_,
+                              TViewerCatalogue{app_->DBProvider, kesvanCom_->Source(), kesvanCom_->Catalog(),
+                                               kesvanCom_->Password()},
+                              viewerHost_);
+    viewerHost_->layout()->addWidget(viewer_);
+    viewerPlaceholder_->hide();
+    // The last duty of the settings file, as the user left it.
+    // (plain number texts with the decimal separator in force, no thousand separators, so that
+    // the viewer reads back the same numbers)
+    viewer_->EditAirflow()->setText(fs::floatToStr(app_->Settings.OPAirflow));
+    viewer_->EditPressure()->setText(fs::floatToStr(app_->Settings.OPPressure));
+    viewer_->ResetOPEntry();
 }
 
 void TFormMain::LoadTypeList()
 {
+    if (app_->ListOfFans)
+        fanTree_->Fill(*app_->ListOfFans, app_->ReleaseCode);
 }
 
-void TFormMain::UpdateUnits(bool /*SetOP*/)
+void TFormMain::UpdateUnits(bool SetOP)
 {
     TAppData& a = *app_;
     const TUnitTexts texts = ::UpdateUnits(a.Settings.NoiseUnitSystem);
     a.SoundPowerSymbol = texts.SoundPowerSymbol;
     a.SoundPowerSymbolHTML = texts.SoundPowerSymbolHTML;
     a.SoundUnitText = texts.SoundUnitText;
-    // The viewer takes the new units once it exists.
+    if (!viewer_)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        viewer_->SetUnit();
+        if (SetOP && viewer_->Arretiert())
+            viewer_->SetOPPoint();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TFormMain::CleanUpFiles()

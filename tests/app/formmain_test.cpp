@@ -3,6 +3,9 @@
 
 #include "app/FormMain.h"
 
+#include "app/FanListTree.h"
+#include "app/FormViewer.h"
+
 #include "base/WKFileAccess.h"
 #include "base/WKLanguage.h"
 #include "fancomp/ListOfFans.h"
@@ -15,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -95,11 +100,26 @@ TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
     EXPECT_EQ(a.Settings.Address.Stadt, u"Künzelsau"_s);
     EXPECT_DOUBLE_EQ(a.Settings.AirDensity, 1.2);
     EXPECT_EQ(a.SoundUnitText, u"dB(A)"_s);
-    // The category page shows first; without a viewer printing is disabled.
+    // The category page shows first; printing stays disabled without the data sheet.
     EXPECT_EQ(w->CurrentPage(), w->SelectionPage());
-    EXPECT_FALSE(w->HasViewer());
+    ASSERT_TRUE(w->HasViewer());
     EXPECT_FALSE(w->PrintEnabled());
     EXPECT_TRUE(w->SettingsAction()->isEnabled());
+    // The viewer got the last duty of the settings file.
+    EXPECT_EQ(w->FanViewer()->EditAirflow()->text(), u"3000"_s);
+    EXPECT_EQ(w->FanViewer()->EditPressure()->text(), u"400"_s);
+
+    // The fan list holds released fans; choosing one selects it in the viewer on the fan page.
+    ASSERT_GT(w->FanTree()->FanCount(), 0);
+    QTreeWidgetItem* fanItem = nullptr;
+    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !fanItem; ++it)
+        if (TFanListTree::FanOf(*it))
+            fanItem = *it;
+    ASSERT_TRUE(fanItem);
+    w->FanTree()->setCurrentItem(fanItem);
+    EXPECT_EQ(w->FanViewer()->SelFan(), TFanListTree::FanOf(fanItem));
+    EXPECT_EQ(w->CurrentPage(), w->FanViewerPage());
+    EXPECT_FALSE(w->PrintEnabled());
 
     // Closing deletes the unpacked pictures, moves nothing over an existing "Zorvex.cfg" and
     // resets the update counter.
@@ -115,7 +135,9 @@ TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
     EXPECT_TRUE(cfg.readAll().contains("UpdateID=0"));
     QFile ini(folder + u"Zorvex.ini"_s);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains(u"City=Künzelsau"_s));
+    const QString written = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(written.contains(u"City=Künzelsau"_s));
+    EXPECT_TRUE(written.contains(u"Airflow=3000"_s)) << written.toStdString();
 }
 
 TEST_F(FormMainTest, FailedStartUpLeavesTheConfigurationUntouched)
