@@ -308,6 +308,24 @@ TEST_F(DLFan, MotorSpeedToleranceEfficiencyAndBelt)
     expectRel(op().PShaft, kPower);
 }
 
+TEST_F(DLFan, BeltDrivenFEIIsTheElectricalInputThroughTheTransmission)
+{
+    // FEI after AMCA 208 rates the electrical input: the impeller power (2.140336 kW) through the
+    // reference belt transmission 0.96 (2.140336 / 3.780336)^0.05 = 0.933080 (2.293840 kW at the
+    // motor shaft), then through the motor's 85 %: FEP_act = 2.698635 kW. (The program's own belt
+    // efficiency, 0.909956, gives the point's shaft power; it does not enter FEI.)
+    // FEP_ref at (5551.652 m³/h, 925.2754 Pa static, 1.2 kg/m³): Q_ref = 1.660126 m³/s,
+    // P_ref = 1025.2754 Pa, H_ref = 2.836810 kW, eta_trans = 0.938349, H_t = 3.023193 kW,
+    // eta_mtr = 0.896509: FEP_ref = 3.372185 kW.
+    motor(1600, 0.85);
+    K::riementrieb(k) = true;
+    ASSERT_EQ(k.ProcessOP(kV, kP, false), popReached);
+    expectRel(op().PShaftVent, kPower);
+    expectRel(op().FEPact, 2.698635);
+    expectRel(op().FEPref, 3.372185);
+    expectRel(op().FEI, 3.372185 / 2.698635);
+}
+
 TEST_F(DLFan, MotorMaximumSpeedMovesThePointOntoTheMotorCurve)
 {
     motor(1200);
