@@ -43,13 +43,10 @@ double dlPressure(double psi, double rho, double D, double n, double presFactor)
     return psi * (rho / 2.0) * kPi2 * D * D * rev * rev * presFactor;
 }
 
-/// Y of the first point of s at x.
+/// Y of the first point of s at x; at the characteristic's end points their stored values.
 std::optional<double> valueAt(const TKeSpline& s, double x)
 {
-    T2DResults hits;
-    if (!s.KnownX(float(x), hits))
-        return std::nullopt;
-    return hits.Point[0].Y;
+    return splineYAt(s, x);
 }
 
 } // namespace
@@ -131,7 +128,8 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
     } else {
         const double flowTerm = SystemFlowTerm(V1);
         const double k = fs::exactlyEqual(flowTerm, 0.0) ? 0.0 : SystemParabolaTerm(D, rho, p1) / flowTerm;
-        if (const auto r = TKeCurve::GetInterSection(dlc.pres, k))
+        // A duty right of the characteristic's free-blowing end is served at that end.
+        if (const auto r = intersectionOrEnd(dlc.pres, k))
             phi = r->Point.X;
     }
     OP.AnlParabel = V > 0.0 ? p / (V * V) : TKeCurve::kMaxParabola;

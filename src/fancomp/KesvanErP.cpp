@@ -180,10 +180,14 @@ void TVariante::CalcNominalErP(TKesvan& K)
     const double rho = dl.DLCurve.CurveDensity;
     curve.Clear(true, 0);
 
+    // The rating speed never lies beyond the characteristic's highest speed: a direct-driven motor
+    // is rated on its nominal curve, at its nominal speed lowered to that speed as the curve loader
+    // builds the nominal curve; otherwise at the motor's highest speed (or the speed at which the
+    // duty needs the motor's power), lowered the same way.
     double n = 0.0;
     const bool nominalSpeed = fMotordaten.NNenn > 0.0 && !K.Riementrieb();
     if (nominalSpeed) {
-        n = fMotordaten.maxN;
+        n = std::min(fMotordaten.NNenn, dl.fmaxN);
         curve.CurveType = 2;
         curve.CurveLegend = fs::floatToStr(n) + QStringLiteral(" U/min");
     } else {

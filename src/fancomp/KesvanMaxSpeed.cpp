@@ -1,6 +1,7 @@
 // TKesvan: the speed at which a duty of an IEC-motor fan needs its motor's power, found on the
 // dimensionless characteristic. The curve loader takes it as the maximum-speed curve of a motor
 // that gives no highest speed.
+#include "fancomp/KesvanOPEngine.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 
@@ -37,15 +38,14 @@ double TKesvan::GetmaxNatOP(double Vol, double dp, double minSpeed, double MotPo
     // k = 2·p·pi²·D⁴ / (rho · 16·V²).
     const double flowTerm = 16.0 * V1 * V1;
     const double k = flowTerm > 0.0 ? 2.0 * p1 * kPi2 * std::pow(D, 4) / fDensity / flowTerm : 0.0;
-    const std::optional<T2DResult> hit = TKeCurve::GetInterSection(dl.DLCurve.pres, std::isfinite(k) ? k : 0.0);
+    // A duty right of the characteristic's free-blowing end is served at that end.
+    const std::optional<T2DResult> hit = fs::opengine::intersectionOrEnd(dl.DLCurve.pres, std::isfinite(k) ? k : 0.0);
     if (!hit)
         return 0.0;
-    T2DResults lambdas;
-    if (!dl.DLCurve.pow.KnownX(hit->Point.X, lambdas))
+    const std::optional<double> lambdaAt = fs::opengine::splineYAt(dl.DLCurve.pow, hit->Point.X);
+    if (!lambdaAt || fs::exactlyEqual(*lambdaAt, 0.0))
         return 0.0;
-    const double lambda = lambdas.Point[0].Y;
-    if (fs::exactlyEqual(lambda, 0.0))
-        return 0.0;
+    const double lambda = *lambdaAt;
 
     // Shaft power of the arrangement (kW) at speed n: the fan law with the speed correction, the
     // density and, for a belt drive, the belt's efficiency.

@@ -43,6 +43,8 @@ inline double checkedRatioOr(double a, double b, double fallback)
 
 #include "curves/KeCurve.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -96,20 +98,64 @@ private:
     std::vector<TBlendPair> Pairs;
 };
 
-/// Where the system parabola through the duty (vol, dp) meets the spline: its crossing, or, when
-/// the parabola passes below the spline's last point (it would meet the curve only beyond its
-/// flow range), that last point. Empty when neither applies.
-inline std::optional<TVertex> parabolaPointOrEnd(const TKeSpline& spline, double vol, double dp)
+/// The distance, relative to the larger of the spline's two end X, within which an X counts as the
+/// X of the spline's first or last point. Far above the rounding of a spline evaluation (a few
+/// units in the last place of a single), far below any flow or coefficient the program tells apart.
+constexpr double kEndPointSnap = 1e-5;
+
+/// The spline's Y at x (the first hit of KnownX), with its two end points taken explicitly: an
+/// x within kEndPointSnap of the first or the last point's X gives that point's Y. Whether a
+/// search at exactly an end finds that end depends on the last bit of the spline's value there,
+/// which changes with the compiler's optimisation; the stored point does not. Empty when the
+/// spline does not take x.
+inline std::optional<double> splineYAt(const TKeSpline& s, double x)
 {
-    if (const auto r = TKeCurve::GetInterSection(spline, vol, dp))
-        return r->Point;
-    if (!(vol > 0.0 && dp > 0.0) || spline.NumberOfPoints() < 2)
+    const int n = s.NumberOfPoints();
+    if (n >= 2) {
+        const TVertex first = s.FGetPoint(1);
+        const TVertex last = s.FGetPoint(n);
+        const double snap = kEndPointSnap * std::max(std::fabs(double(first.X)), std::fabs(double(last.X)));
+        if (std::fabs(x - double(first.X)) <= snap)
+            return double(first.Y);
+        if (std::fabs(x - double(last.X)) <= snap)
+            return double(last.Y);
+    }
+    T2DResults hits;
+    if (!s.KnownX(float(x), hits))
+        return std::nullopt;
+    return double(hits.Point[0].Y);
+}
+
+/// Where the system parabola y = k·x² meets the spline: its crossing (TKeCurve::GetInterSection),
+/// or, when the parabola passes below the spline's last point, so that it would meet the curve
+/// only beyond its flow range, that last point (parameter 1). The search converges to the last
+/// point there, and a duty right of a characteristic's free-blowing end is served by that end.
+/// Empty when neither applies.
+inline std::optional<T2DResult> intersectionOrEnd(const TKeSpline& spline, double k)
+{
+    if (const auto r = TKeCurve::GetInterSection(spline, k))
+        return r;
+    if (!(k > 0.0 && k < TKeCurve::kMaxParabola) || spline.NumberOfPoints() < 2)
         return std::nullopt;
     const TVertex end = spline.Value(1.0);
-    const double k = dp / (vol * vol);
     if (end.Y > k * double(end.X) * end.X)
-        return end;
+        return T2DResult{ 1.0f, end };
     return std::nullopt;
+}
+
+/// Where the system parabola through the duty (vol, dp) meets the spline: intersectionOrEnd. A duty
+/// at zero flow with a pressure lies on the vertical system line, which meets the curve at its
+/// first point (the shut-off point). Empty when none of these applies.
+inline std::optional<TVertex> parabolaPointOrEnd(const TKeSpline& spline, double vol, double dp)
+{
+    if (vol <= 0.0 && dp > 0.0)
+        return spline.NumberOfPoints() >= 2 ? std::optional<TVertex>(spline.Value(0.0)) : std::nullopt;
+    if (!(vol > 0.0 && dp > 0.0)) {
+        const auto r = TKeCurve::GetInterSection(spline, vol, dp);
+        return r ? std::optional<TVertex>(r->Point) : std::nullopt;
+    }
+    const auto r = intersectionOrEnd(spline, dp / (vol * vol));
+    return r ? std::optional<TVertex>(r->Point) : std::nullopt;
 }
 
 /// After the curve's intersection with the duty's system parabola: a curve that the parabola does

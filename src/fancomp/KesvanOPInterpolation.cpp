@@ -197,10 +197,12 @@ TProcessOPResult TKesvan::CalcOPBetweenCurves(TOperatingPoint& OP, int below, in
                     Y = checkedDiv(X * X * pt.v, pt.u * pt.u);
                 my.pres.FSetPoint(i, { float(X), float(Y) });
             }
+            // The built curve's pressure at the duty's flow; at its end points (a duty at zero flow,
+            // or at the free-blowing flow) the end point itself, whatever the last bit of the
+            // spline's value there.
             double K = 1.0;
-            T2DResults hits;
-            if (my.pres.KnownX(float(V), hits))
-                K = checkedDiv(hits.Point[0].Y, p);
+            if (const auto y = splineYAt(my.pres, V))
+                K = checkedDiv(*y, p);
             if (std::fabs(K - 1.0) >= kQualityLimit) {
                 double Vx = 0.0, px = 0.0;
                 if (const auto r = TKeCurve::GetInterSection(my.pres, OP.AnlParabel)) {

@@ -1,6 +1,7 @@
 // TKesvan: the further operating points (OPList), the point of one fan of the arrangement, the
 // rounded copies for display and the system parabola's end on the maximum curve.
 #include "base/WKNumbers.h"
+#include "fancomp/KesvanOPEngine.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <cmath>
@@ -169,6 +170,7 @@ TVertex TKesvan::maxBPIntersection() const
     const TKeCurve* maxCurve = fLineField->Count() > 0 ? fLineField->GetMaxCurve(false) : nullptr;
     if (maxCurve == nullptr)
         return {};
-    const auto r = TKeCurve::GetInterSection(maxCurve->pres, OPVol(), OPdp());
-    return r ? r->Point : TVertex{};
+    // A duty right of the curve's free-blowing end meets it at that end; a duty at zero flow at its
+    // shut-off point.
+    return fs::opengine::parabolaPointOrEnd(maxCurve->pres, OPVol(), OPdp()).value_or(TVertex{});
 }

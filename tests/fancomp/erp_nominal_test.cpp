@@ -10,6 +10,8 @@
 //   P = lambda · (rho/8) · pi⁴ · D⁵ · (n/60)³ / 1000 = 6.4449 · lambda  kW (shaft), / 0.9 motor.
 // The 26 samples phi = 0.016 s give the largest efficiency 55.78 % at s = 11 (4722.6 m³/h).
 #include "fancomp/Kesvan_Comp.h"
+#include "curves_test_access.h"
+#include "dl_sample.h"
 #include "kesvan_test_access.h"
 #include "sample_catalogue.h"
 
@@ -26,7 +28,7 @@ constexpr double kPi = std::numbers::pi;
 struct IECFan {
     TKesvan k;
     TVariante* v = nullptr;
-    IECFan(double maxN, bool belt)
+    IECFan(double nominalN, double maxN, bool belt)
     {
         k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
         k.SetSource(sampletest::smallSample().source());
@@ -47,7 +49,7 @@ struct IECFan {
         v = addVariant(k, 1);
         v->fNenndaten.ERP.Typ = 5;
         v->fNenndaten.ERP.State = 99;
-        v->fMotordaten.NNenn = 1420.0;
+        v->fMotordaten.NNenn = nominalN;
         v->fMotordaten.maxN = maxN;
         v->fMotordaten.eta = 0.9;
     }
@@ -67,7 +69,9 @@ double inputPowerAt(double V, double n)
 
 TEST(ErPNominal, FirstVariantOfATypeIsRatedFromTheDimensionlessCurve)
 {
-    IECFan s(1450.0, false);
+    // A direct-driven motor is rated on its nominal curve: at its nominal speed, not at its
+    // highest one.
+    IECFan s(1450.0, 1700.0, false);
     s.v->CalcNominalErP(s.k);
     const TKeCurve& c = *s.v->ErPCurve;
     EXPECT_EQ(c.CurveType, 2);
@@ -96,10 +100,100 @@ TEST(ErPNominal, FirstVariantOfATypeIsRatedFromTheDimensionlessCurve)
     EXPECT_NEAR(e.InputPower, inputPowerAt(e.AirFlow, 1450.0) / (0.97 * 0.95), 0.01 * e.InputPower);
 }
 
+TEST(ErPNominal, NominalSpeedBeyondTheCharacteristicIsLoweredToItsHighestSpeed)
+{
+    // Nominal speed 2000 1/min, the characteristic ends at 1800: the rating curve is the nominal
+    // curve as the curve loader builds it, at 1800 1/min, and never reaches beyond the
+    // characteristic's end (phi 0.4 at 1800 1/min: 0.4 · 33,309.9 = 13,324.0 m³/h).
+    IECFan s(2000.0, 2400.0, false);
+    s.v->CalcNominalErP(s.k);
+    const TKeCurve& c = *s.v->ErPCurve;
+    EXPECT_EQ(c.CurveType, 2);
+    EXPECT_DOUBLE_EQ(c.CurveParameter, 1800.0);
+    EXPECT_EQ(c.CurveLegend, QStringLiteral("1800 U/min"));
+    ASSERT_EQ(c.pres.NumberOfPoints(), 26);
+    EXPECT_NEAR(c.pres.PointX(26), 13324.0, 0.1);
+    const TERP& e = s.v->fNenndaten.ERP;
+    EXPECT_EQ(e.rpm, 1800);
+    // The fan laws keep the best efficiency's phi (about 0.176): its flow grows with the speed.
+    EXPECT_GT(e.AirFlow, 4722.6 * 0.97 * 1800.0 / 1450.0);
+    EXPECT_LE(e.AirFlow, 4723.0 * 1800.0 / 1450.0);
+}
+
+TEST(ErPNominal, SampleVariantsAreRatedAtTheirNominalSpeed)
+{
+    // RKN 400 at 1.15 kg/m³: the 2-pole 3 kW variant (highest speed 3600 1/min, beyond the
+    // characteristic's 3340) and the 4-pole 0.37 kW variant (nominal speed 1420, highest 1800).
+    TKesvan k;
+    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    k.SetSource(sampletest::smallSample().source());
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBPW(sampletest::samplePassword());
+    k.SetDensity(1.15);
+    k.LoadData(QStringLiteral("RKN 400"), QStringLiteral("50Hz"), 12);
+    ASSERT_TRUE(k.DataLoaded());
+    ASSERT_GE(k.fVarianten->Count(), 2);
+    const sampletest::DLCharacteristic ch = sampletest::readCharacteristic(TKesvanCurveTestAccess::lineKey(k));
+    ASSERT_GE(ch.rows.size(), 5u);
+    const sampletest::DLRow& last = ch.rows.back();
+    const double phiEnd = double(float(last.phi) * 1.008f); // the loader's last point
+    // The catalogue row of the largest efficiency phi·psi/lambda; the curve's best point lies
+    // between its neighbours.
+    std::size_t best = 1;
+    for (std::size_t i = 1; i + 1 < ch.rows.size(); ++i) {
+        const auto eta = [&](std::size_t j) { return ch.rows[j].phi * ch.rows[j].psi / ch.rows[j].lambda; };
+        if (eta(i) > eta(best))
+            best = i;
+    }
+    const sampletest::DLRow& left = ch.rows[best - 1];
+    const sampletest::DLRow& right = ch.rows[best + 1];
+
+    struct Motor {
+        const char* poles;
+        double power_kW;
+    };
+    const Motor motors[] = { { "2", 3.0 }, { "4", 0.37 } };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray sql = "SELECT NennDrehzahl, maxN FROM MOTOR WHERE Polzahl=\"" + QByteArray(motors[i].poles)
+            + "\" AND NennLeistung=" + QByteArray::number(motors[i].power_kW);
+        const auto m = sampletest::rows(sampletest::smallSample(), sql.constData(),
+            { QStringLiteral("NennDrehzahl"), QStringLiteral("maxN") });
+        ASSERT_EQ(m.size(), 1u);
+        const double nominal = m[0][0].toDouble();
+        ASSERT_LT(nominal, ch.maxN) << "the nominal speed lies on the characteristic";
+        ASSERT_GT(m[0][1].toDouble(), nominal);
+        const TVariante* v = k.fVarianten->GetItem(i);
+        ASSERT_DOUBLE_EQ(v->fMotordaten.PNenn, motors[i].power_kW);
+
+        // Rated on the nominal curve: it ends at the characteristic's end at the nominal speed.
+        const TKeCurve& c = *v->ErPCurve;
+        EXPECT_EQ(c.CurveType, 2);
+        EXPECT_DOUBLE_EQ(c.CurveParameter, nominal);
+        ASSERT_EQ(c.pres.NumberOfPoints(), 26);
+        EXPECT_NEAR(c.pres.PointX(26), ch.flow(phiEnd, nominal), 1e-4 * ch.flow(phiEnd, nominal));
+        EXPECT_NEAR(c.pres.PointY(26), ch.pressure(last.psi, nominal, 1.15), 1e-4 * c.pres.PointY(26));
+        const TERP& e = v->fNenndaten.ERP;
+        EXPECT_EQ(e.rpm, int(nominal));
+        EXPECT_GE(e.AirFlow, ch.flow(left.phi, nominal) * 0.999);
+        EXPECT_LE(e.AirFlow, ch.flow(right.phi, nominal) * 1.001);
+        EXPECT_GE(e.PressureStat, ch.pressure(right.psi, nominal, 1.15) * 0.999);
+        EXPECT_LE(e.PressureStat, ch.pressure(left.psi, nominal, 1.15) * 1.001);
+    }
+    // The 4-pole motor's efficiency is constant: the input power at the best point, divided by
+    // c·0.95 = 0.97·0.95, lies between the powers of the neighbouring rows.
+    const double nominal4 = k.fVarianten->GetItem(1)->fMotordaten.NNenn;
+    const double eta4 = k.fVarianten->GetItem(1)->fMotordaten.eta;
+    ASSERT_GT(eta4, 0.0);
+    const TERP& e4 = k.fVarianten->GetItem(1)->fNenndaten.ERP;
+    EXPECT_GE(e4.InputPower, ch.power(left.lambda, nominal4, 1.15) / eta4 / (0.97 * 0.95) * 0.995);
+    EXPECT_LE(e4.InputPower, ch.power(right.lambda, nominal4, 1.15) / eta4 / (0.97 * 0.95) * 1.005);
+}
+
 TEST(ErPNominal, BeltDriveRatesAtTheHighestSpeed)
 {
     // Belt drive: the motor's maxN 2000 lowered to the characteristic's 1800 1/min.
-    IECFan s(2000.0, true);
+    IECFan s(1420.0, 2000.0, true);
     s.k.SetIgnoreEtaRT(true); // no belt loss in the curve: the closed form stays simple
     s.v->CalcNominalErP(s.k);
     const TKeCurve& c = *s.v->ErPCurve;
@@ -122,7 +216,7 @@ TEST(ErPNominal, BeltDriveRatesAtTheHighestSpeed)
 
 TEST(ErPNominal, OnlyIECMotorFansGetAnErPCurve)
 {
-    IECFan s(1450.0, false);
+    IECFan s(1450.0, 1450.0, false);
     A::motorTyp(s.k) = QStringLiteral("EC");
     s.v->fNenndaten.ERP.eta = 42.0;
     s.v->CalcNominalErP(s.k);

@@ -160,6 +160,66 @@ TEST_F(DLFan, SoundAndPowerFollowTheSpeed)
     expectRel(op().P, 1.1 * kPower);
 }
 
+// The characteristic ends at phi 0.44, psi = 1.25 - 6.25 · 0.44² = 0.04 (psi/phi² = 0.2066); at
+// 1500 1/min that end lies at 2.2 kV = 12,213.63 m³/h, 0.04 kP = 37.011 Pa. The duty
+// (14,000 m³/h, 20 Pa) has psi/phi² = 25 · (20 / 14,000²) / (kP / kV²) = 0.0850: its parabola passes
+// below the end and would meet the characteristic only beyond it.
+constexpr double kRightV = 14000.0;
+constexpr double kRightP = 20.0;
+
+TEST_F(DLFan, DutyRightOfTheFreeBlowingEndIsServedAtTheEnd)
+{
+    // The end's phi serves the duty: n = 1500 · 14,000 / 12,213.63 = 1719.39 → 1719 1/min, reached
+    // at the duty. Power at the end (lambda 0.3): 2.140336 · (1719/1500)³ = 3.221334 kW.
+    EXPECT_EQ(k.ProcessOP(kRightV, kRightP, false), popReached);
+    EXPECT_DOUBLE_EQ(op().N, 1719);
+    EXPECT_DOUBLE_EQ(op().Vol, kRightV);
+    EXPECT_DOUBLE_EQ(op().dp, kRightP);
+    expectRel(op().PShaftVent, 3.221334);
+    expectRel(op().P, 3.221334);
+    // η = 14,000/3600 · 20 / 3221.334 W = 2.4145 %; load 1719/3000; sound 80 + 50 log10(1719/1500).
+    expectRel(op().eta_stat, 2.414458);
+    EXPECT_DOUBLE_EQ(op().LoadFactor, 57.3);
+    EXPECT_DOUBLE_EQ(op().Lw, 83.0);
+    // The point's own curve ends at the end of the characteristic at 1719 1/min.
+    const TKeCurve& c = *op().MyCurve;
+    ASSERT_EQ(c.pres.NumberOfPoints(), 11);
+    expectRel(c.pres.PointX(11), 12213.634 * 1719 / 1500);
+    expectRel(c.pres.PointY(11), 37.0110 * (1719.0 / 1500) * (1719.0 / 1500), 2e-4);
+
+    // The speed at which this duty needs a motor power of 2.140336 · (1800.5/1500)³ kW: 1801.
+    EXPECT_DOUBLE_EQ(k.GetmaxNatOP(kRightV, kRightP, 0, kPower * std::pow(1800.5 / 1500, 3)), 1801);
+
+    // The system parabola drawn to the maximum curve (3000 1/min) ends at that curve's end,
+    // (24,427.27 m³/h, 148.044 Pa); the parabola itself gives only 60.9 Pa there.
+    k.LineField().AddCurve(speedCurve(3000, 0));
+    k.SetOPVol(kRightV);
+    k.SetOPdp(kRightP);
+    const TVertex end = k.maxBPIntersection();
+    EXPECT_NEAR(end.X, 24427.27, 0.05);
+    EXPECT_NEAR(end.Y, 148.044, 0.005);
+}
+
+TEST_F(DLFan, DutyAtZeroFlowLiesOnTheShutOffPoint)
+{
+    // A duty at zero flow lies on the vertical system line: it needs no speed, so the fan runs at
+    // its lowest, 500 1/min, at its shut-off point: 1.25 kP (500/1500)² = 128.510 Pa, with the power
+    // 2.140336 / 27 = 0.079272 kW. It is not the duty.
+    EXPECT_EQ(k.ProcessOP(0, 300, false), popNotReached);
+    EXPECT_DOUBLE_EQ(op().N, 500);
+    EXPECT_NEAR(op().Vol, 0.0, 1e-3);
+    expectRel(op().dp, 128.5105);
+    expectRel(op().PShaftVent, 0.0792717);
+    EXPECT_DOUBLE_EQ(op().AnlParabel, TKeCurve::kMaxParabola);
+    // The drawn parabola (vertical) meets the maximum curve at its shut-off: 1.25 kP · 4.
+    k.LineField().AddCurve(speedCurve(3000, 0));
+    k.SetOPVol(0);
+    k.SetOPdp(300);
+    const TVertex v = k.maxBPIntersection();
+    EXPECT_NEAR(v.X, 0.0, 1e-3);
+    EXPECT_NEAR(v.Y, 1.25 * kP * 4, 0.01);
+}
+
 TEST_F(DLFan, DutyAboveTheHighestSpeedMovesDownItsParabola)
 {
     k.DLDaten().fmaxN = 2000;
@@ -246,6 +306,24 @@ TEST_F(DLFan, MotorSpeedToleranceEfficiencyAndBelt)
     k.ProcessOP(kV, kP, false);
     EXPECT_DOUBLE_EQ(op().eta_BD, 0.0);
     expectRel(op().PShaft, kPower);
+}
+
+TEST_F(DLFan, BeltDrivenFEIIsTheElectricalInputThroughTheTransmission)
+{
+    // FEI after AMCA 208 rates the electrical input: the impeller power (2.140336 kW) through the
+    // reference belt transmission 0.96 (2.140336 / 3.780336)^0.05 = 0.933080 (2.293840 kW at the
+    // motor shaft), then through the motor's 85 %: FEP_act = 2.698635 kW. (The program's own belt
+    // efficiency, 0.909956, gives the point's shaft power; it does not enter FEI.)
+    // FEP_ref at (5551.652 m³/h, 925.2754 Pa static, 1.2 kg/m³): Q_ref = 1.660126 m³/s,
+    // P_ref = 1025.2754 Pa, H_ref = 2.836810 kW, eta_trans = 0.938349, H_t = 3.023193 kW,
+    // eta_mtr = 0.896509: FEP_ref = 3.372185 kW.
+    motor(1600, 0.85);
+    K::riementrieb(k) = true;
+    ASSERT_EQ(k.ProcessOP(kV, kP, false), popReached);
+    expectRel(op().PShaftVent, kPower);
+    expectRel(op().FEPact, 2.698635);
+    expectRel(op().FEPref, 3.372185);
+    expectRel(op().FEI, 3.372185 / 2.698635);
 }
 
 TEST_F(DLFan, MotorMaximumSpeedMovesThePointOntoTheMotorCurve)

@@ -3,6 +3,7 @@
 // catalogue's own numbers (read with separate queries), and for a fan with an IEC motor a duty
 // built by hand from a point of its dimensionless characteristic.
 #include "curves_test_access.h"
+#include "dl_sample.h"
 #include "opengine_test_access.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,10 @@
 namespace {
 
 using E = TOPEngineTestAccess;
-
-/// The quoted form of a text for the Access dialect of the test queries.
-QByteArray sqlText(const QString& s)
-{
-    QString q = s;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return (QLatin1Char('"') + q + QLatin1Char('"')).toUtf8();
-}
+using sampletest::DLCharacteristic;
+using sampletest::DLRow;
+using sampletest::readCharacteristic;
+using sampletest::sqlText;
 
 /// A measured point: flow, pressure, speed, power (catalogue units, one fan, 1.2 kg/m³).
 struct CataloguePoint {
@@ -128,34 +125,16 @@ TEST(ProcessOPSample, DefinedAreasOfTheTypeRefuseADuty)
     EXPECT_DOUBLE_EQ(k.MainOP().Vol, 0.0);
 }
 
-/// The dimensionless point i (φ, ψ, λ) and header of a DL key.
-struct DLRow {
-    double phi, psi, lambda;
-};
-
 TEST(ProcessOPSample, DimensionlessMethodOfAnIECMotorFan)
 {
     for (const char* vtyp : { "RKN 315", "RKN 400" }) {
         SCOPED_TRACE(vtyp);
         TKesvan k;
         loadType(k, QString::fromUtf8(vtyp), QStringLiteral("50Hz"));
-        const QString key = curvetest::A::lineKey(k);
-        const QByteArray head = "SELECT Raddurchmesser, minN, maxN, cDensity, xfakt0, xfakt1, xfakt2 FROM DL_Kennlinie "
-                                "WHERE Kennung="
-            + sqlText(key);
-        const auto h = sampletest::rows(sampletest::smallSample(), head.constData(),
-            { QStringLiteral("Raddurchmesser"), QStringLiteral("minN"), QStringLiteral("maxN"), QStringLiteral("cDensity"),
-                QStringLiteral("xfakt0"), QStringLiteral("xfakt1"), QStringLiteral("xfakt2") });
-        ASSERT_EQ(h.size(), 1u);
-        const double D = h[0][0].toDouble() / 1000, minN = h[0][1].toDouble(), maxN = h[0][2].toDouble();
-        const double rho = h[0][3].toDouble();
-        const double f0 = h[0][4].toDouble(), f1 = h[0][5].toDouble(), f2 = h[0][6].toDouble();
-        const QByteArray pts = "SELECT Pos, VolZahl, DruckZahl, LeistZahl FROM DL_KennlinienPkte WHERE Kennung="
-            + sqlText(key) + " ORDER BY Pos";
-        std::vector<DLRow> dl;
-        for (const QStringList& r : sampletest::rows(sampletest::smallSample(), pts.constData(),
-                 { QStringLiteral("Pos"), QStringLiteral("VolZahl"), QStringLiteral("DruckZahl"), QStringLiteral("LeistZahl") }))
-            dl.push_back({ r[1].toDouble(), r[2].toDouble(), r[3].toDouble() });
+        const DLCharacteristic ch = readCharacteristic(curvetest::A::lineKey(k));
+        const std::vector<DLRow>& dl = ch.rows;
+        const double D = ch.D, minN = ch.minN, maxN = ch.maxN, rho = ch.rho;
+        const double f0 = ch.f0, f1 = ch.f1, f2 = ch.f2;
         ASSERT_GE(dl.size(), 5u);
         ASSERT_NEAR(rho, 1.2, 1e-12);
 
@@ -180,6 +159,55 @@ TEST(ProcessOPSample, DimensionlessMethodOfAnIECMotorFan)
         EXPECT_EQ(op.MyCurve->pres.NumberOfPoints(), 11);
         EXPECT_NEAR(op.LoadFactor, op.N / maxN * 100, 0.05);
     }
+}
+
+TEST(ProcessOPSample, IECFanDutyRightOfTheCharacteristicsEnd)
+{
+    // RKN 400 with its first variant (2-pole 3 kW motor, highest speed 3600 1/min) at 1.15 kg/m³.
+    TKesvan k;
+    curvetest::connect(k, sampletest::smallSample());
+    k.SetDensity(1.15);
+    k.LoadData(QStringLiteral("RKN 400"), QStringLiteral("50Hz"), 12);
+    ASSERT_TRUE(k.DataLoaded());
+    ASSERT_TRUE(k.SetVarIndex(0));
+    ASSERT_GT(k.MotorDaten().maxN, 2300.0);
+    const DLCharacteristic ch = readCharacteristic(curvetest::A::lineKey(k));
+    ASSERT_GE(ch.rows.size(), 5u);
+    const DLRow& last = ch.rows.back();
+    // The loader moves the last point 0.8 % further right (single precision).
+    const double phiEnd = double(float(last.phi) * 1.008f);
+    constexpr double pi2 = std::numbers::pi * std::numbers::pi;
+
+    // (4263 m³/h, 153 Pa): psi/phi² of its parabola, 2·153·pi²·D⁴ / (1.15 · 16 · (4263/3600)²),
+    // lies below the end's psi/phi² (0.21/0.19646² = 5.44 for the sample): the end serves it, at
+    // n = (4263/3600) · 4 / (D³ · pi² · phi_end) · 60 = 2290.2 → 2290 1/min.
+    const double V = 4263, p = 153;
+    const double q = V / 3600;
+    ASSERT_LT(2 * p * pi2 * std::pow(ch.D, 4) / (1.15 * 16 * q * q), last.psi / (phiEnd * phiEnd));
+    const double n = std::round(q * 4 / (ch.D * ch.D * ch.D * pi2 * phiEnd) * 60);
+    EXPECT_EQ(n, 2290.0);
+    EXPECT_EQ(k.ProcessOP(V, p, false), popReached);
+    const TOperatingPoint& op = k.MainOP();
+    EXPECT_DOUBLE_EQ(op.N, n);
+    EXPECT_DOUBLE_EQ(op.Vol, V);
+    EXPECT_DOUBLE_EQ(op.dp, p);
+    expectRel(op.PShaftVent, ch.power(last.lambda, n, 1.15), 1e-4);
+
+    // The speed at which this duty needs the motor's 3 kW: the first whole speed whose power
+    // exceeds it (3184 1/min for the sample: 2.9990 kW at 3183, 3.0019 kW at 3184).
+    const double nMax = k.GetmaxNatOP(V, p, 0, 3.0);
+    EXPECT_LE(ch.power(last.lambda, nMax - 1, 1.15), 3.0);
+    EXPECT_GT(ch.power(last.lambda, nMax, 1.15), 3.0);
+    EXPECT_LT(nMax, ch.maxN);
+
+    // The system parabola drawn to the maximum curve (the characteristic's top speed, 3340 1/min
+    // for the sample) ends at that curve's end: 6217.1 m³/h, 590.9 Pa for the sample.
+    const double endV = ch.flow(phiEnd, ch.maxN);
+    const double endP = ch.pressure(last.psi, ch.maxN, 1.15);
+    EXPECT_NEAR(endV, 6217.1, 0.1);
+    const TVertex end = k.maxBPIntersection();
+    expectRel(end.X, endV, 1e-5);
+    expectRel(end.Y, endP, 1e-5);
 }
 
 } // namespace
