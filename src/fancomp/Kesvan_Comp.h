@@ -791,8 +791,9 @@ public:
     /// maxAirflow reaches vol, into SearchResult in type order. vol and dp are the arrangement's duty
     /// in the selected units (Tolerances.minAF/mindp instead when Tolerances.used); they are divided
     /// by VolFactor and PresFact. With CheckSize and a free width and height above 0 only fan grids
-    /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) and deliver vol are
-    /// kept, each with its raster, counts and sizes. False, with SearchError set and SearchResult
+    /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) are kept, each with its
+    /// raster, counts and sizes, and only when all their fans together deliver the whole duty vol
+    /// (converted to m³/h, neither divided by the factors nor lowered to the tolerance). False, with SearchError set and SearchResult
     /// empty, for a duty that is no number, an invalid ExcludedCats list, a filter that cannot be
     /// built or a catalogue that cannot be opened. Engine errors reach the caller.
     bool SearchFans(double vol, double dp, bool CheckSize);
