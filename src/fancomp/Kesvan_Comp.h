@@ -802,9 +802,10 @@ public:
     /// by VolFactor and PresFact. With CheckSize and a free width and height above 0 only fan grids
     /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) are kept, each with its
     /// raster, counts and sizes, and only when all their fans together deliver the whole duty vol
-    /// (converted to m³/h, neither divided by the factors nor lowered to the tolerance). False, with SearchError set and SearchResult
-    /// empty, for a duty that is no number, an invalid ExcludedCats list, a filter that cannot be
-    /// built or a catalogue that cannot be opened. Engine errors reach the caller.
+    /// (converted to m³/h, neither divided by the factors nor lowered to the tolerance). False,
+    /// with SearchError set and SearchResult empty, for a duty that is no number, an invalid
+    /// ExcludedCats list, a filter that cannot be built or a catalogue that cannot be opened.
+    /// Engine errors reach the caller.
     bool SearchFans(double vol, double dp, bool CheckSize);
     /// The second step for one found fan type, which must be the loaded one (LoadData): every
     /// variant computed at the duty (vol, dp in the selected units; dp raised by the installation

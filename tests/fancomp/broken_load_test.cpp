@@ -62,8 +62,9 @@ enum class LoadForm { Keys, TypeKey, LineField };
 
 void PrintTo(LoadForm form, std::ostream* os)
 {
-    *os << (form == LoadForm::Keys ? "LoadData(vTyp, vFreq, MotID)"
-                                   : form == LoadForm::TypeKey ? "LoadData(vTyp)" : "LoadData4LineField");
+    *os << (form == LoadForm::Keys      ? "LoadData(vTyp, vFreq, MotID)"
+            : form == LoadForm::TypeKey ? "LoadData(vTyp)"
+                                        : "LoadData4LineField");
 }
 
 void loadWith(TKesvan& k, const FanKey& key, LoadForm form)
@@ -604,8 +605,15 @@ TEST(BrokenAccessLoad, NamesTheCauseAndLeavesNoPartialCopy)
 
 // ---- every load form --------------------------------------------------------------------------
 
-enum class Breakage { CurveTableMissing, ArticleTableMissing, TypeJoinTableMissing, FileCutInHalf, UnknownType,
-    NoCatalogueFile, OutsideTheSearchFilter };
+enum class Breakage {
+    CurveTableMissing,
+    ArticleTableMissing,
+    TypeJoinTableMissing,
+    FileCutInHalf,
+    UnknownType,
+    NoCatalogueFile,
+    OutsideTheSearchFilter
+};
 
 struct FormCase {
     const char* name;
@@ -630,13 +638,15 @@ QString expectedReason(Breakage b, LoadForm form, const sampletest::CatalogueFol
     case Breakage::FileCutInHalf:
         return u8("malformed"); // or the file's name or a table the cut took away: see below
     case Breakage::UnknownType:
-        return form == LoadForm::Keys ? u8("Fan type \"RKE 999-9EC\" (frequency \"50/60Hz\", motor 0) not found in the catalogue")
-                                      : u8("Fan type \"RKE 999-9EC\" not found in the catalogue");
+        return form == LoadForm::Keys
+            ? u8("Fan type \"RKE 999-9EC\" (frequency \"50/60Hz\", motor 0) not found in the catalogue")
+            : u8("Fan type \"RKE 999-9EC\" not found in the catalogue");
     case Breakage::NoCatalogueFile:
         return u8("Catalogue file \"") + folder.file() + u8("\" not found");
     case Breakage::OutsideTheSearchFilter:
-        return form == LoadForm::Keys ? QString()
-                                      : u8("Fan type \"RKE 250-1EC\" not found in the catalogue within the search filter");
+        return form == LoadForm::Keys
+            ? QString()
+            : u8("Fan type \"RKE 250-1EC\" not found in the catalogue within the search filter");
     }
     return QString();
 }

@@ -146,7 +146,7 @@ struct ArticleLimitCase {
     QStringList hits;
 };
 
-class CheckFansArticleLimit : public ::testing::TestWithParam<ArticleLimitCase> {};
+class CheckFansArticleLimit : public ::testing::TestWithParam<ArticleLimitCase> { };
 
 // The limit names whole article numbers (";" or "," between them), in any letter case: a number
 // that merely holds a variant's number, or is held by it, admits nothing.
@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, CheckFansArticleLimit,
     ::testing::Values(ArticleLimitCase { "one_number", "100003", { QStringLiteral("100003") } },
         ArticleLimitCase { "longer_number_holds_a_variant", "1000030;100004AB", { QStringLiteral("100004ab") } },
         ArticleLimitCase { "shorter_number_held_by_a_variant", "100004", {} },
-        ArticleLimitCase { "blanks_commas_and_case", " 100003 , 100004Ab ",
-            { QStringLiteral("100003"), QStringLiteral("100004ab") } },
+        ArticleLimitCase {
+            "blanks_commas_and_case", " 100003 , 100004Ab ", { QStringLiteral("100003"), QStringLiteral("100004ab") } },
         ArticleLimitCase { "separators_only", ";;", {} }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -178,13 +178,13 @@ TEST(SelectionSearch, FanGridsInAFreeSpace)
 struct GridDutyCase {
     const char* name;
     TUnitSystem units;
-    double vol;        ///< in the unit system's flow unit
+    double vol; ///< in the unit system's flow unit
     int fanCount;
     double toleranceMinAF; ///< 0: no tolerances
     bool kept;
 };
 
-class GridDuty : public ::testing::TestWithParam<GridDutyCase> {};
+class GridDuty : public ::testing::TestWithParam<GridDutyCase> { };
 
 TEST_P(GridDuty, AllFansTogetherMustDeliverTheDuty)
 {

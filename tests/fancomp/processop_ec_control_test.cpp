@@ -22,8 +22,8 @@ struct EcCase {
     const char* name;
     const char* vtyp;
     double q_m3h, p_pa;
-    double speed_rpm;  ///< hand value, see above
-    double control_v;  ///< hand value to three significant digits, see above
+    double speed_rpm; ///< hand value, see above
+    double control_v; ///< hand value to three significant digits, see above
     TProcessOPResult result;
 };
 
@@ -42,7 +42,7 @@ const EcCase kCases[] = {
     { "rke250_near_the_top_curve", "RKE 250-1EC", 1500, 700, 3560.3, 9.24, popReached },
 };
 
-class EcControlVoltage : public ::testing::TestWithParam<EcCase> {};
+class EcControlVoltage : public ::testing::TestWithParam<EcCase> { };
 
 TEST_P(EcControlVoltage, FollowsTheSpeedOnTheZeroToTenVoltSignal)
 {
