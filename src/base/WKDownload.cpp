@@ -297,10 +297,14 @@ bool download(const QString& url, const QString& localPath, int& status, bool sh
     if (progress)
         progress->Close();
 
+    // The server answered (with any status): the address was reached, and the local file must be
+    // creatable before the answer counts. A refused download whose file cannot be created is
+    // reported as the local failure the user can mend, not as the server's refusal.
+    const bool answered = code != 0;
     bool ok = false;
     if (t.cancelled) {
         status = kStatusDone;
-    } else if (t.localFileFailed) {
+    } else if (t.localFileFailed || (answered && !t.openFile())) {
         status = kStatusNoLocalFile;
     } else if (t.refusedByServer || (result == CURLE_OK && !isSuccessStatus(code))) {
         status = kStatusNotFound;

@@ -9,7 +9,8 @@
 // Status codes (the out-parameter of the download routines):
 //   -1   the HTTP session could not be set up
 //   206  no usable response: the address could not be reached or the transfer broke off
-//   555  the local file could not be created (the user is told "Cannot create local file: " + path)
+//   555  the server answered (with any status) but the local file could not be created (the user
+//        is told "Cannot create local file: " + path)
 //   404  the server answered without success (not found or any other error status)
 //   0    the transfer ran to its end, or the user cancelled it (then the result is false)
 //   207, 208  proxy way only: the server user name or password could not be set

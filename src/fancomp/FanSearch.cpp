@@ -2,6 +2,7 @@
 // point, with the layout of fan grids in a free wall space.
 #include "base/WKNumbers.h"
 #include "fancomp/FanGrid.h"
+#include "fancomp/FanSearchFilter.h"
 #include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
@@ -55,7 +56,7 @@ QString TKesvan::SearchCondition()
     // Without a filter the search covers the whole released catalogue.
     TSearchFilter none;
     none.Clear();
-    return BuildSearchWhere(none, fActiveCode.isEmpty() ? QStringLiteral("DEM") : fActiveCode).value_or(QString());
+    return BuildSearchWhere(none, SearchReleaseCode(fActiveCode)).value_or(QString());
 }
 
 bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
@@ -78,7 +79,9 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
     const double reqDp = fTolerance.used ? fTolerance.mindp : dp;
     const double flow = VolumeFlowToM3h(fUnitSystem, fVolFactor > 0.0 ? reqVol / fVolFactor : reqVol);
     const double pressure = PressureToPa(fUnitSystem, fPresFactor > 0.0 ? reqDp / fPresFactor : reqDp);
-    if (!std::isfinite(flow) || !std::isfinite(pressure)) {
+    // The whole duty in m³/h: a fan grid must deliver it with all its fans together.
+    const double dutyFlow_m3h = VolumeFlowToM3h(fUnitSystem, vol);
+    if (!std::isfinite(flow) || !std::isfinite(pressure) || !std::isfinite(dutyFlow_m3h)) {
         fSearchError = QStringLiteral("The duty is no finite number");
         return false;
     }
@@ -152,7 +155,7 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
                 }
             }
             fan->fmaxCount = hori * vert;
-            if (fan->fmaxCount == 0 || flow > fan->fmaxCount * fan->fmaxAirflow) {
+            if (fan->fmaxCount == 0 || dutyFlow_m3h > fan->fmaxCount * fan->fmaxAirflow) {
                 SearchResult->Remove(fan);
                 continue;
             }

@@ -1,6 +1,7 @@
 // TKesvan: the selection search's second step. Every variant of the loaded fan type is computed
 // at the duty point; the variants that reach it become hits with their operating points, nominal
 // and motor data.
+#include "fancomp/FanSearchFilter.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 #include "platform/db/ReadSnapshot.h"
@@ -90,7 +91,8 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
 
     const int selected = fVarIndex;
     const bool perVariant = hasIecMotor(MyFan);
-    const QString articleLimit = fSearchFilter.ArtNoLimit.toUpper();
+    // Article numbers are compared as whole items: "1000130" does not admit article 100013.
+    const QStringList articleLimit = ArticleLimitItems(fSearchFilter.ArtNoLimit);
     TProcessOPResult result = popNotReached;
     for (int i = 0; i < fVarianten->Count(); ++i) {
         // The variant is chosen without the setter: the curves are reloaded here when they depend
@@ -103,7 +105,7 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
             CalcSingleOP();
         }
         TVariante* v = fVarianten->GetItem(i);
-        if (!articleLimit.isEmpty() && (v->ArtNr.isEmpty() || !articleLimit.contains(v->ArtNr)))
+        if (!fSearchFilter.ArtNoLimit.isEmpty() && !ArticleInLimit(v->ArtNr, articleLimit))
             continue;
         if (result == popNotReached || result == popNotAllowed)
             continue;

@@ -196,6 +196,24 @@ QString VoltageFilter(const QString& VoltLimit, const QString& Provider)
     return likeTerm(QStringLiteral("SuchSpg"), u'%' + VoltLimit + u'%', Provider);
 }
 
+QString SearchReleaseCode(const QString& ActiveCode)
+{
+    return ActiveCode.trimmed().isEmpty() ? kDefaultReleaseCode : ActiveCode;
+}
+
+QStringList ArticleLimitItems(const QString& ArtNoLimit)
+{
+    QStringList items = FilterListItems(ArtNoLimit);
+    items.removeAll(QString());
+    return items;
+}
+
+bool ArticleInLimit(const QString& ArtNr, const QStringList& LimitItems)
+{
+    const QString number = ArtNr.trimmed();
+    return !number.isEmpty() && LimitItems.contains(number, Qt::CaseInsensitive);
+}
+
 std::optional<bool> FilterTextToBoolean(const QString& Text)
 {
     const QString t = Text.trimmed();
@@ -231,7 +249,7 @@ std::optional<QString> TKesvan::ArticleNoFilter(const QString& ArtNoLimit)
         }
     }
     QStringList types;
-    for (const QString& number : FilterListItems(ArtNoLimit)) {
+    for (const QString& number : ArticleLimitItems(ArtNoLimit)) {
         const auto it = typeOfArticle.constFind(number.toCaseFolded());
         if (it != typeOfArticle.cend() && !types.contains(*it))
             types.append(*it);
@@ -323,7 +341,7 @@ std::optional<QString> TKesvan::BuildSearchWhere(const TSearchFilter& F, const Q
 bool TKesvan::SetSearchFilter(const TSearchFilter& Value)
 {
     fSearchError.clear();
-    const QString code = fActiveCode.isEmpty() ? kDefaultReleaseCode : fActiveCode;
+    const QString code = SearchReleaseCode(fActiveCode);
     const std::optional<QString> where = BuildSearchWhere(Value, code);
     if (!where)
         return false;

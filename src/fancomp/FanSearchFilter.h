@@ -50,6 +50,18 @@ QString TypeNameFilter(const QString& FanLimit, const QString& Provider);
 /// "(SuchSpg LIKE '%VoltLimit%')"; empty for an empty text.
 QString VoltageFilter(const QString& VoltLimit, const QString& Provider);
 
+/// The release code a search filter uses: ActiveCode, or "DEM" when it is empty or holds blanks
+/// only (a code of blanks names no release and would leave the WHERE text without a condition).
+QString SearchReleaseCode(const QString& ActiveCode);
+
+/// The article numbers of an ArtNoLimit text (a ";" list, "," counting as ";"), each trimmed,
+/// empty items dropped.
+QStringList ArticleLimitItems(const QString& ArtNoLimit);
+
+/// True when ArtNr is one of the items of ArtNoLimit, compared as whole article numbers without
+/// regard to letter case; false for an empty ArtNr.
+bool ArticleInLimit(const QString& ArtNr, const QStringList& LimitItems);
+
 /// A Boolean text: "true"/"false" in any letter case, or a whole number (0 false, else true);
 /// empty for any other text.
 std::optional<bool> FilterTextToBoolean(const QString& Text);

@@ -233,7 +233,7 @@ void TKesvan::ReadTypeRow()
     fNCCType = ncc >= nctNR && ncc <= nctForwardBD ? TNCCType(ncc) : nctNR;
 }
 
-void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
+void TKesvan::RunTypeLoad(const QString& Condition, const QString& NotFound, const std::function<void()>& ReadRow)
 {
     Clear();
     // Clear keeps the series name and the sound type and law; none of the fan type loaded before
@@ -261,27 +261,34 @@ void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
     if (!ArtQuery->isOpen())
         ArtQuery->Open();
 
-    QString condition = QStringLiteral(" WHERE vtyp=") + QuoteForProvider(vTyp, Provider()) + QStringLiteral(" AND ");
-    if (!vFreq.isEmpty())
-        condition += QStringLiteral("Frequenz=") + QuoteForProvider(vFreq, Provider()) + QStringLiteral(" AND ");
-    condition += QStringLiteral("MotorID=%1").arg(MotID);
-
     TDQuery->close();
-    TDQuery->setSql(TypeRowSql(MyConnection(), condition));
+    TDQuery->setSql(TypeRowSql(MyConnection(), Condition));
     TDQuery->Open();
     TDQuery->first();
     if (!TDQuery->eof()) {
         fDataLoaded = true;
+        ReadRow();
+    } else {
+        fLoadError = NotFound;
+    }
+    TDQuery->close();
+    LoadSecondDataSet();
+}
+
+void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
+{
+    QString condition = QStringLiteral(" WHERE vtyp=") + QuoteForProvider(vTyp, Provider()) + QStringLiteral(" AND ");
+    if (!vFreq.isEmpty())
+        condition += QStringLiteral("Frequenz=") + QuoteForProvider(vFreq, Provider()) + QStringLiteral(" AND ");
+    condition += QStringLiteral("MotorID=%1").arg(MotID);
+    const QString notFound = QStringLiteral("Fan type \"%1\" (frequency \"%2\", motor %3) not found in the catalogue")
+                                 .arg(vTyp, vFreq, QString::number(MotID));
+    RunTypeLoad(condition, notFound, [this] {
         ReadTypeRow();
         LoadNCCValues();
         LoadGlobalNominalData();
         LoadTypeData();
-    } else {
-        fLoadError = QStringLiteral("Fan type \"%1\" (frequency \"%2\", motor %3) not found in the catalogue")
-                         .arg(vTyp, vFreq, QString::number(MotID));
-    }
-    TDQuery->close();
-    LoadSecondDataSet();
+    });
 }
 
 void TKesvan::LoadTLSData(TWKADOQuery& Query, bool OnlyVariants, TVariante& Variant)

@@ -1,6 +1,8 @@
 // TKesvan: the further forms of loading a fan type, by its type key alone within the search
 // filter, and with the curves for a given variant. They read the same rows as the main form,
-// but leave the data prefix of belt drives and the standard operating points alone.
+// but leave the data prefix of belt drives and the standard operating points alone. Like the main
+// form they run in the shared load frame: a failed load leaves the component cleared and the
+// connection as it was found, and LoadError says why nothing was loaded.
 #include "base/WKDBConn.h"
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
@@ -17,24 +19,14 @@ void TKesvan::LoadData4LineField(const QString& vType, int myVarIndex)
 
 void TKesvan::LoadDataByTypeKey(const QString& vTyp, bool ForLineField, int VarIndex)
 {
-    Clear();
-    const bool wasOpen = KesvanDBCom->Connected();
-    if (!wasOpen && !StartKesvanConn())
-        return;
-    ConnectionRestorer restore(*this, wasOpen);
-    if (!ArtQuery->isOpen())
-        ArtQuery->Open();
-
     // Within the search filter when there is one; neither frequency nor motor key.
     const QString key = QuoteForProvider(vTyp, Provider());
     const QString condition = SF_WhereStr.isEmpty() ? QStringLiteral(" WHERE vtyp=") + key
                                                     : SF_WhereStr + QStringLiteral(" AND vtyp=") + key;
-    TDQuery->close();
-    TDQuery->setSql(TypeRowSql(MyConnection(), condition));
-    TDQuery->Open();
-    TDQuery->first();
-    if (!TDQuery->eof()) {
-        fDataLoaded = true;
+    const QString notFound = SF_WhereStr.isEmpty()
+        ? QStringLiteral("Fan type \"%1\" not found in the catalogue").arg(vTyp)
+        : QStringLiteral("Fan type \"%1\" not found in the catalogue within the search filter").arg(vTyp);
+    RunTypeLoad(condition, notFound, [this, ForLineField, VarIndex] {
         // These forms do not give belt drives a data prefix.
         const QString prefix = fDataPrefix;
         ReadTypeRow();
@@ -53,7 +45,5 @@ void TKesvan::LoadDataByTypeKey(const QString& vTyp, bool ForLineField, int VarI
             LoadNoiseData();
             LoadDefinedArea();
         }
-    }
-    TDQuery->close();
-    LoadSecondDataSet();
+    });
 }

@@ -211,6 +211,12 @@ TVariante* TVarianten::AddItem()
     return added;
 }
 
+void TVarianten::Insert(int i, std::unique_ptr<TVariante> Objekt)
+{
+    TOwningCursorList<TVariante>::Insert(i, std::move(Objekt));
+    Index = i;
+}
+
 void TVarianten::Assign(const TVarianten& Source)
 {
     if (&Source == this)

@@ -186,6 +186,9 @@ public:
     /// Creates a variant of this list, appends it, moves the cursor to it and gives it the list's
     /// DrawingPath and WDPath.
     TVariante* AddItem();
+    /// Inserts the variant at position i (0..Count) and moves the cursor to it. Out of range:
+    /// ECurveError, the list and the cursor unchanged.
+    void Insert(int i, std::unique_ptr<TVariante> Objekt);
     /// Copies the discount and appends a deep copy of every variant of Source (the list is not
     /// emptied first).
     void Assign(const TVarianten& Source);

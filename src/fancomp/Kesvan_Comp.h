@@ -446,7 +446,9 @@ public:
     /// Loads the fan type with the type key vTyp within the search filter (SF_WhereStr, or every
     /// row of the key without a filter; the first row counts): as LoadData(vTyp, vFreq, MotID)
     /// without frequency and motor condition, without the belt drive's data prefix and without the
-    /// standard operating points.
+    /// standard operating points. Failures as with LoadData(vTyp, vFreq, MotID): a database error
+    /// leaves the component cleared and reaches the caller; no row or a catalogue that cannot be
+    /// opened loads nothing and says why in LoadError.
     void LoadData(const QString& vTyp);
     /// The same for the curves of one variant: no variant is read (LoadFromDB(myVarIndex)), and the
     /// curves, sound data and defined areas are loaded whatever LoadOptions says.
@@ -480,7 +482,8 @@ public:
     /// with FEI >= x4FEI (read at 500 intervals; a later point wins a tie). The outputs are left
     /// unchanged for 0 or an empty region. The cursor moves as with GenerateFEIField.
     void GetmaxFEIData(double x4FEI, double& VolAF, double& Voldp, double& DPAF, double& DPdp);
-    /// Why the last LoadData loaded no fan type without raising: the catalogue could not be opened
+    /// Why the last load (any form of LoadData, LoadData4LineField) loaded no fan type without
+    /// raising: the catalogue could not be opened
     /// (the engine's message, naming the file and the cause, never the password) or no row has the
     /// keys. Empty after a load that found its row and after one that raised.
     const QString& LoadError() const { return fLoadError; }
@@ -495,6 +498,12 @@ private:
     void LoadSDSCurveData(const QString& LineKey, const QString& NoiseKey, const QString& AreaKey);
     /// The offered loads by type key (ForLineField: LoadData4LineField with VarIndex).
     void LoadDataByTypeKey(const QString& vTyp, bool ForLineField, int VarIndex);
+    /// The frame every load form runs in: clears the component, opens the connection when it is
+    /// closed (LoadError names the cause when it cannot be opened), reads the first type row of
+    /// Condition and calls ReadRow on it (LoadError := NotFound without a row), then loads the
+    /// second data set. The connection is left as it was found; a database error clears the
+    /// component again and goes on to the caller.
+    void RunTypeLoad(const QString& Condition, const QString& NotFound, const std::function<void()>& ReadRow);
     /// The second data set's fan-law curve and its catalogue curves (LoadSDSLineField).
     void BuildSDSDLCurve();
     void LoadSDSCatalogueCurves(const QString& Key);
@@ -791,10 +800,12 @@ public:
     /// maxAirflow reaches vol, into SearchResult in type order. vol and dp are the arrangement's duty
     /// in the selected units (Tolerances.minAF/mindp instead when Tolerances.used); they are divided
     /// by VolFactor and PresFact. With CheckSize and a free width and height above 0 only fan grids
-    /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) and deliver vol are
-    /// kept, each with its raster, counts and sizes. False, with SearchError set and SearchResult
-    /// empty, for a duty that is no number, an invalid ExcludedCats list, a filter that cannot be
-    /// built or a catalogue that cannot be opened. Engine errors reach the caller.
+    /// that fit the free space (FreeWidth × FreeHeight, in GeoSystem units) are kept, each with its
+    /// raster, counts and sizes, and only when all their fans together deliver the whole duty vol
+    /// (converted to m³/h, neither divided by the factors nor lowered to the tolerance). False,
+    /// with SearchError set and SearchResult empty, for a duty that is no number, an invalid
+    /// ExcludedCats list, a filter that cannot be built or a catalogue that cannot be opened.
+    /// Engine errors reach the caller.
     bool SearchFans(double vol, double dp, bool CheckSize);
     /// The second step for one found fan type, which must be the loaded one (LoadData): every
     /// variant computed at the duty (vol, dp in the selected units; dp raised by the installation

@@ -226,17 +226,41 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadCase{"closed_port", nullptr, false, 206, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Download, UncreatableLocalFileGives555AndTellsTheUser)
+struct LocalFileCase {
+    const char* name;
+    const char* path; // nullptr: a closed port
+    int status;
+    bool told;        // "Cannot create local file: " shown
+};
+
+class UncreatableLocalFile : public Download, public ::testing::WithParamInterface<LocalFileCase> {};
+
+// Once the server has answered, whatever its status, a local file that cannot be created gives 555
+// and the message; an address that cannot be reached fails before the file is tried.
+TEST_P(UncreatableLocalFile, Gives555AndTellsTheUserOnceTheServerAnswered)
 {
+    const LocalFileCase& c = GetParam();
     RecordingNotifier notifier;
     ScopedNotifier scope(&notifier);
     const QString local = dir_.filePath(QStringLiteral("no-such-folder/document.pdf"));
-    int status = 0;
-    EXPECT_FALSE(DownloadFileDirect(url("/ok"), local, status, false));
-    EXPECT_EQ(status, 555);
-    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("Cannot create local file: ") + local});
+    const QString address = c.path ? url(c.path)
+                                   : QStringLiteral("http://127.0.0.1:%1/ok").arg(closedLoopbackPort());
+    int status = 12345;
+    EXPECT_FALSE(DownloadFileDirect(address, local, status, false));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(notifier.messages,
+              c.told ? QStringList{QStringLiteral("Cannot create local file: ") + local} : QStringList{});
     EXPECT_TRUE(folderEntries().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UncreatableLocalFile,
+    ::testing::Values(LocalFileCase{"document", "/ok", 555, true},
+                      LocalFileCase{"empty_document", "/empty", 555, true},
+                      LocalFileCase{"not_found_page", "/missing", 555, true},
+                      LocalFileCase{"server_error_page", "/error", 555, true},
+                      LocalFileCase{"closed_port", nullptr, 206, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Download, AddressOtherThanHttpIsRefused)
 {

@@ -3,7 +3,8 @@
 // column, NULL in every optional column, a file cut short, an Access file with a wrong password:
 // each ends in an error that names what is missing or broken, or in the reader's default. Nothing
 // crashes, the catalogue file and the folder stay as they were, no cache copy is left, and a
-// component that loaded a good fan type before keeps nothing of it after the broken load.
+// component that loaded a good fan type before keeps nothing of it after the broken load. The
+// offered load forms (by type key, for the curves of a variant) fail in the same way.
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/AccessFile.h"
 #include "platform/db/DbError.h"
@@ -55,6 +56,32 @@ void connectTo(TKesvan& k, const QString& source, const QString& catalog = u8("K
     k.SetDensity(1.2);
 }
 
+/// The forms of loading a fan type: by its keys (the viewer's), by its type key within the search
+/// filter, and by type key for the curves of a variant.
+enum class LoadForm { Keys, TypeKey, LineField };
+
+void PrintTo(LoadForm form, std::ostream* os)
+{
+    *os << (form == LoadForm::Keys      ? "LoadData(vTyp, vFreq, MotID)"
+            : form == LoadForm::TypeKey ? "LoadData(vTyp)"
+                                        : "LoadData4LineField");
+}
+
+void loadWith(TKesvan& k, const FanKey& key, LoadForm form)
+{
+    switch (form) {
+    case LoadForm::Keys:
+        k.LoadData(u8(key.vtyp), u8(key.freq), key.motorID);
+        break;
+    case LoadForm::TypeKey:
+        k.LoadData(u8(key.vtyp));
+        break;
+    case LoadForm::LineField:
+        k.LoadData4LineField(u8(key.vtyp), 0);
+        break;
+    }
+}
+
 /// What the road gave: the error of the load, the selection or the point (the exception's text,
 /// or the component's LoadError when nothing was loaded), and the component's state afterwards.
 struct RoadResult {
@@ -65,7 +92,7 @@ struct RoadResult {
 };
 
 /// The road of the viewer: reset, load, first variant, operating point at the duty.
-RoadResult runRoad(TKesvan& k, const FanKey& key)
+RoadResult runRoad(TKesvan& k, const FanKey& key, LoadForm form = LoadForm::Keys)
 {
     RoadResult r;
     try {
@@ -73,7 +100,7 @@ RoadResult runRoad(TKesvan& k, const FanKey& key)
         k.SetBDPower(0);
         k.Clear();
         k.SetDataPrefix(QString());
-        k.LoadData(u8(key.vtyp), u8(key.freq), key.motorID);
+        loadWith(k, key, form);
         r.connectedAfterLoad = k.MyADOCom()->Connected();
         if (!k.DataLoaded()) {
             r.error = k.LoadError();
@@ -159,7 +186,7 @@ struct BrokenRoad {
     QString state;
 };
 
-BrokenRoad roadOnBroken(const sampletest::CatalogueFolder& broken, const FanKey& key)
+BrokenRoad roadOnBroken(const sampletest::CatalogueFolder& broken, const FanKey& key, LoadForm form = LoadForm::Keys)
 {
     const QString file = broken.file();
     const QByteArray before = fileHash(file);
@@ -169,7 +196,7 @@ BrokenRoad roadOnBroken(const sampletest::CatalogueFolder& broken, const FanKey&
     {
         TKesvan k;
         connectTo(k, broken.source());
-        fresh.result = runRoad(k, key);
+        fresh.result = runRoad(k, key, form);
         fresh.state = stateOf(k);
         if (fresh.result.point)
             expectFinitePoint(k);
@@ -186,7 +213,8 @@ BrokenRoad roadOnBroken(const sampletest::CatalogueFolder& broken, const FanKey&
         // The selection leaves the connection open; the new file is used from the next opening.
         k.StopKesvanConn();
         connectTo(k, broken.source());
-        const RoadResult again = runRoad(k, key);
+        const RoadResult again = runRoad(k, key, form);
+        EXPECT_FALSE(again.connectedAfterLoad) << "the load closes what it opened, also after an error";
         EXPECT_EQ(again.error.toStdString(), fresh.result.error.toStdString());
         EXPECT_EQ(stateOf(k).toStdString(), fresh.state.toStdString())
             << "values of " << earlier.vtyp << " left behind";
@@ -574,6 +602,140 @@ TEST(BrokenAccessLoad, NamesTheCauseAndLeavesNoPartialCopy)
     }
     QStandardPaths::setTestModeEnabled(false);
 }
+
+// ---- every load form --------------------------------------------------------------------------
+
+enum class Breakage {
+    CurveTableMissing,
+    ArticleTableMissing,
+    TypeJoinTableMissing,
+    FileCutInHalf,
+    UnknownType,
+    NoCatalogueFile,
+    OutsideTheSearchFilter
+};
+
+struct FormCase {
+    const char* name;
+    Breakage breakage;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+/// What the error of the load must say for that breakage and form.
+QString expectedReason(Breakage b, LoadForm form, const sampletest::CatalogueFolder& folder)
+{
+    switch (b) {
+    case Breakage::CurveTableMissing:
+        return u8("no such table: Kennlinien");
+    case Breakage::ArticleTableMissing:
+        return u8("no such table: Artikel");
+    case Breakage::TypeJoinTableMissing:
+        return u8("no such table: Nenndaten");
+    case Breakage::FileCutInHalf:
+        return u8("malformed"); // or the file's name or a table the cut took away: see below
+    case Breakage::UnknownType:
+        return form == LoadForm::Keys
+            ? u8("Fan type \"RKE 999-9EC\" (frequency \"50/60Hz\", motor 0) not found in the catalogue")
+            : u8("Fan type \"RKE 999-9EC\" not found in the catalogue");
+    case Breakage::NoCatalogueFile:
+        return u8("Catalogue file \"") + folder.file() + u8("\" not found");
+    case Breakage::OutsideTheSearchFilter:
+        return form == LoadForm::Keys
+            ? QString()
+            : u8("Fan type \"RKE 250-1EC\" not found in the catalogue within the search filter");
+    }
+    return QString();
+}
+
+class BrokenLoadForms : public ::testing::TestWithParam<std::tuple<LoadForm, FormCase>> { };
+
+// Every form of the load, on every kind of failure: the error or LoadError names the cause, the
+// component is left as cleared as a new one (also when it held another fan type before), the
+// connection is closed again, and the catalogue is not changed.
+TEST_P(BrokenLoadForms, NameTheCauseAndLeaveTheComponentCleared)
+{
+    const auto [form, c] = GetParam();
+    // A folder without a catalogue, or a copy of the sample to break.
+    const std::unique_ptr<sampletest::CatalogueFolder> folder = c.breakage == Breakage::NoCatalogueFile
+        ? std::make_unique<sampletest::CatalogueFolder>()
+        : sampletest::copyOfSmallSample();
+    FanKey key = kEC;
+    switch (c.breakage) {
+    case Breakage::CurveTableMissing:
+        sampletest::execute(*folder, { "DROP TABLE Kennlinien" });
+        break;
+    case Breakage::ArticleTableMissing:
+        sampletest::execute(*folder, { "DROP TABLE Artikel" });
+        break;
+    case Breakage::TypeJoinTableMissing:
+        sampletest::execute(*folder, { "DROP TABLE Nenndaten" });
+        break;
+    case Breakage::FileCutInHalf: {
+        QFile f(folder->file());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+        break;
+    }
+    case Breakage::UnknownType:
+        key = FanKey { "RKE 999-9EC", "50/60Hz", 0 };
+        break;
+    case Breakage::NoCatalogueFile:
+    case Breakage::OutsideTheSearchFilter:
+        break;
+    }
+
+    if (c.breakage == Breakage::OutsideTheSearchFilter) {
+        // A search filter that admits the type names with "RKA" only: the forms by type key find no
+        // row of "RKE 250-1EC" within it; the viewer's form does not look at the filter.
+        TKesvan k;
+        connectTo(k, folder->source());
+        TSearchFilter filter;
+        filter.Clear();
+        filter.FanLimit = u8("RKA");
+        ASSERT_TRUE(k.SetSearchFilter(filter)) << k.SearchError().toStdString();
+        const RoadResult r = runRoad(k, key, form);
+        EXPECT_FALSE(r.connectedAfterLoad);
+        EXPECT_EQ(r.error.toStdString(), expectedReason(c.breakage, form, *folder).toStdString());
+        if (form == LoadForm::Keys)
+            EXPECT_TRUE(k.DataLoaded());
+        else
+            EXPECT_EQ(stateOf(k).toStdString(), clearedState().toStdString());
+        return;
+    }
+
+    const BrokenRoad road = roadOnBroken(*folder, key, form);
+    const QString reason = expectedReason(c.breakage, form, *folder);
+    const QString& e = road.result.error;
+    if (c.breakage == Breakage::UnknownType || c.breakage == Breakage::NoCatalogueFile) {
+        EXPECT_EQ(e.toStdString(), reason.toStdString());
+    } else if (c.breakage == Breakage::FileCutInHalf) {
+        // Where the cut falls decides which of the engine's messages comes first.
+        EXPECT_TRUE(e.contains(folder->file()) || e.contains(reason) || e.contains(u8("no such table")))
+            << e.toStdString();
+    } else {
+        EXPECT_TRUE(road.result.error.contains(reason)) << road.result.error.toStdString();
+    }
+    EXPECT_EQ(road.state.toStdString(), clearedState().toStdString()) << "a failed load leaves the component empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, BrokenLoadForms,
+    ::testing::Combine(::testing::Values(LoadForm::Keys, LoadForm::TypeKey, LoadForm::LineField),
+        ::testing::Values(FormCase { "curve_table_missing", Breakage::CurveTableMissing },
+            FormCase { "article_table_missing", Breakage::ArticleTableMissing },
+            FormCase { "type_join_table_missing", Breakage::TypeJoinTableMissing },
+            FormCase { "file_cut_in_half", Breakage::FileCutInHalf },
+            FormCase { "unknown_type", Breakage::UnknownType },
+            FormCase { "no_catalogue_file", Breakage::NoCatalogueFile },
+            FormCase { "outside_the_search_filter", Breakage::OutsideTheSearchFilter })),
+    [](const auto& info) {
+        const LoadForm form = std::get<0>(info.param);
+        const char* f = form == LoadForm::Keys ? "keys" : form == LoadForm::TypeKey ? "type_key" : "line_field";
+        return std::string(f) + "_" + std::get<1>(info.param).name;
+    });
 
 // A key that names no fan type and a catalogue file that is not there: nothing is loaded, nothing
 // raises, and LoadError says which type or which file.

@@ -140,6 +140,49 @@ TEST(CheckFans, UnreachedDutyAndArticleLimit)
     EXPECT_EQ(k.CheckedFans->GetItem(0)->ArtNr, QStringLiteral("100004"));
 }
 
+struct ArticleLimitCase {
+    const char* name;
+    const char* limit;
+    QStringList hits;
+};
+
+class CheckFansArticleLimit : public ::testing::TestWithParam<ArticleLimitCase> { };
+
+// The limit names whole article numbers (";" or "," between them), in any letter case: a number
+// that merely holds a variant's number, or is held by it, admits nothing.
+TEST_P(CheckFansArticleLimit, AdmitsWholeArticleNumbersInAnyCase)
+{
+    const ArticleLimitCase& c = GetParam();
+    // A copy whose second released variant of RKE 400-3EC has letters in its article number.
+    const auto copy = sampletest::copyOfSmallSample();
+    sampletest::execute(*copy, { R"(UPDATE Varianten SET Artikel_Nr="100004ab" WHERE Artikel_Nr="100004")" });
+    TKesvan k;
+    connectSample(k);
+    k.SetSource(copy->source());
+    TFanListItem* fan = findAndLoad(k, QStringLiteral("RKE 400-3EC"));
+    ASSERT_NE(fan, nullptr);
+    ASSERT_EQ(k.fVarianten->Count(), 2);
+    const auto [V, p] = reachableDuty(k);
+    TSearchFilter f;
+    f.Clear();
+    f.ArtNoLimit = QString::fromUtf8(c.limit);
+    ASSERT_TRUE(k.SetSearchFilter(f)) << k.SearchError().toStdString();
+    ASSERT_TRUE(k.CheckFans(*fan, V, p, 0.0, false));
+    QStringList hits;
+    for (int i = 0; i < k.CheckedFans->Count(); ++i)
+        hits.append(k.CheckedFans->GetItem(i)->ArtNr);
+    EXPECT_EQ(hits, c.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CheckFansArticleLimit,
+    ::testing::Values(ArticleLimitCase { "one_number", "100003", { QStringLiteral("100003") } },
+        ArticleLimitCase { "longer_number_holds_a_variant", "1000030;100004AB", { QStringLiteral("100004ab") } },
+        ArticleLimitCase { "shorter_number_held_by_a_variant", "100004", {} },
+        ArticleLimitCase {
+            "blanks_commas_and_case", " 100003 , 100004Ab ", { QStringLiteral("100003"), QStringLiteral("100004ab") } },
+        ArticleLimitCase { "separators_only", ";;", {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CheckFans, IECFanComputesEachMotor)
 {
     TKesvan k;

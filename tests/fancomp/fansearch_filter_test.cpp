@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(SearchFilter, Clause,
         ClauseCase { "phases", PhaseFilter(QStringLiteral("1~/3~"), kJet), R"(((Phase="1") OR (Phase="3")))" },
         ClauseCase { "type_names_groups", TypeNameFilter(QStringLiteral("ER$AND$63;71"), kJet),
             R"(((vTypAnzeige LIKE "%ER%")) AND ((vTypAnzeige LIKE "%63%") OR (vTypAnzeige LIKE "%71%")))" },
+        // Empty items and empty groups are dropped: "ER;" would otherwise add "%%", which every type
+        // name matches, and the group "ER" would no longer restrict anything.
+        ClauseCase { "type_names_empty_items_dropped", TypeNameFilter(QStringLiteral(";ER;$AND$$AND$63;;71;"), kJet),
+            R"(((vTypAnzeige LIKE "%ER%")) AND ((vTypAnzeige LIKE "%63%") OR (vTypAnzeige LIKE "%71%")))" },
+        ClauseCase { "type_names_only_separators", TypeNameFilter(QStringLiteral(";$AND$;;"), kJet), "" },
         ClauseCase {
             "type_names_star", TypeNameFilter(QStringLiteral("EC*40"), kJet), R"(((vTypAnzeige LIKE "%EC%40%")))" },
         ClauseCase { "type_names_quote", TypeNameFilter(QStringLiteral(R"(x" OR "1"="1)"), kJet),
@@ -111,6 +116,38 @@ TEST(KesvanSearchFilter, EmptyFilterKeepsTheReleaseCodeOnly)
     ASSERT_TRUE(k.SetSearchFilter(clearedFilter())) << k.SearchError().toStdString();
     EXPECT_EQ(k.ActiveCode(), QStringLiteral("DEM"));
     EXPECT_EQ(k.SearchWhereText().toStdString(), R"( WHERE (FreigabeCodes LIKE "%DEM%") )");
+}
+
+TEST(KesvanSearchFilter, ReleaseCodeOfBlanksCountsAsEmpty)
+{
+    // A code of blanks names no release: like an empty code it becomes "DEM", and the WHERE text
+    // keeps its condition (not " WHERE" cut down to " WH").
+    for (const char* blanks : { " ", "   ", "\t " }) {
+        SCOPED_TRACE(blanks);
+        TKesvan k;
+        k.SetProvider(kJet);
+        k.SetFixedActiveCode(QString::fromUtf8(blanks));
+        ASSERT_TRUE(k.SetSearchFilter(clearedFilter())) << k.SearchError().toStdString();
+        EXPECT_EQ(k.ActiveCode(), QStringLiteral("DEM"));
+        EXPECT_EQ(k.SearchWhereText().toStdString(), R"( WHERE (FreigabeCodes LIKE "%DEM%") )");
+    }
+
+    // The search without a filter: the catalogue released for "DEM", without an error. The small
+    // sample releases every fan type for "TAR" but "RKE 450-3EC", which it releases for "DEM" only.
+    TKesvan blank, dem;
+    connect(blank);
+    connect(dem);
+    blank.SetFixedActiveCode(QStringLiteral("  "));
+    dem.SetFixedActiveCode(QStringLiteral("DEM"));
+    ASSERT_TRUE(blank.SearchFans(0, 0, false)) << blank.SearchError().toStdString();
+    ASSERT_TRUE(dem.SearchFans(0, 0, false)) << dem.SearchError().toStdString();
+    QStringList blankTypes, demTypes;
+    for (int i = 0; i < blank.SearchResult->Count(); ++i)
+        blankTypes.append(blank.SearchResult->GetItem(i)->FvTyp);
+    for (int i = 0; i < dem.SearchResult->Count(); ++i)
+        demTypes.append(dem.SearchResult->GetItem(i)->FvTyp);
+    EXPECT_EQ(blankTypes, QStringList { QStringLiteral("RKE 450-3EC") });
+    EXPECT_EQ(blankTypes, demTypes);
 }
 
 TEST(KesvanSearchFilter, EveryClauseInItsPlace)

@@ -172,6 +172,54 @@ TEST(SelectionSearch, FanGridsInAFreeSpace)
     EXPECT_EQ(entry(k, QStringLiteral("FWN 500"))->fmaxCount, 2);
 }
 
+// A fan grid stays in the result only when all its fans together deliver the whole duty, in m³/h
+// whatever the flow unit: FWN 500 lays out 2 × 1 in 2000 mm × 1500 mm (see above), 2 × 9630 =
+// 19260 m³/h. Neither the lower tolerance nor the fan count lowers the duty for this test.
+struct GridDutyCase {
+    const char* name;
+    TUnitSystem units;
+    double vol; ///< in the unit system's flow unit
+    int fanCount;
+    double toleranceMinAF; ///< 0: no tolerances
+    bool kept;
+};
+
+class GridDuty : public ::testing::TestWithParam<GridDutyCase> { };
+
+TEST_P(GridDuty, AllFansTogetherMustDeliverTheDuty)
+{
+    const GridDutyCase& c = GetParam();
+    TKesvan k;
+    connect(k);
+    k.SetUnitSystem(c.units);
+    k.SetFanCount(c.fanCount);
+    k.SetFreeWidth(2000);
+    k.SetFreeHeight(1500);
+    if (c.toleranceMinAF > 0.0) {
+        TToleranz t;
+        t.used = true;
+        t.minAF = c.toleranceMinAF;
+        t.maxAF = c.vol * 1.1;
+        t.mindp = 500;
+        t.maxdp = 600;
+        k.SetTolerances(t);
+    }
+    ASSERT_TRUE(k.SearchFans(c.vol, 500, true)) << k.SearchError().toStdString();
+    EXPECT_EQ(entry(k, QStringLiteral("FWN 500")) != nullptr, c.kept);
+    // FWE 450-3EC (2 × 2 × 7103 = 28412 m³/h) delivers every duty of the table.
+    EXPECT_NE(entry(k, QStringLiteral("FWE 450-3EC")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectionSearch, GridDuty,
+    ::testing::Values(GridDutyCase { "below_the_grid", usMetric, 19000, 1, 0, true },
+        GridDutyCase { "above_the_grid", usMetric, 19500, 1, 0, false },
+        // 19000 m³/h = 5277.8 l/s, 19500 m³/h = 5416.7 l/s
+        GridDutyCase { "litres_per_second_below", uslsPA, 5277.8, 1, 0, true },
+        GridDutyCase { "litres_per_second_above", uslsPA, 5416.7, 1, 0, false },
+        GridDutyCase { "lower_tolerance_below_the_grid", usMetric, 19500, 1, 15000, false },
+        GridDutyCase { "two_fans_per_unit", usMetric, 19500, 2, 0, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SelectionSearch, CustomAndRltGrids)
 {
     TKesvan k;

@@ -118,6 +118,29 @@ TEST(Variants, AssignAppendsCopiesAndPathsFollowTheList)
     EXPECT_EQ(target.GetCMVariante(), target.GetItem(2));
 }
 
+TEST(Variants, InsertMovesTheCursorToTheNewVariant)
+{
+    TVarianten list(nullptr);
+    list.AddItem()->ArtNr = QStringLiteral("A");
+    list.AddItem()->ArtNr = QStringLiteral("C");
+    ASSERT_EQ(list.Index, 1);
+    auto b = std::make_unique<TVariante>(&list);
+    b->ArtNr = QStringLiteral("B");
+    list.Insert(1, std::move(b));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetItem(1)->ArtNr, QStringLiteral("B"));
+    EXPECT_EQ(list.GetItem(2)->ArtNr, QStringLiteral("C"));
+    EXPECT_EQ(list.Index, 1);
+    list.First();
+    list.Insert(3, std::make_unique<TVariante>(&list)); // at the end
+    EXPECT_EQ(list.Index, 3);
+    // An index outside 0..Count raises and leaves list and cursor as they were.
+    EXPECT_THROW(list.Insert(5, std::make_unique<TVariante>(&list)), ECurveError);
+    EXPECT_THROW(list.Insert(-1, std::make_unique<TVariante>(&list)), ECurveError);
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Index, 3);
+}
+
 TEST(Variants, AirCurtainDistance)
 {
     TVarianten list(nullptr);

@@ -117,6 +117,40 @@ TEST_P(SampleGenPhysics, CurvesOfOneEcFanFollowTheFanLaws)
     EXPECT_GT(compared, 20);
 }
 
+TEST_P(SampleGenPhysics, EcCurvesCarryTheirSpeedAsParameterAndTheirControlVoltageInTheLegend)
+{
+    ASSERT_TRUE(set().ok) << set().error.toStdString();
+    Db db(set().source("KFX.mdb"));
+    const auto curves = measuredCurves(db);
+    int checked = 0, nominal = 0;
+    // The fan component turns an EC point's curve parameter into the control voltage
+    // ECminControl + n/ECNomSpeed · (ECmaxControl - ECminControl): the parameter must be the speed.
+    for (const auto& r : db.rows("SELECT DISTINCT k.Kennung, k.ID, k.CurveParam, k.cLegende, k.cTyp, n.ECNomSpeed "
+                                 "FROM Typdaten t JOIN Nenndaten n ON lower(t.NomData) = lower(n.Kennung) "
+                                 "JOIN Kennlinien k ON lower(t.LineField) = lower(k.Kennung) WHERE t.Motortyp = 'EC'")) {
+        const QString legend = r[3].toString();
+        SCOPED_TRACE(r[0].toString().toStdString() + " curve " + legend.toStdString());
+        const double param = r[2].toDouble(), nom = r[5].toDouble();
+        ASSERT_GT(nom, 0.0);
+        const auto it = curves.find({r[0].toString().toCaseFolded(), r[1].toLongLong()});
+        ASSERT_NE(it, curves.end());
+        for (const CurvePoint& c : it->second)
+            EXPECT_NEAR(c.n, param, 0.5) << "every point at the curve's speed";
+        EXPECT_GT(param, 0.0);
+        EXPECT_LE(param, nom) << "no curve above the speed at 10 V";
+        if (r[4].toLongLong() == 1)
+            continue; // information curve, legend "Info"
+        // Legend "8 V": the speed at 8 V of a 0-10 V signal whose 10 V give ECNomSpeed.
+        ASSERT_TRUE(legend.endsWith(QStringLiteral(" V")));
+        const double volts = legend.chopped(2).toDouble();
+        EXPECT_NEAR(param, nom * volts / 10.0, 0.5);
+        nominal += fs::exactlyEqual(volts, 10.0) ? 1 : 0;
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
+    EXPECT_GT(nominal, 2);
+}
+
 TEST_P(SampleGenPhysics, DimensionlessCharacteristicsArePlausibleAndMatchTheTypeLimits)
 {
     ASSERT_TRUE(set().ok) << set().error.toStdString();

@@ -23,7 +23,7 @@ namespace fs::samplegen {
 struct MeasuredCurve {
     int id;
     int curveType;       // cTyp: 1 info, 2 nominal, 3 other
-    double param;        // CurveParam: control voltage (EC) or supply voltage (AC)
+    double param;        // CurveParam: speed in 1/min (EC) or supply voltage (AC)
     QString legend;
     bool fixedVoltage;   // FestSpg
     QString connection;  // U_Typ: "Y", "D" or empty

@@ -9,6 +9,7 @@
 namespace fs::samplegen {
 
 inline constexpr double kEcSpeedCap_rpm = 4500.0; // highest speed of the EC motors, 1/min
+inline constexpr double kEcMaxControl_v = 10.0;   // control signal of an EC motor at nominal speed, V (0-10 V)
 inline constexpr double kAcRatedSlip = 0.07;      // slip of external-rotor AC motors at rated load, –
 inline constexpr double kAcCurveSlip = 0.05;      // extra slip from zero to full flow along a curve, –
 inline constexpr double kEcPowerFactor = 0.95;    // – (active power-factor correction)

@@ -121,11 +121,15 @@ TypeModel::TypeModel(const TypePlan& p)
     };
     std::vector<Setting> settings;
     if (fam.drive == Drive::EC) {
+        // An EC motor's speed follows its 0-10 V control signal linearly, 10 V giving the nominal
+        // speed (ECNomSpeed). The curve parameter is that speed, as the component reads it when it
+        // turns an operating point's speed back into a control voltage; the legend names the voltage.
         const double controls[] = {10, 8, 6, 4, 3, 2};
         const int count = rng.range(3, 6);
-        for (int i = 0; i < count; ++i)
-            settings.push_back({controls[i], std::round(speed_rpm * controls[i] / 10.0), double(p.voltage),
-                                QStringLiteral("%1 V").arg(controls[i]), QString()});
+        for (int i = 0; i < count; ++i) {
+            const double n = std::round(speed_rpm * controls[i] / kEcMaxControl_v);
+            settings.push_back({n, n, double(p.voltage), QStringLiteral("%1 V").arg(controls[i]), QString()});
+        }
     } else if (p.phases == 1) {
         const double volts[] = {230, 200, 170, 140, 110};
         const int count = rng.range(3, 5);
@@ -179,6 +183,8 @@ TypeModel::TypeModel(const TypePlan& p)
     if (p.withInfoCurve) {
         Setting s = settings.front();
         s.speed *= 0.9;
+        if (fam.drive == Drive::EC)
+            s.param = std::round(s.speed); // EC curves carry their speed
         s.legend = QStringLiteral("Info");
         MeasuredCurve c = makeCurve(static_cast<int>(curves.size()) + 1, 1, s, false);
         c.info = QStringLiteral("Grenzkennlinie Teillast");

@@ -200,7 +200,7 @@ void writeNominalData(GenContext& ctx, const TypeModel& m)
         r.text("Eff_Klasse", f.drive == Drive::EC ? "IE4" : "IE3");
     r.integer("ControlType", f.drive == Drive::EC ? 2 : f.drive == Drive::AC ? 1 : 4);
     if (f.drive == Drive::EC)
-        r.real("ECminControl", 0).real("ECmaxControl", t.ecMaxControlZero ? 0 : 10).real("ECNomSpeed", m.speed_rpm);
+        r.real("ECminControl", 0).real("ECmaxControl", t.ecMaxControlZero ? 0 : kEcMaxControl_v).real("ECNomSpeed", m.speed_rpm);
     r.insert();
 }
 
