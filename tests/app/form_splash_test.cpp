@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <zip.h>
@@ -43,6 +45,14 @@ public:
 
 struct Splash {
     QPointer<TFormSplash> form;
+    /// The window, which must still exist (a test that closed it checks form.isNull() instead).
+    TFormSplash& f() const
+    {
+        TFormSplash* p = form.data();
+        if (!p)
+            throw std::logic_error("the splash window is gone");
+        return *p;
+    }
     FakeTimer* timer = nullptr;
     int closedSignals = 0;
 };
@@ -67,16 +77,16 @@ TEST(FormSplash, ClosesWhenStartupIsDoneAfterTheMinimumTime)
     Splash s = makeSplash(dir.path());
     int closed = 0;
     QObject::connect(s.form, &TFormSplash::Closed, [&closed] { ++closed; });
-    s.form->show();
+    s.f().show();
     EXPECT_EQ(s.timer->startedMs, 1000);
     EXPECT_TRUE(s.timer->running);
 
-    s.form->SetInitializationDone(true); // start-up shorter than the minimum time
-    EXPECT_FALSE(s.form->IsClosed());
-    EXPECT_TRUE(s.form->isVisible());
+    s.f().SetInitializationDone(true); // start-up shorter than the minimum time
+    EXPECT_FALSE(s.f().IsClosed());
+    EXPECT_TRUE(s.f().isVisible());
     s.timer->Fire();
     ASSERT_TRUE(s.form);
-    EXPECT_TRUE(s.form->IsClosed());
+    EXPECT_TRUE(s.f().IsClosed());
     EXPECT_EQ(closed, 1);
     deletePending();
     EXPECT_TRUE(s.form.isNull()); // the window deletes itself
@@ -86,17 +96,17 @@ TEST(FormSplash, ClosesAtOnceWhenTheMinimumTimeIsAlreadyOver)
 {
     QTemporaryDir dir;
     Splash s = makeSplash(dir.path());
-    s.form->show();
+    s.f().show();
     s.timer->Fire();
     EXPECT_FALSE(s.timer->running);
-    EXPECT_FALSE(s.form->IsClosed());
-    EXPECT_TRUE(s.form->isVisible());
-    s.form->SetInitializationDone(false); // a request to close without a finished start-up
-    EXPECT_FALSE(s.form->IsClosed());
-    s.form->close(); // the window manager's close is refused too
-    EXPECT_FALSE(s.form->IsClosed());
-    s.form->SetInitializationDone(true);
-    EXPECT_TRUE(s.form->IsClosed());
+    EXPECT_FALSE(s.f().IsClosed());
+    EXPECT_TRUE(s.f().isVisible());
+    s.f().SetInitializationDone(false); // a request to close without a finished start-up
+    EXPECT_FALSE(s.f().IsClosed());
+    s.f().close(); // the window manager's close is refused too
+    EXPECT_FALSE(s.f().IsClosed());
+    s.f().SetInitializationDone(true);
+    EXPECT_TRUE(s.f().IsClosed());
     deletePending();
     EXPECT_TRUE(s.form.isNull());
 }
@@ -105,33 +115,33 @@ TEST(FormSplash, ProgressStepsAndDigits)
 {
     QTemporaryDir dir;
     Splash s = makeSplash(dir.path());
-    s.form->SetCircProgress(11);
-    EXPECT_DOUBLE_EQ(s.form->Position(), 0);
-    EXPECT_EQ(s.form->DigitsText(), QStringLiteral("0%"));
+    s.f().SetCircProgress(11);
+    EXPECT_DOUBLE_EQ(s.f().Position(), 0);
+    EXPECT_EQ(s.f().DigitsText(), QStringLiteral("0%"));
     for (int i = 0; i < 5; ++i)
-        s.form->NextStep(-1);
+        s.f().NextStep(-1);
     // 5 × 100 / 11 = 45.45…
-    EXPECT_NEAR(s.form->Position(), 45.4545, 1e-3);
-    EXPECT_EQ(s.form->DigitsText(), QStringLiteral("45%"));
-    s.form->SetAsPercent(false);
-    EXPECT_EQ(s.form->DigitsText(), QStringLiteral("45"));
-    s.form->SetAsPercent(true);
+    EXPECT_NEAR(s.f().Position(), 45.4545, 1e-3);
+    EXPECT_EQ(s.f().DigitsText(), QStringLiteral("45%"));
+    s.f().SetAsPercent(false);
+    EXPECT_EQ(s.f().DigitsText(), QStringLiteral("45"));
+    s.f().SetAsPercent(true);
     for (int i = 0; i < 6; ++i)
-        s.form->NextStep(-1);
-    EXPECT_NEAR(s.form->Position(), 100, 1e-9);
-    EXPECT_EQ(s.form->DigitsText(), QStringLiteral("100%"));
-    s.form->NextStep(-1); // a step too many stays at the end
-    EXPECT_NEAR(s.form->Position(), 100, 1e-9);
+        s.f().NextStep(-1);
+    EXPECT_NEAR(s.f().Position(), 100, 1e-9);
+    EXPECT_EQ(s.f().DigitsText(), QStringLiteral("100%"));
+    s.f().NextStep(-1); // a step too many stays at the end
+    EXPECT_NEAR(s.f().Position(), 100, 1e-9);
 
-    s.form->NextStep(5.5); // a position: 5.5 of 11 steps
-    EXPECT_NEAR(s.form->Position(), 50, 1e-9);
-    s.form->NextStep(QStringLiteral("<b>Katalog</b>"), 11);
-    EXPECT_NEAR(s.form->Position(), 100, 1e-9);
-    EXPECT_EQ(s.form->InfoText(), QStringLiteral("<b>Katalog</b>"));
+    s.f().NextStep(5.5); // a position: 5.5 of 11 steps
+    EXPECT_NEAR(s.f().Position(), 50, 1e-9);
+    s.f().NextStep(QStringLiteral("<b>Katalog</b>"), 11);
+    EXPECT_NEAR(s.f().Position(), 100, 1e-9);
+    EXPECT_EQ(s.f().InfoText(), QStringLiteral("<b>Katalog</b>"));
 
-    s.form->SetCircProgress(0); // no steps: one step finishes
-    s.form->NextStep();
-    EXPECT_NEAR(s.form->Position(), 100, 1e-9);
+    s.f().SetCircProgress(0); // no steps: one step finishes
+    s.f().NextStep();
+    EXPECT_NEAR(s.f().Position(), 100, 1e-9);
     delete s.form;
 }
 
@@ -139,17 +149,17 @@ TEST(FormSplash, SubProgressIsShownOnlyWhileAnUpdateFetchesFiles)
 {
     QTemporaryDir dir;
     Splash s = makeSplash(dir.path());
-    EXPECT_FALSE(s.form->SubProgressVisible());
-    s.form->SetCircSubProgress(4);
-    EXPECT_TRUE(s.form->SubProgressVisible());
-    s.form->NextSubStep();
-    s.form->NextSubStep();
-    EXPECT_NEAR(s.form->SubPosition(), 50, 1e-9);
-    EXPECT_EQ(s.form->SubDigitsText(), QStringLiteral("50%"));
-    s.form->NextSubStep(3); // 3 of 4 files
-    EXPECT_NEAR(s.form->SubPosition(), 75, 1e-9);
-    s.form->HideSubProgress();
-    EXPECT_FALSE(s.form->SubProgressVisible());
+    EXPECT_FALSE(s.f().SubProgressVisible());
+    s.f().SetCircSubProgress(4);
+    EXPECT_TRUE(s.f().SubProgressVisible());
+    s.f().NextSubStep();
+    s.f().NextSubStep();
+    EXPECT_NEAR(s.f().SubPosition(), 50, 1e-9);
+    EXPECT_EQ(s.f().SubDigitsText(), QStringLiteral("50%"));
+    s.f().NextSubStep(3); // 3 of 4 files
+    EXPECT_NEAR(s.f().SubPosition(), 75, 1e-9);
+    s.f().HideSubProgress();
+    EXPECT_FALSE(s.f().SubProgressVisible());
     delete s.form;
 }
 
@@ -209,11 +219,11 @@ TEST(FormSplash, SplashPictureFromTheProgramFolder)
     QTemporaryDir dir;
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Source/Splash_Screen.png")), pictureBytes(20, 10, "PNG")));
     Splash s = makeSplash(dir.path());
-    EXPECT_TRUE(s.form->Picture().isNull());
-    s.form->SetSplashPic(QStringLiteral("Source\\Splash_Screen.png"));
-    EXPECT_EQ(s.form->Picture().size(), QSize(20, 10));
-    s.form->SetSplashPic(QStringLiteral("Source\\Missing.png"));
-    EXPECT_TRUE(s.form->Picture().isNull());
+    EXPECT_TRUE(s.f().Picture().isNull());
+    s.f().SetSplashPic(QStringLiteral("Source\\Splash_Screen.png"));
+    EXPECT_EQ(s.f().Picture().size(), QSize(20, 10));
+    s.f().SetSplashPic(QStringLiteral("Source\\Missing.png"));
+    EXPECT_TRUE(s.f().Picture().isNull());
     delete s.form;
 }
 
@@ -230,12 +240,12 @@ TEST(FormSplash, StartPictureOfResDatLeavesTheProgramFolderAlone)
     const QStringList before = tree(dir.path());
 
     Splash s = makeSplash(dir.path());
-    EXPECT_TRUE(s.form->HasStartPicture()) << s.form->StartPictureError().toStdString();
-    EXPECT_EQ(s.form->Picture().size(), QSize(30, 12));
+    EXPECT_TRUE(s.f().HasStartPicture()) << s.f().StartPictureError().toStdString();
+    EXPECT_EQ(s.f().Picture().size(), QSize(30, 12));
     EXPECT_EQ(tree(dir.path()), before);
     // Without the splash picture the start picture stays.
-    s.form->SetSplashPic(QStringLiteral("Source\\Splash_Screen.png"));
-    EXPECT_EQ(s.form->Picture().size(), QSize(30, 12));
+    s.f().SetSplashPic(QStringLiteral("Source\\Splash_Screen.png"));
+    EXPECT_EQ(s.f().Picture().size(), QSize(30, 12));
     delete s.form;
 
     Splash titled = makeSplash(dir.path(), QStringLiteral("Fan Select")); // blanks become "_"
@@ -253,9 +263,9 @@ TEST(FormSplash, ArchiveWithAnEntryOutsideItsFolderIsRefused)
                              {"../" + escapeName.toStdString(), QByteArray("x")}}));
     const QStringList before = tree(dir.path());
     Splash s = makeSplash(dir.path());
-    EXPECT_FALSE(s.form->HasStartPicture());
-    EXPECT_FALSE(s.form->StartPictureError().isEmpty());
-    EXPECT_TRUE(s.form->Picture().isNull());
+    EXPECT_FALSE(s.f().HasStartPicture());
+    EXPECT_FALSE(s.f().StartPictureError().isEmpty());
+    EXPECT_TRUE(s.f().Picture().isNull());
     EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(escapeName)));
     EXPECT_EQ(tree(dir.path()), before);
     delete s.form;

@@ -55,7 +55,8 @@ bool TWKSearchScreenProgress::CancelRequested()
 {
     QCoreApplication::processEvents();
     // A window closed from outside (by the window manager) cancels like Esc.
-    return !form_ || (shown_ && !form_->isVisible()) || form_->StopSearch();
+    TFormSearchScreen* form = form_.data(); // read once: events processed above may have deleted it
+    return !form || (shown_ && !form->isVisible()) || form->StopSearch();
 }
 
 void TWKSearchScreenProgress::Close()
