@@ -1,5 +1,6 @@
 #include "app/FanListTree.h"
 
+#include "base/WKLanguage.h"
 #include "fancomp/ListOfFans.h"
 
 #include <QHeaderView>
@@ -17,7 +18,8 @@ bool addNode(QTreeWidgetItem* parent, const TCatListItem& node, const QString& r
             const TCatListItem* sub = node.SubItems->GetItem(i);
             if (!sub)
                 continue;
-            auto* item = new QTreeWidgetItem(parent, {sub->FCatText.isEmpty() ? sub->FSeriesName : sub->FCatText});
+            auto* item = new QTreeWidgetItem(
+                parent, {TranslateText(sub->FCatText.isEmpty() ? sub->FSeriesName : sub->FCatText)});
             if (addNode(item, *sub, releaseCode, fanCount))
                 any = true;
             else
@@ -29,7 +31,14 @@ bool addNode(QTreeWidgetItem* parent, const TCatListItem& node, const QString& r
             TFanListItem* fan = node.FanList->GetItem(i);
             if (!fan || !fan->CheckCodes(releaseCode))
                 continue;
-            auto* item = new QTreeWidgetItem(parent, {fan->FvTypAnzeige.isEmpty() ? fan->FvTyp : fan->FvTypAnzeige});
+            // The mains frequency beside the name: a type can be listed for 50 and for 60 Hz.
+            QString name = fan->FvTypAnzeige.isEmpty() ? fan->FvTyp : fan->FvTypAnzeige;
+            const QString frequency = fan->FFrequency.trimmed();
+            bool plainNumber = false;
+            frequency.toInt(&plainNumber);
+            if (!frequency.isEmpty())
+                name += QStringLiteral("  (%1)").arg(plainNumber ? frequency + QStringLiteral(" Hz") : frequency);
+            auto* item = new QTreeWidgetItem(parent, {name});
             item->setData(0, kFanRole, QVariant::fromValue(static_cast<void*>(fan)));
             ++fanCount;
             any = true;
@@ -61,10 +70,11 @@ void TFanListTree::Fill(const TListOfFans& fans, const QString& releaseCode)
         const TCatListItem* main = fans.GetItem(i);
         if (!main)
             continue;
-        auto* item = new QTreeWidgetItem(this, {main->FCatText});
+        auto* item = new QTreeWidgetItem(this, {TranslateText(main->FCatText)});
         if (!addNode(item, *main, releaseCode, fanCount_))
             delete item;
     }
+    expandAll();
 }
 
 TFanListItem* TFanListTree::FanOf(const QTreeWidgetItem* item)

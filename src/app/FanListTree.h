@@ -16,8 +16,8 @@ class TFanListTree : public QTreeWidget {
 public:
     explicit TFanListTree(QWidget* parent = nullptr);
 
-    /// Fills the tree from the catalogue tree; fans without releaseCode are left out, and so are
-    /// nodes left empty. The entries are not owned: the catalogue tree must outlive the tree view.
+    /// Fills the tree from the catalogue tree, category names translated, everything expanded; fans
+    /// without releaseCode are left out, and so are nodes left empty. The entries are not owned: the catalogue tree must outlive the tree view.
     void Fill(const TListOfFans& fans, const QString& releaseCode);
     /// Number of fan entries shown.
     int FanCount() const { return fanCount_; }

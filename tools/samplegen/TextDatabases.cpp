@@ -184,7 +184,7 @@ void writeLanguageStrings(SqliteFile& f)
         {"UI_0004", "3x400V", "3-ph 400 V"},
         {"UI_0005", "3x460V", "3-ph 460 V"},
         {"UI_0006", "U/min", "rpm"},
-        {"UI_0007", "KW", "kW"},
+        {"UI_0007", "kW", "kW"},
         {"UI_0008", "BHP", "BHP"},
         {"UI_0009", "A", "A"},
         {"UI_0010", "V", "V"},

@@ -37,6 +37,12 @@ void StatementCache::clear()
     translations_.clear();
 }
 
+// QHash's iterators here are never the end iterator, but without Qt's internal assertions (builds
+// with QT_NO_DEBUG) gcc's -O2 analysis cannot see that and warns of a null node.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#endif
 const StatementCache::Translation& StatementCache::translate(const QString& sql)
 {
     const auto found = translations_.constFind(sql);
@@ -50,5 +56,8 @@ const StatementCache::Translation& StatementCache::translate(const QString& sql)
     t.native = parameterizeConditionLiterals(rewriteAccessSql(sql), t.values, &t.integers);
     return translations_.insert(sql, std::move(t)).value();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace fs::db
