@@ -3,6 +3,7 @@
 #include "HelpersTestPrint.h"
 #include "base/WKIniFile.h"
 #include "platform/core/FormatSettings.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +21,8 @@ QString u8(const char* s)
     return QString::fromUtf8(s);
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fs::test::readFile;
+using fs::test::writeFile;
 
 TWKIniFile fromText(const char* text)
 {

@@ -1,5 +1,7 @@
 #include "samplegen/DownloadTree.h"
 
+#include "samplegen/Pictures.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -11,26 +13,6 @@
 namespace fs::samplegen {
 
 namespace {
-
-// FNV-1a over the name's UTF-16 units: a hash that is the same in every run (qHash is seeded).
-std::uint32_t nameHash(const QString& name)
-{
-    std::uint32_t h = 2166136261u;
-    for (const QChar c : name) {
-        h ^= c.unicode();
-        h *= 16777619u;
-    }
-    return h;
-}
-
-QByteArray toPng(const QImage& img)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
 
 void hLine(QImage& img, int x0, int x1, int y, QRgb c)
 {

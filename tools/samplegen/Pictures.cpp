@@ -16,25 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-quint32 nameHash(const QString& name)
-{
-    quint32 h = 2166136261U; // FNV-1a
-    for (QChar c : name) {
-        h ^= c.unicode();
-        h *= 16777619U;
-    }
-    return h;
-}
-
-QByteArray toPng(const QImage& img)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
 // A fan wheel at (cx, cy) with radius r: hub, blades as curved sectors, a ring.
 void drawWheel(QImage& img, double cx, double cy, double r, int blades, QRgb blade, QRgb hub)
 {
@@ -63,6 +44,25 @@ void drawWheel(QImage& img, double cx, double cy, double r, int blades, QRgb bla
 }
 
 } // namespace
+
+quint32 nameHash(const QString& name)
+{
+    quint32 h = 2166136261U; // FNV-1a
+    for (QChar c : name) {
+        h ^= c.unicode();
+        h *= 16777619U;
+    }
+    return h;
+}
+
+QByteArray toPng(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
 
 QByteArray fanPicture(const QString& name, int size)
 {

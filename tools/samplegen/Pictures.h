@@ -7,7 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+
 namespace fs::samplegen {
+
+/// A stable hash of a picture name (FNV-1a over its UTF-16 units), so that each name gets its own
+/// look on every run.
+quint32 nameHash(const QString& name);
+
+/// The picture as PNG bytes.
+QByteArray toPng(const QImage& img);
 
 /// A PNG picture of a stylised fan wheel, size x size pixels; the colour and the blade count
 /// follow the name, so that every picture name gets its own look.
