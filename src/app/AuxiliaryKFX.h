@@ -46,6 +46,8 @@ struct TAppData {
     /// Catalogue and picture-archive passwords, from "DBConn.cfg" only; never logged.
     QString CatalogPassword;
     QString ArchivePassword;
+    /// Base address of the download server, ending in "/" ("DBConn.cfg"); empty: local files only.
+    QString DownloadURL;
     QString DataVersion, DataDate;
     quint16 LanguageID = kProgramLanguage;
 

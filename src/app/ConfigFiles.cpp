@@ -196,6 +196,9 @@ bool ReadConnectionConfig(const QString& appFolder, TConnectionConfig& config, Q
         config.Provider = provider;
     config.CatalogPassword = ini.ReadString(section, QStringLiteral("CatalogPassword"), QString());
     config.ArchivePassword = ini.ReadString(section, QStringLiteral("ArchivePassword"), QString());
+    config.DownloadURL = ini.ReadString(section, QStringLiteral("DownloadURL"), QString()).trimmed();
+    if (!config.DownloadURL.isEmpty() && !config.DownloadURL.endsWith(QLatin1Char('/')))
+        config.DownloadURL += QLatin1Char('/');
     return true;
 }
 

@@ -124,9 +124,13 @@ struct TConnectionConfig {
     QString Provider = QString::fromLatin1(kDefaultDBProvider);
     QString CatalogPassword; ///< password of the catalogue and text databases; empty when not set
     QString ArchivePassword; ///< password of the picture archive "resp.dat"; empty when not set
+    /// Base address of the download server (drawings, wiring diagrams, documents), ending in "/";
+    /// empty when not set: pictures are then taken from the local folders only.
+    QString DownloadURL;
 };
 
-/// Reads [Connection] Provider, CatalogPassword and ArchivePassword from "DBConn.cfg" in appFolder.
+/// Reads [Connection] Provider, CatalogPassword, ArchivePassword and DownloadURL (a "/" is added
+/// when missing) from "DBConn.cfg" in appFolder.
 /// Without the file, or for missing keys, the defaults stay (the default provider, empty
 /// passwords). An empty Provider value also keeps the default. False with errorText when the
 /// file exists but cannot be read. The passwords are never written anywhere by the program.

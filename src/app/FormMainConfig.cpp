@@ -26,6 +26,7 @@ void TFormMain::ReadConnectionConfig()
     app_->DBProvider = config.Provider;
     app_->CatalogPassword = config.CatalogPassword;
     app_->ArchivePassword = config.ArchivePassword;
+    app_->DownloadURL = config.DownloadURL;
 }
 
 void TFormMain::ReadSettingsFile()

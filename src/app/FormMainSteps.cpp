@@ -4,6 +4,7 @@
 
 #include "app/FanListTree.h"
 #include "app/FormViewer.h"
+#include "app/ViewerDocuments.h"
 
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
@@ -266,6 +267,7 @@ void TFormMain::CreateFanViewer()
                               TViewerCatalogue{app_->DBProvider, kesvanCom_->Source(), kesvanCom_->Catalog(),
                                                kesvanCom_->Password()},
                               viewerHost_);
+    viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

@@ -348,6 +348,12 @@ TEST_F(ConfigFiles, ConnectionFileNamesProviderAndPasswords)
     ASSERT_TRUE(ReadConnectionConfig(folder(), cfg));
     EXPECT_EQ(cfg.Provider, u8("Microsoft.JET.OLEDB.4.0"));
     EXPECT_EQ(cfg.CatalogPassword, u8("secret"));
+    EXPECT_TRUE(cfg.DownloadURL.isEmpty());
+
+    // The download address always ends in "/", so that file names can be appended.
+    writeFile(path(kConnectionFileName), "[Connection]\r\nDownloadURL= http://127.0.0.1:8080/dl \r\n");
+    ASSERT_TRUE(ReadConnectionConfig(folder(), cfg));
+    EXPECT_EQ(cfg.DownloadURL, u8("http://127.0.0.1:8080/dl/"));
 }
 
 TEST(ConfigFilesSample, ReadsTheSampleSetsConnectionFile)

@@ -140,6 +140,33 @@ TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
     EXPECT_TRUE(written.contains(u"Airflow=3000"_s)) << written.toStdString();
 }
 
+TEST_F(FormMainTest, ViewerShowsTheDrawingAndWiringDiagramOfTheSelectedFan)
+{
+    // Local copies of the server's pictures: above the stale size they are shown without a fetch
+    // (no download address is set, so nothing could be fetched anyway).
+    const QString server = folder + u"Server/"_s;
+    ASSERT_TRUE(QDir().mkpath(folder + u"Source/Data/Drawing"_s));
+    ASSERT_TRUE(QFile::copy(server + u"Drawing/MB_RKA200-4E.png"_s, folder + u"Source/Data/Drawing/MB_RKA200-4E.png"_s));
+    auto w = makeWindow(true);
+    w->FormCreate();
+    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed);
+    QTreeWidgetItem* rka = nullptr;
+    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rka; ++it)
+        if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKA 200"_s))
+            rka = *it;
+    ASSERT_TRUE(rka);
+    w->FanTree()->setCurrentItem(rka);
+    auto* drawing = w->FanViewer()->DrawingPage()->findChild<QLabel*>(u"ImageDrawingProg"_s);
+    ASSERT_TRUE(drawing);
+    EXPECT_FALSE(drawing->pixmap().isNull()) << drawing->text().toStdString();
+    // The wiring diagram is small (below the stale size) and there is no server: its page says so.
+    auto* wiring = w->FanViewer()->WiringPage()->findChild<QLabel*>(u"Image_SB"_s);
+    ASSERT_TRUE(wiring);
+    EXPECT_TRUE(wiring->pixmap().isNull());
+    EXPECT_EQ(wiring->text(), u"Kein Schaltbild vorhanden."_s);
+    w->close();
+}
+
 TEST_F(FormMainTest, FailedStartUpLeavesTheConfigurationUntouched)
 {
     // A text database missing: the start-up stops before the settings are read.
