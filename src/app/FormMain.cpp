@@ -5,17 +5,11 @@
 #include "app/FormViewer.h"
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
-#include "base/WKFileAccess.h"
-#include "base/WKFolders.h"
 #include "base/WKLanguage.h"
-#include "base/WKZip.h"
-#include "fancomp/ListOfFans.h"
+#include "base/widgets/WKWaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -159,10 +152,6 @@ void TFormMain::buildWindow()
     pages_->setObjectName(u"AdvPageControl1"_s);
     selectionPage_ = new QWidget(pages_);
     selectionPage_->setObjectName(u"ATS01_Selection"_s);
-    logoLeft_ = new QLabel(selectionPage_);
-    logoLeft_->setObjectName(u"Image1"_s);
-    logoRight_ = new QLabel(selectionPage_);
-    logoRight_->setObjectName(u"Image3"_s);
     auto* tilesPlaceholder = new QLabel(u"Die Produktkategorien sind in dieser Version noch nicht verfügbar."_s,
                                         selectionPage_);
     tilesPlaceholder->setObjectName(u"TilesPlaceholder"_s);
@@ -189,7 +178,7 @@ void TFormMain::buildWindow()
     hostColumn->setContentsMargins(0, 0, 0, 0);
     viewerPlaceholder_ = new QLabel(u"Kein Katalog geladen."_s, viewerHost_);
     viewerPlaceholder_->setObjectName(u"ViewerPlaceholder"_s);
-    static_cast<QLabel*>(viewerPlaceholder_)->setAlignment(Qt::AlignCenter);
+    viewerPlaceholder_->setAlignment(Qt::AlignCenter);
     hostColumn->addWidget(viewerPlaceholder_, 1);
     split->addWidget(fanTree_);
     split->addWidget(viewerHost_);
@@ -271,14 +260,10 @@ void TFormMain::SelectFan(TFanListItem* fan)
 {
     if (!viewer_ || !fan)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        const TWKWaitCursor wait;
         viewer_->SetSelFan(fan);
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
     }
-    QGuiApplication::restoreOverrideCursor();
     pages_->setCurrentWidget(fanPage_);
     EnablePrint(viewer_->SelFan() != nullptr);
 }
@@ -293,22 +278,6 @@ void TFormMain::aboutClick()
 {
     QMessageBox::about(this, u"KFX"_s,
                        u"KFX %1\nDaten: %2 %3"_s.arg(appInfo_->GetAppVersion(), app_->DataVersion, app_->DataDate));
-}
-
-void TFormMain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    layoutLogos();
-}
-
-void TFormMain::layoutLogos()
-{
-    // The logos stand centred over a 550-pixel band of the category page.
-    if (!logoLeft_ || !selectionPage_)
-        return;
-    const int left = (selectionPage_->width() - 550) / 2;
-    logoLeft_->move(left, 10);
-    logoRight_->move(left + logoLeft_->width() - logoRight_->width(), 10);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -105,7 +105,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Window.
@@ -115,7 +114,6 @@ private:
     void printClick();
     void settingsClick();
     void aboutClick();
-    void layoutLogos();
 
     // Start-up steps (app/StartUp.h).
     QString AppFolder() const override { return app_->AppFolder; }
@@ -177,11 +175,9 @@ private:
     QWidget* selectionPage_ = nullptr;
     QWidget* fanPage_ = nullptr;
     QWidget* viewerHost_ = nullptr;
-    QWidget* viewerPlaceholder_ = nullptr;
+    QLabel* viewerPlaceholder_ = nullptr;
     TFanListTree* fanTree_ = nullptr;
     TFormViewer* viewer_ = nullptr;
-    QLabel* logoLeft_ = nullptr;
-    QLabel* logoRight_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* printAction_ = nullptr;

@@ -13,6 +13,7 @@
 #include "base/WKInputBlock.h"
 #include "base/WKLanguage.h"
 #include "base/WKZip.h"
+#include "base/widgets/WKWaitCursor.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
@@ -293,16 +294,10 @@ void TFormMain::UpdateUnits(bool SetOP)
     a.SoundUnitText = texts.SoundUnitText;
     if (!viewer_)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        viewer_->SetUnit();
-        if (SetOP && viewer_->Arretiert())
-            viewer_->SetOPPoint();
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
-    QGuiApplication::restoreOverrideCursor();
+    const TWKWaitCursor wait;
+    viewer_->SetUnit();
+    if (SetOP && viewer_->Arretiert())
+        viewer_->SetOPPoint();
 }
 
 void TFormMain::CleanUpFiles()

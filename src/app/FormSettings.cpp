@@ -2,6 +2,7 @@
 
 #include "base/WKNumbers.h"
 #include "base/widgets/WKRedrawLock.h"
+#include "base/widgets/WKWaitCursor.h"
 #include "platform/core/FloatText.h"
 
 #include <QApplication>
@@ -17,39 +18,6 @@
 #include <limits>
 
 namespace {
-
-/// Restores the cursor when the scope ends, also on an exception.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-/// Unlocks the drawing of a widget when the scope ends.
-class RedrawLock {
-public:
-    explicit RedrawLock(QWidget* w) : w_(w)
-    {
-        LockRedraw(w_, true);
-    }
-    ~RedrawLock()
-    {
-        LockRedraw(w_, false);
-    }
-    RedrawLock(const RedrawLock&) = delete;
-    RedrawLock& operator=(const RedrawLock&) = delete;
-
-private:
-    QWidget* w_;
-};
 
 QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& text)
 {
@@ -212,8 +180,8 @@ bool ExecuteSettingsDialog(QWidget* parent, TAppSettings& settings, int& lastSet
     TFormSettings dlg(settings, lastSettingsPage, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    WaitCursor wait;
-    RedrawLock lock(parent);
+    TWKWaitCursor wait;
+    TWKRedrawLockScope lock(parent);
     ApplySettingsDialog(dlg, settings, lastSettingsPage, onUnitsChanged);
     return true;
 }

@@ -59,8 +59,14 @@ TViewerDocumentHooks MakeViewerDocumentHooks(const TAppData& app)
             return;
         }
         const TDrawingPicture d = drawings->ShowDrawing(variant, viewer.SelFan(), pageSize(viewer.DrawingPage()));
-        showPicture(label, d.fitted,
-                    !d.note.isEmpty() ? d.note : QStringLiteral("Keine Zeichnung vorhanden (%1).").arg(d.status));
+        // A metafile nothing can draw says so; a drawing the catalogue does not name, or one that
+        // could not be fetched, is reported in words rather than by its status number.
+        QString why = d.note;
+        if (why.isEmpty())
+            why = d.status == kDrawingNoFile
+                ? QStringLiteral("Keine Zeichnung vorhanden.")
+                : QStringLiteral("Die Zeichnung konnte nicht geladen werden (Status %1).").arg(d.status);
+        showPicture(label, d.fitted, why);
     };
     hooks.ShowWiringDiagram = [drawings](TFormViewer& viewer, const TVariante* variant) {
         QLabel* label = pictureLabel(viewer.WiringPage(), QStringLiteral("Image_SB"));
