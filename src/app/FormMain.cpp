@@ -1,12 +1,14 @@
 #include "app/FormMain.h"
 
-#include "app/FanListTree.h"
+#include "app/CategoryTiles.h"
+#include "app/FanSelectionPanel.h"
 #include "app/FormSettings.h"
 #include "app/FormViewer.h"
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
 #include "base/WKLanguage.h"
 #include "base/widgets/WKWaitCursor.h"
+#include "fancomp/ListOfFans.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +23,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 
 using namespace Qt::Literals::StringLiterals;
@@ -150,28 +154,18 @@ void TFormMain::buildWindow()
     // Page control: category page and fan page. Later parts of the program fill them.
     pages_ = new QStackedWidget(central);
     pages_->setObjectName(u"AdvPageControl1"_s);
-    selectionPage_ = new QWidget(pages_);
-    selectionPage_->setObjectName(u"ATS01_Selection"_s);
-    auto* tilesPlaceholder = new QLabel(u"Die Produktkategorien sind in dieser Version noch nicht verfügbar."_s,
-                                        selectionPage_);
-    tilesPlaceholder->setObjectName(u"TilesPlaceholder"_s);
-    tilesPlaceholder->setAlignment(Qt::AlignCenter);
-    auto* selectionColumn = new QVBoxLayout(selectionPage_);
-    selectionColumn->addSpacing(120);
-    selectionColumn->addWidget(tilesPlaceholder, 1);
-    auto* toFans = new QPushButton(u"Alle Ventilatoren"_s, selectionPage_);
-    toFans->setObjectName(u"AllFansButton"_s);
-    connect(toFans, &QPushButton::clicked, this, [this] { pages_->setCurrentWidget(fanPage_); });
-    selectionColumn->addWidget(toFans, 0, Qt::AlignHCenter);
-    selectionColumn->addSpacing(120);
+    tilesPage_ = new TCategoryTilesPage(pages_);
+    tilesPage_->OnCategoryClicked = [this](const QString& code) { CategoryClicked(code); };
+    selectionPage_ = tilesPage_;
     fanPage_ = new QWidget(pages_);
     fanPage_->setObjectName(u"ATS02_FanViewer"_s);
     auto* fanRow = new QHBoxLayout(fanPage_);
     fanRow->setContentsMargins(4, 4, 4, 4);
     auto* split = new QSplitter(Qt::Horizontal, fanPage_);
-    fanTree_ = new TFanListTree(split);
-    fanTree_->setMinimumWidth(220);
-    fanTree_->OnFanSelected = [this](TFanListItem* fan) { SelectFan(fan); };
+    fanPanel_ = new TFanSelectionPanel(*app_, split);
+    fanPanel_->setMinimumWidth(240);
+    fanPanel_->OnFanSelected = [this](TFanListItem* fan) { SelectFan(fan); };
+    fanPanel_->OnFanListCleared = [this] { EnablePrint(false); };
     viewerHost_ = new QWidget(split);
     viewerHost_->setObjectName(u"ASP4Viewer"_s);
     auto* hostColumn = new QVBoxLayout(viewerHost_);
@@ -180,10 +174,10 @@ void TFormMain::buildWindow()
     viewerPlaceholder_->setObjectName(u"ViewerPlaceholder"_s);
     viewerPlaceholder_->setAlignment(Qt::AlignCenter);
     hostColumn->addWidget(viewerPlaceholder_, 1);
-    split->addWidget(fanTree_);
+    split->addWidget(fanPanel_);
     split->addWidget(viewerHost_);
     split->setStretchFactor(1, 1);
-    split->setSizes({260, 1000});
+    split->setSizes({300, 1000});
     fanRow->addWidget(split);
     pages_->addWidget(selectionPage_);
     pages_->addWidget(fanPage_);
@@ -266,6 +260,31 @@ void TFormMain::SelectFan(TFanListItem* fan)
     }
     pages_->setCurrentWidget(fanPage_);
     EnablePrint(viewer_->SelFan() != nullptr);
+}
+
+QTreeWidget* TFormMain::FanTree() const
+{
+    return fanPanel_->FanTree();
+}
+
+void TFormMain::CategoryClicked(const QString& code)
+{
+    if (!code.isEmpty() && app_->ListOfFans) {
+        int main = 0, sub = 0, series = 0;
+        try {
+            SplitDottedCode(code, main, sub, series);
+        } catch (const std::invalid_argument&) {
+            main = -1; // a code the tiles did not write: only the page changes
+        }
+        const TCatListItem* node = app_->ListOfFans->FindItem(main);
+        node = node ? node->FindItem(sub) : nullptr;
+        node = node ? node->FindItem(series) : nullptr;
+        if (node) {
+            fanPanel_->SetFilterFromCategory(*node);
+            fanPanel_->LoadTypeList(node);
+        }
+    }
+    pages_->setCurrentWidget(fanPage_);
 }
 
 void TFormMain::settingsClick()

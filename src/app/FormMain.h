@@ -13,7 +13,9 @@
 #include <memory>
 
 class QAction;
-class TFanListTree;
+class QTreeWidget;
+class TCategoryTilesPage;
+class TFanSelectionPanel;
 class TFormViewer;
 class QLabel;
 class QStackedWidget;
@@ -97,9 +99,15 @@ public:
     /// Whether a viewer exists: every command that needs one is disabled until then.
     bool HasViewer() const { return viewer_ != nullptr; }
     TFormViewer* FanViewer() const { return viewer_; }
-    TFanListTree* FanTree() const { return fanTree_; }
+    /// The category tiles, and the fan page's filters, type tree, fan tree and quick information.
+    TCategoryTilesPage* CategoryTiles() const { return tilesPage_; }
+    TFanSelectionPanel* FanSelection() const { return fanPanel_; }
+    QTreeWidget* FanTree() const;
     /// Selects a fan entry in the viewer and shows the fan page (nothing without a viewer).
     void SelectFan(TFanListItem* fan);
+    /// A tile's click: the series of the category code gets its filter and is selected in the type
+    /// tree; the fan page shows in every case.
+    void CategoryClicked(const QString& code);
     QAction* SettingsAction() const { return settingsAction_; }
     QLabel* VersionLabel() const { return versionLabel_; }
 
@@ -176,7 +184,8 @@ private:
     QWidget* fanPage_ = nullptr;
     QWidget* viewerHost_ = nullptr;
     QLabel* viewerPlaceholder_ = nullptr;
-    TFanListTree* fanTree_ = nullptr;
+    TCategoryTilesPage* tilesPage_ = nullptr;
+    TFanSelectionPanel* fanPanel_ = nullptr;
     TFormViewer* viewer_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     QAction* settingsAction_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 
 #include "app/ConfigFiles.h"
+#include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +37,7 @@ void TFormMain::ReadSettingsFile()
     if (settingsUnreadable_)
         ShowWarning(u"Die Einstellungen können nicht gelesen werden; es gelten die Voreinstellungen, und die Datei "
                     u"wird beim Beenden nicht überschrieben.\n%1"_s.arg(why));
+    fanPanel_->SetFilter(app_->Settings.Filter);
 }
 
 void TFormMain::WriteSettingsFile()
@@ -43,6 +45,7 @@ void TFormMain::WriteSettingsFile()
     // A settings file that could not be read is never replaced by the defaults.
     if (settingsUnreadable_)
         return;
+    app_->Settings.Filter = fanPanel_->Filter();
     // The duty the user worked on last comes back at the next start.
     if (viewer_) {
         app_->Settings.OPAirflow = viewer_->OPVol();

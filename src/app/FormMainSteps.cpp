@@ -2,7 +2,8 @@
 
 #include "app/FormMain.h"
 
-#include "app/FanListTree.h"
+#include "app/CategoryTiles.h"
+#include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
 #include "app/ViewerDocuments.h"
 
@@ -231,10 +232,12 @@ void TFormMain::ConnectTextDatabases()
         *db.holder = std::move(com);
     }
     dbConnected_ = true;
+    fanPanel_->SetShortTextConnection(txtSDesc_->ADOConnection());
 }
 
 void TFormMain::DisconnectTextDatabases()
 {
+    fanPanel_->SetShortTextConnection(nullptr);
     for (auto* holder : {&txtSDesc_, &txtTender_, &txtBS_})
         if (*holder)
             (*holder)->StopConn(dcsNew);
@@ -257,6 +260,8 @@ void TFormMain::LoadFanList()
 
 void TFormMain::FillCategoryTiles()
 {
+    if (app_->ListOfFans)
+        tilesPage_->Fill(CollectCategoryTiles(*app_->ListOfFans, app_->ReleaseCode, app_->TilePicFolder));
     // The version label: program version and data version.
     versionLabel_->setText(appInfo_->GetAppVersion() + u" / "_s + app_->DataVersion);
 }
@@ -281,8 +286,7 @@ void TFormMain::CreateFanViewer()
 
 void TFormMain::LoadTypeList()
 {
-    if (app_->ListOfFans)
-        fanTree_->Fill(*app_->ListOfFans, app_->ReleaseCode);
+    fanPanel_->LoadTypeList(nullptr);
 }
 
 void TFormMain::UpdateUnits(bool SetOP)

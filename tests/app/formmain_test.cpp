@@ -3,7 +3,7 @@
 
 #include "app/FormMain.h"
 
-#include "app/FanListTree.h"
+#include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
 
 #include "base/WKFileAccess.h"
@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -52,6 +53,27 @@ QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("missing");
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Shows the series whose fans start with prefix (the tile of its category clicked) and returns
+// the first fan item of the fan tree whose type starts with prefix.
+QTreeWidgetItem* firstFanItem(TFormMain& w, const QString& prefix)
+{
+    const TListOfFans& list = *w.AppData().ListOfFans;
+    for (int m = 0; m < list.Count(); ++m)
+        for (int s = 0; s < list.GetItem(m)->SubItems->Count(); ++s) {
+            const TCatListItem* sub = list.GetItem(m)->SubItems->GetItem(s);
+            for (int r = 0; r < sub->SubItems->Count(); ++r) {
+                const TCatListItem* series = sub->SubItems->GetItem(r);
+                if (series->FanList->Count() == 0 || !series->FanList->GetItem(0)->FvTyp.startsWith(prefix))
+                    continue;
+                w.CategoryClicked(CategoryCode(*series));
+                for (QTreeWidgetItemIterator it(w.FanTree()); *it; ++it)
+                    if (TFanListItem* fan = TFanSelectionPanel::FanOf(*it); fan && fan->FvTyp.startsWith(prefix))
+                        return *it;
+            }
+        }
+    return nullptr;
 }
 
 class FormMainTest : public ::testing::Test {
@@ -110,14 +132,10 @@ TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
     EXPECT_EQ(w->FanViewer()->EditPressure()->text(), u"400"_s);
 
     // The fan list holds released fans; choosing one selects it in the viewer on the fan page.
-    ASSERT_GT(w->FanTree()->FanCount(), 0);
-    QTreeWidgetItem* fanItem = nullptr;
-    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !fanItem; ++it)
-        if (TFanListTree::FanOf(*it))
-            fanItem = *it;
+    QTreeWidgetItem* fanItem = firstFanItem(*w, u"RKE"_s);
     ASSERT_TRUE(fanItem);
     w->FanTree()->setCurrentItem(fanItem);
-    EXPECT_EQ(w->FanViewer()->SelFan(), TFanListTree::FanOf(fanItem));
+    EXPECT_EQ(w->FanViewer()->SelFan(), TFanSelectionPanel::FanOf(fanItem));
     EXPECT_EQ(w->CurrentPage(), w->FanViewerPage());
     EXPECT_FALSE(w->PrintEnabled());
 
@@ -150,10 +168,7 @@ TEST_F(FormMainTest, ViewerShowsTheDrawingAndWiringDiagramOfTheSelectedFan)
     auto w = makeWindow(true);
     w->FormCreate();
     ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed);
-    QTreeWidgetItem* rka = nullptr;
-    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rka; ++it)
-        if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKA 200"_s))
-            rka = *it;
+    QTreeWidgetItem* rka = firstFanItem(*w, u"RKA 200"_s);
     ASSERT_TRUE(rka);
     w->FanTree()->setCurrentItem(rka);
     auto* drawing = w->FanViewer()->DrawingPage()->findChild<QLabel*>(u"ImageDrawingProg"_s);
