@@ -6,6 +6,8 @@
 
 #include <set>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString k50Hz = QStringLiteral("50Hz");
@@ -225,6 +227,25 @@ std::vector<TFanListNode> BuildFanList(const TCatListItem& Series, const TFilter
         nodes[size_t(lastGroup)].Fans.push_back(fan);
     }
     return nodes;
+}
+
+QHash<const TFanListItem*, QString> FanEntryTexts(const std::vector<TFanListNode>& Nodes)
+{
+    std::vector<const TFanListItem*> fans;
+    for (const TFanListNode& n : Nodes) {
+        if (n.Fan)
+            fans.push_back(n.Fan);
+        fans.insert(fans.end(), n.Fans.begin(), n.Fans.end());
+    }
+    QHash<QString, int> uses;
+    for (const TFanListItem* f : fans)
+        ++uses[f->FDisplayTyp];
+    QHash<const TFanListItem*, QString> texts;
+    for (const TFanListItem* f : fans) {
+        const bool twice = uses.value(f->FDisplayTyp) > 1 && !f->FFrequency.isEmpty();
+        texts.insert(f, twice ? f->FDisplayTyp + u" ("_s + f->FFrequency + u')' : f->FDisplayTyp);
+    }
+    return texts;
 }
 
 QString VoltageGroupTitle(const QString& Voltage)

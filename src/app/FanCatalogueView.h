@@ -9,6 +9,7 @@
 
 #include "app/ConfigFiles.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -93,6 +94,11 @@ struct TFanListNode {
 /// as it is).
 std::vector<TFanListNode> BuildFanList(const TCatListItem& Series, const TFilterState& Filter,
                                        const QString& ReleaseCode);
+
+/// The texts of the fan entries of a fan list: each fan's display type; when two listed fans
+/// show the same display type (one fan type for 50 and for 60 Hz mains), each of them gets its
+/// mains frequency in brackets, "RKA 200-4E (60Hz)", so that the entries can be told apart.
+QHash<const TFanListItem*, QString> FanEntryTexts(const std::vector<TFanListNode>& Nodes);
 
 /// The title of a voltage group: the voltage translated, then "1x" written "1~" and "3x" "3~".
 QString VoltageGroupTitle(const QString& Voltage);

@@ -242,6 +242,12 @@ TFanListItem* TFanSelectionPanel::FanOf(const QTreeWidgetItem* Item)
     return static_cast<TFanListItem*>(entryOf(Item, EntryKind::Fan));
 }
 
+void TFanSelectionPanel::SetFanOf(QTreeWidgetItem* Item, TFanListItem* Fan)
+{
+    if (Item)
+        setEntry(Item, Fan, EntryKind::Fan);
+}
+
 void TFanSelectionPanel::LoadTypeList(const TCatListItem* Cat)
 {
     const Position want = positionOf(Cat ? Cat : CategoryOf(typeTree_->currentItem()));
@@ -294,9 +300,11 @@ void TFanSelectionPanel::FillFanList(QTreeWidgetItem* Node)
         ShowTypeQuickInfo(node);
         if (node->FParent) {
             QList<QTreeWidgetItem*> tops;
-            for (const TFanListNode& n : BuildFanList(*node, Filter(), app_.ReleaseCode)) {
+            const std::vector<TFanListNode> nodes = BuildFanList(*node, Filter(), app_.ReleaseCode);
+            const QHash<const TFanListItem*, QString> texts = FanEntryTexts(nodes);
+            for (const TFanListNode& n : nodes) {
                 if (n.Fan) {
-                    auto* item = new QTreeWidgetItem({n.Fan->FDisplayTyp});
+                    auto* item = new QTreeWidgetItem({texts.value(n.Fan)});
                     setEntry(item, n.Fan, EntryKind::Fan);
                     tops.append(item);
                     continue;
@@ -304,7 +312,7 @@ void TFanSelectionPanel::FillFanList(QTreeWidgetItem* Node)
                 auto* group = new QTreeWidgetItem({n.Title});
                 group->setFlags(group->flags() & ~Qt::ItemIsSelectable);
                 for (TFanListItem* fan : n.Fans) {
-                    auto* item = new QTreeWidgetItem(group, {fan->FDisplayTyp});
+                    auto* item = new QTreeWidgetItem(group, {texts.value(fan)});
                     setEntry(item, fan, EntryKind::Fan);
                 }
                 tops.append(group);

@@ -69,6 +69,8 @@ public:
     /// The entries of tree items; nullptr for items without one.
     static TCatListItem* CategoryOf(const QTreeWidgetItem* Item);
     static TFanListItem* FanOf(const QTreeWidgetItem* Item);
+    /// Makes Item a fan entry of Fan, as the fan tree's entries are.
+    static void SetFanOf(QTreeWidgetItem* Item, TFanListItem* Fan);
 
     // ---- quick information -------------------------------------------------------------------
     /// With a fan: its series' tile picture (when the file exists; otherwise the picture stays),

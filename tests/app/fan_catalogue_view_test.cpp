@@ -328,6 +328,24 @@ TEST(FanList, GroupsByVoltageInCatalogueOrder)
     EXPECT_EQ(shown, (QStringList{u"1~230V: a1"_s, u"3~400V: b1,b2"_s, u"1~230V: a2,dual,a3"_s, u"no voltage"_s}));
 }
 
+TEST(FanList, EntriesOfOneTypeForTwoFrequenciesNameTheirFrequency)
+{
+    TListOfFans list;
+    TCatListItem* series = addSeries(list, 2, 1, 1,
+                                     {{u"RKA 200-4E", u"1x230V", u"TAR", false, 0, u"50Hz", u"AC"},
+                                      {u"RKA 200-4E", u"1x230V", u"TAR", false, 0, u"60Hz", u"AC"},
+                                      {u"RKA 250-4E", u"1x230V", u"TAR", false, 0, u"50Hz", u"AC"},
+                                      {u"RKA 250-4E", u"", u"TAR", false, 0, u"", u"AC"}});
+    const std::vector<TFanListNode> nodes = BuildFanList(*series, filter(false, false, false, false), u"TAR"_s);
+    const QHash<const TFanListItem*, QString> texts = FanEntryTexts(nodes);
+    QStringList shown;
+    for (int i = 0; i < series->FanList->Count(); ++i)
+        shown << texts.value(series->FanList->GetItem(i));
+    // The fan without a frequency keeps its plain text; the other 250 gets its frequency.
+    EXPECT_EQ(shown, (QStringList{u"RKA 200-4E (50Hz)"_s, u"RKA 200-4E (60Hz)"_s, u"RKA 250-4E (50Hz)"_s,
+                                  u"RKA 250-4E"_s}));
+}
+
 TEST(FanList, VoltageGroupTitles)
 {
     const struct {

@@ -2,6 +2,7 @@
 
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/DownloadTree.h"
+#include "samplegen/DocumentButtons.h"
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
 #include "samplegen/ProgramFiles.h"
@@ -154,6 +155,8 @@ bool generateSampleData(const SampleOptions& options, QString* error)
     if (!writeFile(QDir(source).filePath(QStringLiteral("Splash_Screen.png")), splashPicture(500, 200), error))
         return false;
     if (!writeProgramFiles(options.folder, error))
+        return false;
+    if (!writeDocumentButtonPictures(res, error))
         return false;
     if (!writeDownloadTree(root.filePath(QStringLiteral("Server")), serverFiles, error))
         return false;

@@ -1,0 +1,262 @@
+// The category tiles and the fan page of the main window on the small sample data set, offscreen:
+// tiles and fan entries per category, the filter buttons written to "Zorvex.ini" and read back,
+// a selection that survives a filter change, fan selection and the short description.
+
+#include "app/CategoryTiles.h"
+#include "app/FanSelectionPanel.h"
+#include "app/FormMain.h"
+#include "app/FormViewer.h"
+
+#include "base/WKFileAccess.h"
+#include "base/WKInputBlock.h"
+#include "fancomp/ListOfFans.h"
+#include "samplegen/SampleGen.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SilentDialogs : public TAppDialogs {
+public:
+    QStringList messages;
+    void Warning(QWidget*, const QString& text) override { messages << text; }
+    void Error(QWidget*, const QString& text) override { messages << text; }
+    int AskUpdate(QWidget*) override { return 0; }
+};
+
+class Writable : public TWKFolderAccess {
+public:
+    bool HasFileAccess(quint32, const QString&) const override { return true; }
+    bool CanWriteToFolder(const QString&) const override { return true; }
+};
+
+QStringList fanTexts(const QTreeWidget* tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        if (TFanSelectionPanel::FanOf(*it))
+            out << (*it)->text(0);
+    return out;
+}
+
+QStringList topTexts(const QTreeWidget* tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(0);
+    return out;
+}
+
+class FanPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+        folder = dir.path() + u'/';
+    }
+
+    std::unique_ptr<TFormMain> start()
+    {
+        TFormMainOptions options;
+        options.AppFolder = folder;
+        options.FolderAccess = &access;
+        options.Dialogs = &dialogs;
+        options.AppCount = [] { return 1; };
+        auto w = std::make_unique<TFormMain>(options);
+        w->FormCreate();
+        EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+        return w;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    SilentDialogs dialogs;
+    Writable access;
+};
+
+TEST_F(FanPageTest, TilesAndFanEntriesPerCategory)
+{
+    auto w = start();
+    TCategoryTilesPage* tiles = w->CategoryTiles();
+    // The small sample's ten series, in catalogue order; in 9.1 the EC grids (series 2) come
+    // before the retrofit grids (series 1), as their first fan type sorts first.
+    const QStringList codes{u"1.1.1"_s, u"2.1.1"_s, u"3.1.1"_s, u"4.1.1"_s, u"4.2.1"_s,
+                            u"5.1.1"_s, u"9.1.2"_s, u"9.1.1"_s, u"9.2.1"_s, u"9.3.1"_s};
+    ASSERT_EQ(tiles->VisibleTileCount(), 10);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(tiles->TileCode(n), codes[n - 1]) << n;
+
+    // The fans a click on each tile lists. RKE: 250 (1x230V), 400 and 310 (3x400V); the archived
+    // 355, the 450 of code DEM and the 500 of ErP state -3 are left out. RKA 200 is one type for
+    // 50 and for 60 Hz mains, so its two entries name their frequency.
+    const struct {
+        const char16_t* code;
+        QStringList fans;
+        QStringList groups;
+    } cases[] = {
+        {u"1.1.1", {u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s}, {u"1~230V"_s, u"3~400V"_s}},
+        {u"2.1.1", {u"RKA 200-4E (50Hz)"_s, u"RKA 200-4E (60Hz)"_s}, {u"1~230V"_s}},
+        {u"3.1.1", {u"AXA 355-4E'Ex"_s}, {u"1~230V"_s}},
+        {u"4.1.1", {u"RKN 400"_s, u"RKN 315"_s}, {u"3~400V"_s}},
+        {u"4.2.1", {u"RKR 500"_s}, {u"3~400V"_s}},
+        {u"5.1.1", {u"TLS 120-2E"_s}, {u"1~230V"_s}},
+        {u"9.1.2", {u"FWE 450-3EC"_s}, {u"3~400V"_s}},
+        {u"9.1.1", {u"FWR 450-3EC"_s}, {u"3~400V"_s}},
+        {u"9.2.1", {u"FWN 500"_s}, {u"3~400V"_s}},
+        {u"9.3.1", {u"FWA 315-4D"_s}, {u"3~400V"_s}},
+    };
+    TFanSelectionPanel* panel = w->FanSelection();
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf16(c.code);
+        w->CategoryClicked(code);
+        EXPECT_EQ(w->CurrentPage(), w->FanViewerPage()) << code.toStdString();
+        const TCatListItem* series = TFanSelectionPanel::CategoryOf(panel->TypeTree()->currentItem());
+        ASSERT_TRUE(series) << code.toStdString();
+        EXPECT_EQ(CategoryCode(*series), code);
+        EXPECT_EQ(fanTexts(panel->FanTree()), c.fans) << code.toStdString();
+        EXPECT_EQ(topTexts(panel->FanTree()), c.groups) << code.toStdString();
+        EXPECT_EQ(panel->TypeTextEdit()->text(), u"Ventilator wählen"_s);
+    }
+
+    // The EC centrifugal tile presses 50 Hz, 60 Hz and EC: the type tree holds the EC series.
+    w->CategoryClicked(u"1.1.1"_s);
+    EXPECT_EQ(panel->Filter(), (TFilterState{true, true, false, true}));
+    EXPECT_EQ(topTexts(panel->TypeTree()), (QStringList{u"Radialventilatoren EC"_s, u"Ventilatorwände"_s}));
+    // A code no tile writes changes only the page.
+    w->CategoryClicked(u"x.y"_s);
+    EXPECT_EQ(w->CurrentPage(), w->FanViewerPage());
+    w->close();
+}
+
+TEST_F(FanPageTest, FilterStatesAreWrittenAndReadBack)
+{
+    {
+        auto w = start();
+        TFanSelectionPanel* panel = w->FanSelection();
+        // The sample's settings file presses 50 Hz, AC and EC.
+        EXPECT_EQ(panel->Filter(), (TFilterState{true, false, true, true}));
+        EXPECT_TRUE(panel->FilterButton(0)->font().bold());
+        EXPECT_FALSE(panel->FilterButton(1)->font().bold());
+        panel->FilterButton(0)->click(); // 50 Hz released
+        panel->FilterButton(1)->click(); // 60 Hz pressed
+        panel->FilterButton(3)->click(); // EC released
+        EXPECT_EQ(panel->Filter(), (TFilterState{false, true, true, false}));
+        EXPECT_FALSE(panel->FilterButton(0)->font().bold());
+        EXPECT_TRUE(panel->FilterButton(1)->font().bold());
+        w->close();
+    }
+    QFile ini(folder + u"Zorvex.ini"_s);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    ini.close();
+    EXPECT_TRUE(text.contains(u"50Hz=0"_s) && text.contains(u"60Hz=1"_s) && text.contains(u"AC=1"_s)
+                && text.contains(u"EC=0"_s))
+        << text.toStdString();
+    {
+        auto w = start();
+        EXPECT_EQ(w->FanSelection()->Filter(), (TFilterState{false, true, true, false}));
+        w->close();
+    }
+    // Names of no filter button are ignored when read.
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Selection]\r\n30Hz=1\r\n50Hz=1\r\nDC=1\r\n60Hz=0\r\nAC=0\r\nEC=1\r\nUC=1\r\n");
+    ini.close();
+    auto w = start();
+    EXPECT_EQ(w->FanSelection()->Filter(), (TFilterState{true, false, false, true}));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    w->close();
+}
+
+TEST_F(FanPageTest, SelectionSurvivesAFilterChangeThatKeepsItsSeries)
+{
+    auto w = start();
+    TFanSelectionPanel* panel = w->FanSelection();
+    w->CategoryClicked(u"1.1.1"_s);
+    const QTreeWidgetItem* before = panel->TypeTree()->currentItem();
+    ASSERT_TRUE(before);
+    panel->FilterButton(1)->click(); // 60 Hz released: the EC series for both frequencies stays
+    const TCatListItem* series = TFanSelectionPanel::CategoryOf(panel->TypeTree()->currentItem());
+    ASSERT_TRUE(series);
+    EXPECT_EQ(CategoryCode(*series), u"1.1.1"_s);
+    EXPECT_EQ(fanTexts(panel->FanTree()).size(), 3);
+    panel->FilterButton(3)->click(); // EC released
+    panel->FilterButton(2)->click(); // AC pressed: the EC series goes
+    EXPECT_EQ(panel->TypeTree()->currentItem(), nullptr);
+    EXPECT_EQ(panel->FanTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(panel->TypeTextEdit()->text(), u"Willkommen"_s);
+    EXPECT_EQ(topTexts(panel->TypeTree()),
+              (QStringList{u"Radialventilatoren AC"_s, u"Axialventilatoren"_s, u"Torluftschleier"_s, u"Ventilatorwände"_s}));
+    w->close();
+}
+
+TEST_F(FanPageTest, FanEntriesSelectTheFanAndShowItsShortDescription)
+{
+    auto w = start();
+    TFanSelectionPanel* panel = w->FanSelection();
+    w->CategoryClicked(u"1.1.1"_s);
+    QTreeWidget* fans = panel->FanTree();
+    ASSERT_GE(fans->topLevelItemCount(), 1);
+    // A voltage item selects nothing.
+    panel->SetSelectedFan(fans->topLevelItem(0));
+    EXPECT_EQ(w->FanViewer()->SelFan(), nullptr);
+    QTreeWidgetItem* rke250 = fans->topLevelItem(0)->child(0);
+    ASSERT_TRUE(rke250);
+    fans->setCurrentItem(rke250);
+    TFanListItem* fan = TFanSelectionPanel::FanOf(rke250);
+    ASSERT_TRUE(fan);
+    EXPECT_EQ(w->FanViewer()->SelFan(), fan);
+    EXPECT_FALSE(BlockMouseInput);
+    EXPECT_EQ(panel->TypeTextEdit()->text(), u"RKE 250"_s);
+    // Its short description is stored under "KB_LÜFTER_RKE"; the type names it "kb_lüfter_rke".
+    EXPECT_TRUE(panel->ShortDescription().plainText().startsWith(u"Kompakter Lüfter für Wohnräume"_s))
+        << panel->ShortDescription().plainText().toStdString();
+
+    // Keys are values, never SQL or column names: a quote cannot widen the search, and "de" (the
+    // language column's name) finds no row.
+    for (const QString& key : {u"KB_RKE\" OR \"1\"=\"1"_s, u"KB_RKE' OR '1'='1"_s, u"de"_s, u"Kennung"_s}) {
+        panel->LoadShortDescription(key);
+        EXPECT_TRUE(panel->ShortDescription().plainText().isEmpty()) << key.toStdString();
+    }
+    panel->LoadShortDescription(u"kb_rka"_s);
+    EXPECT_TRUE(panel->ShortDescription().plainText().startsWith(u"Radialventilator mit vorwärts"_s));
+    w->close();
+}
+
+TEST(FanSelectionPanel, MouseInputIsReleasedWhenTheLoadThrows)
+{
+    TAppData app;
+    TFanSelectionPanel panel(app);
+    TCatListItem series(nullptr);
+    TFanListItem fan(&series);
+    fan.FvTypAnzeige = u"X 1"_s;
+    // An entry of the fan tree as the panel makes them: a fan under a voltage group.
+    auto* group = new QTreeWidgetItem(panel.FanTree(), {u"1~230V"_s});
+    auto* item = new QTreeWidgetItem(group, {u"X 1"_s});
+    TFanSelectionPanel::SetFanOf(item, &fan);
+    ASSERT_EQ(TFanSelectionPanel::FanOf(item), &fan);
+    bool blockedDuringLoad = false;
+    panel.OnFanSelected = [&blockedDuringLoad](TFanListItem*) {
+        blockedDuringLoad = BlockMouseInput;
+        throw std::runtime_error("load failed");
+    };
+    EXPECT_THROW(panel.SetSelectedFan(item), std::runtime_error);
+    EXPECT_TRUE(blockedDuringLoad);
+    EXPECT_FALSE(BlockMouseInput);
+    EXPECT_EQ(panel.TypeTextEdit()->text(), u"X 1"_s);
+}
+
+} // namespace
