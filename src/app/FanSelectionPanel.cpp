@@ -311,6 +311,9 @@ void TFanSelectionPanel::FillFanList(QTreeWidgetItem* Node)
                 }
                 auto* group = new QTreeWidgetItem({n.Title});
                 group->setFlags(group->flags() & ~Qt::ItemIsSelectable);
+                QFont bold = group->font(0);
+                bold.setBold(true);
+                group->setFont(0, bold);
                 for (TFanListItem* fan : n.Fans) {
                     auto* item = new QTreeWidgetItem(group, {texts.value(fan)});
                     setEntry(item, fan, EntryKind::Fan);
