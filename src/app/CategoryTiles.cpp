@@ -30,7 +30,7 @@ TCategoryTilesPage::TCategoryTilesPage(QWidget* parent)
     column->setContentsMargins(24, 24, 24, 24);
     auto* heading = new QLabel(u"Produktkategorien"_s, this);
     heading->setObjectName(u"CatHeading"_s);
-    column->addWidget(heading);
+    column->addWidget(heading, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto* grid = new QGridLayout;
     grid->setSpacing(16);
@@ -66,6 +66,7 @@ TCategoryTilesPage::TCategoryTilesPage(QWidget* parent)
         tiles_.push_back(t);
     }
     auto* row = new QHBoxLayout;
+    row->addStretch(1);
     row->addLayout(grid);
     row->addStretch(1);
     column->addLayout(row);
