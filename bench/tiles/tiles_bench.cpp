@@ -21,7 +21,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -64,7 +63,7 @@ int main(int argc, char** argv)
     if (folder.isEmpty()) {
         QString error;
         if (!generated.isValid()
-            || !fs::samplegen::generateSampleData({generated.path(), fs::samplegen::kLargeFanTypeCount, 1}, &error)) {
+            || !fs::samplegen::generateSampleData({ generated.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error)) {
             std::fprintf(stderr, "tiles_bench: the sample could not be generated: %s\n", qPrintable(error));
             return 1;
         }
@@ -79,7 +78,8 @@ int main(int argc, char** argv)
     // The pictures as the start-up unpacks them, into a folder of our own.
     QTemporaryDir res;
     QString why;
-    if (!res.isValid() || UnzipAllFiles(folder + u"/Source/res/resp.dat"_s, res.path() + u'/', archivePassword, &why) < 0) {
+    if (!res.isValid()
+        || UnzipAllFiles(folder + u"/Source/res/resp.dat"_s, res.path() + u'/', archivePassword, &why) < 0) {
         std::fprintf(stderr, "tiles_bench: the pictures cannot be unpacked: %s\n", qPrintable(why));
         return 1;
     }
@@ -107,10 +107,11 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        const std::vector<TCategoryTile> list = CollectCategoryTiles(*data.ListOfFans, data.ReleaseCode, data.TilePicFolder);
+        const std::vector<TCategoryTile> list
+            = CollectCategoryTiles(*data.ListOfFans, data.ReleaseCode, data.TilePicFolder);
         tiles.Fill(list);
         const double tilesDone = msSince(t);
-        panel.SetFilter(TFilterState{false, false, false, false});
+        panel.SetFilter(TFilterState { false, false, false, false });
         panel.LoadTypeList(nullptr);
         const double typesDone = msSince(t);
         // The tile of the series with the most fans.
@@ -139,13 +140,14 @@ int main(int argc, char** argv)
     std::printf("tiles and trees on %s, %d runs, medians\n", qPrintable(folder), runs);
     std::printf("%-66s %10s\n", "step", "ms");
     std::printf("%-66s %10.1f\n", qPrintable(u"category tiles (%1 shown, pictures loaded)"_s.arg(tileCount)),
-                median(tileTimes));
+        median(tileTimes));
     std::printf("%-66s %10.1f\n", "type tree, all filters released", median(typeTimes));
     std::printf("%-66s %10.1f\n",
-                qPrintable(u"click on tile %1: type tree (%2 items) and fan tree (%3 items)"_s.arg(clicked).arg(typeItems).arg(fanItems)),
-                median(clickTimes));
+        qPrintable(u"click on tile %1: type tree (%2 items) and fan tree (%3 items)"_s.arg(clicked).arg(typeItems).arg(
+            fanItems)),
+        median(clickTimes));
     const double total = median(totals);
     std::printf("%-66s %10.1f   goal under 200 ms: %s\n", "tiles and trees together", total,
-                total < 200.0 ? "meets goal" : "MISSES GOAL");
+        total < 200.0 ? "meets goal" : "MISSES GOAL");
     return 0;
 }

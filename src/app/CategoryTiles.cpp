@@ -58,8 +58,8 @@ TCategoryTilesPage::TCategoryTilesPage(QWidget* parent)
         t.info->hide();
         inner->addWidget(t.image, 0, Qt::AlignHCenter);
         inner->addWidget(t.caption, 1);
-        for (QWidget* w : {static_cast<QWidget*>(t.panel), static_cast<QWidget*>(t.image),
-                           static_cast<QWidget*>(t.caption), static_cast<QWidget*>(t.info)})
+        for (QWidget* w : { static_cast<QWidget*>(t.panel), static_cast<QWidget*>(t.image),
+                 static_cast<QWidget*>(t.caption), static_cast<QWidget*>(t.info) })
             w->installEventFilter(this);
         t.panel->hide();
         grid->addWidget(t.panel, (n - 1) / kColumns, (n - 1) % kColumns);
@@ -134,8 +134,7 @@ void TCategoryTilesPage::CatClick(QObject* Sender)
 
 bool TCategoryTilesPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         CatClick(watched);
         return true;
     }

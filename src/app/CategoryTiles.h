@@ -6,7 +6,6 @@
 #include "app/FanCatalogueView.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 

@@ -120,8 +120,8 @@ bool TypeListShowsSeries(const TCatListItem& Series, const TFilterState& Filter,
         && Series.HasErPFans() && Series.Selected();
 }
 
-std::vector<TCategoryTile> CollectCategoryTiles(TListOfFans& List, const QString& ReleaseCode,
-                                                const QString& TilePicFolder)
+std::vector<TCategoryTile> CollectCategoryTiles(
+    TListOfFans& List, const QString& ReleaseCode, const QString& TilePicFolder)
 {
     std::vector<TCategoryTile> tiles;
     std::set<QString> codes;
@@ -170,8 +170,8 @@ std::vector<TCategoryTile> CollectCategoryTiles(TListOfFans& List, const QString
     return tiles;
 }
 
-std::vector<TTypeListGroup> BuildTypeList(const TListOfFans& List, const TFilterState& Filter,
-                                          const QString& ReleaseCode)
+std::vector<TTypeListGroup> BuildTypeList(
+    const TListOfFans& List, const TFilterState& Filter, const QString& ReleaseCode)
 {
     std::vector<TTypeListGroup> groups;
     for (int m = 0; m < List.Count(); ++m) {
@@ -196,8 +196,8 @@ std::vector<TTypeListGroup> BuildTypeList(const TListOfFans& List, const TFilter
     return groups;
 }
 
-std::vector<TFanListNode> BuildFanList(const TCatListItem& Series, const TFilterState& Filter,
-                                       const QString& ReleaseCode)
+std::vector<TFanListNode> BuildFanList(
+    const TCatListItem& Series, const TFilterState& Filter, const QString& ReleaseCode)
 {
     std::vector<TFanListNode> nodes;
     if (!Series.FanList)

@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 class TCatListItem;
@@ -47,8 +46,8 @@ QString CategoryCode(const TCatListItem& Node);
 
 /// One tile of the category page.
 struct TCategoryTile {
-    QString Code;        ///< category code of the series ("main.sub.series")
-    QString Caption;     ///< translated category text of the series
+    QString Code; ///< category code of the series ("main.sub.series")
+    QString Caption; ///< translated category text of the series
     QString PictureFile; ///< TilePicFolder + the series' picture name; empty when it names none
     TCatListItem* Series = nullptr;
 };
@@ -59,8 +58,8 @@ struct TCategoryTile {
 /// Every series that passes gives one tile per category code, unless a click on it would show
 /// no fan (no series entry in the type list under the filter the click sets, or no fan in its
 /// list). All tiles are returned; the page shows the first kCategoryTileCount.
-std::vector<TCategoryTile> CollectCategoryTiles(TListOfFans& List, const QString& ReleaseCode,
-                                                const QString& TilePicFolder);
+std::vector<TCategoryTile> CollectCategoryTiles(
+    TListOfFans& List, const QString& ReleaseCode, const QString& TilePicFolder);
 
 /// Whether the type list shows Series under its main category, given that the main category is
 /// listed: the sub category holds fans that are not all archived and carries ReleaseCode; the
@@ -77,13 +76,13 @@ struct TTypeListGroup {
 /// The type list: every selected main category that does not hold only archived fans, with the
 /// series TypeListShowsSeries lets through, in catalogue order; main categories left without a
 /// series are not listed.
-std::vector<TTypeListGroup> BuildTypeList(const TListOfFans& List, const TFilterState& Filter,
-                                          const QString& ReleaseCode);
+std::vector<TTypeListGroup> BuildTypeList(
+    const TListOfFans& List, const TFilterState& Filter, const QString& ReleaseCode);
 
 /// A top node of the fan list: a voltage group with its fans, or a fan of its own (empty voltage).
 struct TFanListNode {
-    QString Title;                  ///< group title; empty for a fan of its own
-    TFanListItem* Fan = nullptr;    ///< the fan of a top-level fan node; nullptr for a group
+    QString Title; ///< group title; empty for a fan of its own
+    TFanListItem* Fan = nullptr; ///< the fan of a top-level fan node; nullptr for a group
     std::vector<TFanListItem*> Fans; ///< the fans of a group
 };
 
@@ -92,8 +91,8 @@ struct TFanListNode {
 /// new group titled VoltageGroupTitle(voltage); a fan with the last group's voltage joins the most
 /// recent group; a fan with an empty voltage is a top node of its own (and leaves the last group
 /// as it is).
-std::vector<TFanListNode> BuildFanList(const TCatListItem& Series, const TFilterState& Filter,
-                                       const QString& ReleaseCode);
+std::vector<TFanListNode> BuildFanList(
+    const TCatListItem& Series, const TFilterState& Filter, const QString& ReleaseCode);
 
 /// The texts of the fan entries of a fan list: each fan's display type; when two listed fans
 /// show the same display type (one fan type for 50 and for 60 Hz mains), each of them gets its

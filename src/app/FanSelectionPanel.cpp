@@ -80,8 +80,8 @@ QTreeWidget* makeTree(QWidget* parent, const QString& name)
     return tree;
 }
 
-const char* const kFilterNames[4] = {"GB_50Hz", "GB_60Hz", "GB_AC", "GB_EC"};
-const char16_t* const kFilterCaptions[4] = {u"50 Hz", u"60 Hz", u"AC", u"EC"};
+const char* const kFilterNames[4] = { "GB_50Hz", "GB_60Hz", "GB_AC", "GB_EC" };
+const char16_t* const kFilterCaptions[4] = { u"50 Hz", u"60 Hz", u"AC", u"EC" };
 
 } // namespace
 
@@ -258,7 +258,7 @@ void TFanSelectionPanel::LoadTypeList(const TCatListItem* Cat)
     if (app_.ListOfFans) {
         QList<QTreeWidgetItem*> tops;
         for (const TTypeListGroup& group : BuildTypeList(*app_.ListOfFans, Filter(), app_.ReleaseCode)) {
-            auto* top = new QTreeWidgetItem({TranslateText(group.Main->FCatText)});
+            auto* top = new QTreeWidgetItem({ TranslateText(group.Main->FCatText) });
             setEntry(top, group.Main, EntryKind::Category);
             QFont bold = top->font(0);
             bold.setBold(true);
@@ -266,7 +266,7 @@ void TFanSelectionPanel::LoadTypeList(const TCatListItem* Cat)
             if (!want.isSeries && group.Main->FCategorie == want.main)
                 select = top;
             for (TCatListItem* series : group.Series) {
-                auto* child = new QTreeWidgetItem(top, {series->FSeriesName});
+                auto* child = new QTreeWidgetItem(top, { series->FSeriesName });
                 setEntry(child, series, EntryKind::Category);
                 const Position p = positionOf(series);
                 if (want.isSeries && p.main == want.main && p.sub == want.sub && p.series == want.series)
@@ -304,18 +304,18 @@ void TFanSelectionPanel::FillFanList(QTreeWidgetItem* Node)
             const QHash<const TFanListItem*, QString> texts = FanEntryTexts(nodes);
             for (const TFanListNode& n : nodes) {
                 if (n.Fan) {
-                    auto* item = new QTreeWidgetItem({texts.value(n.Fan)});
+                    auto* item = new QTreeWidgetItem({ texts.value(n.Fan) });
                     setEntry(item, n.Fan, EntryKind::Fan);
                     tops.append(item);
                     continue;
                 }
-                auto* group = new QTreeWidgetItem({n.Title});
+                auto* group = new QTreeWidgetItem({ n.Title });
                 group->setFlags(group->flags() & ~Qt::ItemIsSelectable);
                 QFont bold = group->font(0);
                 bold.setBold(true);
                 group->setFont(0, bold);
                 for (TFanListItem* fan : n.Fans) {
-                    auto* item = new QTreeWidgetItem(group, {texts.value(fan)});
+                    auto* item = new QTreeWidgetItem(group, { texts.value(fan) });
                     setEntry(item, fan, EntryKind::Fan);
                 }
                 tops.append(group);
@@ -364,7 +364,8 @@ void TFanSelectionPanel::loadCategoryPicture(const QString& File)
 {
     QPixmap picture;
     if (!File.isEmpty() && QFileInfo(File).isFile() && picture.load(File))
-        imageCategory_->setPixmap(picture.scaled(imageCategory_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imageCategory_->setPixmap(
+            picture.scaled(imageCategory_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFanSelectionPanel::clearQuickText()

@@ -9,11 +9,9 @@
 // none); neither is owned, so the catalogue tree must outlive the panel's lists.
 
 #include "app/FanCatalogueView.h"
-
 #include "platform/richtext/RichText.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QLabel;

@@ -6,13 +6,10 @@
 #include "app/FanSelectionPanel.h"
 #include "app/FormMain.h"
 #include "app/FormViewer.h"
-
 #include "base/WKFileAccess.h"
 #include "base/WKInputBlock.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
-
-#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLineEdit>
@@ -21,7 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -65,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+        ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
         folder = dir.path() + u'/';
     }
 
@@ -94,8 +91,8 @@ TEST_F(FanPageTest, TilesAndFanEntriesPerCategory)
     TCategoryTilesPage* tiles = w->CategoryTiles();
     // The small sample's ten series, in catalogue order; in 9.1 the EC grids (series 2) come
     // before the retrofit grids (series 1), as their first fan type sorts first.
-    const QStringList codes{u"1.1.1"_s, u"2.1.1"_s, u"3.1.1"_s, u"4.1.1"_s, u"4.2.1"_s,
-                            u"5.1.1"_s, u"9.1.2"_s, u"9.1.1"_s, u"9.2.1"_s, u"9.3.1"_s};
+    const QStringList codes { u"1.1.1"_s, u"2.1.1"_s, u"3.1.1"_s, u"4.1.1"_s, u"4.2.1"_s, u"5.1.1"_s, u"9.1.2"_s,
+        u"9.1.1"_s, u"9.2.1"_s, u"9.3.1"_s };
     ASSERT_EQ(tiles->VisibleTileCount(), 10);
     for (int n = 1; n <= 10; ++n)
         EXPECT_EQ(tiles->TileCode(n), codes[n - 1]) << n;
@@ -108,16 +105,16 @@ TEST_F(FanPageTest, TilesAndFanEntriesPerCategory)
         QStringList fans;
         QStringList groups;
     } cases[] = {
-        {u"1.1.1", {u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s}, {u"1~230V"_s, u"3~400V"_s}},
-        {u"2.1.1", {u"RKA 200-4E (50Hz)"_s, u"RKA 200-4E (60Hz)"_s}, {u"1~230V"_s}},
-        {u"3.1.1", {u"AXA 355-4E'Ex"_s}, {u"1~230V"_s}},
-        {u"4.1.1", {u"RKN 400"_s, u"RKN 315"_s}, {u"3~400V"_s}},
-        {u"4.2.1", {u"RKR 500"_s}, {u"3~400V"_s}},
-        {u"5.1.1", {u"TLS 120-2E"_s}, {u"1~230V"_s}},
-        {u"9.1.2", {u"FWE 450-3EC"_s}, {u"3~400V"_s}},
-        {u"9.1.1", {u"FWR 450-3EC"_s}, {u"3~400V"_s}},
-        {u"9.2.1", {u"FWN 500"_s}, {u"3~400V"_s}},
-        {u"9.3.1", {u"FWA 315-4D"_s}, {u"3~400V"_s}},
+        { u"1.1.1", { u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s }, { u"1~230V"_s, u"3~400V"_s } },
+        { u"2.1.1", { u"RKA 200-4E (50Hz)"_s, u"RKA 200-4E (60Hz)"_s }, { u"1~230V"_s } },
+        { u"3.1.1", { u"AXA 355-4E'Ex"_s }, { u"1~230V"_s } },
+        { u"4.1.1", { u"RKN 400"_s, u"RKN 315"_s }, { u"3~400V"_s } },
+        { u"4.2.1", { u"RKR 500"_s }, { u"3~400V"_s } },
+        { u"5.1.1", { u"TLS 120-2E"_s }, { u"1~230V"_s } },
+        { u"9.1.2", { u"FWE 450-3EC"_s }, { u"3~400V"_s } },
+        { u"9.1.1", { u"FWR 450-3EC"_s }, { u"3~400V"_s } },
+        { u"9.2.1", { u"FWN 500"_s }, { u"3~400V"_s } },
+        { u"9.3.1", { u"FWA 315-4D"_s }, { u"3~400V"_s } },
     };
     TFanSelectionPanel* panel = w->FanSelection();
     for (const auto& c : cases) {
@@ -134,8 +131,8 @@ TEST_F(FanPageTest, TilesAndFanEntriesPerCategory)
 
     // The EC centrifugal tile presses 50 Hz, 60 Hz and EC: the type tree holds the EC series.
     w->CategoryClicked(u"1.1.1"_s);
-    EXPECT_EQ(panel->Filter(), (TFilterState{true, true, false, true}));
-    EXPECT_EQ(topTexts(panel->TypeTree()), (QStringList{u"Radialventilatoren EC"_s, u"Ventilatorwände"_s}));
+    EXPECT_EQ(panel->Filter(), (TFilterState { true, true, false, true }));
+    EXPECT_EQ(topTexts(panel->TypeTree()), (QStringList { u"Radialventilatoren EC"_s, u"Ventilatorwände"_s }));
     // A code no tile writes changes only the page.
     w->CategoryClicked(u"x.y"_s);
     EXPECT_EQ(w->CurrentPage(), w->FanViewerPage());
@@ -148,13 +145,13 @@ TEST_F(FanPageTest, FilterStatesAreWrittenAndReadBack)
         auto w = start();
         TFanSelectionPanel* panel = w->FanSelection();
         // The sample's settings file presses 50 Hz, AC and EC.
-        EXPECT_EQ(panel->Filter(), (TFilterState{true, false, true, true}));
+        EXPECT_EQ(panel->Filter(), (TFilterState { true, false, true, true }));
         EXPECT_TRUE(panel->FilterButton(0)->font().bold());
         EXPECT_FALSE(panel->FilterButton(1)->font().bold());
         panel->FilterButton(0)->click(); // 50 Hz released
         panel->FilterButton(1)->click(); // 60 Hz pressed
         panel->FilterButton(3)->click(); // EC released
-        EXPECT_EQ(panel->Filter(), (TFilterState{false, true, true, false}));
+        EXPECT_EQ(panel->Filter(), (TFilterState { false, true, true, false }));
         EXPECT_FALSE(panel->FilterButton(0)->font().bold());
         EXPECT_TRUE(panel->FilterButton(1)->font().bold());
         w->close();
@@ -164,11 +161,11 @@ TEST_F(FanPageTest, FilterStatesAreWrittenAndReadBack)
     const QString text = QString::fromUtf8(ini.readAll());
     ini.close();
     EXPECT_TRUE(text.contains(u"50Hz=0"_s) && text.contains(u"60Hz=1"_s) && text.contains(u"AC=1"_s)
-                && text.contains(u"EC=0"_s))
+        && text.contains(u"EC=0"_s))
         << text.toStdString();
     {
         auto w = start();
-        EXPECT_EQ(w->FanSelection()->Filter(), (TFilterState{false, true, true, false}));
+        EXPECT_EQ(w->FanSelection()->Filter(), (TFilterState { false, true, true, false }));
         w->close();
     }
     // Names of no filter button are ignored when read.
@@ -176,7 +173,7 @@ TEST_F(FanPageTest, FilterStatesAreWrittenAndReadBack)
     ini.write("[Selection]\r\n30Hz=1\r\n50Hz=1\r\nDC=1\r\n60Hz=0\r\nAC=0\r\nEC=1\r\nUC=1\r\n");
     ini.close();
     auto w = start();
-    EXPECT_EQ(w->FanSelection()->Filter(), (TFilterState{true, false, false, true}));
+    EXPECT_EQ(w->FanSelection()->Filter(), (TFilterState { true, false, false, true }));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
     w->close();
 }
@@ -199,7 +196,8 @@ TEST_F(FanPageTest, SelectionSurvivesAFilterChangeThatKeepsItsSeries)
     EXPECT_EQ(panel->FanTree()->topLevelItemCount(), 0);
     EXPECT_EQ(panel->TypeTextEdit()->text(), u"Willkommen"_s);
     EXPECT_EQ(topTexts(panel->TypeTree()),
-              (QStringList{u"Radialventilatoren AC"_s, u"Axialventilatoren"_s, u"Torluftschleier"_s, u"Ventilatorwände"_s}));
+        (QStringList {
+            u"Radialventilatoren AC"_s, u"Axialventilatoren"_s, u"Torluftschleier"_s, u"Ventilatorwände"_s }));
     w->close();
 }
 
@@ -227,7 +225,7 @@ TEST_F(FanPageTest, FanEntriesSelectTheFanAndShowItsShortDescription)
 
     // Keys are values, never SQL or column names: a quote cannot widen the search, and "de" (the
     // language column's name) finds no row.
-    for (const QString& key : {u"KB_RKE\" OR \"1\"=\"1"_s, u"KB_RKE' OR '1'='1"_s, u"de"_s, u"Kennung"_s}) {
+    for (const QString& key : { u"KB_RKE\" OR \"1\"=\"1"_s, u"KB_RKE' OR '1'='1"_s, u"de"_s, u"Kennung"_s }) {
         panel->LoadShortDescription(key);
         EXPECT_TRUE(panel->ShortDescription().plainText().isEmpty()) << key.toStdString();
     }
@@ -244,8 +242,8 @@ TEST(FanSelectionPanel, MouseInputIsReleasedWhenTheLoadThrows)
     TFanListItem fan(&series);
     fan.FvTypAnzeige = u"X 1"_s;
     // An entry of the fan tree as the panel makes them: a fan under a voltage group.
-    auto* group = new QTreeWidgetItem(panel.FanTree(), {u"1~230V"_s});
-    auto* item = new QTreeWidgetItem(group, {u"X 1"_s});
+    auto* group = new QTreeWidgetItem(panel.FanTree(), { u"1~230V"_s });
+    auto* item = new QTreeWidgetItem(group, { u"X 1"_s });
     TFanSelectionPanel::SetFanOf(item, &fan);
     ASSERT_EQ(TFanSelectionPanel::FanOf(item), &fan);
     bool blockedDuringLoad = false;

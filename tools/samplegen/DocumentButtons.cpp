@@ -16,8 +16,11 @@ struct DocumentType {
     QRgb band;
 };
 const DocumentType kDocumentTypes[] = {
-    {"ftpdf", qRgb(200, 30, 30)},  {"ftdoc", qRgb(40, 90, 180)}, {"fttxt", qRgb(110, 110, 110)},
-    {"ftdxf", qRgb(230, 140, 20)}, {"ftstp", qRgb(30, 150, 90)},
+    { "ftpdf", qRgb(200, 30, 30) },
+    { "ftdoc", qRgb(40, 90, 180) },
+    { "fttxt", qRgb(110, 110, 110) },
+    { "ftdxf", qRgb(230, 140, 20) },
+    { "ftstp", qRgb(30, 150, 90) },
 };
 
 // A sheet of paper with a folded corner and a coloured band; pressed: a darker background.
