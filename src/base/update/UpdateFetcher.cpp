@@ -29,6 +29,7 @@ bool isLoopbackHost(const QString& host)
 struct CurlFetcher::Sink {
     qint64 maxBytes = 0;
     qint64 bytes = 0;
+    qint64 discarded = 0;
     bool tooLarge = false;
     bool writeFailed = false;
     bool cancelled = false;
@@ -43,8 +44,12 @@ struct CurlFetcher::Sink {
     {
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200)
-            return 0; // the body of any other answer is not wanted
+        if (status != 200) {
+            // The body of any other answer is read and dropped (a short page at most), so that a
+            // redirect's target is still known at the end.
+            discarded += qint64(size);
+            return discarded > 65536 ? 0 : size;
+        }
         if (bytes + qint64(size) > maxBytes) {
             tooLarge = true;
             return 0;
