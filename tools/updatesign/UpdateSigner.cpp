@@ -172,6 +172,12 @@ bool writeSignedManifest(const QString& folder, const QByteArray& privatePem, co
                          const QString& exeName, QString* error)
 {
     const auto files = scanUpdateFolder(folder, exeName, error);
+    if (files && options.appVersion.isEmpty() &&
+        std::any_of(files->begin(), files->end(), [](const FileLine& f) { return f.kind == QStringLiteral("program"); })) {
+        if (error)
+            *error = QStringLiteral("the folder holds the program file %1: give its version").arg(exeName);
+        return false;
+    }
     return files && writeSignedFile(QDir(folder).filePath(QString::fromLatin1(kControlFileName)),
                                     manifestText(options, *files), privatePem, error);
 }

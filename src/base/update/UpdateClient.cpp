@@ -276,7 +276,10 @@ bool UpdateClient::doUpdate()
     QList<Job> jobs;
     qint64 total = 0;
     for (const UpdateFileEntry& e : m.files) {
-        const QString target = checkTarget(e, f);
+        QString why;
+        const QString target = checkTarget(e, f, &why);
+        if (target.isEmpty())
+            return fail(why); // the folders changed since the control file was checked
         const QFileInfo fi(target);
         if (fi.isFile() && fi.size() == e.size && sha256HexOfFile(target) == e.sha256)
             continue; // already in place: a repeated run converges
