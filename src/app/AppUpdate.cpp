@@ -1,6 +1,11 @@
 #include "app/AppUpdate.h"
 
+#include "base/update/DataArchives.h"
+#include "platform/db/CatalogueFile.h"
+
 #include <QFileInfo>
+
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,4 +45,23 @@ bool FileDownloadAdvances(const QString& fileName, int filesInUpdate)
 {
     const QString name = QFileInfo(QString(fileName).replace(u'\\', u'/')).fileName();
     return filesInUpdate > 0 && name.compare(u"ZORVEX.INF"_s, Qt::CaseInsensitive) != 0;
+}
+
+QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(const QString& dataFolder, const QString& password,
+                                                      QStringList* errors)
+{
+    QList<TUnpackedCatalogue> result;
+    for (const QString& database : fs::update::unpackDataArchives(dataFolder, errors)) {
+        TUnpackedCatalogue c{database, {}};
+        if (fs::db::detectDatabaseFile(database) == fs::db::DatabaseFileKind::Jet) {
+            try {
+                c.ImportedCopy = fs::db::sqliteFileForAccessFile(database, password);
+            } catch (const std::exception& e) {
+                if (errors)
+                    *errors << QString::fromUtf8(e.what());
+            }
+        }
+        result << c;
+    }
+    return result;
 }

@@ -9,7 +9,9 @@
 // message is shown, the counter goes back to 0, and the start-up goes on with the existing
 // catalogue when "KFX.mdb" and "LangStr.mdb" are there (it ends only when they are missing).
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 /// What RunUpdateSequence needs from the main window.
 class TRunUpdateServices {
@@ -48,3 +50,17 @@ bool RunUpdateSequence(TRunUpdateServices& s, bool flag);
 /// Whether a file the update fetched advances the splash's second progress: not for the control
 /// file "ZORVEX.INF" (any letter case, any folder), and only while files are counted.
 bool FileDownloadAdvances(const QString& fileName, int filesInUpdate);
+
+/// A catalogue file a data archive replaced, and for an Access file the SQLite copy imported from
+/// it (empty for an SQLite catalogue).
+struct TUnpackedCatalogue {
+    QString Database;
+    QString ImportedCopy;
+};
+
+/// Unpacks every "*.dbzip" of dataFolder (base/update/DataArchives.h) and imports each Access
+/// catalogue among the results again at once (password: the catalogue password), so that the
+/// import happens while the splash shows rather than at the first query. errors receives a message
+/// per archive that stayed and per import that failed.
+QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(const QString& dataFolder, const QString& password,
+                                                      QStringList* errors = nullptr);

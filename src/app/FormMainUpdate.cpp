@@ -11,8 +11,6 @@
 #include "base/WKAppInfo.h"
 #include "base/WKFolders.h"
 #include "base/WKLanguage.h"
-#include "base/update/DataArchives.h"
-#include "platform/db/CatalogueFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,14 +78,9 @@ void TFormMain::UnpackDataArchives()
         if (wasConnected)
             DisconnectTextDatabases();
         QStringList errors;
-        const QStringList replaced = fs::update::unpackDataArchives(app_->DataFolder, &errors);
+        UnpackDataArchivesAndImport(app_->DataFolder, app_->CatalogPassword, &errors);
         for (const QString& why : errors)
-            qWarning("A data archive was not unpacked: %s", qPrintable(why));
-        // An Access catalogue is imported again now, while the splash shows, rather than at the
-        // first query.
-        for (const QString& database : replaced)
-            if (fs::db::detectDatabaseFile(database) == fs::db::DatabaseFileKind::Jet)
-                fs::db::sqliteFileForAccessFile(database, app_->CatalogPassword);
+            qWarning("Data archive: %s", qPrintable(why));
         if (wasConnected)
             ConnectTextDatabases();
     } catch (const std::exception& e) {

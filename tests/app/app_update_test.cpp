@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "platform/db/CatalogueFile.h"
+
+#include <zip.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -187,6 +191,39 @@ TEST(AboutMenu, AcceptedUpdateAsksForItAtTheNextStartAndRestarts)
         EXPECT_EQ(restarts, accepted ? 1 : 0) << answer;
         EXPECT_EQ(window.isVisible(), !accepted) << answer;
     }
+}
+
+void zipOne(const QString& archive, const char* entry, const QString& file)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    ASSERT_GE(zip_file_add(z, entry, zip_source_file(z, QFile::encodeName(file).constData(), 0, -1), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+TEST(DataArchiveImport, AccessCatalogueIsImportedRightAfterUnpacking)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + u'/';
+    const QString fixture = QStringLiteral(FS_FIXTURES_DIR "/access/jet4-no-password.mdb");
+    ASSERT_TRUE(QFileInfo::exists(fixture));
+    fs::test::writeFile(data + u"KFX.mdb"_s, QByteArray("SQLite format 3", 16) + QByteArray(64, 'o'));
+    zipOne(data + u"KFX.dbzip"_s, "KFX.mdb", fixture);
+    // An archive whose entry has another name stays, with its reason.
+    zipOne(data + u"Bad.dbzip"_s, "Other.mdb", fixture);
+
+    QStringList errors;
+    const auto unpacked = UnpackDataArchivesAndImport(data, QString(), &errors);
+    ASSERT_EQ(unpacked.size(), 1);
+    EXPECT_EQ(unpacked[0].Database, data + u"KFX.mdb"_s);
+    EXPECT_EQ(fs::test::readFile(data + u"KFX.mdb"_s), fs::test::readFile(fixture));
+    ASSERT_FALSE(unpacked[0].ImportedCopy.isEmpty());
+    EXPECT_EQ(fs::db::detectDatabaseFile(unpacked[0].ImportedCopy), fs::db::DatabaseFileKind::Sqlite);
+    EXPECT_FALSE(QFileInfo::exists(data + u"KFX.dbzip"_s));
+    EXPECT_TRUE(QFileInfo::exists(data + u"Bad.dbzip"_s));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"Other.mdb"_s)) << errors[0].toStdString();
 }
 
 } // namespace
