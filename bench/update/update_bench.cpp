@@ -6,7 +6,6 @@
 //   update_bench [runs] [megabytes]
 
 #include "LoopbackHttpServer.h"
-
 #include "base/update/UpdateClient.h"
 #include "updatesign/UpdateSigner.h"
 
@@ -16,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,23 +45,21 @@ int main(int argc, char** argv)
         std::memcpy(&archive[i], &x, 8);
     }
     const auto keys = fs::updatesign::generateKeyPair();
-    fs::updatesign::ManifestOptions options{QStringLiteral("1.0.1"), QStringLiteral("13/12/2026"), false, {}};
+    fs::updatesign::ManifestOptions options { QStringLiteral("1.0.1"), QStringLiteral("13/12/2026"), false, {} };
     const QByteArray bytes = QByteArray::fromStdString(archive);
-    const QByteArray text = fs::updatesign::manifestText(
-        options, {{QStringLiteral("data/KFX.dbzip"), QStringLiteral("data"), QStringLiteral("KFX.dbzip"),
-                   QStringLiteral("dbzip"), bytes.size(), fs::updatesign::sha256Hex(bytes)}});
+    const QByteArray text = fs::updatesign::manifestText(options,
+        { { QStringLiteral("data/KFX.dbzip"), QStringLiteral("data"), QStringLiteral("KFX.dbzip"),
+            QStringLiteral("dbzip"), bytes.size(), fs::updatesign::sha256Hex(bytes) } });
     const std::string sig = fs::updatesign::signBytes(keys->privatePem, text)->toBase64().toStdString();
 
     LoopbackHttpServer server;
     server.on("/Update/ZORVEX.INF", [&text](const LoopbackHttpServer::Send& send) {
         LoopbackHttpServer::sendResponse(send, 200, text.toStdString());
     });
-    server.on("/Update/ZORVEX.INF.sig", [&sig](const LoopbackHttpServer::Send& send) {
-        LoopbackHttpServer::sendResponse(send, 200, sig);
-    });
-    server.on("/Update/data/KFX.dbzip", [&archive](const LoopbackHttpServer::Send& send) {
-        LoopbackHttpServer::sendResponse(send, 200, archive);
-    });
+    server.on("/Update/ZORVEX.INF.sig",
+        [&sig](const LoopbackHttpServer::Send& send) { LoopbackHttpServer::sendResponse(send, 200, sig); });
+    server.on("/Update/data/KFX.dbzip",
+        [&archive](const LoopbackHttpServer::Send& send) { LoopbackHttpServer::sendResponse(send, 200, archive); });
     if (!server.start()) {
         std::fprintf(stderr, "update_bench: the loopback server does not start\n");
         return 2;
@@ -79,9 +75,10 @@ int main(int argc, char** argv)
             const QString out = tmp.filePath(QStringLiteral("KFX.dbzip"));
             QElapsedTimer t;
             t.start();
-            const int curl = QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), out, fileUrl});
+            const int curl = QProcess::execute(
+                QStringLiteral("curl"), { QStringLiteral("-s"), QStringLiteral("-o"), out, fileUrl });
             QProcess sum;
-            sum.start(QStringLiteral("sha256sum"), {out});
+            sum.start(QStringLiteral("sha256sum"), { out });
             sum.waitForFinished(-1);
             referenceMs.push_back(double(t.nsecsElapsed()) / 1e6);
             if (curl != 0 || !sum.readAllStandardOutput().startsWith(fs::updatesign::sha256Hex(bytes))) {
@@ -99,7 +96,7 @@ int main(int argc, char** argv)
             c.dataFolder = appFolder + QStringLiteral("Source/");
             c.exePath = appFolder + QStringLiteral("KFX");
             c.programVersion = QStringLiteral("0.1.0");
-            c.publicKeys = {keys->publicRaw};
+            c.publicKeys = { keys->publicRaw };
             fs::update::UpdateClient client(c, std::make_shared<fs::update::CurlFetcher>());
             client.setUrl(url);
             client.setTempDirectory(appFolder + QStringLiteral("WUFolder"));

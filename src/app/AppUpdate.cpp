@@ -4,7 +4,6 @@
 #include "platform/db/CatalogueFile.h"
 
 #include <QFileInfo>
-
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,12 +46,12 @@ bool FileDownloadAdvances(const QString& fileName, int filesInUpdate)
     return filesInUpdate > 0 && name.compare(u"ZORVEX.INF"_s, Qt::CaseInsensitive) != 0;
 }
 
-QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(const QString& dataFolder, const QString& password,
-                                                      QStringList* errors)
+QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(
+    const QString& dataFolder, const QString& password, QStringList* errors)
 {
     QList<TUnpackedCatalogue> result;
     for (const QString& database : fs::update::unpackDataArchives(dataFolder, errors)) {
-        TUnpackedCatalogue c{database, {}};
+        TUnpackedCatalogue c { database, {} };
         if (fs::db::detectDatabaseFile(database) == fs::db::DatabaseFileKind::Jet) {
             try {
                 c.ImportedCopy = fs::db::sqliteFileForAccessFile(database, password);

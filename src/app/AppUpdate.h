@@ -62,5 +62,5 @@ struct TUnpackedCatalogue {
 /// catalogue among the results again at once (password: the catalogue password), so that the
 /// import happens while the splash shows rather than at the first query. errors receives a message
 /// per archive that stayed and per import that failed.
-QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(const QString& dataFolder, const QString& password,
-                                                      QStringList* errors = nullptr);
+QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(
+    const QString& dataFolder, const QString& password, QStringList* errors = nullptr);

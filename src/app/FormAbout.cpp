@@ -14,7 +14,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TMsgDlgUpdate::TMsgDlgUpdate(QWidget* parent) : QDialog(parent)
+TMsgDlgUpdate::TMsgDlgUpdate(QWidget* parent)
+    : QDialog(parent)
 {
     setWindowTitle(u"Update"_s);
     resize(309, 225);
@@ -61,7 +62,9 @@ QString VersionCheckFailedText()
 }
 
 TFormAbout::TFormAbout(TStartUpUpdate* update, const QString& appFolder, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), myWebUpdate(update), appFolder_(appFolder)
+    : QDialog(parent, Qt::FramelessWindowHint)
+    , myWebUpdate(update)
+    , appFolder_(appFolder)
 {
     setWindowTitle(u"Info"_s);
     resize(280, 200);
@@ -98,8 +101,8 @@ void TFormAbout::AdvGlowButton1Click()
         uAnswer_ = exec();
     } else {
         // Up to date, or the check failed: a single button that only closes the question.
-        dialog.Label1->setText(check == TUpdateCheck::Current ? u"Programm ist auf dem neuesten Stand"_s
-                                                              : VersionCheckFailedText());
+        dialog.Label1->setText(
+            check == TUpdateCheck::Current ? u"Programm ist auf dem neuesten Stand"_s : VersionCheckFailedText());
         dialog.GB_Silent->hide();
         dialog.GB_Force->setText(u"Schließen"_s);
         exec();

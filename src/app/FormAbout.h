@@ -3,7 +3,6 @@
 // update question dialog ("Update") that the check and the start-up show.
 
 #include <QDialog>
-
 #include <functional>
 
 class QLabel;

@@ -6,7 +6,6 @@
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
 #include "app/ProgramRestart.h"
-
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
 #include "base/WKFolders.h"
@@ -15,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,7 +21,10 @@ using namespace Qt::Literals::StringLiterals;
 // RunUpdateSequence's services on the main window.
 class TFormMainUpdateSteps : public TRunUpdateServices {
 public:
-    explicit TFormMainUpdateSteps(TFormMain& w) : w_(w) {}
+    explicit TFormMainUpdateSteps(TFormMain& w)
+        : w_(w)
+    {
+    }
     void DeleteVersionFile() override { QFile::remove(w_.app_->AppFolder + u"version"_s); }
     int UpdateID() override { return w_.updateID_; }
     void WriteUpdateID(int id) override
@@ -51,10 +52,7 @@ public:
             qWarning("The update did not complete: %s", qPrintable(w_.options_.Update->LastError()));
     }
     bool AppNeedsRestart() override { return w_.options_.Update->AppNeedsRestart(); }
-    bool CatalogueUsable() override
-    {
-        return w_.DataFileExists(u"KFX.mdb"_s) && w_.DataFileExists(u"LangStr.mdb"_s);
-    }
+    bool CatalogueUsable() override { return w_.DataFileExists(u"KFX.mdb"_s) && w_.DataFileExists(u"LangStr.mdb"_s); }
     void ReloadData() override
     {
         GlobalLanguages.reset();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
-
 #include <unistd.h>
 
 namespace {

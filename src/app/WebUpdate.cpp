@@ -10,7 +10,7 @@
 using namespace fs::update;
 
 TWebUpdate::TWebUpdate(const QString& appFolder, const QString& dataFolder, std::shared_ptr<IHttpFetcher> fetcher,
-                       std::function<void()> restart)
+    std::function<void()> restart)
 {
     UpdateClientConfig config;
     config.appFolder = appFolder;

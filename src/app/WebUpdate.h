@@ -17,7 +17,7 @@ public:
     /// appFolder and dataFolder with trailing "/". fetcher: null for the libcurl one; restart:
     /// null for RequestProgramRestart(true).
     TWebUpdate(const QString& appFolder, const QString& dataFolder,
-               std::shared_ptr<fs::update::IHttpFetcher> fetcher = {}, std::function<void()> restart = {});
+        std::shared_ptr<fs::update::IHttpFetcher> fetcher = {}, std::function<void()> restart = {});
     ~TWebUpdate() override;
 
     void Prepare(const QString& tempFolder, const QString& url) override;

@@ -3,23 +3,20 @@
 
 #include "app/AppUpdate.h"
 #include "app/ConfigFiles.h"
-#include "app/FormMain.h"
 #include "app/FormAbout.h"
+#include "app/FormMain.h"
 #include "app/WebUpdate.h"
 #include "base/update/UpdateClient.h"
+#include "platform/db/CatalogueFile.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
 #include "updatesign/UpdateSigner.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-
-#include "platform/db/CatalogueFile.h"
-
+#include <gtest/gtest.h>
 #include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,7 +61,7 @@ struct RunCase {
     QStringList steps;
 };
 
-class RunUpdateTable : public ::testing::TestWithParam<RunCase> {};
+class RunUpdateTable : public ::testing::TestWithParam<RunCase> { };
 
 TEST_P(RunUpdateTable, CountsWritesAndDecides)
 {
@@ -81,19 +78,18 @@ TEST_P(RunUpdateTable, CountsWritesAndDecides)
 
 const QString kMessage = u"Message:Update konnte nicht durchgeführt werden, bitte Internetverbindung prüfen"_s;
 
-INSTANTIATE_TEST_SUITE_P(
-    Attempts, RunUpdateTable,
-    ::testing::Values(
-        RunCase{"first_attempt_restarts", 0, false, true, true, 2, true, {1},
-                {u"SubProgress 2"_s, u"DoUpdate(id=1)"_s}},
-        RunCase{"immediate_without_restart_reloads", 0, true, false, true, 0, false, {1},
-                {u"DeleteVersion"_s, u"DoUpdate(id=1)"_s, u"Reload"_s}},
-        RunCase{"second_failed_attempt_goes_on", 2, false, false, true, 1, false, {3},
-                {u"SubProgress 1"_s, u"DoUpdate(id=3)"_s, u"Reload"_s}},
-        RunCase{"third_attempt_with_catalogue_goes_on", 3, false, true, true, 1, false, {0}, {kMessage, u"Reload"_s}},
-        RunCase{"third_attempt_without_catalogue_stops", 3, true, true, false, 1, true, {0},
-                {u"DeleteVersion"_s, kMessage}},
-        RunCase{"counter_above_three", 5, false, false, true, 0, false, {0}, {kMessage, u"Reload"_s}}),
+INSTANTIATE_TEST_SUITE_P(Attempts, RunUpdateTable,
+    ::testing::Values(RunCase { "first_attempt_restarts", 0, false, true, true, 2, true, { 1 },
+                          { u"SubProgress 2"_s, u"DoUpdate(id=1)"_s } },
+        RunCase { "immediate_without_restart_reloads", 0, true, false, true, 0, false, { 1 },
+            { u"DeleteVersion"_s, u"DoUpdate(id=1)"_s, u"Reload"_s } },
+        RunCase { "second_failed_attempt_goes_on", 2, false, false, true, 1, false, { 3 },
+            { u"SubProgress 1"_s, u"DoUpdate(id=3)"_s, u"Reload"_s } },
+        RunCase {
+            "third_attempt_with_catalogue_goes_on", 3, false, true, true, 1, false, { 0 }, { kMessage, u"Reload"_s } },
+        RunCase { "third_attempt_without_catalogue_stops", 3, true, true, false, 1, true, { 0 },
+            { u"DeleteVersion"_s, kMessage } },
+        RunCase { "counter_above_three", 5, false, false, true, 0, false, { 0 }, { kMessage, u"Reload"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDownloaded, ControlFileAndUncountedRunsDoNotAdvance)
@@ -119,7 +115,7 @@ struct AboutCase {
     int aboutResult;
 };
 
-class AboutCheck : public ::testing::TestWithParam<AboutCase> {};
+class AboutCheck : public ::testing::TestWithParam<AboutCase> { };
 
 TEST_P(AboutCheck, ShowsTheOutcome)
 {
@@ -131,7 +127,7 @@ TEST_P(AboutCheck, ShowsTheOutcome)
     ASSERT_TRUE(keys);
     fs::test::writeFile(app + u"UpdateKeys.txt"_s, keys->publicRaw.toBase64() + "\n");
     fs::test::writeFile(app + u"version"_s, QByteArray("[update]\r\nversion=") + c.localVersion + "\r\n");
-    fs::updatesign::ManifestOptions o{u"2.1.0"_s, u"13/12/2026"_s, false, {}};
+    fs::updatesign::ManifestOptions o { u"2.1.0"_s, u"13/12/2026"_s, false, {} };
     const QByteArray text = fs::updatesign::manifestText(o, {});
     const QByteArray sig = fs::updatesign::signBytes(keys->privatePem, text)->toBase64();
     LoopbackHttpServer server;
@@ -163,17 +159,16 @@ TEST_P(AboutCheck, ShowsTheOutcome)
     EXPECT_FALSE(QFileInfo::exists(app + u"WUFolder"_s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, AboutCheck,
-    ::testing::Values(AboutCase{"newer", "2.0.9", true, u"Neue Version verfügbar"_s, true, u"Update durchführen"_s, 4},
-                      AboutCase{"current", "2.1.0", true, u"Programm ist auf dem neuesten Stand"_s, false,
-                                u"Schließen"_s, 0},
-                      AboutCase{"unreachable", "2.0.0", false, VersionCheckFailedText(), false, u"Schließen"_s, 0}),
+INSTANTIATE_TEST_SUITE_P(Outcomes, AboutCheck,
+    ::testing::Values(
+        AboutCase { "newer", "2.0.9", true, u"Neue Version verfügbar"_s, true, u"Update durchführen"_s, 4 },
+        AboutCase { "current", "2.1.0", true, u"Programm ist auf dem neuesten Stand"_s, false, u"Schließen"_s, 0 },
+        AboutCase { "unreachable", "2.0.0", false, VersionCheckFailedText(), false, u"Schließen"_s, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AboutMenu, AcceptedUpdateAsksForItAtTheNextStartAndRestarts)
 {
-    for (const int answer : {1, TMsgDlgUpdate::kForce}) {
+    for (const int answer : { 1, TMsgDlgUpdate::kForce }) {
         QTemporaryDir tmp;
         TFormMainOptions options;
         options.AppFolder = tmp.path();

@@ -11,11 +11,10 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,8 +34,8 @@ class Splash : public TSplashProgress {
 public:
     QList<int> subSteps;
     int subStepsDone = 0;
-    void SetSteps(int) override {}
-    void Step() override {}
+    void SetSteps(int) override { }
+    void Step() override { }
     void SetSubSteps(int n) override { subSteps << n; }
     void SubStep() override { ++subStepsDone; }
 };
@@ -50,34 +49,35 @@ public:
 struct StartCase {
     const char* name;
     bool removeCatalogue;
-    int updateID;   ///< in "Zorvex.cfg" before the start
-    int answer;     ///< to the update question
-    bool fetched;   ///< the archive was fetched and unpacked
+    int updateID; ///< in "Zorvex.cfg" before the start
+    int answer; ///< to the update question
+    bool fetched; ///< the archive was fetched and unpacked
     int updateIDAfter;
     bool asked;
 };
 
-class UpdateAtStartUp : public ::testing::TestWithParam<StartCase> {};
+class UpdateAtStartUp : public ::testing::TestWithParam<StartCase> { };
 
 TEST_P(UpdateAtStartUp, RunsAndGoesOn)
 {
     const StartCase& c = GetParam();
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
     const QString app = dir.path() + u'/';
     const QString update = app + u"Server/Update/"_s;
     LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
     int archiveRequests = 0;
-    for (const char* name : {"ZORVEX.INF", "ZORVEX.INF.sig", "data/KFX.dbzip"}) {
+    for (const char* name : { "ZORVEX.INF", "ZORVEX.INF.sig", "data/KFX.dbzip" }) {
         const QByteArray bytes = fs::test::readFile(update + QString::fromLatin1(name));
         ASSERT_FALSE(bytes.isEmpty()) << name;
         const bool archive = std::string(name) == "data/KFX.dbzip";
-        server.on(std::string("/Update/") + name, [bytes, archive, &archiveRequests](const LoopbackHttpServer::Send& send) {
-            archiveRequests += archive ? 1 : 0;
-            LoopbackHttpServer::sendResponse(send, 200, bytes.toStdString());
-        });
+        server.on(
+            std::string("/Update/") + name, [bytes, archive, &archiveRequests](const LoopbackHttpServer::Send& send) {
+                archiveRequests += archive ? 1 : 0;
+                LoopbackHttpServer::sendResponse(send, 200, bytes.toStdString());
+            });
     }
     QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
     cfg += "UpdateURL=" + QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")) + "\r\n";
@@ -115,9 +115,9 @@ TEST_P(UpdateAtStartUp, RunsAndGoesOn)
     EXPECT_FALSE(QFileInfo::exists(app + u"WUFolder"_s));
     // The sample's archive brings one more data version than the sample's catalogue.
     EXPECT_EQ(window.AppData().DataVersion,
-              c.fetched ? QString::fromLatin1(fs::samplegen::kSampleUpdateDataVersion) : u"2024.2"_s);
+        c.fetched ? QString::fromLatin1(fs::samplegen::kSampleUpdateDataVersion) : u"2024.2"_s);
     EXPECT_EQ(fs::test::readFile(app + u"version"_s).contains("version=1.0.1"), c.fetched);
-    EXPECT_EQ(splash.subSteps, c.fetched ? QList<int>{1} : QList<int>{});
+    EXPECT_EQ(splash.subSteps, c.fetched ? QList<int> { 1 } : QList<int> {});
     EXPECT_EQ(splash.subStepsDone, c.fetched ? 1 : 0);
     TUpdateInfo info;
     ASSERT_TRUE(ReadUpdateInfo(app, info));
@@ -125,12 +125,11 @@ TEST_P(UpdateAtStartUp, RunsAndGoesOn)
     EXPECT_EQ(dialogs.warnings.size(), c.updateID >= 3 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, UpdateAtStartUp,
-    ::testing::Values(StartCase{"catalogue_missing", true, 0, 0, true, 1, false},
-                      StartCase{"offer_accepted", false, 0, 4, true, 1, true},
-                      StartCase{"offer_declined", false, 0, 5, false, 0, true},
-                      StartCase{"third_attempt_goes_on_with_the_catalogue", false, 3, 4, false, 0, true}),
+INSTANTIATE_TEST_SUITE_P(Starts, UpdateAtStartUp,
+    ::testing::Values(StartCase { "catalogue_missing", true, 0, 0, true, 1, false },
+        StartCase { "offer_accepted", false, 0, 4, true, 1, true },
+        StartCase { "offer_declined", false, 0, 5, false, 0, true },
+        StartCase { "third_attempt_goes_on_with_the_catalogue", false, 3, 4, false, 0, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,20 +9,17 @@
 // The server serves /Update/ZORVEX.INF, its ".sig" and the files of `files`; publish() signs and
 // serves what the test set up, and every route counts its requests.
 
+#include "base/update/UpdateClient.h"
 #include "support/HttpFaults.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
-
-#include "base/update/UpdateClient.h"
 #include "updatesign/UpdateSigner.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 
@@ -61,10 +58,10 @@ public:
 
     /// A file served at /Update/<url> and listed in the control file.
     void addFile(const QString& url, const QString& root, const QString& target, const QString& kind,
-                 const QByteArray& bytes, ServeMode mode = ServeMode::Length)
+        const QByteArray& bytes, ServeMode mode = ServeMode::Length)
     {
         ServedFile f;
-        f.line = {url, root, target, kind, bytes.size(), updatesign::sha256Hex(bytes)};
+        f.line = { url, root, target, kind, bytes.size(), updatesign::sha256Hex(bytes) };
         f.bytes = bytes;
         f.mode = mode;
         files.push_back(f);
@@ -74,9 +71,9 @@ public:
     void addStandardFiles()
     {
         addFile(QStringLiteral("data/KFX.dbzip"), QStringLiteral("data"), QStringLiteral("KFX.dbzip"),
-                QStringLiteral("dbzip"), newArchive);
+            QStringLiteral("dbzip"), newArchive);
         addFile(QStringLiteral("app/KFX"), QStringLiteral("app"), QStringLiteral("KFX"), QStringLiteral("program"),
-                newProgram);
+            newProgram);
     }
 
     /// Signs the control file of `files` (text may be changed afterwards by `tamper`) and serves
@@ -132,9 +129,9 @@ public:
         c.dataFolder = dataFolder;
         c.exePath = appFolder + QStringLiteral("KFX");
         c.programVersion = QStringLiteral("0.1.0");
-        c.publicKeys = keys.isEmpty() ? QList<QByteArray>{runKeyPair().publicRaw} : keys;
+        c.publicKeys = keys.isEmpty() ? QList<QByteArray> { runKeyPair().publicRaw } : keys;
         // Short limits, so that a stalled answer ends the test within a second or two.
-        auto fetcher = std::make_shared<update::CurlFetcher>(update::FetchLimits{1000, 1024, 1});
+        auto fetcher = std::make_shared<update::CurlFetcher>(update::FetchLimits { 1000, 1024, 1 });
         auto client = std::make_unique<update::UpdateClient>(c, fetcher, [this] { ++restarts; });
         client->setUrl(controlUrl());
         client->setTempDirectory(appFolder + QStringLiteral("WUFolder"));
@@ -158,7 +155,8 @@ public:
     /// True when some file below the update's own folder is executable.
     bool stagedExecutable() const
     {
-        QDirIterator it(appFolder + QStringLiteral("WUFolder"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(
+            appFolder + QStringLiteral("WUFolder"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             if (QFileInfo(it.next()).isExecutable())
                 return true;

@@ -3,17 +3,14 @@
 #include "base/update/DataArchives.h"
 #include "support/TestFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <zip.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
+#include <zip.h>
 
 using namespace fs::test;
 using namespace fs::update;
@@ -47,7 +44,7 @@ struct ArchiveCase {
     qint64 cap = kMaxDataArchiveBytes;
 };
 
-class DataArchiveTable : public ::testing::TestWithParam<ArchiveCase> {};
+class DataArchiveTable : public ::testing::TestWithParam<ArchiveCase> { };
 
 TEST_P(DataArchiveTable, ReplacesTheCatalogueOnlyWhenEveryCheckPasses)
 {
@@ -63,7 +60,7 @@ TEST_P(DataArchiveTable, ReplacesTheCatalogueOnlyWhenEveryCheckPasses)
     QStringList errors;
     const QStringList replaced = unpackDataArchives(data, &errors, c.cap);
     if (c.accepted) {
-        EXPECT_EQ(replaced, QStringList{data + QStringLiteral("KFX.mdb")});
+        EXPECT_EQ(replaced, QStringList { data + QStringLiteral("KFX.mdb") });
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         EXPECT_EQ(readFile(data + QStringLiteral("KFX.mdb")), kNewDb);
         EXPECT_FALSE(QFileInfo::exists(archive));
@@ -80,7 +77,7 @@ TEST_P(DataArchiveTable, ReplacesTheCatalogueOnlyWhenEveryCheckPasses)
 
 auto single(const char* entry, QByteArray bytes = kNewDb)
 {
-    return [entry, bytes](const QString& path) { writeZip(path, {{entry, bytes}}); };
+    return [entry, bytes](const QString& path) { writeZip(path, { { entry, bytes } }); };
 }
 
 // The stored entry's data lies right after its local header (30 bytes + name); one byte changed
@@ -93,27 +90,28 @@ void damageFirstEntry(const QString& path)
     writeFile(path, zip);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archives, DataArchiveTable,
-    ::testing::Values(
-        ArchiveCase{"valid", "KFX.dbzip", single("KFX.mdb"), true},
-        ArchiveCase{"upper_case_extension", "KFX.DBZIP", single("KFX.mdb"), true},
-        ArchiveCase{"entry_in_other_letter_case", "KFX.dbzip", single("kfx.MDB"), true},
-        ArchiveCase{"entry_with_parent", "KFX.dbzip", single("../KFX.mdb"), false},
-        ArchiveCase{"entry_absolute", "KFX.dbzip", single("/tmp/KFX.mdb"), false},
-        ArchiveCase{"entry_in_a_folder", "KFX.dbzip", single("sub/KFX.mdb"), false},
-        ArchiveCase{"entry_of_another_name", "KFX.dbzip", single("other.mdb"), false},
-        ArchiveCase{"two_entries", "KFX.dbzip",
-                    [](const QString& p) { writeZip(p, {{"KFX.mdb", kNewDb}, {"extra.txt", QByteArray("x")}}); }, false},
-        ArchiveCase{"over_the_size_cap", "KFX.dbzip", single("KFX.mdb"), false, 1000},
-        ArchiveCase{"bad_crc", "KFX.dbzip",
-                    [](const QString& p) {
-                        writeZip(p, {{"KFX.mdb", kNewDb}});
-                        damageFirstEntry(p);
-                    },
-                    false},
-        ArchiveCase{"not_a_database", "KFX.dbzip", single("KFX.mdb", QByteArray("plain text, no database")), false},
-        ArchiveCase{"not_a_zip", "KFX.dbzip", [](const QString& p) { writeFile(p, "no archive at all"); }, false}),
+INSTANTIATE_TEST_SUITE_P(Archives, DataArchiveTable,
+    ::testing::Values(ArchiveCase { "valid", "KFX.dbzip", single("KFX.mdb"), true },
+        ArchiveCase { "upper_case_extension", "KFX.DBZIP", single("KFX.mdb"), true },
+        ArchiveCase { "entry_in_other_letter_case", "KFX.dbzip", single("kfx.MDB"), true },
+        ArchiveCase { "entry_with_parent", "KFX.dbzip", single("../KFX.mdb"), false },
+        ArchiveCase { "entry_absolute", "KFX.dbzip", single("/tmp/KFX.mdb"), false },
+        ArchiveCase { "entry_in_a_folder", "KFX.dbzip", single("sub/KFX.mdb"), false },
+        ArchiveCase { "entry_of_another_name", "KFX.dbzip", single("other.mdb"), false },
+        ArchiveCase { "two_entries", "KFX.dbzip",
+            [](const QString& p) {
+                writeZip(p, { { "KFX.mdb", kNewDb }, { "extra.txt", QByteArray("x") } });
+            },
+            false },
+        ArchiveCase { "over_the_size_cap", "KFX.dbzip", single("KFX.mdb"), false, 1000 },
+        ArchiveCase { "bad_crc", "KFX.dbzip",
+            [](const QString& p) {
+                writeZip(p, { { "KFX.mdb", kNewDb } });
+                damageFirstEntry(p);
+            },
+            false },
+        ArchiveCase { "not_a_database", "KFX.dbzip", single("KFX.mdb", QByteArray("plain text, no database")), false },
+        ArchiveCase { "not_a_zip", "KFX.dbzip", [](const QString& p) { writeFile(p, "no archive at all"); }, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,13 +2,11 @@
 // nothing, the path rules, the version comparison and an install that breaks off half way.
 
 #include "UpdateServerFixture.h"
-
 #include "base/update/UpdateManifest.h"
 #include "base/update/UpdateVerify.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-
 #include <sys/stat.h>
 
 using namespace fs::test;
@@ -18,11 +16,11 @@ namespace {
 
 mode_t fileMode(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
-class UpdateClientTest : public UpdateServerFixture {};
+class UpdateClientTest : public UpdateServerFixture { };
 
 TEST_F(UpdateClientTest, HappyPathInstallsDataThenProgramAndConvergesOnTheSecondRun)
 {
@@ -42,8 +40,8 @@ TEST_F(UpdateClientTest, HappyPathInstallsDataThenProgramAndConvergesOnTheSecond
     EXPECT_TRUE(readFile(appFolder + QStringLiteral("version")).contains("version=2.0.0"));
     EXPECT_TRUE(client->appNeedsRestart());
     EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(downloaded, (QStringList{QStringLiteral("ZORVEX.INF"),
-                                       QStringLiteral("KFX.dbzip"), QStringLiteral("KFX")}));
+    EXPECT_EQ(
+        downloaded, (QStringList { QStringLiteral("ZORVEX.INF"), QStringLiteral("KFX.dbzip"), QStringLiteral("KFX") }));
     EXPECT_FALSE(QFileInfo::exists(appFolder + QStringLiteral("WUFolder/staging")));
     EXPECT_EQ(fileRequests(), 2);
 
@@ -64,11 +62,11 @@ TEST_F(UpdateClientTest, HappyPathInstallsDataThenProgramAndConvergesOnTheSecond
 TEST_F(UpdateClientTest, BodiesChunkedOrWithoutLengthAndSameOriginRedirectsAreAccepted)
 {
     addFile(QStringLiteral("data/a.bin"), QStringLiteral("data"), QStringLiteral("a.bin"), QStringLiteral("data"),
-            newArchive, ServeMode::Chunked);
+        newArchive, ServeMode::Chunked);
     addFile(QStringLiteral("data/b.bin"), QStringLiteral("data"), QStringLiteral("sub/b.bin"), QStringLiteral("data"),
-            newProgram, ServeMode::CloseNoLength);
+        newProgram, ServeMode::CloseNoLength);
     addFile(QStringLiteral("data/c.bin"), QStringLiteral("data"), QStringLiteral("c.bin"), QStringLiteral("data"),
-            QByteArray("moved file"));
+        QByteArray("moved file"));
     publish();
     // c.bin moves three times on the same server (the most accepted).
     route("/Update/data/c.bin", redirectTo("/Update/hop1"));
@@ -90,7 +88,7 @@ struct TamperCase {
     std::function<void(UpdateServerFixture&)> setUp;
 };
 
-class UpdateTamper : public UpdateServerFixture, public ::testing::WithParamInterface<TamperCase> {};
+class UpdateTamper : public UpdateServerFixture, public ::testing::WithParamInterface<TamperCase> { };
 
 TEST_P(UpdateTamper, ChangesNothingAndDoesNotRestart)
 {
@@ -112,99 +110,97 @@ TEST_P(UpdateTamper, ChangesNothingAndDoesNotRestart)
 }
 
 const TamperCase kTamperCases[] = {
-    {"signed_with_another_key",
-     [](UpdateServerFixture& f) {
-         f.publish([](QByteArray& text, QByteArray& sig) {
-             const auto other = fs::updatesign::generateKeyPair();
-             sig = fs::updatesign::signBytes(other->privatePem, text)->toBase64();
-         });
-     }},
-    {"signature_missing",
-     [](UpdateServerFixture& f) { f.publish([](QByteArray&, QByteArray& sig) { sig.clear(); }); }},
-    {"signature_not_base64",
-     [](UpdateServerFixture& f) { f.publish([](QByteArray&, QByteArray& sig) { sig = "not a signature"; }); }},
-    {"control_file_changed_after_signing",
-     [](UpdateServerFixture& f) {
-         f.publish([](QByteArray& text, QByteArray&) { text.replace("version=2.0.0", "version=9.0.0"); });
-     }},
-    {"control_file_line_end_changed_after_signing",
-     [](UpdateServerFixture& f) {
-         f.publish([](QByteArray& text, QByteArray&) { text.replace("\r\n", "\n"); });
-     }},
-    {"wrong_hash",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.files[1].line.sha256 = fs::updatesign::sha256Hex("something else");
-         t.publish();
-     }},
-    {"wrong_size_larger",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.files[1].line.size += 1;
-         t.publish();
-     }},
-    {"served_longer_than_listed",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.publish();
-         t.route("/Update/app/KFX", serveBody(t.files[1].bytes.toStdString() + "tail"));
-     }},
-    {"not_found_with_body",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.files[1].mode = ServeMode::NotFound;
-         t.publish();
-     }},
-    {"server_error",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.files[1].mode = ServeMode::ServerError;
-         t.publish();
-     }},
-    {"control_file_server_error",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.publish();
-         t.route("/Update/ZORVEX.INF", serveBody("[update]", ServeMode::ServerError));
-     }},
-    {"cut_off",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.files[0].mode = ServeMode::CutOff;
-         t.publish();
-     }},
-    {"stalled",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.files[1].mode = ServeMode::Stall;
-         t.publish();
-     }},
-    {"redirect_to_another_server",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.publish();
-         t.route("/Update/app/KFX", redirectTo("http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/KFX"));
-     }},
-    {"redirect_to_a_local_file",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.publish();
-         t.route("/Update/app/KFX", redirectTo("file:///etc/hostname"));
-     }},
-    {"four_redirects",
-     [](UpdateServerFixture& f) {
-         auto& t = f;
-         t.publish();
-         t.route("/Update/app/KFX", redirectTo("/r1"));
-         t.route("/r1", redirectTo("/r2"));
-         t.route("/r2", redirectTo("/r3"));
-         t.route("/r3", redirectTo("/r4"));
-         t.route("/r4", serveBody(t.files[1].bytes.toStdString()));
-     }},
+    { "signed_with_another_key",
+        [](UpdateServerFixture& f) {
+            f.publish([](QByteArray& text, QByteArray& sig) {
+                const auto other = fs::updatesign::generateKeyPair();
+                sig = fs::updatesign::signBytes(other->privatePem, text)->toBase64();
+            });
+        } },
+    { "signature_missing",
+        [](UpdateServerFixture& f) { f.publish([](QByteArray&, QByteArray& sig) { sig.clear(); }); } },
+    { "signature_not_base64",
+        [](UpdateServerFixture& f) { f.publish([](QByteArray&, QByteArray& sig) { sig = "not a signature"; }); } },
+    { "control_file_changed_after_signing",
+        [](UpdateServerFixture& f) {
+            f.publish([](QByteArray& text, QByteArray&) { text.replace("version=2.0.0", "version=9.0.0"); });
+        } },
+    { "control_file_line_end_changed_after_signing",
+        [](UpdateServerFixture& f) { f.publish([](QByteArray& text, QByteArray&) { text.replace("\r\n", "\n"); }); } },
+    { "wrong_hash",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.files[1].line.sha256 = fs::updatesign::sha256Hex("something else");
+            t.publish();
+        } },
+    { "wrong_size_larger",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.files[1].line.size += 1;
+            t.publish();
+        } },
+    { "served_longer_than_listed",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.publish();
+            t.route("/Update/app/KFX", serveBody(t.files[1].bytes.toStdString() + "tail"));
+        } },
+    { "not_found_with_body",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.files[1].mode = ServeMode::NotFound;
+            t.publish();
+        } },
+    { "server_error",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.files[1].mode = ServeMode::ServerError;
+            t.publish();
+        } },
+    { "control_file_server_error",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.publish();
+            t.route("/Update/ZORVEX.INF", serveBody("[update]", ServeMode::ServerError));
+        } },
+    { "cut_off",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.files[0].mode = ServeMode::CutOff;
+            t.publish();
+        } },
+    { "stalled",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.files[1].mode = ServeMode::Stall;
+            t.publish();
+        } },
+    { "redirect_to_another_server",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.publish();
+            t.route("/Update/app/KFX", redirectTo("http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/KFX"));
+        } },
+    { "redirect_to_a_local_file",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.publish();
+            t.route("/Update/app/KFX", redirectTo("file:///etc/hostname"));
+        } },
+    { "four_redirects",
+        [](UpdateServerFixture& f) {
+            auto& t = f;
+            t.publish();
+            t.route("/Update/app/KFX", redirectTo("/r1"));
+            t.route("/r1", redirectTo("/r2"));
+            t.route("/r2", redirectTo("/r3"));
+            t.route("/r3", redirectTo("/r4"));
+            t.route("/r4", serveBody(t.files[1].bytes.toStdString()));
+        } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, UpdateTamper, ::testing::ValuesIn(kTamperCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Control files whose targets break the rules: the whole control file is refused before any
 // file is fetched, and nothing outside (or inside) the folders changes.
@@ -217,7 +213,7 @@ struct PathCase {
     bool linkDataFolder = false;
 };
 
-class UpdatePathPolicy : public UpdateServerFixture, public ::testing::WithParamInterface<PathCase> {};
+class UpdatePathPolicy : public UpdateServerFixture, public ::testing::WithParamInterface<PathCase> { };
 
 TEST_P(UpdatePathPolicy, RefusesTheControlFile)
 {
@@ -228,7 +224,7 @@ TEST_P(UpdatePathPolicy, RefusesTheControlFile)
         ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("sentinel")), appFolder + QStringLiteral("Source")));
     }
     addFile(QString::fromUtf8(c.url), QString::fromUtf8(c.root), QString::fromUtf8(c.target), QString::fromUtf8(c.kind),
-            QByteArray("payload"));
+        QByteArray("payload"));
     publish();
     const auto before = snapshot();
     auto client = makeClient();
@@ -241,23 +237,23 @@ TEST_P(UpdatePathPolicy, RefusesTheControlFile)
     EXPECT_EQ(restarts, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, UpdatePathPolicy,
-    ::testing::Values(PathCase{"parent", "data", "../evil", "data"}, PathCase{"absolute", "data", "/etc/x", "data"},
-                      PathCase{"parent_in_the_middle", "app", "Source/../../sentinel/keep", "data"},
-                      PathCase{"backslash", "data", "a\\b", "data"}, PathCase{"drive_letter", "data", "C:x", "data"},
-                      PathCase{"empty", "data", "", "data"}, PathCase{"dot", "data", "./x", "data"},
-                      PathCase{"blank_in_name", "data", "a b", "data"},
-                      PathCase{"linked_data_folder", "data", "keep", "data", "data/file", true},
-                      PathCase{"program_with_another_name", "app", "other", "program"},
-                      PathCase{"program_in_the_data_folder", "data", "KFX", "program"},
-                      PathCase{"executable_as_data", "app", "KFX", "data"},
-                      PathCase{"archive_in_the_program_folder", "app", "KFX.dbzip", "dbzip"},
-                      PathCase{"archive_not_dbzip", "data", "KFX.mdb", "dbzip"},
-                      PathCase{"version_file", "app", "version", "data"},
-                      PathCase{"inside_the_update_folder", "app", "WUFolder/x", "data"},
-                      PathCase{"url_with_parent", "data", "x", "data", "../x"},
-                      PathCase{"url_of_another_server", "data", "x", "data", "http://127.0.0.2/x"}),
+INSTANTIATE_TEST_SUITE_P(Targets, UpdatePathPolicy,
+    ::testing::Values(PathCase { "parent", "data", "../evil", "data" },
+        PathCase { "absolute", "data", "/etc/x", "data" },
+        PathCase { "parent_in_the_middle", "app", "Source/../../sentinel/keep", "data" },
+        PathCase { "backslash", "data", "a\\b", "data" }, PathCase { "drive_letter", "data", "C:x", "data" },
+        PathCase { "empty", "data", "", "data" }, PathCase { "dot", "data", "./x", "data" },
+        PathCase { "blank_in_name", "data", "a b", "data" },
+        PathCase { "linked_data_folder", "data", "keep", "data", "data/file", true },
+        PathCase { "program_with_another_name", "app", "other", "program" },
+        PathCase { "program_in_the_data_folder", "data", "KFX", "program" },
+        PathCase { "executable_as_data", "app", "KFX", "data" },
+        PathCase { "archive_in_the_program_folder", "app", "KFX.dbzip", "dbzip" },
+        PathCase { "archive_not_dbzip", "data", "KFX.mdb", "dbzip" },
+        PathCase { "version_file", "app", "version", "data" },
+        PathCase { "inside_the_update_folder", "app", "WUFolder/x", "data" },
+        PathCase { "url_with_parent", "data", "x", "data", "../x" },
+        PathCase { "url_of_another_server", "data", "x", "data", "http://127.0.0.2/x" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateClientTest, ProgramOlderThanTheRunningOneIsRefused)
@@ -277,13 +273,13 @@ TEST(UpdateVersions, CompareByNumberedParts)
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"3.10.0", "3.2.0", 1}, {"3.2.0", "3.10.0", -1}, {"3.2", "3.2.0.0", 0}, {"1.0.0.1", "1.0", 1},
-                 {"10", "9.99", 1},      {"0.1.0", "0.1.0", 0}};
+    } cases[] = { { "3.10.0", "3.2.0", 1 }, { "3.2.0", "3.10.0", -1 }, { "3.2", "3.2.0.0", 0 }, { "1.0.0.1", "1.0", 1 },
+        { "10", "9.99", 1 }, { "0.1.0", "0.1.0", 0 } };
     for (const auto& c : cases) {
         const int got = compareVersions(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
         EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
     }
-    for (const char* bad : {"3.x", "", "3..1", ".3", "3.", "1.2.3.4.5", "v1", "1234567890"})
+    for (const char* bad : { "3.x", "", "3..1", ".3", "3.", "1.2.3.4.5", "v1", "1234567890" })
         EXPECT_FALSE(parseVersion(QString::fromUtf8(bad))) << bad;
 }
 
@@ -294,7 +290,7 @@ struct VersionCase {
     UpdateCheck expected;
 };
 
-class UpdateVersionCheck : public UpdateServerFixture, public ::testing::WithParamInterface<VersionCase> {};
+class UpdateVersionCheck : public UpdateServerFixture, public ::testing::WithParamInterface<VersionCase> { };
 
 TEST_P(UpdateVersionCheck, ComparesWithTheVersionFile)
 {
@@ -306,15 +302,14 @@ TEST_P(UpdateVersionCheck, ComparesWithTheVersionFile)
     EXPECT_EQ(makeClient()->check(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, UpdateVersionCheck,
-    ::testing::Values(VersionCase{"minor_ten_above_two", "3.10.0", "3.2.0", UpdateCheck::Newer},
-                      VersionCase{"no_version_file", "1.0", nullptr, UpdateCheck::Newer},
-                      VersionCase{"equal", "3.2.0", "3.2.0", UpdateCheck::Current},
-                      VersionCase{"equal_shorter", "3.2", "3.2.0", UpdateCheck::Current},
-                      VersionCase{"served_lower", "3.1.9", "3.2.0", UpdateCheck::Current},
-                      VersionCase{"served_not_a_version", "3.x", "3.2.0", UpdateCheck::Failed},
-                      VersionCase{"local_not_a_version", "3.2.0", "garbage", UpdateCheck::Newer}),
+INSTANTIATE_TEST_SUITE_P(Versions, UpdateVersionCheck,
+    ::testing::Values(VersionCase { "minor_ten_above_two", "3.10.0", "3.2.0", UpdateCheck::Newer },
+        VersionCase { "no_version_file", "1.0", nullptr, UpdateCheck::Newer },
+        VersionCase { "equal", "3.2.0", "3.2.0", UpdateCheck::Current },
+        VersionCase { "equal_shorter", "3.2", "3.2.0", UpdateCheck::Current },
+        VersionCase { "served_lower", "3.1.9", "3.2.0", UpdateCheck::Current },
+        VersionCase { "served_not_a_version", "3.x", "3.2.0", UpdateCheck::Failed },
+        VersionCase { "local_not_a_version", "3.2.0", "garbage", UpdateCheck::Newer }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateClientTest, ServerDownFailsQuickly)
@@ -339,7 +334,7 @@ TEST_F(UpdateClientTest, PlainHttpIsRefusedForAnotherHost)
 TEST_F(UpdateClientTest, InstallBrokenOffHalfWayIsCompletedByTheNextRun)
 {
     addFile(QStringLiteral("data/a.bin"), QStringLiteral("data"), QStringLiteral("a.bin"), QStringLiteral("data"),
-            QByteArray("new data a"));
+        QByteArray("new data a"));
     addStandardFiles();
     publish();
     auto first = makeClient();
@@ -371,7 +366,8 @@ TEST(UpdateKeys, KeysFileAddsKeysAndSkipsBadLines)
 {
     const QByteArray key(32, 'k');
     QString why;
-    const auto keys = parseKeysFile("# rotation\n" + key.toBase64() + "\n\nnot-a-key\n" + QByteArray(31, 'x').toBase64() + "\n", &why);
+    const auto keys = parseKeysFile(
+        "# rotation\n" + key.toBase64() + "\n\nnot-a-key\n" + QByteArray(31, 'x').toBase64() + "\n", &why);
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(keys[0], key);
     EXPECT_TRUE(why.contains(QStringLiteral("line 4")) && why.contains(QStringLiteral("line 5"))) << why.toStdString();

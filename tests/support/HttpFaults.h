@@ -7,13 +7,13 @@
 #include <string>
 
 enum class ServeMode {
-    Length,        ///< 200 with Content-Length
-    Chunked,       ///< 200, chunked in pieces of 1000 bytes
+    Length, ///< 200 with Content-Length
+    Chunked, ///< 200, chunked in pieces of 1000 bytes
     CloseNoLength, ///< 200 without length, the end marked by closing
-    CutOff,        ///< 200 with the full Content-Length, closed after half the body
-    Stall,         ///< 200 with the full Content-Length, half the body, then 2 s of silence
-    NotFound,      ///< 404 with the body
-    ServerError,   ///< 500 with the body
+    CutOff, ///< 200 with the full Content-Length, closed after half the body
+    Stall, ///< 200 with the full Content-Length, half the body, then 2 s of silence
+    NotFound, ///< 404 with the body
+    ServerError, ///< 500 with the body
 };
 
 LoopbackHttpServer::Handler serveBody(std::string body, ServeMode mode = ServeMode::Length);

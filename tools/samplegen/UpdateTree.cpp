@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -35,10 +34,10 @@ bool newerCatalogue(const QString& from, const QString& to, QString* error)
     if (!QFile::copy(from, to))
         return setError(error, QStringLiteral("%1: cannot be copied").arg(from));
     sqlite3* db = nullptr;
-    const QByteArray sql = QByteArray("INSERT INTO Version (OrderPos, Version, Datum) VALUES (3, '") +
-                           kSampleUpdateDataVersion + "', '2025-03-01 00:00:00')";
-    const bool ok = sqlite3_open(QFile::encodeName(to).constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QByteArray sql = QByteArray("INSERT INTO Version (OrderPos, Version, Datum) VALUES (3, '")
+        + kSampleUpdateDataVersion + "', '2025-03-01 00:00:00')";
+    const bool ok = sqlite3_open(QFile::encodeName(to).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok || setError(error, QStringLiteral("%1: the data version cannot be added").arg(to));
 }
@@ -68,18 +67,17 @@ bool writeUpdateTree(const QString& folder, QString* error)
         return setError(error, QStringLiteral("%1: cannot create the folder").arg(update));
     QTemporaryDir work;
     const QString mdb = work.filePath(QStringLiteral("KFX.mdb"));
-    if (!work.isValid() || !newerCatalogue(root.filePath(QStringLiteral("Source/KFX.mdb")), mdb, error) ||
-        !zipSingle(mdb, QStringLiteral("KFX.mdb"), update + QStringLiteral("/data/KFX.dbzip"), error))
+    if (!work.isValid() || !newerCatalogue(root.filePath(QStringLiteral("Source/KFX.mdb")), mdb, error)
+        || !zipSingle(mdb, QStringLiteral("KFX.mdb"), update + QStringLiteral("/data/KFX.dbzip"), error))
         return false;
 
     const auto keys = updatesign::generateKeyPair(error);
     if (!keys)
         return false;
     const QString keyFile = signing + QStringLiteral("/update-key.pem");
-    if (!save(keyFile, keys->privatePem, error) ||
-        !QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner) ||
-        !save(root.filePath(QStringLiteral("UpdateKeys.txt")),
-              "# the sample update server's key\n" + keys->publicRaw.toBase64() + "\n", error))
+    if (!save(keyFile, keys->privatePem, error) || !QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner)
+        || !save(root.filePath(QStringLiteral("UpdateKeys.txt")),
+            "# the sample update server's key\n" + keys->publicRaw.toBase64() + "\n", error))
         return false;
     updatesign::ManifestOptions options;
     options.version = QString::fromLatin1(kSampleUpdateVersion);

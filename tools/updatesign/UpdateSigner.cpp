@@ -5,13 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
+#include <algorithm>
+#include <memory>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace fs::updatesign {
 
@@ -22,8 +20,7 @@ struct PkeyFree {
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
-template <typename T>
-std::optional<T> failed(QString* error, const QString& text)
+template<typename T> std::optional<T> failed(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -95,9 +92,10 @@ std::optional<QByteArray> signBytes(const QByteArray& privatePem, const QByteArr
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     QByteArray sig(64, '\0');
     size_t len = size_t(sig.size());
-    const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key.get()) == 1 &&
-                    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                                   reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size())) == 1;
+    const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key.get()) == 1
+        && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+               reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
+            == 1;
     EVP_MD_CTX_free(ctx);
     if (!ok || len != 64)
         return failed<QByteArray>(error, QStringLiteral("signing failed"));
@@ -115,16 +113,16 @@ QByteArray sha256Hex(const QByteArray& bytes)
 QByteArray manifestText(const ManifestOptions& o, const QList<FileLine>& files)
 {
     QByteArray t;
-    t += "[update]\r\nversion=" + o.version.toUtf8() + "\r\ndate=" + o.date.toUtf8() + "\r\nforce=" +
-         (o.force ? "1" : "0") + "\r\n";
+    t += "[update]\r\nversion=" + o.version.toUtf8() + "\r\ndate=" + o.date.toUtf8()
+        + "\r\nforce=" + (o.force ? "1" : "0") + "\r\n";
     if (!o.appVersion.isEmpty())
         t += "\r\n[application]\r\nappversion=" + o.appVersion.toUtf8() + "\r\n";
     t += "\r\n[files]\r\ncount=" + QByteArray::number(files.size()) + "\r\n";
     int i = 0;
     for (const FileLine& f : files) {
-        t += "\r\n[file" + QByteArray::number(++i) + "]\r\nurl=" + f.url.toUtf8() + "\r\nroot=" + f.root.toUtf8() +
-             "\r\ntarget=" + f.target.toUtf8() + "\r\nkind=" + f.kind.toUtf8() + "\r\nsize=" +
-             QByteArray::number(f.size) + "\r\nsha256=" + f.sha256 + "\r\n";
+        t += "\r\n[file" + QByteArray::number(++i) + "]\r\nurl=" + f.url.toUtf8() + "\r\nroot=" + f.root.toUtf8()
+            + "\r\ntarget=" + f.target.toUtf8() + "\r\nkind=" + f.kind.toUtf8()
+            + "\r\nsize=" + QByteArray::number(f.size) + "\r\nsha256=" + f.sha256 + "\r\n";
     }
     return t;
 }
@@ -132,7 +130,7 @@ QByteArray manifestText(const ManifestOptions& o, const QList<FileLine>& files)
 std::optional<QList<FileLine>> scanUpdateFolder(const QString& folder, const QString& exeName, QString* error)
 {
     QList<FileLine> lines;
-    for (const char* root : {"data", "app"}) {
+    for (const char* root : { "data", "app" }) {
         const QDir base(QDir(folder).filePath(QString::fromLatin1(root)));
         if (!base.exists())
             continue;
@@ -151,8 +149,8 @@ std::optional<QList<FileLine>> scanUpdateFolder(const QString& folder, const QSt
             line.root = QString::fromLatin1(root);
             line.target = rel;
             const bool app = line.root == QStringLiteral("app");
-            line.kind = app && rel == exeName                                           ? QStringLiteral("program")
-                        : !app && rel.endsWith(QStringLiteral(".dbzip"), Qt::CaseInsensitive) ? QStringLiteral("dbzip")
+            line.kind = app && rel == exeName                                         ? QStringLiteral("program")
+                : !app && rel.endsWith(QStringLiteral(".dbzip"), Qt::CaseInsensitive) ? QStringLiteral("dbzip")
                                                                                       : QStringLiteral("data");
             line.size = bytes.size();
             line.sha256 = sha256Hex(bytes);
@@ -169,17 +167,19 @@ bool writeSignedFile(const QString& path, const QByteArray& text, const QByteArr
 }
 
 bool writeSignedManifest(const QString& folder, const QByteArray& privatePem, const ManifestOptions& options,
-                         const QString& exeName, QString* error)
+    const QString& exeName, QString* error)
 {
     const auto files = scanUpdateFolder(folder, exeName, error);
-    if (files && options.appVersion.isEmpty() &&
-        std::any_of(files->begin(), files->end(), [](const FileLine& f) { return f.kind == QStringLiteral("program"); })) {
+    if (files && options.appVersion.isEmpty() && std::any_of(files->begin(), files->end(), [](const FileLine& f) {
+            return f.kind == QStringLiteral("program");
+        })) {
         if (error)
             *error = QStringLiteral("the folder holds the program file %1: give its version").arg(exeName);
         return false;
     }
-    return files && writeSignedFile(QDir(folder).filePath(QString::fromLatin1(kControlFileName)),
-                                    manifestText(options, *files), privatePem, error);
+    return files
+        && writeSignedFile(QDir(folder).filePath(QString::fromLatin1(kControlFileName)), manifestText(options, *files),
+            privatePem, error);
 }
 
 } // namespace fs::updatesign

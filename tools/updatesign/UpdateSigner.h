@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace fs::updatesign {
@@ -20,7 +19,7 @@ inline constexpr const char* kControlFileName = "ZORVEX.INF";
 
 struct KeyPair {
     QByteArray privatePem; ///< PKCS#8 PEM
-    QByteArray publicRaw;  ///< 32 bytes
+    QByteArray publicRaw; ///< 32 bytes
 };
 
 /// A fresh Ed25519 key pair.
@@ -54,14 +53,16 @@ QByteArray manifestText(const ManifestOptions& options, const QList<FileLine>& f
 
 /// The files below folder/app and folder/data as control-file lines, sorted by path; the file
 /// named exeName in folder/app is the program, "*.dbzip" files in folder/data are data archives.
-std::optional<QList<FileLine>> scanUpdateFolder(const QString& folder, const QString& exeName, QString* error = nullptr);
+std::optional<QList<FileLine>> scanUpdateFolder(
+    const QString& folder, const QString& exeName, QString* error = nullptr);
 
 /// Scans folder, writes folder/ZORVEX.INF and folder/ZORVEX.INF.sig signed with privatePem (each
 /// through a safe write). False with error otherwise.
 bool writeSignedManifest(const QString& folder, const QByteArray& privatePem, const ManifestOptions& options,
-                         const QString& exeName, QString* error = nullptr);
+    const QString& exeName, QString* error = nullptr);
 
 /// Writes text and its signature file beside it (path + ".sig").
-bool writeSignedFile(const QString& path, const QByteArray& text, const QByteArray& privatePem, QString* error = nullptr);
+bool writeSignedFile(
+    const QString& path, const QByteArray& text, const QByteArray& privatePem, QString* error = nullptr);
 
 } // namespace fs::updatesign

@@ -17,15 +17,22 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Writes the signed update control file of an update folder."));
     p.addHelpOption();
-    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Ed25519 private key (PEM)."), QStringLiteral("file"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Update version."), QStringLiteral("x.y.z"));
-    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Update date (default today)."), QStringLiteral("dd/mm/yyyy"));
+    const QCommandLineOption key(
+        QStringLiteral("key"), QStringLiteral("Ed25519 private key (PEM)."), QStringLiteral("file"));
+    const QCommandLineOption version(
+        QStringLiteral("version"), QStringLiteral("Update version."), QStringLiteral("x.y.z"));
+    const QCommandLineOption date(
+        QStringLiteral("date"), QStringLiteral("Update date (default today)."), QStringLiteral("dd/mm/yyyy"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Mark the update as forced."));
-    const QCommandLineOption appVersion(QStringLiteral("app-version"), QStringLiteral("Version of the program file."), QStringLiteral("x.y.z"));
-    const QCommandLineOption exe(QStringLiteral("exe"), QStringLiteral("Name of the program file (default KFX)."), QStringLiteral("name"), QStringLiteral("KFX"));
-    const QCommandLineOption generate(QStringLiteral("generate-key"), QStringLiteral("Write a new private key."), QStringLiteral("file"));
-    const QCommandLineOption publicFile(QStringLiteral("public-key-file"), QStringLiteral("Append the new public key (base64) to this keys file."), QStringLiteral("file"));
-    p.addOptions({key, version, date, force, appVersion, exe, generate, publicFile});
+    const QCommandLineOption appVersion(
+        QStringLiteral("app-version"), QStringLiteral("Version of the program file."), QStringLiteral("x.y.z"));
+    const QCommandLineOption exe(QStringLiteral("exe"), QStringLiteral("Name of the program file (default KFX)."),
+        QStringLiteral("name"), QStringLiteral("KFX"));
+    const QCommandLineOption generate(
+        QStringLiteral("generate-key"), QStringLiteral("Write a new private key."), QStringLiteral("file"));
+    const QCommandLineOption publicFile(QStringLiteral("public-key-file"),
+        QStringLiteral("Append the new public key (base64) to this keys file."), QStringLiteral("file"));
+    p.addOptions({ key, version, date, force, appVersion, exe, generate, publicFile });
     p.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The update folder (with app/ and data/)."));
     p.process(app);
     QTextStream err(stderr);
@@ -34,7 +41,8 @@ int main(int argc, char** argv)
     if (p.isSet(generate)) {
         const auto pair = fs::updatesign::generateKeyPair(&error);
         QSaveFile f(p.value(generate));
-        if (!pair || !f.open(QIODevice::WriteOnly) || f.write(pair->privatePem) != pair->privatePem.size() || !f.commit()) {
+        if (!pair || !f.open(QIODevice::WriteOnly) || f.write(pair->privatePem) != pair->privatePem.size()
+            || !f.commit()) {
             err << "make_update_manifest: " << (error.isEmpty() ? f.errorString() : error) << "\n";
             return 1;
         }
@@ -68,7 +76,8 @@ int main(int argc, char** argv)
     o.date = p.isSet(date) ? p.value(date) : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     o.force = p.isSet(force);
     o.appVersion = p.value(appVersion);
-    if (!fs::updatesign::writeSignedManifest(p.positionalArguments().front(), keyFile.readAll(), o, p.value(exe), &error)) {
+    if (!fs::updatesign::writeSignedManifest(
+            p.positionalArguments().front(), keyFile.readAll(), o, p.value(exe), &error)) {
         err << "make_update_manifest: " << error << "\n";
         return 1;
     }

@@ -6,13 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <zip.h>
-
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
+#include <unistd.h>
+#include <zip.h>
 
 namespace fs::update {
 
@@ -44,9 +41,11 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
         *databasePath = database;
 
     int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> z(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    std::unique_ptr<zip_t, ZipCloser> z(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!z)
-        return fail(errorText, QStringLiteral("%1 is no readable ZIP archive (libzip error %2)").arg(archivePath).arg(code));
+        return fail(
+            errorText, QStringLiteral("%1 is no readable ZIP archive (libzip error %2)").arg(archivePath).arg(code));
     if (zip_get_num_entries(z.get(), 0) != 1)
         return fail(errorText, QStringLiteral("%1 must hold exactly one entry, \"%2\"").arg(archivePath, expected));
     zip_stat_t st;
@@ -58,16 +57,17 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
         return fail(errorText, QStringLiteral("%1: the entry \"%2\" is not \"%3\"").arg(archivePath, name, expected));
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(z.get(), 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
-        ((attributes >> 16) & 0170000) == 0120000)
+    if (zip_file_get_external_attributes(z.get(), 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX
+        && ((attributes >> 16) & 0170000) == 0120000)
         return fail(errorText, QStringLiteral("%1: the entry is a link").arg(archivePath));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return fail(errorText, QStringLiteral("%1: the entry is encrypted").arg(archivePath));
     if (st.size > zip_uint64_t(maxBytes))
-        return fail(errorText, QStringLiteral("%1: the entry declares %2 bytes, more than the %3 allowed")
-                                   .arg(archivePath)
-                                   .arg(st.size)
-                                   .arg(maxBytes));
+        return fail(errorText,
+            QStringLiteral("%1: the entry declares %2 bytes, more than the %3 allowed")
+                .arg(archivePath)
+                .arg(st.size)
+                .arg(maxBytes));
 
     const QString part = database + QStringLiteral(".part");
     const QByteArray partName = QFile::encodeName(part);
@@ -89,7 +89,8 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) // a damaged stream, and a CRC that does not match at the end
-            return abandon(QStringLiteral("%1: %2").arg(archivePath, QString::fromUtf8(zip_file_strerror(entry.get()))));
+            return abandon(
+                QStringLiteral("%1: %2").arg(archivePath, QString::fromUtf8(zip_file_strerror(entry.get()))));
         if (n == 0)
             break;
         total += zip_uint64_t(n);

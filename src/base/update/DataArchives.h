@@ -20,12 +20,12 @@ inline constexpr qint64 kMaxDataArchiveBytes = qint64(4) * 1024 * 1024 * 1024;
 /// Unpacks one archive as described above. True when the database was replaced; false with
 /// errorText otherwise. databasePath (when given) receives the path of "<name>.mdb".
 bool unpackDataArchive(const QString& archivePath, QString* databasePath = nullptr, QString* errorText = nullptr,
-                       qint64 maxBytes = kMaxDataArchiveBytes);
+    qint64 maxBytes = kMaxDataArchiveBytes);
 
 /// Unpacks every "*.dbzip" (any letter case) of dataFolder in name order. Returns the databases
 /// replaced; errors (when given) receives one message per archive that failed (it stays for the
 /// next start).
-QStringList unpackDataArchives(const QString& dataFolder, QStringList* errors = nullptr,
-                               qint64 maxBytes = kMaxDataArchiveBytes);
+QStringList unpackDataArchives(
+    const QString& dataFolder, QStringList* errors = nullptr, qint64 maxBytes = kMaxDataArchiveBytes);
 
 } // namespace fs::update

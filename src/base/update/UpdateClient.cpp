@@ -8,11 +8,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <filesystem>
-
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,16 +91,18 @@ QString localVersion(const QString& appFolder)
     if (!f.open(QIODevice::ReadOnly) || f.size() > 4096)
         return {};
     static const QRegularExpression line(QStringLiteral("^\\s*version\\s*=\\s*(\\S+)\\s*$"),
-                                         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     const auto m = line.match(QString::fromUtf8(f.readAll()));
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace
 
-UpdateClient::UpdateClient(UpdateClientConfig config, std::shared_ptr<IHttpFetcher> fetcher,
-                           std::function<void()> restartHook)
-    : config_(std::move(config)), fetcher_(std::move(fetcher)), restartHook_(std::move(restartHook))
+UpdateClient::UpdateClient(
+    UpdateClientConfig config, std::shared_ptr<IHttpFetcher> fetcher, std::function<void()> restartHook)
+    : config_(std::move(config))
+    , fetcher_(std::move(fetcher))
+    , restartHook_(std::move(restartHook))
 {
 }
 
@@ -132,15 +132,15 @@ void UpdateClient::setOnFileDownloaded(std::function<void(const QString&)> callb
 QString UpdateClient::stagingFolder() const
 {
     const QString base = useSystemTemp_ || tempFolder_.isEmpty()
-                             ? QDir::tempPath() + QStringLiteral("/WUFolder-%1").arg(::getpid())
-                             : tempFolder_;
+        ? QDir::tempPath() + QStringLiteral("/WUFolder-%1").arg(::getpid())
+        : tempFolder_;
     return QDir::cleanPath(base) + QStringLiteral("/staging");
 }
 
 UpdateFolders UpdateClient::folders() const
 {
-    return {config_.appFolder, config_.dataFolder, QDir::cleanPath(stagingFolder() + QStringLiteral("/..")),
-            QFileInfo(config_.exePath).fileName()};
+    return { config_.appFolder, config_.dataFolder, QDir::cleanPath(stagingFolder() + QStringLiteral("/..")),
+        QFileInfo(config_.exePath).fileName() };
 }
 
 bool UpdateClient::fail(const QString& why)
@@ -158,7 +158,8 @@ void UpdateClient::log(const QString& line)
     if (old.open(QIODevice::ReadOnly) && old.size() <= kMaxLogBytes)
         text = old.readAll();
     old.close();
-    text += QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss ")).toUtf8() + line.toUtf8() + "\n";
+    text += QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss ")).toUtf8() + line.toUtf8()
+        + "\n";
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size())
         f.commit();
@@ -243,15 +244,15 @@ bool UpdateClient::install(const UpdateFileEntry& e, const QString& staged, cons
         // The running program stays as "<name>.OLDexe" until the next start removes it.
         const QString old = info.absolutePath() + u'/' + info.completeBaseName() + QString::fromLatin1(kOldExeSuffix);
         ::unlink(encode(old).constData());
-        if (info.exists() && ::link(encode(target).constData(), encode(old).constData()) != 0 &&
-            !copySynced(target, old))
+        if (info.exists() && ::link(encode(target).constData(), encode(old).constData()) != 0
+            && !copySynced(target, old))
             return fail(QStringLiteral("%1 cannot be kept as %2").arg(target, old));
     }
     if (!moveSynced(staged, fresh))
         return fail(QStringLiteral("%1 cannot be written").arg(fresh));
     const mode_t mode = e.kind == FileKind::Program ? 0755 : 0644;
-    if (::chmod(encode(fresh).constData(), mode) != 0 ||
-        ::rename(encode(fresh).constData(), encode(target).constData()) != 0) {
+    if (::chmod(encode(fresh).constData(), mode) != 0
+        || ::rename(encode(fresh).constData(), encode(target).constData()) != 0) {
         ::unlink(encode(fresh).constData());
         return fail(QStringLiteral("%1 cannot be replaced").arg(target));
     }
@@ -283,7 +284,7 @@ bool UpdateClient::doUpdate()
         const QFileInfo fi(target);
         if (fi.isFile() && fi.size() == e.size && sha256HexOfFile(target) == e.sha256)
             continue; // already in place: a repeated run converges
-        jobs << Job{e, target, {}};
+        jobs << Job { e, target, {} };
         total += e.size;
     }
     log(QStringLiteral("update %1: %2 of %3 files to fetch").arg(m.version).arg(jobs.size()).arg(m.files.size()));
@@ -351,7 +352,7 @@ void UpdateClient::checkForSelfReplacement(const QString& exePath)
 {
     const QFileInfo exe(exePath);
     const QString old = exe.absolutePath() + u'/' + exe.completeBaseName() + QString::fromLatin1(kOldExeSuffix);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(encode(old).constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::unlink(encode(old).constData());
 }

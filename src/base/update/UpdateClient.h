@@ -25,7 +25,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,9 +33,9 @@ namespace fs::update {
 
 /// The outcome of asking the server.
 enum class UpdateCheck {
-    Newer,   ///< a verified control file offers a newer version
+    Newer, ///< a verified control file offers a newer version
     Current, ///< the verified control file offers nothing newer
-    Failed   ///< no answer, or an answer that did not pass the checks
+    Failed ///< no answer, or an answer that did not pass the checks
 };
 
 /// The local version file in the program folder (written last by every complete run).
@@ -48,17 +47,17 @@ inline constexpr qint64 kMaxLogBytes = 256 * 1024;
 inline constexpr const char* kOldExeSuffix = ".OLDexe";
 
 struct UpdateClientConfig {
-    QString appFolder;  ///< with trailing "/"
+    QString appFolder; ///< with trailing "/"
     QString dataFolder; ///< with trailing "/"
-    QString exePath;    ///< the running executable (read once at start, never from the server)
+    QString exePath; ///< the running executable (read once at start, never from the server)
     QString programVersion; ///< version of the running program (no older program is installed)
     QList<QByteArray> publicKeys; ///< accepted Ed25519 keys (acceptedPublicKeys)
 };
 
 class UpdateClient {
 public:
-    UpdateClient(UpdateClientConfig config, std::shared_ptr<IHttpFetcher> fetcher,
-                 std::function<void()> restartHook = {});
+    UpdateClient(
+        UpdateClientConfig config, std::shared_ptr<IHttpFetcher> fetcher, std::function<void()> restartHook = {});
     ~UpdateClient();
 
     /// The address of the control file ("…/Update/ZORVEX.INF"); its ".sig" lies beside it.

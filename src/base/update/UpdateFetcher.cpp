@@ -5,10 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,10 +17,10 @@ bool isLoopbackHost(const QString& host)
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QByteArray h = host.toLatin1();
-    in_addr v4{};
+    in_addr v4 {};
     if (::inet_pton(AF_INET, h.constData(), &v4) == 1)
         return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
+    in6_addr v6 {};
     return ::inet_pton(AF_INET6, h.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
@@ -75,7 +73,8 @@ struct CurlFetcher::Sink {
     }
 };
 
-CurlFetcher::CurlFetcher(FetchLimits limits) : limits_(limits)
+CurlFetcher::CurlFetcher(FetchLimits limits)
+    : limits_(limits)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -85,10 +84,10 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
     FetchResult r;
     const QUrl origin(startUrl);
     const auto sameOrigin = [&origin](const QUrl& u) {
-        return u.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0 &&
-               u.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
-               u.port(u.scheme() == QStringLiteral("https") ? 443 : 80) ==
-                   origin.port(origin.scheme() == QStringLiteral("https") ? 443 : 80);
+        return u.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0
+            && u.host().compare(origin.host(), Qt::CaseInsensitive) == 0
+            && u.port(u.scheme() == QStringLiteral("https") ? 443 : 80)
+            == origin.port(origin.scheme() == QStringLiteral("https") ? 443 : 80);
     };
     const bool loopback = isLoopbackHost(origin.host());
     const QString scheme = origin.scheme().toLower();
@@ -178,7 +177,8 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         else if (status != 200 && status != 0)
             r.error = QStringLiteral("%1: the server answered %2").arg(url).arg(status);
         else if (code != CURLE_OK)
-            r.error = QStringLiteral("%1: %2").arg(url, QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(code)));
+            r.error = QStringLiteral("%1: %2").arg(
+                url, QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(code)));
         else
             r.ok = true;
         return r;

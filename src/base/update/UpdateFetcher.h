@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -28,8 +27,8 @@ struct FetchLimits {
 
 struct FetchResult {
     bool ok = false;
-    QString error;     ///< why it failed (names the address, never a secret)
-    qint64 bytes = 0;  ///< bytes received
+    QString error; ///< why it failed (names the address, never a secret)
+    qint64 bytes = 0; ///< bytes received
     QByteArray sha256; ///< hex digest of the bytes received (files only)
 };
 

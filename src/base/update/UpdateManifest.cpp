@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
-
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +54,7 @@ bool readSections(const QByteArray& bytes, QHash<QString, Section>& sections, QS
 }
 
 bool field(const QHash<QString, Section>& sections, const QString& section, const char* key, QString& value,
-           QString* errorText)
+    QString* errorText)
 {
     const auto s = sections.constFind(section);
     if (s == sections.cend() || !s->contains(QString::fromLatin1(key)))
@@ -114,10 +113,10 @@ std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* er
         return std::nullopt;
     UpdateManifest m;
     QString force, count;
-    if (!field(sections, u"update"_s, "version", m.version, errorText) ||
-        !field(sections, u"update"_s, "date", m.date, errorText) ||
-        !field(sections, u"update"_s, "force", force, errorText) ||
-        !field(sections, u"files"_s, "count", count, errorText))
+    if (!field(sections, u"update"_s, "version", m.version, errorText)
+        || !field(sections, u"update"_s, "date", m.date, errorText)
+        || !field(sections, u"update"_s, "force", force, errorText)
+        || !field(sections, u"files"_s, "count", count, errorText))
         return std::nullopt;
     if (!parseVersion(m.version)) {
         fail(errorText, QStringLiteral("[update] version \"%1\" is not a dotted version").arg(m.version));
@@ -132,14 +131,16 @@ std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* er
         if (!field(sections, u"application"_s, "appversion", m.appVersion, errorText))
             return std::nullopt;
         if (!parseVersion(m.appVersion)) {
-            fail(errorText, QStringLiteral("[application] appversion \"%1\" is not a dotted version").arg(m.appVersion));
+            fail(
+                errorText, QStringLiteral("[application] appversion \"%1\" is not a dotted version").arg(m.appVersion));
             return std::nullopt;
         }
     }
     bool ok = false;
     const int n = count.toInt(&ok);
     if (!ok || n < 0 || n > kMaxManifestFiles || count != QString::number(n)) {
-        fail(errorText, QStringLiteral("[files] count \"%1\" is not a number from 0 to %2").arg(count).arg(kMaxManifestFiles));
+        fail(errorText,
+            QStringLiteral("[files] count \"%1\" is not a number from 0 to %2").arg(count).arg(kMaxManifestFiles));
         return std::nullopt;
     }
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
@@ -148,10 +149,10 @@ std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* er
         UpdateFileEntry e;
         e.index = i;
         QString root, kind, size, sha;
-        if (!field(sections, section, "url", e.url, errorText) || !field(sections, section, "root", root, errorText) ||
-            !field(sections, section, "target", e.target, errorText) ||
-            !field(sections, section, "kind", kind, errorText) || !field(sections, section, "size", size, errorText) ||
-            !field(sections, section, "sha256", sha, errorText))
+        if (!field(sections, section, "url", e.url, errorText) || !field(sections, section, "root", root, errorText)
+            || !field(sections, section, "target", e.target, errorText)
+            || !field(sections, section, "kind", kind, errorText) || !field(sections, section, "size", size, errorText)
+            || !field(sections, section, "sha256", sha, errorText))
             return std::nullopt;
         if (root == u"app"_s)
             e.root = FileRoot::App;
@@ -182,7 +183,8 @@ std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* er
         }
         e.sha256 = sha.toLatin1();
         if (e.kind == FileKind::Program && m.appVersion.isEmpty()) {
-            fail(errorText, QStringLiteral("[%1] is a program file, but [application] appversion is missing").arg(section));
+            fail(errorText,
+                QStringLiteral("[%1] is a program file, but [application] appversion is missing").arg(section));
             return std::nullopt;
         }
         m.files << e;
@@ -216,18 +218,18 @@ QString checkTarget(const UpdateFileEntry& entry, const UpdateFolders& folders, 
     const QString name = QFileInfo(path).fileName();
     const bool ownExe = entry.root == FileRoot::App && t == folders.exeName;
     if (entry.kind == FileKind::Program && !ownExe) {
-        fail(errorText, QStringLiteral("[file%1] program file \"%2\" is not the program's own executable")
-                            .arg(entry.index)
-                            .arg(t));
+        fail(errorText,
+            QStringLiteral("[file%1] program file \"%2\" is not the program's own executable").arg(entry.index).arg(t));
         return {};
     }
     if (ownExe && entry.kind != FileKind::Program) {
         fail(errorText, QStringLiteral("[file%1] replaces the executable but is not of kind program").arg(entry.index));
         return {};
     }
-    if (entry.kind == FileKind::DataArchive &&
-        (entry.root != FileRoot::Data || t.contains(u'/') || !name.endsWith(u".dbzip"_s, Qt::CaseInsensitive))) {
-        fail(errorText, QStringLiteral("[file%1] a data archive must be a \"*.dbzip\" in the data folder").arg(entry.index));
+    if (entry.kind == FileKind::DataArchive
+        && (entry.root != FileRoot::Data || t.contains(u'/') || !name.endsWith(u".dbzip"_s, Qt::CaseInsensitive))) {
+        fail(errorText,
+            QStringLiteral("[file%1] a data archive must be a \"*.dbzip\" in the data folder").arg(entry.index));
         return {};
     }
     if (entry.root == FileRoot::App && !t.contains(u'/') && t.compare(u"version"_s, Qt::CaseInsensitive) == 0) {
@@ -249,7 +251,7 @@ QString checkTarget(const UpdateFileEntry& entry, const UpdateFolders& folders, 
     QString walk = app;
     for (const QString& part : path.mid(app.size() + 1).split(u'/')) {
         walk += u'/' + part;
-        struct stat st {};
+        struct stat st { };
         if (::lstat(QFile::encodeName(walk).constData(), &st) != 0)
             break;
         if (S_ISLNK(st.st_mode)) {

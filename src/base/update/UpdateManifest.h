@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace fs::update {
@@ -24,12 +23,12 @@ enum class FileRoot { App, Data };
 enum class FileKind { Program, Data, DataArchive };
 
 struct UpdateFileEntry {
-    int index = 0;     ///< n of "[file<n>]"
-    QString url;       ///< relative to the control file's folder
+    int index = 0; ///< n of "[file<n>]"
+    QString url; ///< relative to the control file's folder
     FileRoot root = FileRoot::Data;
-    QString target;    ///< below the root, "/"-separated
+    QString target; ///< below the root, "/"-separated
     FileKind kind = FileKind::Data;
-    qint64 size = 0;   ///< bytes
+    qint64 size = 0; ///< bytes
     QByteArray sha256; ///< 64 lower-case hex digits
 };
 
@@ -67,10 +66,10 @@ QString resolveFileUrl(const QString& controlUrl, const QString& relativeUrl, QS
 
 /// Where an update may write.
 struct UpdateFolders {
-    QString appFolder;  ///< with trailing "/"
+    QString appFolder; ///< with trailing "/"
     QString dataFolder; ///< with trailing "/"; below appFolder
     QString tempFolder; ///< the update's own folder; nothing may be installed inside it
-    QString exeName;    ///< file name of the running executable
+    QString exeName; ///< file name of the running executable
 };
 
 /// The absolute path an entry installs to, or empty with errorText when the target breaks the

@@ -1,7 +1,6 @@
 #include "base/update/UpdateVerify.h"
 
 #include <QFile>
-
 #include <openssl/evp.h>
 
 namespace fs::update {
@@ -29,7 +28,8 @@ struct Sha256Stream::State {
     ~State() { EVP_MD_CTX_free(ctx); }
 };
 
-Sha256Stream::Sha256Stream() : state_(std::make_unique<State>())
+Sha256Stream::Sha256Stream()
+    : state_(std::make_unique<State>())
 {
     EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr);
 }
@@ -82,17 +82,16 @@ bool verifyEd25519(const QByteArray& message, const QByteArray& signature, const
     for (const QByteArray& key : publicKeys) {
         if (key.size() != kEd25519KeyBytes)
             continue;
-        EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                     reinterpret_cast<const unsigned char*>(key.constData()),
-                                                     size_t(key.size()));
+        EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(
+            EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()));
         if (!pkey)
             continue;
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1 &&
-                  EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                   size_t(signature.size()),
-                                   reinterpret_cast<const unsigned char*>(message.constData()),
-                                   size_t(message.size())) == 1;
+        bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1
+            && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.constData()),
+                   size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
+                   size_t(message.size()))
+                == 1;
         EVP_MD_CTX_free(ctx);
         EVP_PKEY_free(pkey);
         if (ok)
@@ -134,7 +133,7 @@ QList<QByteArray> parseKeysFile(const QByteArray& text, QString* errorText)
 
 QList<QByteArray> acceptedPublicKeys(const QString& appFolder, QString* errorText)
 {
-    QList<QByteArray> keys{builtInPublicKey()};
+    QList<QByteArray> keys { builtInPublicKey() };
     QFile f(appFolder + QString::fromLatin1(kKeysFileName));
     if (f.exists()) {
         // A keys file is a few lines; more than 64 KiB is no keys file.
