@@ -48,6 +48,8 @@ struct TAppData {
     QString ArchivePassword;
     /// Base address of the download server, ending in "/" ("DBConn.cfg"); empty: local files only.
     QString DownloadURL;
+    /// Address of the update control file ("DBConn.cfg" UpdateURL); empty: no update server.
+    QString UpdateURL;
     QString DataVersion, DataDate;
     quint16 LanguageID = kProgramLanguage;
 

@@ -199,6 +199,7 @@ bool ReadConnectionConfig(const QString& appFolder, TConnectionConfig& config, Q
     config.DownloadURL = ini.ReadString(section, QStringLiteral("DownloadURL"), QString()).trimmed();
     if (!config.DownloadURL.isEmpty() && !config.DownloadURL.endsWith(QLatin1Char('/')))
         config.DownloadURL += QLatin1Char('/');
+    config.UpdateURL = ini.ReadString(section, QStringLiteral("UpdateURL"), QString()).trimmed();
     return true;
 }
 

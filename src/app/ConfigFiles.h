@@ -127,10 +127,12 @@ struct TConnectionConfig {
     /// Base address of the download server (drawings, wiring diagrams, documents), ending in "/";
     /// empty when not set: pictures are then taken from the local folders only.
     QString DownloadURL;
+    /// Address of the update control file ("…/Update/ZORVEX.INF"); empty: no update server.
+    QString UpdateURL;
 };
 
-/// Reads [Connection] Provider, CatalogPassword, ArchivePassword and DownloadURL (a "/" is added
-/// when missing) from "DBConn.cfg" in appFolder.
+/// Reads [Connection] Provider, CatalogPassword, ArchivePassword, DownloadURL (a "/" is added
+/// when missing) and UpdateURL from "DBConn.cfg" in appFolder.
 /// Without the file, or for missing keys, the defaults stay (the default provider, empty
 /// passwords). An empty Provider value also keeps the default. False with errorText when the
 /// file exists but cannot be read. The passwords are never written anywhere by the program.

@@ -2,6 +2,7 @@
 
 #include "app/CategoryTiles.h"
 #include "app/FanSelectionPanel.h"
+#include "app/FormAbout.h"
 #include "app/FormSettings.h"
 #include "app/FormViewer.h"
 #include "base/WKADOCom.h"
@@ -44,12 +45,8 @@ public:
     }
     int AskUpdate(QWidget* parent) override
     {
-        QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-                        u"Eine neue Version ist verfügbar."_s, QMessageBox::NoButton, parent);
-        QPushButton* update = box.addButton(u"aktualisieren"_s, QMessageBox::AcceptRole);
-        box.addButton(u"später"_s, QMessageBox::RejectRole);
-        box.exec();
-        return box.clickedButton() == update ? kUpdateDialogAccept : 0;
+        TMsgDlgUpdate dialog(parent);
+        return dialog.exec();
     }
 };
 
@@ -73,6 +70,7 @@ TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
         ownUpdate_ = std::make_unique<TStartUpUpdate>();
         options_.Update = ownUpdate_.get();
     }
+    options_.Update->OnFileDownloaded = [this](const QString& name) { WebUpdate1FileDownloaded(name); };
     app_->AppFolder = options_.AppFolder.isEmpty() ? appInfo_->AppDirectory() : options_.AppFolder;
     if (!app_->AppFolder.endsWith(u'/'))
         app_->AppFolder += u'/';
@@ -295,8 +293,7 @@ void TFormMain::settingsClick()
 
 void TFormMain::aboutClick()
 {
-    QMessageBox::about(this, u"KFX"_s,
-                       u"KFX %1\nDaten: %2 %3"_s.arg(appInfo_->GetAppVersion(), app_->DataVersion, app_->DataDate));
+    MI_AboutClick();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -41,21 +41,38 @@ public:
     virtual ~TSplashProgress() = default;
     virtual void SetSteps(int steps) = 0;
     virtual void Step() = 0;
+    /// The second progress (files of an update run).
+    virtual void SetSubSteps(int /*steps*/) {}
+    virtual void SubStep() {}
 };
 
-/// The update server as the start-up uses it. The default answers that there is no newer version
-/// and no update can run.
+/// The outcome of asking the update server for a newer version.
+enum class TUpdateCheck { Newer, Current, Failed };
+
+/// The update component as the main window uses it. The default has no update server: every check
+/// fails, nothing is fetched and nothing restarts.
 class TStartUpUpdate {
 public:
     virtual ~TStartUpUpdate() = default;
-    virtual void Prepare(const TAppData&) {}
-    /// True when the start-up must end (the program is restarted by the update).
-    virtual bool Run(bool /*immediate*/, TAppData&) { return false; }
-    virtual bool NewVersionAvailable() { return false; }
+    /// The folder for temporary files (empty: the system's) and the control file's address.
+    virtual void Prepare(const QString& /*tempFolder*/, const QString& /*url*/) {}
+    virtual TUpdateCheck CheckVersion() { return TUpdateCheck::Failed; }
+    bool NewVersionAvailable() { return CheckVersion() == TUpdateCheck::Newer; }
     virtual bool ForceUpdate() { return false; }
+    /// Files the next run fetches.
+    virtual int GetFileCount() { return 0; }
+    /// Fetches and installs; false when the run failed (LastError says why).
+    virtual bool DoUpdate() { return false; }
+    /// The run replaced the program: the program restarts.
+    virtual bool AppNeedsRestart() { return false; }
     /// Removes an executable left behind by a self-replacement.
     virtual void CheckForSelfReplacement(const QString& /*exePath*/) {}
+    virtual QString LastError() const { return {}; }
+    /// Called with the name of each file fetched.
+    std::function<void(const QString&)> OnFileDownloaded;
 };
+
+class TFormAbout;
 
 struct TFormMainOptions {
     /// Program folder with trailing "/"; empty: the folder of the executable.
@@ -69,10 +86,16 @@ struct TFormMainOptions {
     TStartUpUpdate* Update = nullptr;
     /// Running instances of the program (null: counted from the process list).
     std::function<int()> AppCount;
+    /// Shows the about dialog and returns its result (null: modal).
+    std::function<int(TFormAbout&)> ExecAbout;
+    /// Starts the program again once the window has closed (null: the program's own restart).
+    std::function<void()> Restart;
 };
 
 class TFormMain : public QMainWindow, private TStartUpServices {
     Q_OBJECT
+    friend class TFormMainUpdateSteps;
+
 public:
     explicit TFormMain(TFormMainOptions options = {}, QWidget* parent = nullptr);
     ~TFormMain() override;
@@ -110,6 +133,10 @@ public:
     void CategoryClicked(const QString& code);
     QAction* SettingsAction() const { return settingsAction_; }
     QLabel* VersionLabel() const { return versionLabel_; }
+    /// The about dialog (menu "?"): answer 4 asks for the update at the next start and closes.
+    void MI_AboutClick();
+    /// One file of the update run has arrived.
+    void WebUpdate1FileDownloaded(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -175,6 +202,9 @@ private:
     bool settingsUnreadable_ = false;
     int updateID_ = 0;
     QString wuUpdateFolder_;
+    bool appDirAccess_ = false;
+    int filesInUpdate_ = 0;
+    bool makeAnRestart_ = false;
 
     // Widgets.
     QToolButton* homeButton_ = nullptr;

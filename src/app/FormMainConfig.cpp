@@ -28,6 +28,7 @@ void TFormMain::ReadConnectionConfig()
     app_->CatalogPassword = config.CatalogPassword;
     app_->ArchivePassword = config.ArchivePassword;
     app_->DownloadURL = config.DownloadURL;
+    app_->UpdateURL = config.UpdateURL;
 }
 
 void TFormMain::ReadSettingsFile()

@@ -45,7 +45,8 @@ bool TFormMain::ProgramFolderWritable()
 {
     const TWKSystemFolderAccess system;
     const TWKFolderAccess& access = options_.FolderAccess ? *options_.FolderAccess : system;
-    return access.HasFileAccess(kGenericWrite, app_->AppFolder) && access.CanWriteToFolder(app_->AppFolder);
+    appDirAccess_ = access.HasFileAccess(kGenericWrite, app_->AppFolder) && access.CanWriteToFolder(app_->AppFolder);
+    return appDirAccess_;
 }
 
 void TFormMain::HideDataFolders()
@@ -97,12 +98,6 @@ void TFormMain::InitDefaults()
     wuUpdateFolder_.clear();
 }
 
-void TFormMain::UnpackDataArchives()
-{
-    // Downloaded data archives are installed by the update layer, which is not part of this
-    // version: there is nothing to unpack.
-}
-
 void TFormMain::CreateCatalogueHolder()
 {
     kesvanCom_ = std::make_unique<TWKADOCom>();
@@ -116,16 +111,6 @@ void TFormMain::CreateCatalogueHolder()
 bool TFormMain::DataFileExists(const QString& name)
 {
     return QFileInfo::exists(app_->DataFolder + name);
-}
-
-void TFormMain::PrepareWebUpdate()
-{
-    options_.Update->Prepare(*app_);
-}
-
-bool TFormMain::RunUpdate(bool immediate)
-{
-    return options_.Update->Run(immediate, *app_);
 }
 
 bool TFormMain::NewVersionAvailable()

@@ -3,6 +3,7 @@
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/DownloadTree.h"
 #include "samplegen/DocumentButtons.h"
+#include "samplegen/UpdateTree.h"
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
 #include "samplegen/ProgramFiles.h"
@@ -159,6 +160,8 @@ bool generateSampleData(const SampleOptions& options, QString* error)
     if (!writeDocumentButtonPictures(res, error))
         return false;
     if (!writeDownloadTree(root.filePath(QStringLiteral("Server")), serverFiles, error))
+        return false;
+    if (!writeUpdateTree(options.folder, error))
         return false;
     return writeFile(root.filePath(QString::fromUtf8(config::kFileName)), configText(), error);
 }

@@ -3,6 +3,8 @@
 #include "app/FormMain.h"
 #include "app/FormSplash.h"
 #include "app/KFXApplication.h"
+#include "app/ProgramRestart.h"
+#include "app/WebUpdate.h"
 #include "base/WKAppInfo.h"
 #include "base/widgets/SearchScreen.h"
 #include "base/widgets/WKWidgetServices.h"
@@ -26,6 +28,16 @@ public:
         if (splash_)
             splash_->NextStep();
     }
+    void SetSubSteps(int steps) override
+    {
+        if (splash_)
+            splash_->SetCircSubProgress(steps);
+    }
+    void SubStep() override
+    {
+        if (splash_)
+            splash_->NextSubStep();
+    }
 
 private:
     QPointer<TFormSplash> splash_;
@@ -35,6 +47,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    RememberOwnExecutable();
     TKFXApplication app(argc, argv);
     InstallWidgetServices();
 
@@ -51,6 +64,11 @@ int main(int argc, char** argv)
     SplashSteps steps(splash);
     TFormMainOptions options;
     options.Splash = &steps;
+    QString programFolder = appFolder;
+    if (!programFolder.endsWith(u'/'))
+        programFolder += u'/';
+    TWebUpdate update(programFolder, programFolder + QStringLiteral("Source/"));
+    options.Update = &update;
     TFormMain window(options);
     window.FormCreate();
     // The splash closes once its minimum time is over too.
@@ -64,5 +82,9 @@ int main(int argc, char** argv)
         QObject::connect(splash, &TFormSplash::Closed, &window, [&window] { window.showMaximized(); });
     else
         window.showMaximized();
-    return app.exec();
+    const int result = app.exec();
+    // After an update that replaced the program, or the user's update request.
+    if (ProgramRestartRequested())
+        RestartProgram(argv);
+    return result;
 }

@@ -1,0 +1,90 @@
+#include "app/WebUpdate.h"
+
+#include "app/ProgramRestart.h"
+#include "base/WKAppInfo.h"
+#include "base/update/UpdateClient.h"
+#include "base/update/UpdateVerify.h"
+
+#include <QCoreApplication>
+
+using namespace fs::update;
+
+TWebUpdate::TWebUpdate(const QString& appFolder, const QString& dataFolder, std::shared_ptr<IHttpFetcher> fetcher,
+    std::function<void()> restart)
+{
+    UpdateClientConfig config;
+    config.appFolder = appFolder;
+    config.dataFolder = dataFolder;
+    config.exePath = OwnExecutablePath();
+    config.programVersion = TWKAppInfo().GetAppVersion();
+    QString why;
+    config.publicKeys = acceptedPublicKeys(appFolder, &why);
+    if (!why.isEmpty())
+        qWarning("%s", qPrintable(why));
+    if (!fetcher)
+        fetcher = std::make_shared<CurlFetcher>();
+    // The splash repaints while files arrive.
+    fetcher->pump = [] {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    if (!restart)
+        restart = [] { RequestProgramRestart(true); };
+    client_ = std::make_unique<UpdateClient>(config, std::move(fetcher), std::move(restart));
+    client_->setOnFileDownloaded([this](const QString& name) {
+        if (OnFileDownloaded)
+            OnFileDownloaded(name);
+    });
+}
+
+TWebUpdate::~TWebUpdate() = default;
+
+void TWebUpdate::Prepare(const QString& tempFolder, const QString& url)
+{
+    client_->setUseSystemTempDir(tempFolder.isEmpty());
+    client_->setTempDirectory(tempFolder);
+    client_->setUrl(url);
+}
+
+TUpdateCheck TWebUpdate::CheckVersion()
+{
+    switch (client_->check()) {
+    case UpdateCheck::Newer:
+        return TUpdateCheck::Newer;
+    case UpdateCheck::Current:
+        return TUpdateCheck::Current;
+    case UpdateCheck::Failed:
+        break;
+    }
+    return TUpdateCheck::Failed;
+}
+
+bool TWebUpdate::ForceUpdate()
+{
+    return client_->forceUpdate();
+}
+
+int TWebUpdate::GetFileCount()
+{
+    return client_->fileCount();
+}
+
+bool TWebUpdate::DoUpdate()
+{
+    return client_->doUpdate();
+}
+
+bool TWebUpdate::AppNeedsRestart()
+{
+    return client_->appNeedsRestart();
+}
+
+void TWebUpdate::CheckForSelfReplacement(const QString& exePath)
+{
+    client_->checkForSelfReplacement(exePath);
+}
+
+QString TWebUpdate::LastError() const
+{
+    return client_->lastError();
+}

@@ -1,0 +1,144 @@
+#include "base/update/DataArchives.h"
+
+#include "platform/db/CatalogueFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <zip.h>
+
+namespace fs::update {
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+bool fail(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+    return false;
+}
+
+} // namespace
+
+bool unpackDataArchive(const QString& archivePath, QString* databasePath, QString* errorText, qint64 maxBytes)
+{
+    const QFileInfo archive(archivePath);
+    const QString stem = archive.completeBaseName();
+    const QString expected = stem + QStringLiteral(".mdb");
+    const QString database = archive.absolutePath() + u'/' + expected;
+    if (databasePath)
+        *databasePath = database;
+
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> z(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!z)
+        return fail(
+            errorText, QStringLiteral("%1 is no readable ZIP archive (libzip error %2)").arg(archivePath).arg(code));
+    if (zip_get_num_entries(z.get(), 0) != 1)
+        return fail(errorText, QStringLiteral("%1 must hold exactly one entry, \"%2\"").arg(archivePath, expected));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.get(), 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+        return fail(errorText, QStringLiteral("%1: the entry cannot be read").arg(archivePath));
+    const QString name = QString::fromUtf8(st.name);
+    if (name.compare(expected, Qt::CaseInsensitive) != 0)
+        return fail(errorText, QStringLiteral("%1: the entry \"%2\" is not \"%3\"").arg(archivePath, name, expected));
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z.get(), 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX
+        && ((attributes >> 16) & 0170000) == 0120000)
+        return fail(errorText, QStringLiteral("%1: the entry is a link").arg(archivePath));
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+        return fail(errorText, QStringLiteral("%1: the entry is encrypted").arg(archivePath));
+    if (st.size > zip_uint64_t(maxBytes))
+        return fail(errorText,
+            QStringLiteral("%1: the entry declares %2 bytes, more than the %3 allowed")
+                .arg(archivePath)
+                .arg(st.size)
+                .arg(maxBytes));
+
+    const QString part = database + QStringLiteral(".part");
+    const QByteArray partName = QFile::encodeName(part);
+    ::unlink(partName.constData());
+    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(errorText, QStringLiteral("%1 cannot be created").arg(part));
+    const auto abandon = [&](const QString& why) {
+        ::close(fd);
+        ::unlink(partName.constData());
+        return fail(errorText, why);
+    };
+    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z.get(), 0, 0));
+    if (!entry)
+        return abandon(QStringLiteral("%1: the entry cannot be opened: %2")
+                           .arg(archivePath, QString::fromUtf8(zip_strerror(z.get()))));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) // a damaged stream, and a CRC that does not match at the end
+            return abandon(
+                QStringLiteral("%1: %2").arg(archivePath, QString::fromUtf8(zip_file_strerror(entry.get()))));
+        if (n == 0)
+            break;
+        total += zip_uint64_t(n);
+        if (total > st.size)
+            return abandon(QStringLiteral("%1: the entry is longer than it declares").arg(archivePath));
+        const char* p = buffer.constData();
+        zip_int64_t left = n;
+        while (left > 0) {
+            const ssize_t w = ::write(fd, p, size_t(left));
+            if (w <= 0)
+                return abandon(QStringLiteral("%1 cannot be written").arg(part));
+            p += w;
+            left -= w;
+        }
+    }
+    if (total != st.size)
+        return abandon(QStringLiteral("%1: the entry is shorter than it declares").arg(archivePath));
+    if (::fsync(fd) != 0)
+        return abandon(QStringLiteral("%1 cannot be written").arg(part));
+    ::close(fd);
+    const auto kind = fs::db::detectDatabaseFile(part);
+    if (kind != fs::db::DatabaseFileKind::Sqlite && kind != fs::db::DatabaseFileKind::Jet) {
+        ::unlink(partName.constData());
+        return fail(errorText, QStringLiteral("%1: the entry is no database").arg(archivePath));
+    }
+    if (::rename(partName.constData(), QFile::encodeName(database).constData()) != 0) {
+        ::unlink(partName.constData());
+        return fail(errorText, QStringLiteral("%1 cannot be replaced").arg(database));
+    }
+    z.reset();
+    QFile::remove(archivePath);
+    return true;
+}
+
+QStringList unpackDataArchives(const QString& dataFolder, QStringList* errors, qint64 maxBytes)
+{
+    QStringList replaced;
+    const QDir dir(dataFolder);
+    QStringList all = dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    all = all.filter(QRegularExpression(QStringLiteral("\\.dbzip$"), QRegularExpression::CaseInsensitiveOption));
+    for (const QString& name : all) {
+        QString database, why;
+        if (unpackDataArchive(dir.filePath(name), &database, &why, maxBytes))
+            replaced << database;
+        else if (errors)
+            *errors << why;
+    }
+    return replaced;
+}
+
+} // namespace fs::update

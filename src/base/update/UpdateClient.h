@@ -1,0 +1,114 @@
+#pragma once
+// The program's update component: asks the update server whether a newer version is offered,
+// fetches the files the signed control file lists, checks them all and installs them.
+//
+// Nothing that arrives is trusted before it is checked:
+//  - the control file is used only when its detached Ed25519 signature verifies over its exact
+//    bytes with an accepted key (UpdateVerify.h), and only then parsed (UpdateManifest.h);
+//  - every target must pass the path rules (checkTarget) before anything is fetched;
+//  - every file must arrive with the size and SHA-256 the control file states; one mismatch ends
+//    the run before anything is installed, and the staged files are deleted.
+// Installing goes data first, the program last, and the local "version" file is written last of
+// all: an interrupted run leaves the old version, so the next start runs again, and files whose
+// hash already matches are skipped, so the runs converge. The replaced executable stays as
+// "<name>.OLDexe" until checkForSelfReplacement removes it at the next start.
+//
+// Data archives ("*.dbzip") are only placed into the data folder here; the program unpacks them
+// (DataArchives.h). The restart is requested through the restart hook; the program starts its own
+// executable from its fixed path again (never a path from the server).
+//
+// Everything is synchronous on the caller's thread; the fetcher's pump lets the splash repaint.
+
+#include "base/update/UpdateFetcher.h"
+#include "base/update/UpdateManifest.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace fs::update {
+
+/// The outcome of asking the server.
+enum class UpdateCheck {
+    Newer, ///< a verified control file offers a newer version
+    Current, ///< the verified control file offers nothing newer
+    Failed ///< no answer, or an answer that did not pass the checks
+};
+
+/// The local version file in the program folder (written last by every complete run).
+inline constexpr const char* kVersionFileName = "version";
+/// The update's log in the program folder (appended; started anew above kMaxLogBytes).
+inline constexpr const char* kLogFileName = "WUPDATE.LOG";
+inline constexpr qint64 kMaxLogBytes = 256 * 1024;
+/// The extension a replaced executable keeps until the next start.
+inline constexpr const char* kOldExeSuffix = ".OLDexe";
+
+struct UpdateClientConfig {
+    QString appFolder; ///< with trailing "/"
+    QString dataFolder; ///< with trailing "/"
+    QString exePath; ///< the running executable (read once at start, never from the server)
+    QString programVersion; ///< version of the running program (no older program is installed)
+    QList<QByteArray> publicKeys; ///< accepted Ed25519 keys (acceptedPublicKeys)
+};
+
+class UpdateClient {
+public:
+    UpdateClient(
+        UpdateClientConfig config, std::shared_ptr<IHttpFetcher> fetcher, std::function<void()> restartHook = {});
+    ~UpdateClient();
+
+    /// The address of the control file ("…/Update/ZORVEX.INF"); its ".sig" lies beside it.
+    void setUrl(const QString& url);
+    QString url() const { return url_; }
+    /// The folder for staged downloads (emptied by the caller; "staging/" is made below it).
+    void setTempDirectory(const QString& folder);
+    /// Stage in a private folder below the system's temporary folder instead.
+    void setUseSystemTempDir(bool on);
+    /// Called with the file name of each file fetched, the control file included.
+    void setOnFileDownloaded(std::function<void(const QString&)> callback);
+
+    /// Fetches and verifies the control file and compares its version with the local version file
+    /// (missing file: Newer).
+    UpdateCheck check();
+    bool newVersionAvailable() { return check() == UpdateCheck::Newer; }
+    /// The verified control file's force flag (the control file is fetched when not yet done).
+    bool forceUpdate();
+    /// Number of files the next run fetches (files whose hash matches are not counted); 0 when
+    /// the control file fails its checks.
+    int fileCount();
+    /// Fetches, checks and installs. True when the run completed and the version file was written;
+    /// false with lastError otherwise (an installed part stays; the next run completes it).
+    bool doUpdate();
+    /// True after a run that replaced the executable.
+    bool appNeedsRestart() const { return needsRestart_; }
+    /// Deletes "<name>.OLDexe" beside exePath when it is a regular file.
+    void checkForSelfReplacement(const QString& exePath);
+    QString lastError() const { return lastError_; }
+
+    /// Test seam: called before each file is installed; returning false fails the run there.
+    std::function<bool(const UpdateFileEntry&)> beforeInstall;
+
+private:
+    bool loadManifest();
+    bool fail(const QString& why);
+    void log(const QString& line);
+    QString stagingFolder() const;
+    UpdateFolders folders() const;
+    bool install(const UpdateFileEntry& e, const QString& staged, const QString& target);
+
+    UpdateClientConfig config_;
+    std::shared_ptr<IHttpFetcher> fetcher_;
+    std::function<void()> restartHook_;
+    std::function<void(const QString&)> onFileDownloaded_;
+    QString url_;
+    QString tempFolder_;
+    bool useSystemTemp_ = false;
+    std::optional<UpdateManifest> manifest_;
+    bool needsRestart_ = false;
+    QString lastError_;
+};
+
+} // namespace fs::update

@@ -1,0 +1,62 @@
+#pragma once
+// HTTP for the update: the control file into memory, the listed files into staging files, each
+// hashed while it streams in.
+//
+// Rules (CurlFetcher): only status 200 counts; redirects are followed by hand, at most
+// kMaxRedirects, and only to the same origin (scheme, host and port); "https" is the only
+// scheme, except that a loopback host (127.0.0.0/8, ::1, "localhost") may also be reached by
+// "http" and never through a proxy; connecting gives up after the connect timeout, and a transfer
+// slower than the low-speed limit for the low-speed time is aborted. No cookies, no netrc, TLS
+// certificates checked. The user agent is "TWebUpdate".
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace fs::update {
+
+inline constexpr int kMaxRedirects = 3;
+inline constexpr const char* kUpdateUserAgent = "TWebUpdate";
+
+struct FetchLimits {
+    long connectTimeoutMs = 5000;
+    long lowSpeedBytesPerSecond = 1024;
+    long lowSpeedSeconds = 30;
+};
+
+struct FetchResult {
+    bool ok = false;
+    QString error; ///< why it failed (names the address, never a secret)
+    qint64 bytes = 0; ///< bytes received
+    QByteArray sha256; ///< hex digest of the bytes received (files only)
+};
+
+class IHttpFetcher {
+public:
+    virtual ~IHttpFetcher() = default;
+    /// Fetches url into out; fails when more than maxBytes arrive.
+    virtual FetchResult fetchToMemory(const QString& url, qint64 maxBytes, QByteArray& out) = 0;
+    /// Fetches url into a new file at path (created exclusively, mode 0600; removed again on any
+    /// failure); fails when more than maxBytes arrive.
+    virtual FetchResult fetchToFile(const QString& url, const QString& path, qint64 maxBytes) = 0;
+    /// Called now and then during transfers (the splash repaints); returning false cancels.
+    std::function<bool()> pump;
+};
+
+/// True for 127.0.0.0/8, ::1 and "localhost".
+bool isLoopbackHost(const QString& host);
+
+class CurlFetcher : public IHttpFetcher {
+public:
+    explicit CurlFetcher(FetchLimits limits = {});
+    FetchResult fetchToMemory(const QString& url, qint64 maxBytes, QByteArray& out) override;
+    FetchResult fetchToFile(const QString& url, const QString& path, qint64 maxBytes) override;
+
+private:
+    struct Sink;
+    FetchResult fetch(const QString& url, Sink& sink);
+    FetchLimits limits_;
+};
+
+} // namespace fs::update

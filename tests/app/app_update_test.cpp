@@ -1,0 +1,224 @@
+// The main window's update run (attempt counter, message, reload), the file callback's rule and the
+// about dialog's version check with its three outcomes against a loopback update server.
+
+#include "app/AppUpdate.h"
+#include "app/ConfigFiles.h"
+#include "app/FormAbout.h"
+#include "app/FormMain.h"
+#include "app/WebUpdate.h"
+#include "base/update/UpdateClient.h"
+#include "platform/db/CatalogueFile.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestFiles.h"
+#include "updatesign/UpdateSigner.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class FakeRun : public TRunUpdateServices {
+public:
+    int id = 0;
+    int files = 0;
+    bool restart = false;
+    bool usable = true;
+    QList<int> written;
+    QStringList steps;
+    void DeleteVersionFile() override { steps << u"DeleteVersion"_s; }
+    int UpdateID() override { return id; }
+    void WriteUpdateID(int v) override
+    {
+        // The update must see the counter already written.
+        id = v;
+        written << v;
+    }
+    bool AppDirAccess() override { return true; }
+    void ShowMessage(const QString& text) override { steps << u"Message:"_s + text; }
+    int GetFileCount() override { return files; }
+    void DoUpdate() override { steps << u"DoUpdate(id=%1)"_s.arg(id); }
+    bool AppNeedsRestart() override { return restart; }
+    void ShowSubProgress(int n) override { steps << u"SubProgress %1"_s.arg(n); }
+    bool CatalogueUsable() override { return usable; }
+    void ReloadData() override { steps << u"Reload"_s; }
+};
+
+struct RunCase {
+    const char* name;
+    int id;
+    bool flag;
+    bool restart;
+    bool usable;
+    int files;
+    bool result;
+    QList<int> written;
+    QStringList steps;
+};
+
+class RunUpdateTable : public ::testing::TestWithParam<RunCase> { };
+
+TEST_P(RunUpdateTable, CountsWritesAndDecides)
+{
+    const RunCase& c = GetParam();
+    FakeRun s;
+    s.id = c.id;
+    s.restart = c.restart;
+    s.usable = c.usable;
+    s.files = c.files;
+    EXPECT_EQ(RunUpdateSequence(s, c.flag), c.result);
+    EXPECT_EQ(s.written, c.written);
+    EXPECT_EQ(s.steps, c.steps);
+}
+
+const QString kMessage = u"Message:Update konnte nicht durchgeführt werden, bitte Internetverbindung prüfen"_s;
+
+INSTANTIATE_TEST_SUITE_P(Attempts, RunUpdateTable,
+    ::testing::Values(RunCase { "first_attempt_restarts", 0, false, true, true, 2, true, { 1 },
+                          { u"SubProgress 2"_s, u"DoUpdate(id=1)"_s } },
+        RunCase { "immediate_without_restart_reloads", 0, true, false, true, 0, false, { 1 },
+            { u"DeleteVersion"_s, u"DoUpdate(id=1)"_s, u"Reload"_s } },
+        RunCase { "second_failed_attempt_goes_on", 2, false, false, true, 1, false, { 3 },
+            { u"SubProgress 1"_s, u"DoUpdate(id=3)"_s, u"Reload"_s } },
+        RunCase {
+            "third_attempt_with_catalogue_goes_on", 3, false, true, true, 1, false, { 0 }, { kMessage, u"Reload"_s } },
+        RunCase { "third_attempt_without_catalogue_stops", 3, true, true, false, 1, true, { 0 },
+            { u"DeleteVersion"_s, kMessage } },
+        RunCase { "counter_above_three", 5, false, false, true, 0, false, { 0 }, { kMessage, u"Reload"_s } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileDownloaded, ControlFileAndUncountedRunsDoNotAdvance)
+{
+    EXPECT_FALSE(FileDownloadAdvances(u"ZORVEX.INF"_s, 2));
+    EXPECT_FALSE(FileDownloadAdvances(u"zorvex.inf"_s, 2));
+    EXPECT_FALSE(FileDownloadAdvances(u"C:\\tmp\\Zorvex.Inf"_s, 2));
+    EXPECT_FALSE(FileDownloadAdvances(u"Update/zorvex.INF"_s, 2));
+    EXPECT_FALSE(FileDownloadAdvances(u"KFX.dbzip"_s, 0));
+    EXPECT_TRUE(FileDownloadAdvances(u"KFX.dbzip"_s, 2));
+    EXPECT_TRUE(FileDownloadAdvances(u"ZORVEX.INF.bak"_s, 1));
+}
+
+// The about dialog over the real update component and a loopback server signed with a key of
+// this run (given through the program folder's keys file).
+struct AboutCase {
+    const char* name;
+    const char* localVersion;
+    bool serverUp;
+    QString text;
+    bool silentShown;
+    QString forceText;
+    int aboutResult;
+};
+
+class AboutCheck : public ::testing::TestWithParam<AboutCase> { };
+
+TEST_P(AboutCheck, ShowsTheOutcome)
+{
+    const AboutCase& c = GetParam();
+    QTemporaryDir tmp;
+    const QString app = tmp.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(app + u"Source"_s));
+    const auto keys = fs::updatesign::generateKeyPair();
+    ASSERT_TRUE(keys);
+    fs::test::writeFile(app + u"UpdateKeys.txt"_s, keys->publicRaw.toBase64() + "\n");
+    fs::test::writeFile(app + u"version"_s, QByteArray("[update]\r\nversion=") + c.localVersion + "\r\n");
+    fs::updatesign::ManifestOptions o { u"2.1.0"_s, u"13/12/2026"_s, false, {} };
+    const QByteArray text = fs::updatesign::manifestText(o, {});
+    const QByteArray sig = fs::updatesign::signBytes(keys->privatePem, text)->toBase64();
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.on("/Update/ZORVEX.INF", [text](const LoopbackHttpServer::Send& send) {
+        LoopbackHttpServer::sendResponse(send, 200, text.toStdString());
+    });
+    server.on("/Update/ZORVEX.INF.sig", [sig](const LoopbackHttpServer::Send& send) {
+        LoopbackHttpServer::sendResponse(send, 200, sig.toStdString());
+    });
+    const int port = c.serverUp ? server.port() : closedLoopbackPort();
+
+    TWebUpdate update(app, app + u"Source/"_s, {}, [] {});
+    update.Prepare({}, u"http://127.0.0.1:%1/Update/ZORVEX.INF"_s.arg(port));
+    TFormAbout about(&update, app);
+    QString shownText, forceText;
+    bool silentShown = true;
+    about.ExecUpdateDialog = [&](TMsgDlgUpdate& d) {
+        shownText = d.Label1->text();
+        silentShown = !d.GB_Silent->isHidden();
+        forceText = d.GB_Force->text();
+        return TMsgDlgUpdate::kForce; // the user presses the left button
+    };
+    about.AdvGlowButton1Click();
+    EXPECT_EQ(shownText, c.text);
+    EXPECT_EQ(silentShown, c.silentShown);
+    EXPECT_EQ(forceText, c.forceText);
+    EXPECT_EQ(about.result(), c.aboutResult);
+    EXPECT_FALSE(QFileInfo::exists(app + u"WUFolder"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, AboutCheck,
+    ::testing::Values(
+        AboutCase { "newer", "2.0.9", true, u"Neue Version verfügbar"_s, true, u"Update durchführen"_s, 4 },
+        AboutCase { "current", "2.1.0", true, u"Programm ist auf dem neuesten Stand"_s, false, u"Schließen"_s, 0 },
+        AboutCase { "unreachable", "2.0.0", false, VersionCheckFailedText(), false, u"Schließen"_s, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AboutMenu, AcceptedUpdateAsksForItAtTheNextStartAndRestarts)
+{
+    for (const int answer : { 1, TMsgDlgUpdate::kForce }) {
+        QTemporaryDir tmp;
+        TFormMainOptions options;
+        options.AppFolder = tmp.path();
+        options.AppCount = [] { return 1; };
+        options.ExecAbout = [answer](TFormAbout&) { return answer; };
+        int restarts = 0;
+        options.Restart = [&restarts] { ++restarts; };
+        TFormMain window(options);
+        window.show();
+        window.MI_AboutClick();
+        TUpdateInfo info;
+        ASSERT_TRUE(ReadUpdateInfo(tmp.path() + u'/', info));
+        const bool accepted = answer == TMsgDlgUpdate::kForce;
+        EXPECT_EQ(info.UserUpdate, accepted) << answer;
+        EXPECT_EQ(restarts, accepted ? 1 : 0) << answer;
+        EXPECT_EQ(window.isVisible(), !accepted) << answer;
+    }
+}
+
+void zipOne(const QString& archive, const char* entry, const QString& file)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    ASSERT_GE(zip_file_add(z, entry, zip_source_file(z, QFile::encodeName(file).constData(), 0, -1), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+TEST(DataArchiveImport, AccessCatalogueIsImportedRightAfterUnpacking)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + u'/';
+    const QString fixture = QStringLiteral(FS_FIXTURES_DIR "/access/jet4-no-password.mdb");
+    ASSERT_TRUE(QFileInfo::exists(fixture));
+    fs::test::writeFile(data + u"KFX.mdb"_s, QByteArray("SQLite format 3", 16) + QByteArray(64, 'o'));
+    zipOne(data + u"KFX.dbzip"_s, "KFX.mdb", fixture);
+    // An archive whose entry has another name stays, with its reason.
+    zipOne(data + u"Bad.dbzip"_s, "Other.mdb", fixture);
+
+    QStringList errors;
+    const auto unpacked = UnpackDataArchivesAndImport(data, QString(), &errors);
+    ASSERT_EQ(unpacked.size(), 1);
+    EXPECT_EQ(unpacked[0].Database, data + u"KFX.mdb"_s);
+    EXPECT_EQ(fs::test::readFile(data + u"KFX.mdb"_s), fs::test::readFile(fixture));
+    ASSERT_FALSE(unpacked[0].ImportedCopy.isEmpty());
+    EXPECT_EQ(fs::db::detectDatabaseFile(unpacked[0].ImportedCopy), fs::db::DatabaseFileKind::Sqlite);
+    EXPECT_FALSE(QFileInfo::exists(data + u"KFX.dbzip"_s));
+    EXPECT_TRUE(QFileInfo::exists(data + u"Bad.dbzip"_s));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"Other.mdb"_s)) << errors[0].toStdString();
+}
+
+} // namespace
