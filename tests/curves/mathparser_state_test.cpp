@@ -166,10 +166,12 @@ TEST(MathParserStream, ItemRecordLayout)
 {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(fs::TParserItem(2.5, 3).Write(buf));
-    fs::TParserItem plus(QStringLiteral("+"), 4);
-    plus.FArgumentsCount = 2;
-    ASSERT_TRUE(plus.Write(buf));
+    fs::TParserStack written;
+    written.Add(2.5, 3);
+    written.Add(QStringLiteral("+"), 4);
+    written[1].SetArgumentsCount(2);
+    ASSERT_TRUE(written.Write(buf, 0));
+    ASSERT_TRUE(written.Write(buf, 1));
     // 2.5 = 0x4004000000000000; type 0; empty name; no arguments
     const QByteArray value = QByteArray::fromHex("0000000000000440") + QByteArray(1, '\0') + le32(0) + le32(0);
     // 0.0; type 1 (operator); name "+" of 1 byte; 2 arguments
@@ -178,16 +180,17 @@ TEST(MathParserStream, ItemRecordLayout)
 
     buf.close();
     buf.open(QIODevice::ReadOnly);
-    fs::TParserItem a;
-    fs::TParserItem b;
-    ASSERT_TRUE(a.Read(buf));
-    ASSERT_TRUE(b.Read(buf));
-    EXPECT_TRUE(exactlyEqual(a.FValue, 2.5));
-    EXPECT_EQ(a.FTextPos, 0); // positions are not stored
-    EXPECT_EQ(b.FTypeStack, fs::TTypeStack::tsOperator);
-    EXPECT_EQ(b.FName, QStringLiteral("+"));
-    EXPECT_EQ(b.FArgumentsCount, 2);
-    EXPECT_FALSE(a.Read(buf)); // nothing left
+    fs::TParserStack read;
+    ASSERT_TRUE(read.Read(buf));
+    ASSERT_TRUE(read.Read(buf));
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_TRUE(exactlyEqual(read[0].Value(), 2.5));
+    EXPECT_EQ(read[0].TextPos(), 0); // positions are not stored
+    EXPECT_EQ(read[1].Type(), fs::TTypeStack::tsOperator);
+    EXPECT_EQ(read.Name(1), QStringLiteral("+"));
+    EXPECT_EQ(read[1].ArgumentsCount(), 2);
+    EXPECT_FALSE(read.Read(buf)); // nothing left
+    EXPECT_EQ(read.Count(), 2);
 }
 
 TEST(MathParserStream, SavedFormulaEvaluatesAfterLoadWithoutParsing)
@@ -257,10 +260,10 @@ TEST(MathParserStream, LoadedItemsWithoutValuesGiveAnError)
         buf.open(QIODevice::ReadWrite);
         const QByteArray name(opName);
         buf.write(le32(1) + QByteArray("?") + le32(0) + le32(1));
-        fs::TParserItem op(name == "+" ? fs::TTypeStack::tsOperator : fs::TTypeStack::tsFunction, 0,
-                           QString::fromUtf8(name));
-        op.FArgumentsCount = 2;
-        ASSERT_TRUE(op.Write(buf));
+        fs::TParserStack items;
+        items.Add(name == "+" ? fs::TTypeStack::tsOperator : fs::TTypeStack::tsFunction, 0, QString::fromUtf8(name));
+        items[0].SetArgumentsCount(2);
+        ASSERT_TRUE(items.Write(buf, 0));
         fs::TMathParser p;
         ASSERT_TRUE(p.LoadFromStream(buf));
         EXPECT_TRUE(exactlyEqual(p.ParserResult(), 0.0));
