@@ -29,8 +29,24 @@ bool isNameChar(QChar c)
 /// The fixed name id of a one-character operator or bracket.
 int symbolId(QChar c)
 {
-    return TParserStack::FixedNameId(QStringView(&c, 1));
+    switch (c.unicode()) {
+    case '%': return TParserStack::nPercent;
+    case '*': return TParserStack::nTimes;
+    case '+': return TParserStack::nPlus;
+    case '-': return TParserStack::nMinus;
+    case '/': return TParserStack::nDivide;
+    case '^': return TParserStack::nPower;
+    case '(': return TParserStack::nLeftRound;
+    case '[': return TParserStack::nLeftSquare;
+    case '{': return TParserStack::nLeftCurly;
+    case ')': return TParserStack::nRightRound;
+    case ']': return TParserStack::nRightSquare;
+    default: return TParserStack::nRightCurly;
+    }
 }
+
+/// Whole numbers of up to this many digits are exact in a double, as the conversion gives them.
+constexpr int kExactDigits = 15;
 
 /// Longest number text converted without a QString of its own.
 constexpr int kShortNumber = 64;
@@ -101,6 +117,7 @@ TParserStack TParser::ExpressionToStack(const QString& Expression)
             break;
         }
     }
+    FExpression = QString(); // a long text's lowered copy is not kept
     return out;
 }
 int TParser::NumberRunEnd(int Start)
@@ -133,6 +150,14 @@ std::optional<double> TParser::NumberValue(int Start, int End, bool ExponentOnly
 {
     // The exponent after a bracket stands for 1 times the power of ten.
     const int length = End - Start + (ExponentOnly ? 1 : 0);
+    if (!ExponentOnly && length <= kExactDigits) {
+        qint64 whole = 0;
+        int pos = Start;
+        while (pos < End && isDigit(At(pos)))
+            whole = whole * 10 + (At(pos++).unicode() - '0');
+        if (pos == End)
+            return double(whole);
+    }
     if ((FDecimalSeparator == QLatin1Char('.') || FDecimalSeparator == QLatin1Char(',')) && length <= kShortNumber) {
         // The text holds digits, "," and "." (both the decimal point here), "e" and signs only; it
         // is read as strToFloat reads it, without building a string for every number.

@@ -68,6 +68,70 @@ TEST(MathParserVariables, ValueSourceWithoutNumberIsAnError)
     EXPECT_EQ(p.Error().FPosition, 3);
 }
 
+TEST(MathParserVariables, RepeatedAndAlikeNamesKeepTheirOwnValues)
+{
+    // A name read again is not looked up again: names that share their beginning, a variable
+    // beside a function of a similar name, and a name after a renamed operation must each still
+    // be read for what they are. Values by hand.
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"x*xy+x", 2.0 * 3.0 + 2.0},
+        {"xy+x+xy", 3.0 + 2.0 + 3.0},
+        {"ab+a+ab+b", 10.0 + 1.0 + 10.0 + 2.0},
+        {"sin(0)+sinus+sin(0)+sinus", 5.0 + 5.0},
+        {"max(a;b)+max(b;a)+min(a;b)+a", 2.0 + 2.0 + 1.0 + 1.0},
+        {"X*x+Xy", 2.0 * 2.0 + 3.0},
+    };
+    for (const Case& c : cases) {
+        fs::TMathParser p;
+        p.Variables().Add(QStringLiteral("x"), 2.0);
+        p.Variables().Add(QStringLiteral("xy"), 3.0);
+        p.Variables().Add(QStringLiteral("a"), 1.0);
+        p.Variables().Add(QStringLiteral("b"), 2.0);
+        p.Variables().Add(QStringLiteral("ab"), 10.0);
+        p.Variables().Add(QStringLiteral("sinus"), 5.0);
+        p.SetExpression(QString::fromLatin1(c.text));
+        EXPECT_TRUE(nearlyEqual(p.ParserResult(), c.value)) << c.text << " = " << p.ParserResult();
+        EXPECT_TRUE(p.Error().IsNoError()) << c.text;
+    }
+    // After sin is renamed, "sin" is a variable and "sinus" the function, in the same text.
+    fs::TMathParser p;
+    ASSERT_TRUE(p.Operations().RenameOperation(QStringLiteral("sin"), QStringLiteral("sinus")));
+    p.Variables().Add(QStringLiteral("sin"), 4.0);
+    p.SetExpression(QStringLiteral("sinus(0)+sin+sinus(0)+sin"));
+    EXPECT_TRUE(nearlyEqual(p.ParserResult(), 8.0));
+    EXPECT_TRUE(p.Error().IsNoError());
+}
+
+TEST(MathParserNumbers, WholeAndDecimalNumberTexts)
+{
+    fs::ScopedFormatSettings english(fs::FormatSettings::english());
+    struct Case {
+        const char* text;
+        double value;
+    };
+    // 15 digits are read exactly, more digits round to the nearest double; leading zeros, both
+    // decimal marks and a mark at either end of the digits.
+    const Case cases[] = {
+        {"007", 7.0},
+        {"999999999999999", 999999999999999.0},
+        {"999999999999999+1", 1000000000000000.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"0.5+,25+2.+.5", 0.5 + 0.25 + 2.0 + 0.5},
+        {"1,5e1", 15.0},
+        {"0", 0.0},
+    };
+    for (const Case& c : cases) {
+        fs::TMathParser p;
+        p.SetExpression(QString::fromLatin1(c.text));
+        EXPECT_TRUE(exactlyEqual(p.ParserResult(), c.value)) << c.text << " = " << p.ParserResult();
+        EXPECT_TRUE(p.Error().IsNoError()) << c.text;
+    }
+}
+
 TEST(MathParserLifecycle, ConstantFormulaIsEvaluatedOnceAndSameTextKeepsIt)
 {
     fs::TMathParser p;
