@@ -160,11 +160,16 @@ class TParser {
 public:
     TParser(const TOperatoren& AOperations, TError& AError);
 
-    /// The items of the lower-cased text in text order. Stops at the first character it does not
+    /// The items of the lower-cased text in text order, with the signs and implicit
+    /// multiplications made as TValidate makes them. Stops at the first character it does not
     /// know (perr::InvalidChar) or number that does not convert (perr::InvalidFloat).
     TParserStack ExpressionToStack(const QString& Expression);
 
 private:
+    /// Appends an item: a "+" that is a sign is dropped (once another item follows), a "-" that
+    /// is a sign becomes "neg", and a "*" is put between two operands, all as TValidate does, so
+    /// that its passes over a long formula find nothing to move.
+    void Put(TParserStack& Out, TParserItem Item);
     int ReadNumber(int Start, TParserStack& Out);
     int ReadName(int Start, TParserStack& Out);
     int ReadBracketExponent(int Start, TParserStack& Out);
@@ -192,6 +197,10 @@ private:
     };
     TLastName FLastFunction;
     TLastName FLastVariable;
+    /// The type of the last item as the text has it, a dropped sign included.
+    TTypeStack FBefore = TTypeStack::tsOperator;
+    /// The last item put is a "+" that goes when another item follows.
+    bool FSignPending = false;
     /// True when the last name read stands at Start with the given length; then Id is its id.
     bool SameName(const TLastName& Last, int Start, int Length) const;
 };

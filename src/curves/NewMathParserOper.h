@@ -139,6 +139,27 @@ enum class TTypeStack : quint8 {
     tsVariable,
 };
 
+/// An operand ends with an item of this type: a number, a right bracket or a variable.
+constexpr bool EndsOperand(TTypeStack T)
+{
+    return T == TTypeStack::tsValue || T == TTypeStack::tsRightBracket || T == TTypeStack::tsVariable;
+}
+
+/// An operand starts with an item of this type: a number, a function, a left bracket or a variable.
+/// Between the end of one operand and the start of the next the validation puts a "*".
+constexpr bool StartsOperand(TTypeStack T)
+{
+    return T == TTypeStack::tsValue || T == TTypeStack::tsFunction || T == TTypeStack::tsLeftBracket ||
+           T == TTypeStack::tsVariable;
+}
+
+/// An operator right after an item of this type (an operator, a left bracket or a separator), or
+/// first in the formula, is a sign.
+constexpr bool SignFollows(TTypeStack T)
+{
+    return T == TTypeStack::tsOperator || T == TTypeStack::tsLeftBracket || T == TTypeStack::tsSeparator;
+}
+
 /// One item of a formula: a number, operator, function, bracket, separator or variable.
 ///
 /// An item takes 16 bytes: a long formula holds about one item per character, and every byte of an

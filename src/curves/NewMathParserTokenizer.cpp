@@ -67,6 +67,8 @@ TParserStack TParser::ExpressionToStack(const QString& Expression)
     FParsePosition = 1;
     FLastFunction = {};
     FLastVariable = {};
+    FBefore = TTypeStack::tsOperator; // the first item stands where a sign may stand
+    FSignPending = false;
     const int length = int(FExpression.size());
     // Room for every item and, for most texts, the multiplications the validation inserts, so
     // that the steps after this one work in this block instead of copying a long formula's items
@@ -85,26 +87,26 @@ TParserStack TParser::ExpressionToStack(const QString& Expression)
         case '-':
         case '/':
         case '^':
-            out.Add(TParserItem(TTypeStack::tsOperator, p, symbolId(c)));
+            Put(out, TParserItem(TTypeStack::tsOperator, p, symbolId(c)));
             ++FParsePosition;
             break;
         case '(':
         case '[':
         case '{':
-            out.Add(TParserItem(TTypeStack::tsLeftBracket, p, symbolId(c)));
+            Put(out, TParserItem(TTypeStack::tsLeftBracket, p, symbolId(c)));
             ++FParsePosition;
             break;
         case '}':
-            out.Add(TParserItem(TTypeStack::tsRightBracket, p, symbolId(c)));
+            Put(out, TParserItem(TTypeStack::tsRightBracket, p, symbolId(c)));
             ++FParsePosition;
             break;
         case ')':
         case ']':
-            out.Add(TParserItem(TTypeStack::tsRightBracket, p, symbolId(c)));
+            Put(out, TParserItem(TTypeStack::tsRightBracket, p, symbolId(c)));
             FParsePosition = ReadBracketExponent(p + 1, out);
             break;
         case ';':
-            out.Add(TParserItem(TTypeStack::tsSeparator, p, TParserStack::nEmpty));
+            Put(out, TParserItem(TTypeStack::tsSeparator, p, TParserStack::nEmpty));
             ++FParsePosition;
             break;
         default:
@@ -120,6 +122,30 @@ TParserStack TParser::ExpressionToStack(const QString& Expression)
     FExpression = QString(); // a long text's lowered copy is not kept
     return out;
 }
+void TParser::Put(TParserStack& Out, TParserItem Item)
+{
+    // A "+" where a sign may stand is dropped once another item follows it; the last item stays
+    // so that the placement check reports it ("2*+", "+"). Whether an operator is a sign is
+    // judged by the item before it as the text has it, a dropped "+" included.
+    if (FSignPending) {
+        Out.Resize(Out.Count() - 1);
+        FSignPending = false;
+    }
+    const TTypeStack type = Item.Type();
+    if (type == TTypeStack::tsOperator && SignFollows(FBefore)) {
+        if (Item.NameId() == TParserStack::nPlus)
+            FSignPending = true;
+        else if (Item.NameId() == TParserStack::nMinus)
+            Item.SetNameId(TParserStack::nNeg);
+    }
+    FBefore = type;
+    // Between the end of an operand and the start of the next goes a "*", at the position of the
+    // item before it.
+    if (StartsOperand(type) && !Out.IsEmpty() && EndsOperand(Out[Out.Count() - 1].Type()))
+        Out.Add(TParserItem(TTypeStack::tsOperator, Out[Out.Count() - 1].TextPos(), TParserStack::nTimes));
+    Out.Add(Item);
+}
+
 int TParser::NumberRunEnd(int Start)
 {
     const int length = int(FExpression.size());
@@ -213,7 +239,7 @@ int TParser::ReadNumber(int Start, TParserStack& Out)
         *FError = TError::Create(perr::InvalidFloat, end);
         return end;
     }
-    Out.Add(*value, end); // a number's position is the one just after it
+    Put(Out, TParserItem(*value, end)); // a number's position is the one just after it
     return end;
 }
 
@@ -230,7 +256,7 @@ int TParser::ReadBracketExponent(int Start, TParserStack& Out)
         *FError = TError::Create(perr::InvalidFloat, end);
         return end;
     }
-    Out.Add(*value, end);
+    Put(Out, TParserItem(*value, end));
     return end;
 }
 
@@ -248,11 +274,11 @@ int TParser::ReadName(int Start, TParserStack& Out)
         ++end;
     const int size = end - Start;
     if (SameName(FLastFunction, Start, size)) {
-        Out.Add(TParserItem(TTypeStack::tsFunction, Start, FLastFunction.NameId));
+        Put(Out, TParserItem(TTypeStack::tsFunction, Start, FLastFunction.NameId));
         return end;
     }
     if (SameName(FLastVariable, Start, size)) {
-        Out.Add(TParserItem(TTypeStack::tsVariable, Start, FLastVariable.NameId));
+        Put(Out, TParserItem(TTypeStack::tsVariable, Start, FLastVariable.NameId));
         return end;
     }
     const QStringView name = QStringView(FExpression).mid(Start - 1, size);
@@ -261,10 +287,10 @@ int TParser::ReadName(int Start, TParserStack& Out)
         // "neg" typed in the text is a function. The item takes the table's name, which a name of
         // letters, digits and "_" matches only when it is no operator sign.
         FLastFunction = {Start, size, Out.NameId(FOperations.At(index).Name())};
-        Out.Add(TParserItem(TTypeStack::tsFunction, Start, FLastFunction.NameId));
+        Put(Out, TParserItem(TTypeStack::tsFunction, Start, FLastFunction.NameId));
     } else {
         FLastVariable = {Start, size, Out.NameId(name.toString())};
-        Out.Add(TParserItem(TTypeStack::tsVariable, Start, FLastVariable.NameId));
+        Put(Out, TParserItem(TTypeStack::tsVariable, Start, FLastVariable.NameId));
     }
     return end;
 }

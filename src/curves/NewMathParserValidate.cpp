@@ -134,6 +134,9 @@ void TParserStack::SetArgCount()
         int separators; ///< separators directly inside the group
     };
     std::vector<Group> open;
+    // Room for the deepest nesting a stack of this size can hold, so that the groups of a deeply
+    // nested formula are not copied while they grow; the part not used is never touched.
+    open.reserve(std::size_t(Count()) / 2 + 1);
     const auto give = [this](int from, int to, int count) {
         for (int i = from; i < to; ++i)
             if (FItems[std::size_t(i)].Type() == TTypeStack::tsFunction)
@@ -245,8 +248,7 @@ bool TValidate::IsUnaryPosition(int Index) const
 {
     if (Index == 0)
         return true;
-    const TTypeStack before = FStack[Index - 1].Type();
-    return before == TTypeStack::tsOperator || before == TTypeStack::tsLeftBracket || before == TTypeStack::tsSeparator;
+    return SignFollows(FStack[Index - 1].Type());
 }
 
 void TValidate::CheckBrackets()
@@ -290,8 +292,7 @@ void TValidate::ConvertSigns()
     for (int i = 0; i < count; ++i) {
         TParserItem& item = FStack[i];
         const TTypeStack type = item.Type();
-        const bool unary = before == TTypeStack::tsOperator || before == TTypeStack::tsLeftBracket ||
-                           before == TTypeStack::tsSeparator;
+        const bool unary = SignFollows(before);
         before = type;
         if (type == TTypeStack::tsOperator && unary) {
             if (item.NameId() == TParserStack::nPlus && i != count - 1)
@@ -311,17 +312,10 @@ void TValidate::InsertMultiplications()
     // A value, right bracket or variable followed by a value, function, left bracket or variable
     // gets a "*" between them, at the position of the item before it. The stack grows once and
     // is filled from its end, so that no item moves more than once.
-    const auto leftOperand = [](TTypeStack t) {
-        return t == TTypeStack::tsValue || t == TTypeStack::tsRightBracket || t == TTypeStack::tsVariable;
-    };
-    const auto rightOperand = [](TTypeStack t) {
-        return t == TTypeStack::tsValue || t == TTypeStack::tsFunction || t == TTypeStack::tsLeftBracket ||
-               t == TTypeStack::tsVariable;
-    };
     const int count = FStack.Count();
     int inserts = 0;
     for (int i = 0; i + 1 < count; ++i)
-        if (leftOperand(FStack[i].Type()) && rightOperand(FStack[i + 1].Type()))
+        if (EndsOperand(FStack[i].Type()) && StartsOperand(FStack[i + 1].Type()))
             ++inserts;
     if (inserts == 0)
         return;
@@ -330,7 +324,7 @@ void TValidate::InsertMultiplications()
     TTypeStack next = FStack[count - 1].Type(); // the type of the item after i, before it moved
     for (int i = count - 1; to > i + 1; --i) {
         const TTypeStack type = FStack[i].Type();
-        if (i + 1 < count && leftOperand(type) && rightOperand(next))
+        if (i + 1 < count && EndsOperand(type) && StartsOperand(next))
             FStack[--to] = TParserItem(TTypeStack::tsOperator, FStack[i].TextPos(), TParserStack::nTimes);
         FStack[--to] = FStack[i];
         next = type;
