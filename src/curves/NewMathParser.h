@@ -87,7 +87,8 @@ public:
     /// byte count (int32), name (UTF-8), argument count (int32), all little-endian. False on a
     /// write error.
     bool Write(QIODevice& S, int Index) const;
-    /// Reads a stream record and appends its item at position 0. False, with the stack unchanged,
+    /// Reads a stream record and appends its item, at text position 0. Of the value and the
+    /// argument count only what the item's type uses is kept. False, with the stack unchanged,
     /// for a truncated record, a type ordinal outside 0..6, a name length that is negative, larger
     /// than what is left of the stream or larger than kMaxStreamName, or no name id left.
     bool Read(QIODevice& S);
@@ -180,7 +181,8 @@ private:
     bool ExponentAt(int Pos) const;
     QChar At(int Pos) const { return FExpression.at(Pos - 1); }
     /// The value of a number text (1-based Start, exclusive End), "," and "." both standing for
-    /// the decimal separator; empty when it does not convert.
+    /// the decimal separator; empty when it does not convert. With ExponentOnly the text is the
+    /// exponent after a bracket ("e-1"), read as 1e-1.
     std::optional<double> NumberValue(int Start, int End, bool ExponentOnly) const;
 
     TError* FError;
@@ -236,7 +238,8 @@ public:
 
     /// The longest formula text parsed, in UTF-16 code units (1 MiB). Catalogue formulas are a
     /// few dozen characters; the limit keeps a damaged or hostile text from holding the program
-    /// (a formula at the limit parses in tens of milliseconds and some 100 MB at most).
+    /// (a formula at the limit takes some 30 MB and parses in tens of milliseconds; the first one
+    /// in a process also pays for the fresh memory pages).
     static constexpr int kMaxExpressionLength = 1 << 20;
 
     const QString& Expression() const { return FExpression; }
