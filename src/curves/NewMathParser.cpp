@@ -62,7 +62,7 @@ void TMathParser::Parse()
         ReportError();
         return;
     }
-    FMainStack.Assign(FParser.ExpressionToStack(FExpression));
+    FMainStack = FParser.ExpressionToStack(FExpression);
     FValidate.Prozess();
     FPriority.Prozess();
     FHasVariables = FMainStack.Contains(TTypeStack::tsVariable);
@@ -103,9 +103,43 @@ void TMathParser::ResolveOperations()
 {
     for (int i = 0; i < FMainStack.Count(); ++i) {
         TParserItem& item = FMainStack[i];
-        if (item.FTypeStack == TTypeStack::tsOperator || item.FTypeStack == TTypeStack::tsFunction)
-            item.FOpIndex = FOperations.IndexOfName(item.FName);
+        if (item.HasOperation())
+            item.SetOpIndex(FOperations.IndexOfName(FMainStack.Name(item)));
     }
+}
+
+bool TParserStack::Write(QIODevice& S, int Index) const
+{
+    using namespace streamio;
+    const TParserItem& item = FItems[std::size_t(Index)];
+    return writeDouble(S, item.Value()) && writeByte(S, quint8(item.Type())) && writeBytes(S, Name(item).toUtf8()) &&
+           writeInt32(S, item.ArgumentsCount());
+}
+
+bool TParserStack::Read(QIODevice& S)
+{
+    using namespace streamio;
+    const auto value = readDouble(S);
+    const auto type = value ? readByte(S) : std::nullopt;
+    if (!type || *type > quint8(TTypeStack::tsVariable))
+        return false;
+    const auto name = readBytes(S, kMaxStreamName);
+    const auto args = name ? readInt32(S) : std::nullopt;
+    if (!args || int(FNames.size()) + kFixedNames > TParserItem::kMaxNameId)
+        return false;
+    // Only what the item's type uses is kept: a number its value, an operator or function its
+    // argument count.
+    const TTypeStack itemType = TTypeStack(*type);
+    if (itemType == TTypeStack::tsValue) {
+        TParserItem item(*value, 0);
+        item.SetNameId(NameId(QString::fromUtf8(*name)));
+        FItems.push_back(item);
+    } else {
+        TParserItem item(itemType, 0, NameId(QString::fromUtf8(*name)));
+        item.SetArgumentsCount(*args);
+        FItems.push_back(item);
+    }
+    return true;
 }
 
 bool TMathParser::SaveToStream(QIODevice& S) const
@@ -113,8 +147,8 @@ bool TMathParser::SaveToStream(QIODevice& S) const
     using namespace streamio;
     if (!writeBytes(S, FExpression.toUtf8()) || !writeInt32(S, FError.FCode) || !writeInt32(S, FMainStack.Count()))
         return false;
-    for (const TParserItem& item : FMainStack)
-        if (!item.Write(S))
+    for (int i = 0; i < FMainStack.Count(); ++i)
+        if (!FMainStack.Write(S, i))
             return false;
     return true;
 }
@@ -130,13 +164,10 @@ bool TMathParser::LoadFromStream(QIODevice& S)
     const auto count = code ? readInt32(S) : std::nullopt;
     if (!count || !countFits(S, qint64(*count) * kMinItemRecord, kMaxStreamItems * kMinItemRecord))
         return false;
-    std::vector<TParserItem> items;
-    for (qint32 i = 0; i < *count; ++i) {
-        TParserItem item;
-        if (!item.Read(S))
+    TParserStack items;
+    for (qint32 i = 0; i < *count; ++i)
+        if (!items.Read(S))
             return false;
-        items.push_back(std::move(item));
-    }
 
     const QString text = QString::fromUtf8(*expression);
     if (text != FExpression) {
@@ -146,7 +177,7 @@ bool TMathParser::LoadFromStream(QIODevice& S)
     }
     FError.FCode = *code; // the position stays
     FErrorFromParsing = *code != perr::None && !isEvaluationError(*code);
-    FMainStack.Assign(std::move(items));
+    FMainStack = std::move(items);
     ResolveOperations();
     FHasVariables = FMainStack.Contains(TTypeStack::tsVariable);
     return true;

@@ -17,15 +17,24 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QIODevice;
 
 namespace fs {
 
-/// The items of one formula, in text order after tokenizing and in postfix order after parsing.
+/// The items of one formula, in text order after tokenizing and in postfix order after parsing,
+/// with the names they refer to by id.
 class TParserStack {
 public:
+    /// Ids of the names every stack knows without storing them.
+    enum TFixedName : int {
+        nEmpty, nPercent, nTimes, nPlus, nMinus, nDivide, nPower,
+        nLeftRound, nLeftSquare, nLeftCurly, nRightRound, nRightSquare, nRightCurly, nNeg,
+        kFixedNames
+    };
+
     int Count() const { return int(FItems.size()); }
     bool IsEmpty() const { return FItems.empty(); }
     TParserItem& operator[](int i) { return FItems[std::size_t(i)]; }
@@ -33,15 +42,34 @@ public:
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
 
-    void Add(TParserItem Item) { FItems.push_back(std::move(Item)); }
-    void Insert(int Index, TParserItem Item) { FItems.insert(FItems.begin() + Index, std::move(Item)); }
+    /// Appends an item whose name id belongs to this stack.
+    void Add(TParserItem Item) { FItems.push_back(Item); }
+    /// Appends a number item.
+    void Add(double Value, int Pos) { FItems.emplace_back(Value, Pos); }
+    /// Appends an item of type ST named Name.
+    void Add(TTypeStack ST, int Pos, const QString& Name) { FItems.emplace_back(ST, Pos, NameId(Name)); }
+    /// Appends an item whose type follows from its name: "%", "*", "+", "-", "/", "^" are
+    /// operators, "(", "[", "{" left and ")", "]", "}" right brackets, every other name a function.
+    void Add(const QString& Name, int Pos);
+    void Insert(int Index, TParserItem Item) { FItems.insert(FItems.begin() + Index, Item); }
     void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
-    void Assign(std::vector<TParserItem> Items) { FItems = std::move(Items); }
-    /// Drops the items from index NewCount on, or appends empty items up to NewCount.
+    /// Drops the items from index NewCount on, or appends number items 0 up to NewCount.
     void Resize(int NewCount) { FItems.resize(std::size_t(NewCount)); }
-    void Clear() { FItems.clear(); }
+    /// Room for Count items without moving them.
+    void Reserve(int Count) { FItems.reserve(std::size_t(Count)); }
+    /// Removes every item and every stored name.
+    void Clear();
     /// Removes every item of type ST.
     void Clear(TTypeStack ST);
+
+    /// The name of an item of this stack.
+    const QString& Name(const TParserItem& Item) const { return NameOfId(Item.NameId()); }
+    const QString& Name(int Index) const { return Name(FItems[std::size_t(Index)]); }
+    const QString& NameOfId(int Id) const;
+    /// The id of a name, stored when it is new: the same text always gets the same id.
+    int NameId(const QString& Name);
+    /// The id of a fixed name; -1 when Name is none of them.
+    static int FixedNameId(QStringView Name);
 
     /// Gives every function item its argument count (ArgCount).
     void SetArgCount();
@@ -55,8 +83,23 @@ public:
     const TParserItem* First(TTypeStack ST) const;
     const TParserItem* Last(TTypeStack ST) const;
 
+    /// Writes the stream record of item Index: value (IEEE double), type ordinal (1 byte), name
+    /// byte count (int32), name (UTF-8), argument count (int32), all little-endian. False on a
+    /// write error.
+    bool Write(QIODevice& S, int Index) const;
+    /// Reads a stream record and appends its item, at text position 0. Of the value and the
+    /// argument count only what the item's type uses is kept. False, with the stack unchanged,
+    /// for a truncated record, a type ordinal outside 0..6, a name length that is negative, larger
+    /// than what is left of the stream or larger than kMaxStreamName, or no name id left.
+    bool Read(QIODevice& S);
+
+    static constexpr qint32 kMaxStreamName = 1 << 16; ///< bytes
+
 private:
     std::vector<TParserItem> FItems;
+    /// The names from id kFixedNames on, and their ids.
+    std::vector<QString> FNames;
+    QHash<QString, int> FNameIds;
 };
 
 /// Base of the steps that work on the parser's main stack. Every step does nothing once the
@@ -107,7 +150,7 @@ private:
     /// stays on the stack; true when a left bracket was found.
     bool MoveDownToLeftBracket();
     /// Puts an item out at the end of the postfix order, which is written over the main stack.
-    void Output(TParserItem&& Item);
+    void Output(const TParserItem& Item) { FStack[FOutCount++] = Item; }
 
     std::vector<TParserItem> FTmpStack; ///< operators, functions and left brackets
     int FOutCount = 0;                  ///< items of the postfix order written so far
@@ -118,26 +161,50 @@ class TParser {
 public:
     TParser(const TOperatoren& AOperations, TError& AError);
 
-    /// The items of the lower-cased text in text order. Stops at the first character it does not
+    /// The items of the lower-cased text in text order, with the signs and implicit
+    /// multiplications made as TValidate makes them. Stops at the first character it does not
     /// know (perr::InvalidChar) or number that does not convert (perr::InvalidFloat).
-    std::vector<TParserItem> ExpressionToStack(const QString& Expression);
+    TParserStack ExpressionToStack(const QString& Expression);
 
 private:
-    int ReadNumber(int Start, std::vector<TParserItem>& Out);
-    int ReadName(int Start, std::vector<TParserItem>& Out);
-    int ReadBracketExponent(int Start, std::vector<TParserItem>& Out);
+    /// Appends an item: a "+" that is a sign is dropped (once another item follows), a "-" that
+    /// is a sign becomes "neg", and a "*" is put between two operands, all as TValidate does, so
+    /// that its passes over a long formula find nothing to move.
+    void Put(TParserStack& Out, TParserItem Item);
+    int ReadNumber(int Start, TParserStack& Out);
+    int ReadName(int Start, TParserStack& Out);
+    int ReadBracketExponent(int Start, TParserStack& Out);
     /// End (1-based, exclusive) of the run of digits, "," and "." from Start; a trailing "," is
     /// given back as the argument separator when "," is the decimal separator.
     int NumberRunEnd(int Start);
     /// True when an exponent "e5", "e+5" or "e-5" starts at the 1-based position Pos.
     bool ExponentAt(int Pos) const;
     QChar At(int Pos) const { return FExpression.at(Pos - 1); }
+    /// The value of a number text (1-based Start, exclusive End), "," and "." both standing for
+    /// the decimal separator; empty when it does not convert. With ExponentOnly the text is the
+    /// exponent after a bracket ("e-1"), read as 1e-1.
+    std::optional<double> NumberValue(int Start, int End, bool ExponentOnly) const;
 
     TError* FError;
     const TOperatoren& FOperations;
     int FParsePosition = 1;
     QString FExpression;
     QChar FDecimalSeparator;
+    /// Per parse: the text (1-based start, length) and stack name id of the last function and of
+    /// the last variable read, so that a name repeated many times is looked up once.
+    struct TLastName {
+        int Start = 0;
+        int Length = 0;
+        int NameId = -1;
+    };
+    TLastName FLastFunction;
+    TLastName FLastVariable;
+    /// The type of the last item as the text has it, a dropped sign included.
+    TTypeStack FBefore = TTypeStack::tsOperator;
+    /// The last item put is a "+" that goes when another item follows.
+    bool FSignPending = false;
+    /// True when the last name read stands at Start with the given length; then Id is its id.
+    bool SameName(const TLastName& Last, int Start, int Length) const;
 };
 
 /// Evaluates postfix items with the variables.
@@ -149,7 +216,7 @@ public:
     double calcResult(const TParserStack& AStack);
 
 private:
-    void Apply(const TParserItem& Item);
+    void Apply(const TParserStack& AStack, const TParserItem& Item);
 
     const TVariables& FVariables;
     std::vector<double> FResultStack;
@@ -171,7 +238,8 @@ public:
 
     /// The longest formula text parsed, in UTF-16 code units (1 MiB). Catalogue formulas are a
     /// few dozen characters; the limit keeps a damaged or hostile text from holding the program
-    /// (a formula at the limit parses in tens of milliseconds and some 100 MB at most).
+    /// (a formula at the limit takes some 30 MB and parses in tens of milliseconds; the first one
+    /// in a process also pays for the fresh memory pages).
     static constexpr int kMaxExpressionLength = 1 << 20;
 
     const QString& Expression() const { return FExpression; }

@@ -9,25 +9,18 @@ namespace fs {
 
 int TPriority::PriorityOf(const TParserItem& Item) const
 {
-    return Item.FOpIndex >= 0 ? FOperations.At(Item.FOpIndex).Priority() : 0;
+    return Item.OpIndex() >= 0 ? FOperations.At(Item.OpIndex()).Priority() : 0;
 }
 
 bool TPriority::MoveDownToLeftBracket()
 {
     while (!FTmpStack.empty()) {
-        if (FTmpStack.back().FTypeStack == TTypeStack::tsLeftBracket)
+        if (FTmpStack.back().Type() == TTypeStack::tsLeftBracket)
             return true;
-        Output(std::move(FTmpStack.back()));
+        Output(FTmpStack.back());
         FTmpStack.pop_back();
     }
     return false;
-}
-
-void TPriority::Output(TParserItem&& Item)
-{
-    TParserItem& slot = FStack[FOutCount++];
-    if (&slot != &Item)
-        slot = std::move(Item);
 }
 
 void TPriority::Prozess()
@@ -43,15 +36,15 @@ void TPriority::Prozess()
     // while it grows, and the part a formula does not use is never touched.
     FTmpStack.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        TParserItem& item = FStack[i];
-        switch (item.FTypeStack) {
+        const TParserItem item = FStack[i];
+        switch (item.Type()) {
         case TTypeStack::tsValue:
         case TTypeStack::tsVariable:
-            Output(std::move(item));
+            Output(item);
             break;
         case TTypeStack::tsFunction:
         case TTypeStack::tsLeftBracket:
-            FTmpStack.push_back(std::move(item));
+            FTmpStack.push_back(item);
             break;
         case TTypeStack::tsOperator: {
             // Binary operators associate to the left: an operator of the same or a higher
@@ -59,15 +52,15 @@ void TPriority::Prozess()
             // priority, so --3 is -(-3) and 2^-2 is 2^(-2); as the highest priority it is moved
             // out before any binary operator that follows, so -2^2 is (-2)^2.
             const int priority = PriorityOf(item);
-            const bool unary = item.FArgumentsCount == 1;
-            while (!FTmpStack.empty() && FTmpStack.back().FTypeStack == TTypeStack::tsOperator) {
+            const bool unary = item.ArgumentsCount() == 1;
+            while (!FTmpStack.empty() && FTmpStack.back().Type() == TTypeStack::tsOperator) {
                 const int top = PriorityOf(FTmpStack.back());
                 if (unary ? top <= priority : top < priority)
                     break;
-                Output(std::move(FTmpStack.back()));
+                Output(FTmpStack.back());
                 FTmpStack.pop_back();
             }
-            FTmpStack.push_back(std::move(item));
+            FTmpStack.push_back(item);
             break;
         }
         case TTypeStack::tsSeparator:
@@ -76,8 +69,8 @@ void TPriority::Prozess()
         case TTypeStack::tsRightBracket:
             if (MoveDownToLeftBracket()) {
                 FTmpStack.pop_back();
-                if (!FTmpStack.empty() && FTmpStack.back().FTypeStack == TTypeStack::tsFunction) {
-                    Output(std::move(FTmpStack.back()));
+                if (!FTmpStack.empty() && FTmpStack.back().Type() == TTypeStack::tsFunction) {
+                    Output(FTmpStack.back());
                     FTmpStack.pop_back();
                 }
             }
@@ -85,7 +78,7 @@ void TPriority::Prozess()
         }
     }
     while (!FTmpStack.empty()) {
-        Output(std::move(FTmpStack.back()));
+        Output(FTmpStack.back());
         FTmpStack.pop_back();
     }
     FStack.Resize(FOutCount);
@@ -102,21 +95,21 @@ TCalculator::TCalculator(const TOperatoren& AOperations, const TVariables& AVari
 {
 }
 
-void TCalculator::Apply(const TParserItem& Item)
+void TCalculator::Apply(const TParserStack& AStack, const TParserItem& Item)
 {
-    switch (Item.FTypeStack) {
+    switch (Item.Type()) {
     case TTypeStack::tsValue:
-        FResultStack.push_back(Item.FValue);
+        FResultStack.push_back(Item.Value());
         return;
     case TTypeStack::tsVariable: {
-        const TVar* var = FVariables.Find(Item.FName);
+        const TVar* var = FVariables.Find(AStack.Name(Item));
         if (!var) {
-            *FError = TError::Create(perr::Unknown, Item.FTextPos);
+            *FError = TError::Create(perr::Unknown, Item.TextPos());
             return;
         }
         const double v = var->Value();
         if (!std::isfinite(v)) { // a value source that gives no number
-            *FError = TError::Create(perr::InvalidOperation, Item.FTextPos);
+            *FError = TError::Create(perr::InvalidOperation, Item.TextPos());
             return;
         }
         FResultStack.push_back(v);
@@ -131,37 +124,37 @@ void TCalculator::Apply(const TParserItem& Item)
         *FError = TError::Create(perr::CannotParse, -1);
         return;
     }
-    const int index = Item.FOpIndex;
+    const int index = Item.OpIndex();
     if (index < 0 || index >= FOperations.Count()) {
-        *FError = TError::Create(perr::Unknown, Item.FTextPos);
+        *FError = TError::Create(perr::Unknown, Item.TextPos());
         return;
     }
     const TOperator& op = FOperations.At(index);
-    const int n = Item.FArgumentsCount;
+    const int n = Item.ArgumentsCount();
     const int declared = op.Arguments();
     // The validation guarantees these counts for a parsed formula; a stack read from a stream
     // is checked here, so that no entry reads values that are not there.
     if (declared >= 0 && n > declared) {
-        *FError = TError::Create(perr::TooManyArguments, Item.FTextPos);
+        *FError = TError::Create(perr::TooManyArguments, Item.TextPos());
         return;
     }
     if (n < 0 || std::size_t(n) > FResultStack.size() || (declared >= 0 && n < declared)) {
-        *FError = TError::Create(perr::NotEnoughArguments, Item.FTextPos);
+        *FError = TError::Create(perr::NotEnoughArguments, Item.TextPos());
         return;
     }
     const std::span<const double> args(FResultStack.data() + (FResultStack.size() - std::size_t(n)), std::size_t(n));
     if (const int code = op.Error(args); code != perr::None) {
-        *FError = TError::Create(code, Item.FTextPos);
+        *FError = TError::Create(code, Item.TextPos());
         return;
     }
     if (!op.HasFunc()) { // an entry added without a function
-        *FError = TError::Create(perr::InvalidOperation, Item.FTextPos);
+        *FError = TError::Create(perr::InvalidOperation, Item.TextPos());
         return;
     }
     const double r = op.Call(args);
     // Overflow (exp(1000), 1e200*1e200) gives no number the caller could use.
     if (!std::isfinite(r)) {
-        *FError = TError::Create(perr::InvalidOperation, Item.FTextPos);
+        *FError = TError::Create(perr::InvalidOperation, Item.TextPos());
         return;
     }
     FResultStack.resize(FResultStack.size() - std::size_t(n));
@@ -174,7 +167,7 @@ double TCalculator::calcResult(const TParserStack& AStack)
     for (const TParserItem& item : AStack) {
         if (!FError->IsNoError())
             break;
-        Apply(item);
+        Apply(AStack, item);
     }
     if (FError->IsNoError() && FResultStack.size() != 1)
         *FError = TError::Create(perr::CannotParse, -1);

@@ -1,9 +1,5 @@
 #include "curves/NewMathParserOper.h"
 
-#include "curves/NewMathParserStreamIO.h"
-
-#include <QIODevice>
-
 namespace fs {
 
 // ---- TError -----------------------------------------------------------------------------------
@@ -88,7 +84,7 @@ TOperatoren::TOperatoren()
     FItems.emplace_back(4, 1, QStringLiteral("neg"), [](std::span<const double> v) { return -v[0]; });
 }
 
-int TOperatoren::IndexOfName(const QString& aName) const
+int TOperatoren::IndexOfName(QStringView aName) const
 {
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i].FName.compare(aName, Qt::CaseInsensitive) == 0)
@@ -147,80 +143,6 @@ bool TOperatoren::AddCustomOperation(const QString& Name, int Arguments, quint8 
     if (!NameIsFree(name))
         return false;
     FItems.emplace_back(int(Priority), Arguments, name);
-    return true;
-}
-
-// ---- TParserItem ------------------------------------------------------------------------------
-
-TParserItem::TParserItem(TTypeStack aTypeStack, int APos, QString aName)
-    : FName(std::move(aName))
-    , FTextPos(APos)
-    , FTypeStack(aTypeStack)
-{
-}
-
-TParserItem::TParserItem(double aValue, int APos)
-    : FValue(aValue)
-    , FTextPos(APos)
-    , FTypeStack(TTypeStack::tsValue)
-{
-}
-
-TParserItem::TParserItem(const QString& AName, int APos)
-    : FName(AName)
-    , FTextPos(APos)
-    , FTypeStack(TTypeStack::tsFunction)
-{
-    if (AName.size() != 1)
-        return;
-    switch (AName.front().unicode()) {
-    case '%':
-    case '*':
-    case '+':
-    case '-':
-    case '/':
-    case '^':
-        FTypeStack = TTypeStack::tsOperator;
-        break;
-    case '(':
-    case '[':
-    case '{':
-        FTypeStack = TTypeStack::tsLeftBracket;
-        break;
-    case ')':
-    case ']':
-    case '}':
-        FTypeStack = TTypeStack::tsRightBracket;
-        break;
-    default:
-        break;
-    }
-}
-
-bool TParserItem::Write(QIODevice& S) const
-{
-    using namespace streamio;
-    return writeDouble(S, FValue) && writeByte(S, quint8(FTypeStack)) && writeBytes(S, FName.toUtf8()) &&
-           writeInt32(S, FArgumentsCount);
-}
-
-bool TParserItem::Read(QIODevice& S)
-{
-    using namespace streamio;
-    const auto value = readDouble(S);
-    const auto type = value ? readByte(S) : std::nullopt;
-    if (!type || *type > quint8(TTypeStack::tsVariable))
-        return false;
-    const auto name = readBytes(S, kMaxStreamName);
-    const auto args = name ? readInt32(S) : std::nullopt;
-    if (!args)
-        return false;
-    FValue = *value;
-    FTypeStack = TTypeStack(*type);
-    FName = QString::fromUtf8(*name);
-    FArgumentsCount = *args;
-    FTextPos = 0;
-    FOpIndex = -1;
     return true;
 }
 

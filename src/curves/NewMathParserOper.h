@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -101,7 +102,8 @@ public:
     TOperatoren();
 
     /// Index of the first entry whose name equals aName ignoring case; -1 when none.
-    int IndexOfName(const QString& aName) const;
+    int IndexOfName(const QString& aName) const { return IndexOfName(QStringView(aName)); }
+    int IndexOfName(QStringView aName) const;
     bool Contains(const QString& Name) const { return IndexOfName(Name) != -1; }
     int Count() const { return int(FItems.size()); }
     const TOperator& At(int Index) const { return FItems[std::size_t(Index)]; }
@@ -137,39 +139,102 @@ enum class TTypeStack : quint8 {
     tsVariable,
 };
 
+/// An operand ends with an item of this type: a number, a right bracket or a variable.
+constexpr bool EndsOperand(TTypeStack T)
+{
+    return T == TTypeStack::tsValue || T == TTypeStack::tsRightBracket || T == TTypeStack::tsVariable;
+}
+
+/// An operand starts with an item of this type: a number, a function, a left bracket or a variable.
+/// Between the end of one operand and the start of the next the validation puts a "*".
+constexpr bool StartsOperand(TTypeStack T)
+{
+    return T == TTypeStack::tsValue || T == TTypeStack::tsFunction || T == TTypeStack::tsLeftBracket ||
+           T == TTypeStack::tsVariable;
+}
+
+/// An operator right after an item of this type (an operator, a left bracket or a separator), or
+/// first in the formula, is a sign.
+constexpr bool SignFollows(TTypeStack T)
+{
+    return T == TTypeStack::tsOperator || T == TTypeStack::tsLeftBracket || T == TTypeStack::tsSeparator;
+}
+
 /// One item of a formula: a number, operator, function, bracket, separator or variable.
-struct TParserItem {
-    // The type sits last so that an item takes 48 bytes, not 56: a long formula holds one item
-    // per character or so.
-    double FValue = 0.0;
-    QString FName;
-    int FArgumentsCount = 0;
-    int FTextPos = 0; ///< 1-based position in the parsed text; 0 for an item read from a stream
-    /// Index of the operator-table entry of an operator or function item, resolved before
-    /// evaluation; -1 when not resolved. Not part of the stream record.
-    int FOpIndex = -1;
-    TTypeStack FTypeStack = TTypeStack::tsValue;
+///
+/// An item takes 16 bytes: a long formula holds about one item per character, and every byte of an
+/// item is touched several times while a formula is parsed. A number keeps its value; an operator
+/// or function keeps its table index and argument count in the same place; every item keeps its
+/// text position and its type. The name is an id given by the item stack that holds the item
+/// (TParserStack::Name), so a million items of "sin" or "x" share one text.
+class TParserItem {
+public:
+    /// A number 0 at no position.
+    TParserItem()
+        : FValue(0.0)
+    {
+    }
+    /// A number item (empty name).
+    TParserItem(double aValue, int APos)
+        : FValue(aValue)
+        , FTextPos(APos)
+        , FTypeAndName(quint32(TTypeStack::tsValue))
+    {
+    }
+    /// An item of another type with a name id of its stack; for an operator or function the table
+    /// index is -1 (not resolved) and the argument count 0.
+    TParserItem(TTypeStack aTypeStack, int APos, int ANameId)
+        : FOp{-1, 0}
+        , FTextPos(APos)
+        , FTypeAndName(quint32(aTypeStack) | (quint32(ANameId) << 8))
+    {
+        if (aTypeStack == TTypeStack::tsValue)
+            FValue = 0.0;
+    }
 
-    TParserItem() = default;
-    TParserItem(TTypeStack aTypeStack, int APos, QString aName);
-    /// A number item with an empty name.
-    TParserItem(double aValue, int APos);
-    /// An item whose type follows from its name: "%", "*", "+", "-", "/", "^" are operators,
-    /// "(", "[", "{" left and ")", "]", "}" right brackets, every other name a function.
-    TParserItem(const QString& AName, int APos);
+    TTypeStack Type() const { return TTypeStack(FTypeAndName & 0xffu); }
+    /// 1-based position in the parsed text; 0 for an item read from a stream.
+    int TextPos() const { return FTextPos; }
+    /// The id of the name in the item's stack.
+    int NameId() const { return int(FTypeAndName >> 8); }
+    void SetNameId(int Id) { FTypeAndName = (FTypeAndName & 0xffu) | (quint32(Id) << 8); }
+    /// The number of a value item; 0 for every other type.
+    double Value() const { return Type() == TTypeStack::tsValue ? FValue : 0.0; }
+    /// Operators and functions carry a table index and an argument count; other items none.
+    bool HasOperation() const { return Type() == TTypeStack::tsOperator || Type() == TTypeStack::tsFunction; }
+    /// The argument count of an operator or function; 0 for every other type.
+    int ArgumentsCount() const { return HasOperation() ? FOp.ArgumentsCount : 0; }
+    /// Sets the argument count of an operator or function; ignored for other types.
+    void SetArgumentsCount(int Count)
+    {
+        if (HasOperation())
+            FOp.ArgumentsCount = Count;
+    }
+    /// Index of the operator-table entry of an operator or function, resolved before evaluation;
+    /// -1 when not resolved and for every other type. Not part of the stream record.
+    int OpIndex() const { return HasOperation() ? FOp.Index : -1; }
+    void SetOpIndex(int Index)
+    {
+        if (HasOperation())
+            FOp.Index = Index;
+    }
 
-    void Assign(const TParserItem& Source) { *this = Source; }
+    /// The largest name id an item can hold.
+    static constexpr int kMaxNameId = (1 << 24) - 1;
 
-    /// Writes the stream record: value (IEEE double), type ordinal (1 byte), name byte count
-    /// (int32), name (UTF-8), argument count (int32), all little-endian. False on a write error.
-    bool Write(QIODevice& S) const;
-    /// Reads a stream record; the position becomes 0. False, with the item unchanged, for a
-    /// truncated record, a type ordinal outside 0..6 or a name length that is negative, larger
-    /// than what is left of the stream or larger than kMaxStreamName.
-    bool Read(QIODevice& S);
-
-    static constexpr qint32 kMaxStreamName = 1 << 16; ///< bytes
+private:
+    struct TOp {
+        qint32 Index;
+        qint32 ArgumentsCount;
+    };
+    union {
+        double FValue; ///< tsValue
+        TOp FOp;       ///< tsOperator, tsFunction
+    };
+    qint32 FTextPos = 0;
+    quint32 FTypeAndName = 0; ///< the type in the low byte, the name id above it
 };
+static_assert(sizeof(TParserItem) == 16);
 
 /// A named variable: a fixed value or a value function called at every read.
 class TVar {

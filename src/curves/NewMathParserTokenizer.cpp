@@ -4,6 +4,9 @@
 #include "platform/core/FloatText.h"
 #include "platform/core/FormatSettings.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace fs {
 
 namespace {
@@ -23,26 +26,30 @@ bool isNameChar(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_') || isDigit(c);
 }
 
-/// The name of a one-character operator or bracket item. The texts are literals, so the items
-/// of a long formula share them instead of holding a string each.
-QString symbolName(QChar c)
+/// The fixed name id of a one-character operator or bracket.
+int symbolId(QChar c)
 {
     switch (c.unicode()) {
-    case '%': return QStringLiteral("%");
-    case '*': return QStringLiteral("*");
-    case '+': return QStringLiteral("+");
-    case '-': return QStringLiteral("-");
-    case '/': return QStringLiteral("/");
-    case '^': return QStringLiteral("^");
-    case '(': return QStringLiteral("(");
-    case '[': return QStringLiteral("[");
-    case '{': return QStringLiteral("{");
-    case ')': return QStringLiteral(")");
-    case ']': return QStringLiteral("]");
-    case '}': return QStringLiteral("}");
-    default: return QString(c);
+    case '%': return TParserStack::nPercent;
+    case '*': return TParserStack::nTimes;
+    case '+': return TParserStack::nPlus;
+    case '-': return TParserStack::nMinus;
+    case '/': return TParserStack::nDivide;
+    case '^': return TParserStack::nPower;
+    case '(': return TParserStack::nLeftRound;
+    case '[': return TParserStack::nLeftSquare;
+    case '{': return TParserStack::nLeftCurly;
+    case ')': return TParserStack::nRightRound;
+    case ']': return TParserStack::nRightSquare;
+    default: return TParserStack::nRightCurly;
     }
 }
+
+/// Whole numbers of up to this many digits are exact in a double, as the conversion gives them.
+constexpr int kExactDigits = 15;
+
+/// Longest number text converted without a QString of its own.
+constexpr int kShortNumber = 64;
 
 } // namespace
 
@@ -52,17 +59,21 @@ TParser::TParser(const TOperatoren& AOperations, TError& AError)
 {
 }
 
-std::vector<TParserItem> TParser::ExpressionToStack(const QString& Expression)
+TParserStack TParser::ExpressionToStack(const QString& Expression)
 {
-    std::vector<TParserItem> out;
+    TParserStack out;
     FExpression = Expression.toLower();
     FDecimalSeparator = formatSettings().decimalSeparator;
     FParsePosition = 1;
+    FLastFunction = {};
+    FLastVariable = {};
+    FBefore = TTypeStack::tsOperator; // the first item stands where a sign may stand
+    FSignPending = false;
     const int length = int(FExpression.size());
     // Room for every item and, for most texts, the multiplications the validation inserts, so
     // that the steps after this one work in this block instead of copying a long formula's items
     // from block to block. Memory never written to costs nothing.
-    out.reserve(std::size_t(length) + std::size_t(length) / 2 + 1);
+    out.Reserve(length + length / 2 + 1);
     while (FError->IsNoError() && FParsePosition <= length) {
         const int p = FParsePosition;
         const QChar c = At(p);
@@ -76,20 +87,26 @@ std::vector<TParserItem> TParser::ExpressionToStack(const QString& Expression)
         case '-':
         case '/':
         case '^':
+            Put(out, TParserItem(TTypeStack::tsOperator, p, symbolId(c)));
+            ++FParsePosition;
+            break;
         case '(':
         case '[':
         case '{':
+            Put(out, TParserItem(TTypeStack::tsLeftBracket, p, symbolId(c)));
+            ++FParsePosition;
+            break;
         case '}':
-            out.emplace_back(symbolName(c), p);
+            Put(out, TParserItem(TTypeStack::tsRightBracket, p, symbolId(c)));
             ++FParsePosition;
             break;
         case ')':
         case ']':
-            out.emplace_back(symbolName(c), p);
+            Put(out, TParserItem(TTypeStack::tsRightBracket, p, symbolId(c)));
             FParsePosition = ReadBracketExponent(p + 1, out);
             break;
         case ';':
-            out.emplace_back(TTypeStack::tsSeparator, p, QString());
+            Put(out, TParserItem(TTypeStack::tsSeparator, p, TParserStack::nEmpty));
             ++FParsePosition;
             break;
         default:
@@ -102,7 +119,31 @@ std::vector<TParserItem> TParser::ExpressionToStack(const QString& Expression)
             break;
         }
     }
+    FExpression = QString(); // a long text's lowered copy is not kept
     return out;
+}
+void TParser::Put(TParserStack& Out, TParserItem Item)
+{
+    // A "+" where a sign may stand is dropped once another item follows it; the last item stays
+    // so that the placement check reports it ("2*+", "+"). Whether an operator is a sign is
+    // judged by the item before it as the text has it, a dropped "+" included.
+    if (FSignPending) {
+        Out.Resize(Out.Count() - 1);
+        FSignPending = false;
+    }
+    const TTypeStack type = Item.Type();
+    if (type == TTypeStack::tsOperator && SignFollows(FBefore)) {
+        if (Item.NameId() == TParserStack::nPlus)
+            FSignPending = true;
+        else if (Item.NameId() == TParserStack::nMinus)
+            Item.SetNameId(TParserStack::nNeg);
+    }
+    FBefore = type;
+    // Between the end of an operand and the start of the next goes a "*", at the position of the
+    // item before it.
+    if (StartsOperand(type) && !Out.IsEmpty() && EndsOperand(Out[Out.Count() - 1].Type()))
+        Out.Add(TParserItem(TTypeStack::tsOperator, Out[Out.Count() - 1].TextPos(), TParserStack::nTimes));
+    Out.Add(Item);
 }
 
 int TParser::NumberRunEnd(int Start)
@@ -131,7 +172,58 @@ bool TParser::ExponentAt(int Pos) const
     return (next == QLatin1Char('+') || next == QLatin1Char('-')) && Pos + 2 <= length && isDigit(At(Pos + 2));
 }
 
-int TParser::ReadNumber(int Start, std::vector<TParserItem>& Out)
+std::optional<double> TParser::NumberValue(int Start, int End, bool ExponentOnly) const
+{
+    // The exponent after a bracket stands for 1 times the power of ten.
+    const int length = End - Start + (ExponentOnly ? 1 : 0);
+    if (!ExponentOnly && length <= kExactDigits) {
+        qint64 whole = 0;
+        int pos = Start;
+        while (pos < End && isDigit(At(pos)))
+            whole = whole * 10 + (At(pos++).unicode() - '0');
+        if (pos == End)
+            return double(whole);
+    }
+    if ((FDecimalSeparator == QLatin1Char('.') || FDecimalSeparator == QLatin1Char(',')) && length <= kShortNumber) {
+        // The text holds digits, "," and "." (both the decimal point here), "e" and signs only; it
+        // is read as strToFloat reads it, without building a string for every number.
+        char text[kShortNumber];
+        int n = 0;
+        bool seenDigit = false;
+        if (ExponentOnly) {
+            text[n++] = '1';
+            seenDigit = true;
+        }
+        for (int pos = Start; pos < End; ++pos) {
+            const QChar c = At(pos);
+            if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
+                text[n++] = '.';
+            } else if (isDigit(c) || c == QLatin1Char('e') || c == QLatin1Char('+') || c == QLatin1Char('-')) {
+                seenDigit = seenDigit || isDigit(c);
+                text[n++] = char(c.unicode());
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!seenDigit)
+            return std::nullopt;
+        double v = 0;
+        const auto [ptr, ec] = std::from_chars(text, text + n, v);
+        if (ec != std::errc() || ptr != text + n || !std::isfinite(v))
+            return std::nullopt;
+        return v;
+    }
+    QString text = FExpression.mid(Start - 1, End - Start);
+    if (ExponentOnly)
+        text.prepend(QLatin1Char('1'));
+    // "," and "." both stand for the decimal separator in force.
+    for (QChar& ch : text)
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('.'))
+            ch = FDecimalSeparator;
+    return strToFloat(text, FDecimalSeparator);
+}
+
+int TParser::ReadNumber(int Start, TParserStack& Out)
 {
     int end = NumberRunEnd(Start);
     if (end == Start)
@@ -142,21 +234,16 @@ int TParser::ReadNumber(int Start, std::vector<TParserItem>& Out)
         const bool signed_ = !isDigit(At(signOrDigit));
         end = NumberRunEnd(signed_ ? signOrDigit + 1 : signOrDigit);
     }
-    QString text = FExpression.mid(Start - 1, end - Start);
-    // "," and "." both stand for the decimal separator in force.
-    for (QChar& ch : text)
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('.'))
-            ch = FDecimalSeparator;
-    const auto value = strToFloat(text, FDecimalSeparator);
+    const auto value = NumberValue(Start, end, false);
     if (!value) {
         *FError = TError::Create(perr::InvalidFloat, end);
         return end;
     }
-    Out.emplace_back(*value, end); // a number's position is the one just after it
+    Put(Out, TParserItem(*value, end)); // a number's position is the one just after it
     return end;
 }
 
-int TParser::ReadBracketExponent(int Start, std::vector<TParserItem>& Out)
+int TParser::ReadBracketExponent(int Start, TParserStack& Out)
 {
     // (2)e-1 is (2) times 10^-1: the exponent becomes a number of its own, which the validation
     // multiplies with the bracket like any number that follows a bracket.
@@ -164,31 +251,47 @@ int TParser::ReadBracketExponent(int Start, std::vector<TParserItem>& Out)
         return Start;
     const bool signed_ = !isDigit(At(Start + 1));
     const int end = NumberRunEnd(signed_ ? Start + 2 : Start + 1);
-    QString text = QStringLiteral("1") + FExpression.mid(Start - 1, end - Start);
-    for (QChar& ch : text)
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('.'))
-            ch = FDecimalSeparator;
-    const auto value = strToFloat(text, FDecimalSeparator);
+    const auto value = NumberValue(Start, end, true);
     if (!value) {
         *FError = TError::Create(perr::InvalidFloat, end);
         return end;
     }
-    Out.emplace_back(*value, end);
+    Put(Out, TParserItem(*value, end));
     return end;
 }
 
-int TParser::ReadName(int Start, std::vector<TParserItem>& Out)
+bool TParser::SameName(const TLastName& Last, int Start, int Length) const
+{
+    return Last.NameId >= 0 && Last.Length == Length &&
+           QStringView(FExpression).mid(Last.Start - 1, Length) == QStringView(FExpression).mid(Start - 1, Length);
+}
+
+int TParser::ReadName(int Start, TParserStack& Out)
 {
     const int length = int(FExpression.size());
     int end = Start;
     while (end <= length && isNameChar(At(end)))
         ++end;
-    const QString name = FExpression.mid(Start - 1, end - Start);
+    const int size = end - Start;
+    if (SameName(FLastFunction, Start, size)) {
+        Put(Out, TParserItem(TTypeStack::tsFunction, Start, FLastFunction.NameId));
+        return end;
+    }
+    if (SameName(FLastVariable, Start, size)) {
+        Put(Out, TParserItem(TTypeStack::tsVariable, Start, FLastVariable.NameId));
+        return end;
+    }
+    const QStringView name = QStringView(FExpression).mid(Start - 1, size);
     const int index = FOperations.IndexOfName(name);
-    if (index >= 0)
-        Out.emplace_back(FOperations.At(index).Name(), Start); // "neg" typed in the text is a function
-    else
-        Out.emplace_back(TTypeStack::tsVariable, Start, name);
+    if (index >= 0) {
+        // "neg" typed in the text is a function. The item takes the table's name, which a name of
+        // letters, digits and "_" matches only when it is no operator sign.
+        FLastFunction = {Start, size, Out.NameId(FOperations.At(index).Name())};
+        Put(Out, TParserItem(TTypeStack::tsFunction, Start, FLastFunction.NameId));
+    } else {
+        FLastVariable = {Start, size, Out.NameId(name.toString())};
+        Put(Out, TParserItem(TTypeStack::tsVariable, Start, FLastVariable.NameId));
+    }
     return end;
 }
 

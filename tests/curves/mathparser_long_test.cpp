@@ -15,76 +15,96 @@
 namespace {
 
 namespace perr = fs::perr;
-using fs::TParserItem;
 using fs::TTypeStack;
 
 // ---- the plain definitions --------------------------------------------------------------------
 
-bool unaryAt(const std::vector<TParserItem>& items, std::size_t i)
+/// An item as the plain definitions see it: its type, name and text position.
+struct PlainItem {
+    TTypeStack type;
+    QString name;
+    int pos;
+};
+
+bool unaryAt(const std::vector<PlainItem>& items, std::size_t i)
 {
     if (i == 0)
         return true;
-    const TTypeStack t = items[i - 1].FTypeStack;
+    const TTypeStack t = items[i - 1].type;
     return t == TTypeStack::tsOperator || t == TTypeStack::tsLeftBracket || t == TTypeStack::tsSeparator;
 }
 
 /// Signs from the last item to the first: a unary "+" is removed (unless it is the current last
 /// item), a unary "-" becomes "neg"; then a "*" inserted between every operand pair, from the
 /// last-but-one item down.
-std::vector<TParserItem> plainSignsAndMultiplications(std::vector<TParserItem> items)
+std::vector<PlainItem> plainSignsAndMultiplications(std::vector<PlainItem> items)
 {
     for (std::size_t i = items.size(); i-- > 0;) {
-        if (items[i].FTypeStack != TTypeStack::tsOperator || !unaryAt(items, i))
+        if (items[i].type != TTypeStack::tsOperator || !unaryAt(items, i))
             continue;
-        if (items[i].FName == QLatin1String("+")) {
+        if (items[i].name == QLatin1String("+")) {
             if (i != items.size() - 1)
                 items.erase(items.begin() + std::ptrdiff_t(i));
-        } else if (items[i].FName == QLatin1String("-")) {
-            items[i].FName = QStringLiteral("neg");
+        } else if (items[i].name == QLatin1String("-")) {
+            items[i].name = QStringLiteral("neg");
         }
     }
     for (std::size_t i = items.size() >= 2 ? items.size() - 1 : 0; i-- > 0;) {
-        const TTypeStack a = items[i].FTypeStack;
-        const TTypeStack b = items[i + 1].FTypeStack;
+        const TTypeStack a = items[i].type;
+        const TTypeStack b = items[i + 1].type;
         const bool left = a == TTypeStack::tsValue || a == TTypeStack::tsRightBracket || a == TTypeStack::tsVariable;
         const bool right = b == TTypeStack::tsValue || b == TTypeStack::tsFunction || b == TTypeStack::tsLeftBracket ||
                            b == TTypeStack::tsVariable;
         if (left && right)
-            items.insert(items.begin() + std::ptrdiff_t(i) + 1, TParserItem(QStringLiteral("*"), items[i].FTextPos));
+            items.insert(items.begin() + std::ptrdiff_t(i) + 1, PlainItem{TTypeStack::tsOperator, QStringLiteral("*"), items[i].pos});
     }
     return items;
 }
 
 /// Random items of every kind, brackets not necessarily balanced.
-std::vector<TParserItem> randomItems(std::mt19937& rng, int count)
+std::vector<PlainItem> randomItems(std::mt19937& rng, int count)
 {
     const char* const symbols[] = {"+", "-", "*", "/", "^", "(", "(", ")", ")", "sin", "max", "x"};
+    const TTypeStack types[] = {TTypeStack::tsOperator, TTypeStack::tsOperator, TTypeStack::tsOperator,
+        TTypeStack::tsOperator, TTypeStack::tsOperator, TTypeStack::tsLeftBracket, TTypeStack::tsLeftBracket,
+        TTypeStack::tsRightBracket, TTypeStack::tsRightBracket, TTypeStack::tsFunction, TTypeStack::tsFunction,
+        TTypeStack::tsVariable};
     std::uniform_int_distribution<int> pick(0, 14);
-    std::vector<TParserItem> items;
+    std::vector<PlainItem> items;
     for (int pos = 1; pos <= count; ++pos) {
         const int k = pick(rng);
-        if (k < 12 && k != 11)
-            items.emplace_back(QString::fromLatin1(symbols[k]), pos);
-        else if (k == 11)
-            items.emplace_back(TTypeStack::tsVariable, pos, QStringLiteral("x"));
+        if (k < 12)
+            items.push_back({types[k], QString::fromLatin1(symbols[k]), pos});
         else if (k == 12)
-            items.emplace_back(TTypeStack::tsSeparator, pos, QString());
+            items.push_back({TTypeStack::tsSeparator, QString(), pos});
         else
-            items.emplace_back(double(pos), pos);
+            items.push_back({TTypeStack::tsValue, QString(), pos});
     }
     return items;
+}
+
+/// The items in a stack; a number's value is its position.
+fs::TParserStack stackOf(const std::vector<PlainItem>& items)
+{
+    fs::TParserStack stack;
+    for (const PlainItem& item : items) {
+        if (item.type == TTypeStack::tsValue)
+            stack.Add(double(item.pos), item.pos);
+        else
+            stack.Add(item.type, item.pos, item.name);
+    }
+    return stack;
 }
 
 TEST(MathParserLong, ArgumentCountsOfAllFunctionsMatchTheScanPerFunction)
 {
     std::mt19937 rng(4242u);
     for (int round = 0; round < 3000; ++round) {
-        fs::TParserStack stack;
-        stack.Assign(randomItems(rng, 1 + round % 40));
+        fs::TParserStack stack = stackOf(randomItems(rng, 1 + round % 40));
         stack.SetArgCount();
         for (int i = 0; i < stack.Count(); ++i) {
-            if (stack[i].FTypeStack == TTypeStack::tsFunction) {
-                ASSERT_EQ(stack[i].FArgumentsCount, stack.ArgCount(i)) << "round " << round << ", item " << i;
+            if (stack[i].Type() == TTypeStack::tsFunction) {
+                ASSERT_EQ(stack[i].ArgumentsCount(), stack.ArgCount(i)) << "round " << round << ", item " << i;
             }
         }
     }
@@ -93,14 +113,13 @@ TEST(MathParserLong, ArgumentCountsOfAllFunctionsMatchTheScanPerFunction)
     fs::TMathParser table;
     fs::TError error;
     fs::TParser tokenizer(table.Operations(), error);
-    fs::TParserStack stack;
-    stack.Assign(tokenizer.ExpressionToStack(QStringLiteral("max(1;(2;3);4)+sin 1 (2;3;4)+(cos)")));
+    fs::TParserStack stack = tokenizer.ExpressionToStack(QStringLiteral("max(1;(2;3);4)+sin 1 (2;3;4)+(cos)"));
     ASSERT_TRUE(error.IsNoError());
     stack.SetArgCount();
     std::vector<int> counts;
-    for (const TParserItem& item : stack)
-        if (item.FTypeStack == TTypeStack::tsFunction)
-            counts.push_back(item.FArgumentsCount);
+    for (const fs::TParserItem& item : stack)
+        if (item.Type() == TTypeStack::tsFunction)
+            counts.push_back(item.ArgumentsCount());
     EXPECT_EQ(counts, (std::vector<int>{3, 3, 0}));
 }
 
@@ -109,19 +128,18 @@ TEST(MathParserLong, SignsAndMultiplicationsMatchTheOneAtATimeDefinition)
     std::mt19937 rng(99u);
     fs::TMathParser table; // the full operator table
     for (int round = 0; round < 3000; ++round) {
-        const std::vector<TParserItem> items = randomItems(rng, 1 + round % 40);
-        const std::vector<TParserItem> expected = plainSignsAndMultiplications(items);
-        fs::TParserStack stack;
-        stack.Assign(items);
+        const std::vector<PlainItem> items = randomItems(rng, 1 + round % 40);
+        const std::vector<PlainItem> expected = plainSignsAndMultiplications(items);
+        fs::TParserStack stack = stackOf(items);
         fs::TError error;
         fs::TValidate validate(stack, table.Operations(), error);
         validate.Prozess();
         ASSERT_EQ(stack.Count(), int(expected.size())) << "round " << round;
         for (int i = 0; i < stack.Count(); ++i) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", item " << i);
-            EXPECT_EQ(stack[i].FTypeStack, expected[std::size_t(i)].FTypeStack);
-            EXPECT_EQ(stack[i].FName, expected[std::size_t(i)].FName);
-            EXPECT_EQ(stack[i].FTextPos, expected[std::size_t(i)].FTextPos);
+            EXPECT_EQ(stack[i].Type(), expected[std::size_t(i)].type);
+            EXPECT_EQ(stack.Name(i), expected[std::size_t(i)].name);
+            EXPECT_EQ(stack[i].TextPos(), expected[std::size_t(i)].pos);
         }
     }
 }

@@ -68,6 +68,70 @@ TEST(MathParserVariables, ValueSourceWithoutNumberIsAnError)
     EXPECT_EQ(p.Error().FPosition, 3);
 }
 
+TEST(MathParserVariables, RepeatedAndAlikeNamesKeepTheirOwnValues)
+{
+    // A name read again is not looked up again: names that share their beginning, a variable
+    // beside a function of a similar name, and a name after a renamed operation must each still
+    // be read for what they are. Values by hand.
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"x*xy+x", 2.0 * 3.0 + 2.0},
+        {"xy+x+xy", 3.0 + 2.0 + 3.0},
+        {"ab+a+ab+b", 10.0 + 1.0 + 10.0 + 2.0},
+        {"sin(0)+sinus+sin(0)+sinus", 5.0 + 5.0},
+        {"max(a;b)+max(b;a)+min(a;b)+a", 2.0 + 2.0 + 1.0 + 1.0},
+        {"X*x+Xy", 2.0 * 2.0 + 3.0},
+    };
+    for (const Case& c : cases) {
+        fs::TMathParser p;
+        p.Variables().Add(QStringLiteral("x"), 2.0);
+        p.Variables().Add(QStringLiteral("xy"), 3.0);
+        p.Variables().Add(QStringLiteral("a"), 1.0);
+        p.Variables().Add(QStringLiteral("b"), 2.0);
+        p.Variables().Add(QStringLiteral("ab"), 10.0);
+        p.Variables().Add(QStringLiteral("sinus"), 5.0);
+        p.SetExpression(QString::fromLatin1(c.text));
+        EXPECT_TRUE(nearlyEqual(p.ParserResult(), c.value)) << c.text << " = " << p.ParserResult();
+        EXPECT_TRUE(p.Error().IsNoError()) << c.text;
+    }
+    // After sin is renamed, "sin" is a variable and "sinus" the function, in the same text.
+    fs::TMathParser p;
+    ASSERT_TRUE(p.Operations().RenameOperation(QStringLiteral("sin"), QStringLiteral("sinus")));
+    p.Variables().Add(QStringLiteral("sin"), 4.0);
+    p.SetExpression(QStringLiteral("sinus(0)+sin+sinus(0)+sin"));
+    EXPECT_TRUE(nearlyEqual(p.ParserResult(), 8.0));
+    EXPECT_TRUE(p.Error().IsNoError());
+}
+
+TEST(MathParserNumbers, WholeAndDecimalNumberTexts)
+{
+    fs::ScopedFormatSettings english(fs::FormatSettings::english());
+    struct Case {
+        const char* text;
+        double value;
+    };
+    // 15 digits are read exactly, more digits round to the nearest double; leading zeros, both
+    // decimal marks and a mark at either end of the digits.
+    const Case cases[] = {
+        {"007", 7.0},
+        {"999999999999999", 999999999999999.0},
+        {"999999999999999+1", 1000000000000000.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"0.5+,25+2.+.5", 0.5 + 0.25 + 2.0 + 0.5},
+        {"1,5e1", 15.0},
+        {"0", 0.0},
+    };
+    for (const Case& c : cases) {
+        fs::TMathParser p;
+        p.SetExpression(QString::fromLatin1(c.text));
+        EXPECT_TRUE(exactlyEqual(p.ParserResult(), c.value)) << c.text << " = " << p.ParserResult();
+        EXPECT_TRUE(p.Error().IsNoError()) << c.text;
+    }
+}
+
 TEST(MathParserLifecycle, ConstantFormulaIsEvaluatedOnceAndSameTextKeepsIt)
 {
     fs::TMathParser p;
@@ -166,10 +230,12 @@ TEST(MathParserStream, ItemRecordLayout)
 {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(fs::TParserItem(2.5, 3).Write(buf));
-    fs::TParserItem plus(QStringLiteral("+"), 4);
-    plus.FArgumentsCount = 2;
-    ASSERT_TRUE(plus.Write(buf));
+    fs::TParserStack written;
+    written.Add(2.5, 3);
+    written.Add(QStringLiteral("+"), 4);
+    written[1].SetArgumentsCount(2);
+    ASSERT_TRUE(written.Write(buf, 0));
+    ASSERT_TRUE(written.Write(buf, 1));
     // 2.5 = 0x4004000000000000; type 0; empty name; no arguments
     const QByteArray value = QByteArray::fromHex("0000000000000440") + QByteArray(1, '\0') + le32(0) + le32(0);
     // 0.0; type 1 (operator); name "+" of 1 byte; 2 arguments
@@ -178,16 +244,17 @@ TEST(MathParserStream, ItemRecordLayout)
 
     buf.close();
     buf.open(QIODevice::ReadOnly);
-    fs::TParserItem a;
-    fs::TParserItem b;
-    ASSERT_TRUE(a.Read(buf));
-    ASSERT_TRUE(b.Read(buf));
-    EXPECT_TRUE(exactlyEqual(a.FValue, 2.5));
-    EXPECT_EQ(a.FTextPos, 0); // positions are not stored
-    EXPECT_EQ(b.FTypeStack, fs::TTypeStack::tsOperator);
-    EXPECT_EQ(b.FName, QStringLiteral("+"));
-    EXPECT_EQ(b.FArgumentsCount, 2);
-    EXPECT_FALSE(a.Read(buf)); // nothing left
+    fs::TParserStack read;
+    ASSERT_TRUE(read.Read(buf));
+    ASSERT_TRUE(read.Read(buf));
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_TRUE(exactlyEqual(read[0].Value(), 2.5));
+    EXPECT_EQ(read[0].TextPos(), 0); // positions are not stored
+    EXPECT_EQ(read[1].Type(), fs::TTypeStack::tsOperator);
+    EXPECT_EQ(read.Name(1), QStringLiteral("+"));
+    EXPECT_EQ(read[1].ArgumentsCount(), 2);
+    EXPECT_FALSE(read.Read(buf)); // nothing left
+    EXPECT_EQ(read.Count(), 2);
 }
 
 TEST(MathParserStream, SavedFormulaEvaluatesAfterLoadWithoutParsing)
@@ -257,10 +324,10 @@ TEST(MathParserStream, LoadedItemsWithoutValuesGiveAnError)
         buf.open(QIODevice::ReadWrite);
         const QByteArray name(opName);
         buf.write(le32(1) + QByteArray("?") + le32(0) + le32(1));
-        fs::TParserItem op(name == "+" ? fs::TTypeStack::tsOperator : fs::TTypeStack::tsFunction, 0,
-                           QString::fromUtf8(name));
-        op.FArgumentsCount = 2;
-        ASSERT_TRUE(op.Write(buf));
+        fs::TParserStack items;
+        items.Add(name == "+" ? fs::TTypeStack::tsOperator : fs::TTypeStack::tsFunction, 0, QString::fromUtf8(name));
+        items[0].SetArgumentsCount(2);
+        ASSERT_TRUE(items.Write(buf, 0));
         fs::TMathParser p;
         ASSERT_TRUE(p.LoadFromStream(buf));
         EXPECT_TRUE(exactlyEqual(p.ParserResult(), 0.0));
