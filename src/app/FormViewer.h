@@ -86,6 +86,8 @@ public:
     void PrintDatasheet();
     /// Loads the tender text of a variant into the tender page.
     std::function<void(const TVariante&)> LoadTenderText;
+    /// Rebuilds the tender text of the selected variant (after its ordered accessories changed).
+    std::function<void()> RebuildTenderText;
     /// Plugs in the chart (not owned; nullptr: the stand-in). Its widget goes into ChartArea().
     void SetChart(TViewerChart* Chart);
     TViewerChart& Chart() const { return *chart_; }
@@ -122,6 +124,10 @@ public:
     void ShowPage(int Page);
     int CurrentPage() const;
     void ShowTenderPage(int Page);
+    int CurrentTenderPage() const;
+    /// The buttons of the documentation page (0 tender text, 1 mounting scheme, 2 wiring diagram,
+    /// 3 downloads).
+    QToolButton* TenderButton(int Index) const { return tenderButtons_[std::size_t(Index)]; }
 
     // ---- list fillers ------------------------------------------------------------------------------
     bool FillVariantList();
