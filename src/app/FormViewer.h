@@ -88,6 +88,8 @@ public:
     std::function<void(const TVariante&)> LoadTenderText;
     /// Rebuilds the tender text of the selected variant (after its ordered accessories changed).
     std::function<void()> RebuildTenderText;
+    /// The short description of a text key of the short-text database (RTF); empty: none.
+    std::function<QString(const QString& Key)> ShortDescriptionText;
     /// Plugs in the chart (not owned; nullptr: the stand-in). Its widget goes into ChartArea().
     void SetChart(TViewerChart* Chart);
     TViewerChart& Chart() const { return *chart_; }

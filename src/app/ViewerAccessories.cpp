@@ -6,6 +6,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "platform/core/FloatText.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -170,7 +171,7 @@ TAccessoryPage::TAccessoryPage(QWidget* parent)
     const struct {
         const char16_t* text;
         int width;
-    } heads[] = { { u"Anzahl", 40 }, { u"Artikel - Nr.", 110 }, { u"Artikelbezeichnung", 0 } };
+    } heads[] = { { u"Anzahl", 52 }, { u"Artikel - Nr.", 98 }, { u"Artikelbezeichnung", 0 } };
     for (const auto& h : heads) {
         auto* l = new QLabel(TranslateText(QString::fromUtf16(h.text)), this);
         QFont f = l->font();
@@ -381,7 +382,9 @@ void TAccessoryPage::ShowAccessoryDocs(TAccessory* article)
             picture_->setPixmap(QPixmap::fromImage(load.picture));
     }
     const QString text = article->KBText.isEmpty() || !ShortDescriptionText ? QString() : ShortDescriptionText(article->KBText);
-    if (Qt::mightBeRichText(text))
+    if (text.trimmed().startsWith(QLatin1String("{\\rtf")))
+        fs::richtext::readRtf(text, *description_->document());
+    else if (Qt::mightBeRichText(text))
         description_->setHtml(text);
     else
         description_->setPlainText(text);

@@ -103,7 +103,7 @@ public:
     // ---- hooks -----------------------------------------------------------------------------------
     /// Rebuilds the tender text after the set of ordered accessories changed.
     std::function<void()> RebuildTenderText;
-    /// The short description of a text key ("KBText"), as rich text; empty: none.
+    /// The short description of a text key ("KBText"): RTF, HTML or plain text; empty: none.
     std::function<QString(const QString& key)> ShortDescriptionText;
     /// The print picture of the selected fan entry's category (for fan-article rows); empty: none.
     std::function<QString()> FanCategoryPicture;

@@ -151,6 +151,9 @@ void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std:
                 if (viewer.RebuildTenderText)
                     viewer.RebuildTenderText();
             };
+            page->ShortDescriptionText = [&viewer](const QString& key) {
+                return viewer.ShortDescriptionText ? viewer.ShortDescriptionText(key) : QString();
+            };
             page->FanCategoryPicture = [ctx, &viewer]() -> QString {
                 const TFanListItem* fan = viewer.SelFan();
                 if (!fan || !fan->FParent || fan->FParent->FPicFile.isEmpty())
