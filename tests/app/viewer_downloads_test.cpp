@@ -10,12 +10,17 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
 
+#include "../fancomp/sample_catalogue.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <map>
@@ -570,6 +575,105 @@ TEST(AccessoryDocuments, ProductInformationTenderTextAndFilesWithNameAndType)
     EXPECT_EQ(panels[2].Tag, int(dtAddFile));
     EXPECT_EQ(panels[2].FileType, q("ftpdf"));
     EXPECT_EQ(panels[2].Folder, q("PDF_ACC"));
+}
+
+
+// ---- the sample's document tree ----------------------------------------------------------------
+
+// Rows of up to three text columns of the sample catalogue.
+std::vector<QStringList> catalogueRows(const QString& file, const char* sql)
+{
+    std::vector<QStringList> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList row;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const auto* text = sqlite3_column_text(st, i);
+                    row << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString());
+                }
+                rows.push_back(row);
+            }
+            sqlite3_finalize(st);
+        } else {
+            ADD_FAILURE() << sqlite3_errmsg(db);
+        }
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST(SampleDocumentTree, ServesEveryDocumentTheCatalogueNamesWithItsPanelPicture)
+{
+    const QString root = sampletest::smallSample().dir.path();
+    const QString tree = root + q("/Server/");
+    LoopbackHttpServer server;
+    for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        server.on("/" + QString::fromLatin1(QUrl::toPercentEncoding(QDir(tree).relativeFilePath(path), "/")).toStdString(),
+                  [body = str(readFile(path))](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, body); });
+    }
+    ASSERT_TRUE(server.start());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TDocumentPlaces places{ dir.path() + q("/Source/"), QString::fromStdString(server.url("/")), 1031 };
+    QStringList messages;
+    TDocumentServices services;
+    services.Download = [](const QString& url, const QString& path, int& status) {
+        return DownloadFile(url, path, status, false);
+    };
+    services.Message = [&messages](const QString& t) { messages << t; };
+    QString chosen = dir.path() + q("/chosen.dxf");
+    services.AskSaveName = [&chosen](const QString&, const QString&, const QString&, const QString&) { return chosen; };
+
+    const QString kfx = root + q("/Source/KFX.mdb");
+    std::vector<TDownloadPanelData> panels;
+    const auto add = [&panels](int tag, const QString& file, const QString& type, const QString& folder) {
+        if (!file.isEmpty() && !type.isEmpty())
+            panels.push_back({ q("x"), q("x"), file, NormalFileType(type), tag, {}, 0, NormalFolder(folder) });
+    };
+    for (const QStringList& r : catalogueRows(kfx, "SELECT Betriebsanleitung, AufbauPDF FROM Typdaten")) {
+        add(dtManual, r[0], q("ftpdf"), {});
+        add(dtMountingPdf, r[1], q("ftpdf"), {});
+    }
+    for (const QStringList& r : catalogueRows(kfx, "SELECT PDFFile FROM ZubDoku"))
+        add(dtProductInfo, r[0], q("ftpdf"), {});
+    QStringList types;
+    for (const char* sql : { "SELECT Filename, FileType, Folder FROM Add_Files", "SELECT Filename, FileType, Folder FROM AccAdd_Files" })
+        for (const QStringList& r : catalogueRows(kfx, sql)) {
+            add(dtAddFile, r[0], r[1], r[2]);
+            types << NormalFileType(r[1]);
+        }
+    ASSERT_GT(panels.size(), 20u);
+    // The panel files in the panels' own form are among them.
+    EXPECT_TRUE(types.contains(q("ftdocx")) && types.contains(q("ftlnk")) && types.contains(q("ftstp")));
+
+    int fetched = 0;
+    for (const TDownloadPanelData& p : panels) {
+        if (FileTypeExtension(p.FileType) == q("lnk"))
+            continue;
+        EXPECT_EQ(RunPanelClick(places, services, p, p.Tag, p.FileType, Qt::MiddleButton), TPanelClickResult::Downloaded)
+            << p.FileName.toStdString() << " in " << p.Folder.toStdString();
+        ++fetched;
+    }
+    EXPECT_GT(fetched, 20);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(q("; ")).toStdString();
+
+    // The CAD archive gives the DXF of its own name.
+    TDownloadPanelData archive{ q("x"), q("x"), q("KFX_CAD_Vers2.zip"), q("ftdxf"), dtAddFile, {}, 0, q("CAD") };
+    EXPECT_EQ(RunPanelClick(places, services, archive, dtAddFile, archive.FileType, Qt::RightButton),
+              TPanelClickResult::Saved);
+    EXPECT_TRUE(readFile(chosen).startsWith("0\nSECTION")) << readFile(chosen).left(40).toStdString();
+
+    // Every type code has its pictures, and so do the fixed ones of the tender text.
+    types << q("ftpdf") << q("ftdoc") << q("fttxt");
+    types.removeDuplicates();
+    for (const QString& t : types)
+        for (const QString& suffix : { q(".png"), q("_down.png") })
+            EXPECT_FALSE(QImage(root + q("/Source/res/") + t + suffix).isNull()) << (t + suffix).toStdString();
 }
 
 } // namespace
