@@ -27,6 +27,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidgetItem;
+class TAccessory;
 class TFanListItem;
 class TKesvan;
 class TVariante;
@@ -88,6 +89,10 @@ public:
     std::function<void(const TVariante&)> LoadTenderText;
     /// Rebuilds the tender text of the selected variant (after its ordered accessories changed).
     std::function<void()> RebuildTenderText;
+    /// Saves the selected variant's tender text as ".doc" (Tag 1) or ".txt" (Tag 2).
+    std::function<void(int Tag)> SaveTenderText;
+    /// Saves an accessory's tender text as ".doc" (Tag 11) or ".txt" (Tag 12).
+    std::function<void(TAccessory& Accessory, int Tag)> SaveAccessoryTenderText;
     /// The short description of a text key of the short-text database (RTF); empty: none.
     std::function<QString(const QString& Key)> ShortDescriptionText;
     /// Plugs in the chart (not owned; nullptr: the stand-in). Its widget goes into ChartArea().

@@ -5,6 +5,8 @@
 #include "app/FormViewer.h"
 #include "app/ViewerAccessories.h"
 #include "base/WKLanguage.h"
+#include "base/widgets/WKListView.h"
+#include "fancomp/Accessories.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
@@ -23,7 +25,43 @@ struct TPlacesAndServices {
     std::shared_ptr<TDocumentServices> services;
     QString iconFolder;
     QString printPicFolder;
+    /// A click is being served: the progress window of its download processes events, and a
+    /// second click meanwhile is ignored rather than started inside the first.
+    bool busy = false;
 };
+
+void RunClick(TPlacesAndServices& ctx, const TDownloadPanel& panel, int tag, const QString& type, int button)
+{
+    if (ctx.busy)
+        return;
+    ctx.busy = true;
+    const TDownloadPanelData data = panel.Data(); // the panel may be replaced meanwhile
+    try {
+        RunPanelClick(ctx.places, *ctx.services, data, tag, type, button);
+    } catch (...) {
+        ctx.busy = false;
+        throw;
+    }
+    ctx.busy = false;
+}
+
+// The program's services, with the tender texts of the viewer.
+void EnsureServices(TPlacesAndServices& ctx, TFormViewer& viewer)
+{
+    if (ctx.services)
+        return;
+    ctx.services = std::make_shared<TDocumentServices>(DesktopDocumentServices(&viewer));
+    ctx.services->TenderText = [&viewer](int tag) {
+        if (viewer.SaveTenderText)
+            viewer.SaveTenderText(tag);
+    };
+    ctx.services->AccessoryTenderText = [&viewer](int tag) {
+        const TAccessoryPage* page = AccessoryPageOf(viewer);
+        TAccessory* selected = page ? page->ArticleAt(page->List()->indexOfTopLevelItem(page->List()->currentItem())) : nullptr;
+        if (selected && !selected->AText.isEmpty() && viewer.SaveAccessoryTenderText)
+            viewer.SaveAccessoryTenderText(*selected, tag);
+    };
+}
 
 TDownloadPanelBox* panelBox(TFormViewer& viewer)
 {
@@ -116,8 +154,7 @@ void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std:
     const auto translate = [](const QString& t) { return TranslateText(t); };
 
     hooks.ShowDocuments = [ctx, translate](TFormViewer& viewer, const TVariante* variant) {
-        if (!ctx->services)
-            ctx->services = std::make_shared<TDocumentServices>(DesktopDocumentServices(&viewer));
+        EnsureServices(*ctx, viewer);
         const TDocumentationButtons shown = DocumentationButtons(
             viewer.Kesvan(), variant, wiringShown(viewer), !viewer.TenderButton(0)->isHidden());
         const std::array<bool, 4> visible = { shown.tender, shown.mounting, shown.wiring, shown.downloads };
@@ -131,7 +168,7 @@ void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std:
         TDownloadPanelBox* box = panelBox(viewer);
         if (!box->OnClick)
             box->OnClick = [ctx](const TDownloadPanel& panel, int tag, const QString& type, int button) {
-                RunPanelClick(ctx->places, *ctx->services, panel.Data(), tag, type, button);
+                RunClick(*ctx, panel, tag, type, button);
             };
         box->SetPanels(viewer.SelFan() ? DocumentationPanels(viewer.Kesvan(), variant, translate)
                                        : std::vector<TDownloadPanelData>(),
@@ -139,13 +176,12 @@ void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std:
     };
 
     hooks.ShowAccessories = [ctx](TFormViewer& viewer, TVariante* variant) {
-        if (!ctx->services)
-            ctx->services = std::make_shared<TDocumentServices>(DesktopDocumentServices(&viewer));
+        EnsureServices(*ctx, viewer);
         TAccessoryPage* page = accessoryPage(viewer);
         if (!page->OnPanelClick) {
             page->IconFolder = ctx->iconFolder;
             page->OnPanelClick = [ctx](const TDownloadPanel& panel, int tag, const QString& type, int button) {
-                RunPanelClick(ctx->places, *ctx->services, panel.Data(), tag, type, button);
+                RunClick(*ctx, panel, tag, type, button);
             };
             page->RebuildTenderText = [&viewer] {
                 if (viewer.RebuildTenderText)

@@ -89,7 +89,10 @@ protected:
         ASSERT_TRUE(server_.start());
         app_.DownloadURL = QString::fromStdString(server_.url("/"));
         auto services = std::make_shared<TDocumentServices>();
-        services->Download = [](const QString& url, const QString& path, int& status) {
+        services->Download = [this](const QString& url, const QString& path, int& status) {
+            ++downloads_;
+            if (duringDownload_)
+                duringDownload_();
             return DownloadFile(url, path, status, false);
         };
         services->Message = [this](const QString& t) { messages_ << t; };
@@ -123,6 +126,8 @@ protected:
     QStringList messages_, opened_;
     int requests_ = 0;
     int rebuilds_ = 0;
+    int downloads_ = 0;
+    std::function<void()> duringDownload_;
 };
 
 TEST_F(ViewerDocumentPages, FanTypeOffersItsDocumentsInPanelOrder)
@@ -219,6 +224,33 @@ TEST_F(ViewerDocumentPages, AccessoriesOfTheVariantAndTheTenderHook)
     // Another variant refills the list.
     viewer_->SelectVariantRow(-1);
     EXPECT_EQ(page->RowCount(), 0);
+}
+
+
+TEST_F(ViewerDocumentPages, ClickDuringADownloadIsIgnored)
+{
+    viewer_->SetSelFan(fanNamed(u"RKA 200"_s));
+    TDownloadPanelBox* box = DocumentationPanelBox(*viewer_);
+    const TDownloadPanel* manual = nullptr;
+    for (const TDownloadPanel* p : box->Panels())
+        if (p->Data().Tag == dtManual)
+            manual = p;
+    ASSERT_NE(manual, nullptr);
+    // The progress window lets events through: a second click arrives while the first downloads.
+    bool first = true;
+    duringDownload_ = [&] {
+        if (first) {
+            first = false;
+            box->OnClick(*manual, dtManual, u"ftpdf"_s, Qt::LeftButton);
+        }
+    };
+    box->OnClick(*manual, dtManual, u"ftpdf"_s, Qt::LeftButton);
+    EXPECT_EQ(downloads_, 1);
+    EXPECT_EQ(opened_.size(), 1);
+    // Afterwards clicks are served again (from the local copy now).
+    box->OnClick(*manual, dtManual, u"ftpdf"_s, Qt::LeftButton);
+    EXPECT_EQ(opened_.size(), 2);
+    EXPECT_EQ(requests_, 1);
 }
 
 } // namespace
