@@ -78,6 +78,7 @@ public:
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("QuantityEditor"));
         edit->setFrame(false);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->installEventFilter(const_cast<TQuantityDelegate*>(this));
         return edit;
     }
@@ -193,7 +194,10 @@ TAccessoryPage::TAccessoryPage(QWidget* parent)
     list_->SetOddItemColor(kOddRow);
     list_->SetCheckedTextColor(kCheckedText);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setItemDelegateForColumn(kQuantityColumn, new TQuantityDelegate(this));
+    auto* delegate = new TQuantityDelegate(this);
+    list_->setItemDelegateForColumn(kQuantityColumn, delegate);
+    // An editor closed without a new quantity (Escape, focus lost) still settles its click.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { settleClick(); }, Qt::QueuedConnection);
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
     connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
@@ -266,6 +270,7 @@ TAccessoryPage::~TAccessoryPage() = default;
 void TAccessoryPage::FillAccessoryList(TVariante* variant)
 {
     variant_ = variant;
+    quantityBeforeClick_.reset();
     list_->BeginUpdate();
     const QSignalBlocker block(list_);
     list_->clear();
@@ -326,7 +331,13 @@ void TAccessoryPage::mouseDown(const QPoint& pos)
         }
         left = right;
     }
+    settleClick();
     const TAccessoryClick click = ClickAccessory(*a, countHit_);
+    if (click.changed && countHit_) {
+        // The editor opens next; the tender text follows once it closes.
+        quantityBeforeClick_ = 0.0; // a click orders only articles whose quantity is 0
+        clickRow_ = row;
+    }
     fillArtItem(row);
     list_->EndUpdate();
     ShowAccessoryDocs(a);
@@ -338,8 +349,10 @@ void TAccessoryPage::startQuantityEdit()
 {
     QTreeWidgetItem* item = list_->currentItem();
     const TAccessory* a = ArticleAt(rowOf(item));
-    if (!a || !CanEditQuantity(*a, countHit_))
+    if (!a || !CanEditQuantity(*a, countHit_)) {
+        settleClick();
         return;
+    }
     list_->editItem(item, kQuantityColumn);
 }
 
@@ -348,12 +361,28 @@ QString TAccessoryPage::quantityEdited(int row, const QString& text)
     TAccessory* a = ArticleAt(row);
     if (!a)
         return text;
-    const TQuantityEdit edit = EditAccessoryQuantity(*a, text);
+    TQuantityEdit edit = EditAccessoryQuantity(*a, text);
+    if (quantityBeforeClick_ && clickRow_ == row) {
+        // Ordered by the click that opened the editor: the tender text follows the change since then.
+        edit.rebuildTender = (*quantityBeforeClick_ > 0) != (a->Anzahl() > 0);
+        quantityBeforeClick_.reset();
+    }
     fillArtItem(row);
     ShowAccessoryDocs(a);
     if (edit.rebuildTender && RebuildTenderText)
         RebuildTenderText();
     return edit.text;
+}
+
+void TAccessoryPage::settleClick()
+{
+    if (!quantityBeforeClick_)
+        return;
+    const double before = *quantityBeforeClick_;
+    quantityBeforeClick_.reset();
+    const TAccessory* a = ArticleAt(clickRow_);
+    if (a && (before > 0) != (a->Anzahl() > 0) && RebuildTenderText)
+        RebuildTenderText();
 }
 
 void TAccessoryPage::ShowAccessoryDocs(TAccessory* article)

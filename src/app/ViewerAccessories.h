@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -136,4 +137,10 @@ private:
     std::vector<TAccessoryRow> rows_;
     bool countHit_ = false;
     QString curAccDoku_;
+    /// A click on the quantity column ordered an article and left the tender text to the editor
+    /// that follows: the quantity before the click, and the row.
+    std::optional<double> quantityBeforeClick_;
+    int clickRow_ = -1;
+    /// Rebuilds the tender text when the click's article crossed 0 since the click (editor closed).
+    void settleClick();
 };

@@ -243,34 +243,31 @@ TEST_F(AccessoryPage, ClickOnArticleOrdersTheMinimumAndRebuildsTheTenderText)
 
 TEST_F(AccessoryPage, TypedQuantityPassesTheDigitFilterAndRebuildsWhenCrossingZero)
 {
-    // The click on the quantity column orders the minimum (1) without rebuilding, then edits.
-    click(rowOf(kit_), 0);
-    QApplication::processEvents();
-    EXPECT_EQ(kit_->Anzahl(), 1);
-    EXPECT_EQ(rebuilds_, 0);
-    QLineEdit* e = editor();
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    keyClicks(e, q("a-4x"));
-    EXPECT_EQ(e->text(), q("4"));
-    keyClick(e, Qt::Key_Return, q("\r"));
-    QApplication::processEvents();
+    page_.List()->setCurrentItem(page_.List()->Item(rowOf(kit_)));
+    const auto type = [this](const char* keys) {
+        keyClick(page_.List(), Qt::Key_F2);
+        QLineEdit* e = editor();
+        if (!e)
+            return false;
+        e->selectAll();
+        keyClicks(e, q(keys));
+        keyClick(e, Qt::Key_Return, q("\r"));
+        QApplication::processEvents();
+        return true;
+    };
+    // 0 → 3: the kit enters the order.
+    ASSERT_TRUE(type("3"));
+    EXPECT_EQ(kit_->Anzahl(), 3);
+    EXPECT_EQ(rebuilds_, 1);
+    // Letters and the sign are swallowed by the key filter: "a-4x" types 4; 3 → 4 crosses nothing.
+    ASSERT_TRUE(type("a-4x"));
     EXPECT_EQ(kit_->Anzahl(), 4);
     EXPECT_EQ(cell(rowOf(kit_), 0), q("4"));
-    EXPECT_EQ(rebuilds_, 0); // 1 → 4 does not cross 0
-
-    // F2 on the selected row, type 0: the kit leaves the order.
-    page_.List()->setFocus();
-    keyClick(page_.List(), Qt::Key_F2);
-    e = editor();
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    keyClicks(e, q("0"));
-    keyClick(e, Qt::Key_Return, q("\r"));
-    QApplication::processEvents();
-    EXPECT_EQ(kit_->Anzahl(), 0);
     EXPECT_EQ(rebuilds_, 1);
-    // Its parts are back to their standard counts.
+    // 4 → 0: the kit leaves the order, and its parts are back to their standard counts.
+    ASSERT_TRUE(type("0"));
+    EXPECT_EQ(kit_->Anzahl(), 0);
+    EXPECT_EQ(rebuilds_, 2);
     EXPECT_EQ(part_->Anzahl(), part_->Std_Count);
 }
 
@@ -326,6 +323,34 @@ TEST_F(AccessoryPage, CommentHoldsFifteenLinesAndFourHundredFiftyCharacters)
     EXPECT_EQ(memo->document()->blockCount(), kMaxCommentLines);
     memo->setPlainText(QString(600, QLatin1Char('y')));
     EXPECT_EQ(page_.CommentText().size(), kMaxCommentLength);
+}
+
+
+TEST_F(AccessoryPage, ClickOnTheQuantityLeavesTheTenderTextToTheEditorThatFollows)
+{
+    // Typed 5 after the click ordered the minimum: 0 → 5 crosses 0, one rebuild.
+    click(rowOf(grille_), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(grille_->Anzahl(), 3);
+    EXPECT_EQ(rebuilds_, 0);
+    QLineEdit* e = editor();
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    keyClicks(e, q("5"));
+    keyClick(e, Qt::Key_Return, q("\r"));
+    QApplication::processEvents();
+    EXPECT_EQ(grille_->Anzahl(), 5);
+    EXPECT_EQ(rebuilds_, 1);
+
+    // Escape in the editor after the click: the minimum stays ordered and the tender text follows.
+    click(rowOf(kit_), 0);
+    QApplication::processEvents();
+    e = editor();
+    ASSERT_NE(e, nullptr);
+    keyClick(e, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(kit_->Anzahl(), 1);
+    EXPECT_EQ(rebuilds_, 2);
 }
 
 } // namespace
