@@ -259,6 +259,12 @@ void TFormMain::CreateFanViewer()
                                                kesvanCom_->Password()},
                               viewerHost_);
     viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
+    viewer_->ShortDescriptionText = [this](const QString& key) {
+        QString text;
+        if (txtSDesc_)
+            ReadTextFromTable(txtSDesc_->ADOConnection(), u"TexteKB"_s, u"Kennung"_s, text, app_->LanguageID, key);
+        return text;
+    };
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

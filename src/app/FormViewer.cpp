@@ -344,6 +344,8 @@ void TFormViewer::ShowPage(int Page)
         pageButtons_[i]->setFont(f);
     }
     pages_->setCurrentIndex(Page);
+    if (Page == 3 && hooks_.ShowDocuments)
+        hooks_.ShowDocuments(*this, fSelVar);
 }
 
 int TFormViewer::CurrentPage() const { return pages_->currentIndex(); }
@@ -355,6 +357,8 @@ void TFormViewer::ShowTenderPage(int Page)
     tenderButtons_[std::size_t(Page)]->setChecked(true);
     tenderStack_->setCurrentIndex(Page);
 }
+
+int TFormViewer::CurrentTenderPage() const { return tenderStack_->currentIndex(); }
 
 void TFormViewer::SetChart(TViewerChart* Chart) { chart_ = Chart ? Chart : &standIn_; }
 

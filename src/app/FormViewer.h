@@ -27,6 +27,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidgetItem;
+class TAccessory;
 class TFanListItem;
 class TKesvan;
 class TVariante;
@@ -86,6 +87,14 @@ public:
     void PrintDatasheet();
     /// Loads the tender text of a variant into the tender page.
     std::function<void(const TVariante&)> LoadTenderText;
+    /// Rebuilds the tender text of the selected variant (after its ordered accessories changed).
+    std::function<void()> RebuildTenderText;
+    /// Saves the selected variant's tender text as ".doc" (Tag 1) or ".txt" (Tag 2).
+    std::function<void(int Tag)> SaveTenderText;
+    /// Saves an accessory's tender text as ".doc" (Tag 11) or ".txt" (Tag 12).
+    std::function<void(TAccessory& Accessory, int Tag)> SaveAccessoryTenderText;
+    /// The short description of a text key of the short-text database (RTF); empty: none.
+    std::function<QString(const QString& Key)> ShortDescriptionText;
     /// Plugs in the chart (not owned; nullptr: the stand-in). Its widget goes into ChartArea().
     void SetChart(TViewerChart* Chart);
     TViewerChart& Chart() const { return *chart_; }
@@ -122,6 +131,10 @@ public:
     void ShowPage(int Page);
     int CurrentPage() const;
     void ShowTenderPage(int Page);
+    int CurrentTenderPage() const;
+    /// The buttons of the documentation page (0 tender text, 1 mounting scheme, 2 wiring diagram,
+    /// 3 downloads).
+    QToolButton* TenderButton(int Index) const { return tenderButtons_[std::size_t(Index)]; }
 
     // ---- list fillers ------------------------------------------------------------------------------
     bool FillVariantList();

@@ -160,6 +160,10 @@ void TFormViewer::variantSelected(int Row)
         hooks_.ShowDrawing(*this, fSelVar);
     if (hooks_.ShowWiringDiagram)
         hooks_.ShowWiringDiagram(*this, fSelVar);
+    if (hooks_.ShowDocuments)
+        hooks_.ShowDocuments(*this, fSelVar);
+    if (hooks_.ShowAccessories)
+        hooks_.ShowAccessories(*this, fSelVar);
     if (fSelVar) {
         if (hooks_.ShowCategoryPictures)
             hooks_.ShowCategoryPictures(*this, fSelVar->CatPicture);
@@ -176,6 +180,10 @@ void TFormViewer::ClearVariant()
         hooks_.ShowDrawing(*this, nullptr);
     if (hooks_.ShowWiringDiagram)
         hooks_.ShowWiringDiagram(*this, nullptr);
+    if (hooks_.ShowDocuments)
+        hooks_.ShowDocuments(*this, nullptr);
+    if (hooks_.ShowAccessories)
+        hooks_.ShowAccessories(*this, nullptr);
 }
 
 void TFormViewer::FillNominalData()

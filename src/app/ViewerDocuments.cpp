@@ -2,6 +2,7 @@
 
 #include "app/AuxiliaryKFX.h"
 #include "app/FormViewer.h"
+#include "app/ViewerDocumentPages.h"
 #include "app/ViewerDrawings.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -83,5 +84,6 @@ TViewerDocumentHooks MakeViewerDocumentHooks(const TAppData& app)
             = drawings->ShowMountingScheme(viewer.Kesvan().Aufbauschema(), pageSize(viewer.MountingSchemePage()).width());
         showPicture(label, m.visible ? m.picture : QImage(), QStringLiteral("Kein Aufbauschema vorhanden."));
     };
+    AddDocumentPageHooks(hooks, app);
     return hooks;
 }

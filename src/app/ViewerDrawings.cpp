@@ -1,6 +1,7 @@
 #include "app/ViewerDrawings.h"
 
 #include "app/AuxiliaryKFX.h"
+#include "app/FileFetch.h"
 #include "app/ViewerDrawingFiles.h"
 #include "base/WKDownload.h"
 #include "base/WKLanguage.h"
@@ -12,11 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 
-#include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -24,32 +22,9 @@ const QString kDrawingServerPath = QStringLiteral("Drawing/");
 const QString kWiringServerPath = QStringLiteral("WD/");
 const QString kCSServerPath = QStringLiteral("CS_Files/");
 
-/// Something lies at path that is not a regular file (a folder, a link, a device).
-bool IsOtherThanRegularFile(const QFileInfo& info)
-{
-    return info.isSymLink() || (info.exists() && !info.isFile());
-}
-
-/// The regular file at path, or when it is missing the one in its folder whose name differs only
-/// in letter case (the catalogue was made on a case-insensitive system). Empty when none.
 QString ExistingFile(const QString& folder, const QString& name)
 {
-    const QFileInfo exact(folder + name);
-    if (exact.exists() || exact.isSymLink())
-        return exact.filePath();
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + entry;
-    return QString();
-}
-
-/// Removes a regular file; anything else (folder, link) stays.
-void RemoveRegularFile(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !IsOtherThanRegularFile(info))
-        QFile::remove(path);
+    return ExistingLocalFile(folder, name);
 }
 
 /// The name below folder when path lies there; the path itself otherwise (then it is no plain
@@ -90,64 +65,20 @@ TViewerDrawings::TViewerDrawings(TPictureFolders folders, QString baseUrl, TPict
         };
 }
 
-// Fetches url into a temporary file in target's folder, checks that it is a picture, and renames
-// it over target. The older copy at target (if any) is untouched unless the new one is good.
-int TViewerDrawings::Download(const QString& url, const QString& target) const
-{
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temp(targetInfo.absolutePath() + QStringLiteral("/.download-XXXXXX"));
-    if (!temp.open())
-        return kDrawingNotAFile;
-    const QString tempName = temp.fileName();
-    temp.close();
-
-    int status = 0;
-    bool ok = false;
-    try {
-        ok = downloader_(url, tempName, status);
-    } catch (const std::exception&) {
-        return kDrawingDownloadException;
-    } catch (...) {
-        return kDrawingDownloadException;
-    }
-    if (!ok)
-        return status != 0 ? status : 206;
-    if (!IsReadablePictureFile(tempName))
-        return kDrawingNotAPicture;
-    // rename(2) replaces an older regular file at target in one step.
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) != 0)
-        return kDrawingNotAFile;
-    temp.setAutoRemove(false);
-    return kDrawingShown;
-}
-
-// 1. A name that is not plain is no file to show.
-// 2. Something other than a regular file at the local path is left alone and not used.
-// 3. A regular file is used as it is, unless the stale rule applies (size <= kStalePictureSize):
-//    then a new copy is fetched and replaces it when good; when fetching fails the old copy is used.
-// 4. A missing file is fetched into the created folder.
 int TViewerDrawings::EnsureLocal(const QString& folder, const QString& name, const QString& serverPath,
-                                 bool staleRule) const
+                                 bool staleRule, const QString& versionExtension) const
 {
-    if (folder.isEmpty() || !IsPlainFileName(name))
-        return kDrawingNoFile;
-    const QString url = baseUrl_.isEmpty()
-        ? QString()
-        : baseUrl_ + serverPath + QString::fromLatin1(QUrl::toPercentEncoding(name));
-    const QString existing = ExistingFile(folder, name);
-    if (!existing.isEmpty()) {
-        const QFileInfo info(existing);
-        if (IsOtherThanRegularFile(info))
-            return kDrawingNotAFile;
-        if (staleRule && info.size() <= kStalePictureSize && !url.isEmpty())
-            Download(url, existing);
-        return kDrawingShown;
-    }
-    if (url.isEmpty())
-        return 206;
-    if (!QDir().mkpath(folder))
-        return kDrawingNotAFile;
-    return Download(url, folder + name);
+    TFetchRequest request;
+    request.folder = folder;
+    request.name = name;
+    if (!baseUrl_.isEmpty() && IsPlainFileName(name))
+        request.url = baseUrl_ + serverPath + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    request.usable = [](const QString& path) { return IsReadablePictureFile(path); };
+    request.staleSize = staleRule ? kStalePictureSize : 0;
+    request.versionExtension = versionExtension;
+    const TFetchResult fetched = FetchIfMissing(downloader_, request);
+    // Pictures are fetched without a window: nothing to cancel, so a broken-off answer it is.
+    return fetched.status == kFetchCancelled ? 206 : fetched.status;
 }
 
 TDrawingPicture TViewerDrawings::ShowDrawing(const TVariante* variant, const TFanListItem* fanEntry,
@@ -217,15 +148,9 @@ TMountingPicture TViewerDrawings::ShowMountingScheme(const QString& aufbauschema
     const QString name = MountingSchemeLocalName(aufbauschema);
     if (name.isEmpty() || !IsPlainFileName(name) || folders_.CSFolder.isEmpty())
         return result;
-    const bool present = !ExistingFile(folders_.CSFolder, name).isEmpty();
-    if (EnsureLocal(folders_.CSFolder, name, kCSServerPath, false) != kDrawingShown)
+    // Once a new version is in place, the older versions of the same scheme go.
+    if (EnsureLocal(folders_.CSFolder, name, kCSServerPath, false, QFileInfo(name).suffix()) != kDrawingShown)
         return result;
-    if (!present) {
-        // The new version is in place: the older versions of the same scheme can go.
-        if (const auto version = ParseVersionName(name, QFileInfo(name).suffix()))
-            for (const QString& older : version->olderNames)
-                RemoveRegularFile(folders_.CSFolder + older);
-    }
     result.visible = true;
     const TPictureLoad load = LoadPngToWidth(ExistingFile(folders_.CSFolder, name), width);
     if (load.ok() && !load.picture.isNull()) {

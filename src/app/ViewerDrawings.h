@@ -136,10 +136,10 @@ public:
                                            const QImage& shownTile = QImage()) const;
 
 private:
-    /// Makes sure folder + name holds a usable picture: fetched when missing, or when stale
-    /// (size at most kStalePictureSize); see the .cpp for the steps.
-    int EnsureLocal(const QString& folder, const QString& name, const QString& serverPath, bool staleRule) const;
-    int Download(const QString& url, const QString& target) const;
+    /// Makes sure folder + name holds a usable picture (FetchIfMissing of app/FileFetch.h):
+    /// fetched when missing, or when stale (size at most kStalePictureSize) with staleRule.
+    int EnsureLocal(const QString& folder, const QString& name, const QString& serverPath, bool staleRule,
+                    const QString& versionExtension = QString()) const;
 
     TPictureFolders folders_;
     QString baseUrl_;

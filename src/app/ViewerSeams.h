@@ -50,6 +50,10 @@ struct TViewerDocumentHooks {
     std::function<void(TFormViewer&, const TVariante*)> ShowWiringDiagram;
     std::function<void(TFormViewer&)> ShowMountingScheme;
     std::function<void(TFormViewer&, const QString& CatPicture)> ShowCategoryPictures;
+    /// The documentation page's buttons and download panels (also on a switch to that page).
+    std::function<void(TFormViewer&, const TVariante*)> ShowDocuments;
+    /// The accessories page's list.
+    std::function<void(TFormViewer&, TVariante*)> ShowAccessories;
 };
 
 /// The operating-point timer: started again by every change of an entry, it calls OnTimeout once

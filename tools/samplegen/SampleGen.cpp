@@ -1,6 +1,7 @@
 #include "samplegen/SampleGen.h"
 
 #include "samplegen/CatalogueSchema.h"
+#include "samplegen/DocumentTree.h"
 #include "samplegen/DownloadTree.h"
 #include "samplegen/DocumentButtons.h"
 #include "samplegen/UpdateTree.h"
@@ -123,6 +124,7 @@ bool generateSampleData(const SampleOptions& options, QString* error)
             GenContext ctx(plan, file);
             writeFanTypes(ctx);
             writeAccessories(ctx);
+            writeDocumentTree(ctx, root.filePath(QStringLiteral("Server")), res);
             writeReferenceTables(ctx);
             for (const IndexDef& index : schema::catalogueIndexes())
                 file.createIndex(index);
