@@ -156,8 +156,9 @@ TEST_F(ArticleSearch, FanHitFields)
     EXPECT_EQ(r->maxOrderCount, 20);
     EXPECT_DOUBLE_EQ(r->maxDiscount, 35.0);
     EXPECT_DOUBLE_EQ(r->Preis, 0.0);
-    // Type files "AF_RKN": two rows of "Add_Files".
-    ASSERT_EQ(r->AddFiles.Count(), 2);
+    // Type files "AF_RKN" (two rows of "Add_Files") come first, then the five documents of the
+    // second key "AFD_DOKU" that the sample gives every type without one of its own.
+    ASSERT_EQ(r->AddFiles.Count(), 7);
     EXPECT_EQ(r->AddFiles.GetItem(0)->FileName, QStringLiteral("DB_RKN.pdf"));
 
     // With a currency the hit carries the article's price.
