@@ -5,6 +5,7 @@
 #include "app/FanListTree.h"
 #include "app/FormViewer.h"
 #include "app/ViewerDocuments.h"
+#include "app/chart/ViewerChartWidget.h"
 
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
@@ -269,6 +270,7 @@ void TFormMain::CreateFanViewer()
                                                kesvanCom_->Password()},
                               viewerHost_);
     viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
+    PlugViewerChart(*viewer_, *app_);
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.
