@@ -17,7 +17,10 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -429,4 +432,50 @@ TEST(ChartOnPaper, PrintResolutionKeepsTheScreenLayout)
     const int onPaper = countColour(paper, QRectF(paper.rect()), chart::kNormalCurveColor).inside;
     ASSERT_GT(onScreen, 0);
     EXPECT_GT(onPaper, 5 * onScreen);
+}
+
+TEST(ChartOnPaper, PdfPageKeepsTheScreenLayout)
+{
+    // A PDF writer works at 1200 dpi: the chart drawn into a page rectangle of the same size in
+    // inches as a 1000 × 700 screen chart takes the same share of it, and the file is written.
+    TFanListItem* fan = findFan(u"RKA 200"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+
+    QImage screen(kImageSize, QImage::Format_RGB32);
+    chart::TChartFrame onScreen;
+    {
+        QPainter p(&screen);
+        onScreen = chart::TChartPainter(m).Layout(p, QRectF(screen.rect()));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"chart.pdf"_s);
+    chart::TChartFrame onPaper;
+    QRectF page;
+    {
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QSizeF(1000 / 96.0 * 25.4 + 20, 700 / 96.0 * 25.4 + 20), QPageSize::Millimeter));
+        QPainter p(&pdf);
+        const double scale = pdf.resolution() / 96.0;
+        page = QRectF(0, 0, 1000 * scale, 700 * scale);
+        const chart::TChartPainter painter(m);
+        painter.Draw(p, page);
+        onPaper = painter.Layout(p, page);
+    }
+    const auto share = [](const QRectF& plot, const QRectF& all) {
+        return QRectF(plot.x() / all.width(), plot.y() / all.height(), plot.width() / all.width(), plot.height() / all.height());
+    };
+    const QRectF a = share(onScreen.Plot(), QRectF(screen.rect()));
+    const QRectF b = share(onPaper.Plot(), page);
+    EXPECT_NEAR(a.left(), b.left(), 0.01);
+    EXPECT_NEAR(a.top(), b.top(), 0.01);
+    EXPECT_NEAR(a.width(), b.width(), 0.01);
+    EXPECT_NEAR(a.height(), b.height(), 0.01);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 2000);
 }
