@@ -7,6 +7,7 @@
 #include "app/FormViewer.h"
 #include "app/chart/ChartModel.h"
 #include "app/chart/ChartPainter.h"
+#include "app/chart/ChartScale.h"
 #include "app/chart/ViewerChartWidget.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -478,4 +480,52 @@ TEST(ChartOnPaper, PdfPageKeepsTheScreenLayout)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_GT(f.size(), 2000);
+}
+
+TEST(ChartSeriesRoles, CatalogueCurveTypesNeverTurnACurveIntoAChartSeries)
+{
+    // The largest curve of a fan without defined areas gets the catalogue type 4 (the type a limit
+    // parabola would have had), two others 5 and 6 (the operating-point series' types). They stay
+    // curves: scaled, labelled, complete and not piled up by a rebuild.
+    auto f = std::make_unique<sampletest::CatalogueFolder>();
+    ASSERT_TRUE(QDir().mkpath(f->source()));
+    ASSERT_TRUE(QFile::copy(chartSample().file(), f->file()));
+    QFile::setPermissions(f->file(), QFile::ReadOwner | QFile::WriteOwner);
+    TFanListItem* fan = findFan(u"RKE 250"_s);
+    ASSERT_NE(fan, nullptr);
+    sampletest::execute(*f, { "UPDATE Kennlinien SET cTyp = 4 WHERE Kennung LIKE \"KL_RKE 250%\" AND ID = 1",
+                              "UPDATE Kennlinien SET cTyp = 5 WHERE Kennung LIKE \"KL_RKE 250%\" AND ID = 2",
+                              "UPDATE Kennlinien SET cTyp = 6 WHERE Kennung LIKE \"KL_RKE 250%\" AND ID = 3" });
+    TKesvan k;
+    k.SetProvider(u"Microsoft.JET.OLEDB.4.0"_s);
+    k.SetSource(f->source());
+    k.SetCatalog(u"KFX.mdb"_s);
+    k.SetDBPW(catalogue().Password);
+    k.SetDBMode(dbmRead);
+    k.SetFixedActiveCode(u"TAR"_s);
+    k.LoadData(fan->FvTyp, fan->FFrequency, fan->FMotorID);
+    ASSERT_TRUE(k.DataLoaded());
+    k.SetCurveType(ctNormal);
+    const int curves = k.CurveCount();
+    ASSERT_GE(curves, 3);
+
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, k, chart::TChartUnits{});
+    chart::BuildCurveSeries(m, k, chart::TChartUnits{});
+    EXPECT_EQ(m.SeriesCount(), curves + 2);
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Curve), curves);
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Limit), 0);
+    std::set<int> types;
+    for (const chart::TChartSeries& s : m.Series) {
+        if (s.Role != chart::TSeriesRole::Curve)
+            continue;
+        types.insert(s.CurveType);
+        EXPECT_FALSE(s.Legend.isEmpty());
+        // Without defined areas every point of the curve is drawn: CurvePoints intervals.
+        EXPECT_EQ(static_cast<int>(s.Points.size()), k.CurvePoints() + 1);
+    }
+    EXPECT_TRUE(types.count(4) && types.count(5) && types.count(6));
+    // The largest curve (type 4 now) sets the axes.
+    EXPECT_NEAR(m.Bottom.Max, chart::ChartMaxValue(k.maxAirFlow()), 1e-9);
+    EXPECT_NEAR(m.Left.Max, chart::ChartMaxValue(k.maxStatPressure()), 1e-9);
 }
