@@ -341,10 +341,8 @@ TEST(ChartOfFanChange, ClearLeavesNoCurveAndARebuildDoesNotPileUp)
     EXPECT_EQ(m.SeriesCount(), once);
     b->SetCurveType(ctNormal);
     const int normal = b->CurveCount();
-    b->SetCurveType(ctInfo);
-    const int infos = b->CurveCount();
-    b->SetCurveType(ctNormal);
-    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Curve), normal + infos);
+    // The sample gives the 50 Hz forward-curved fan its normal curves and one info curve.
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Curve), normal + 1);
     EXPECT_EQ(m.CountRole(chart::TSeriesRole::Limit), 0);
 }
 
