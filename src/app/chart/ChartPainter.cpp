@@ -391,8 +391,11 @@ TChartFrame TChartPainter::Layout(QPainter& Painter, const QRectF& Rect) const
     const double bottom = (kTick + kGap) * s + axis.height() + kGap * s + title.height();
     const double top = kMargin * s + axis.height() / 2;
     const double right = kMargin * s + axis.horizontalAdvance(tickText(model_.Bottom.Max)) / 2;
-    const QRectF plot(Rect.left() + left, Rect.top() + top, std::max(0.0, Rect.width() - left - right),
-                      std::max(0.0, Rect.height() - top - bottom));
+    // On whole device pixels: the frame and grid lines are crisp and the plot clip is a plain
+    // rectangle.
+    const double x0 = std::round(Rect.left() + left), y0 = std::round(Rect.top() + top);
+    const QRectF plot(x0, y0, std::max(0.0, std::round(Rect.right() - right) - x0),
+                      std::max(0.0, std::round(Rect.bottom() - bottom) - y0));
     return TChartFrame(plot, model_.Bottom, model_.Left);
 }
 
@@ -409,8 +412,11 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     if (f.Valid()) {
         p.save();
         p.setClipRect(f.Plot(), Qt::IntersectClip);
+        // Areas and grid are straight edges and lines: drawn without smoothing.
+        p.setRenderHint(QPainter::Antialiasing, false);
         drawAreas(p, model_, f, s);
         drawGrid(p, model_, f, s);
+        p.setRenderHint(QPainter::Antialiasing, true);
         drawSeries(p, model_, f, s);
         if (texts) {
             drawAreaLabels(p, model_, f);
@@ -419,7 +425,9 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
         }
         p.restore();
     }
+    p.setRenderHint(QPainter::Antialiasing, false);
     drawAxes(p, model_, f, s);
+    p.setRenderHint(QPainter::Antialiasing, true);
     drawTitles(p, model_, f, Rect, s, texts);
     if (texts && f.Valid())
         drawMarks(p, model_, f);
