@@ -40,8 +40,8 @@ double stallShape(double x)
 void planChartSamples(const std::function<TypePlan(FamilyId, int, int, int, bool)>& make,
                       const std::function<void(TypePlan)>& add)
 {
-    // Axial fans with the stall dip: one without defined areas (the whole curve shows), one of
-    // another size.
+    // Axial fans with the stall dip in two sizes, without defined areas, so that the whole curve
+    // with its dip shows.
     for (int diameter : {500, 630}) {
         TypePlan t = make(FamilyId::AXA, 0, diameter, 50, false);
         t.stallDip = true;
