@@ -6,6 +6,7 @@
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
 #include "app/ViewerDocuments.h"
+#include "app/chart/ViewerChartWidget.h"
 
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
@@ -265,6 +266,7 @@ void TFormMain::CreateFanViewer()
             ReadTextFromTable(txtSDesc_->ADOConnection(), u"TexteKB"_s, u"Kennung"_s, text, app_->LanguageID, key);
         return text;
     };
+    PlugViewerChart(*viewer_, *app_);
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

@@ -89,6 +89,9 @@ void TKesvan::RoundOP(TOperatingPoint& R) const
     R.SFP = sig(2, R.SFP);
     R.FEI = dec(2, R.FEI);
     R.LFP = dec(2, R.LFP);
+    // Temperatures are shown up to the next whole degree, as the permissible temperature is
+    // computed (RoundToDecimals mode 2).
+    R.FMT = RoundToDecimals(0, 2, R.FMT);
 }
 
 const TOperatingPoint& TKesvan::rMainOP()

@@ -683,8 +683,9 @@ public:
     /// 50, whole above (imperial: dp 3, dp_dyn and dp_Inlet 2, dp_tot unchanged); speed, sound power
     /// and the drive efficiencies whole numbers; static, total and NCC efficiency and load factor 1
     /// decimal; control value 3 digits (IEC motor) or 2; shaft powers 3; current 2 below 10, 3 below
-    /// 50, else 2; power 2 below 1 kW, else 3; SFP 2; FEI and LFP 2 decimals. Velocities, FEPact,
-    /// FEPref, FMT and the spectra stay as they are.
+    /// 50, else 2; power 2 below 1 kW, else 3; SFP 2; FEI and LFP 2 decimals; the permissible
+    /// medium temperature FMT up to the next whole degree. Velocities, FEPact, FEPref and the
+    /// spectra stay as they are.
     void RoundOP(TOperatingPoint& RoundedOP) const;
     /// MainOP (SingleOP) rounded for display into a copy kept by the component, at every read.
     const TOperatingPoint& rMainOP();

@@ -210,7 +210,10 @@ TEST(RoundOP, DisplayRoundingTable)
         { "LFP 2 decimals", &TOperatingPoint::LFP, 79.876, 79.88 },
         { "velocity unchanged", &TOperatingPoint::Velocity, 3.14159, 3.14159 },
         { "FEPref unchanged", &TOperatingPoint::FEPref, 1.41584, 1.41584 },
-        { "medium temperature unchanged", &TOperatingPoint::FMT, 54.35, 54.35 },
+        { "medium temperature up to the next whole degree", &TOperatingPoint::FMT, 54.35, 55 },
+        { "medium temperature with 15 digits", &TOperatingPoint::FMT, 57.3333333333333, 58 },
+        { "whole medium temperature stays", &TOperatingPoint::FMT, 60, 60 },
+        { "no medium temperature stays 0", &TOperatingPoint::FMT, 0, 0 },
         { "control (not IEC) 2 digits", &TOperatingPoint::Control, 7.456, 7.5 },
         { "no control value stays", &TOperatingPoint::Control, -3.456, -3.456 },
     };

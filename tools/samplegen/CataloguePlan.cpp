@@ -271,6 +271,7 @@ void planGenerated(Planner& p, int fanTypeCount, std::uint64_t seed)
     // Round after round: one series of every family first, so that a few hundred fan types
     // already hold every family, then the further series of the heavier families.
     std::map<FamilyId, int> generations;
+    planChartSamples([&p](FamilyId f, int g, int d, int hz, bool dual) { return p.makeType(f, g, d, hz, dual); }, [&p, fanTypeCount](TypePlan t) { if (static_cast<int>(p.plan.types.size()) < fanTypeCount) p.add(std::move(t)); });
     for (int round = 1; static_cast<int>(p.plan.types.size()) < fanTypeCount; ++round) {
         std::vector<FamilyId> order;
         for (const auto& [fam, weight] : kGeneratedFamilies)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,6 +91,8 @@ struct TypePlan {
     bool edgeAccessories = false;     // accessory list named in small letters, holding article
                                       // numbers with a double quote and an apostrophe
     int variantCount = 2;
+    bool logScale = false;            // the curves are drawn on logarithmic axes (Log_Scale)
+    bool stallDip = false;            // axial curves with the stall dip (ChartSamples.cpp)
 
     std::uint64_t stream = 0;         // random sub-stream of this type
 };
@@ -98,6 +101,12 @@ struct CataloguePlan {
     std::vector<SeriesPlan> series;
     std::vector<TypePlan> types;
 };
+
+/// Adds the fan types of ChartSamples.cpp through the planner's make and add: the first types
+/// after the small list in every larger catalogue (kChartSampleCount of them).
+void planChartSamples(const std::function<TypePlan(FamilyId, int, int, int, bool)>& make,
+                      const std::function<void(TypePlan)>& add);
+inline constexpr int kChartSampleCount = 4;
 
 /// Number of fan types of the small catalogue (the hand-made list).
 int smallFanTypeCount();

@@ -118,6 +118,9 @@ void writeVariants(GenContext& ctx, const TypeModel& model); // Varianten and wh
 void writeAccessories(GenContext& ctx);   // Zubehoer, ZubDoku/Artikel of accessories, kits, motors
 void writeReferenceTables(GenContext& ctx); // categories, ErP/NCC tables, currencies, version, languages
 
+/// Reshapes the measured curves of a stall-dip type (TypePlan::stallDip); others stay (ChartSamples.cpp).
+void addStallDip(TypeModel& model);
+
 /// Rounding to a number of decimals, for values as a catalogue stores them.
 double roundTo(double v, int decimals);
 /// Rounding to a number of significant digits (0 stays 0).

@@ -200,6 +200,7 @@ TypeModel::TypeModel(const TypePlan& p)
     }
     const double nBest = fam.drive == Drive::AC ? speed_rpm * (1.0 - kAcCurveSlip * bestX) : speed_rpm;
     best = fanPoint(curve, bestX, p.diameter_mm, nBest);
+    addStallDip(*this);
 }
 
 } // namespace fs::samplegen

@@ -1,0 +1,529 @@
+// The characteristic chart of sample fans of each kind, filled from the component and drawn into
+// images: the roles of the series, the operating point on its curve in pixels, nothing of a series
+// outside the plot, and a fan grid after a fan leaving no curve behind. With FS_CHART_PNG_DIR set
+// the images are also written there for a look.
+
+#include "app/AuxiliaryKFX.h"
+#include "app/FormViewer.h"
+#include "app/chart/ChartModel.h"
+#include "app/chart/ChartPainter.h"
+#include "app/chart/ChartScale.h"
+#include "app/chart/ViewerChartWidget.h"
+#include "fancomp/Kesvan_Comp.h"
+#include "fancomp/ListOfFans.h"
+
+#include "../fancomp/sample_catalogue.h"
+#include "samplegen/CataloguePlan.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The small sample with the chart's sample types after it (logarithmic axes, stall dip), written
+/// once for this executable.
+const sampletest::CatalogueFolder& chartSample()
+{
+    static const std::unique_ptr<sampletest::CatalogueFolder> folder = [] {
+        auto f = std::make_unique<sampletest::CatalogueFolder>();
+        QString error;
+        const int count = fs::samplegen::smallFanTypeCount() + fs::samplegen::kChartSampleCount;
+        if (!f->dir.isValid() || !fs::samplegen::generateSampleData({ f->dir.path(), count, 1 }, &error))
+            ADD_FAILURE() << "sample data: " << error.toStdString();
+        return f;
+    }();
+    return *folder;
+}
+
+TViewerCatalogue catalogue()
+{
+    QSettings cfg(chartSample().dir.path() + u'/' + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
+    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
+    return { u"Microsoft.JET.OLEDB.4.0"_s, chartSample().source(), u"KFX.mdb"_s,
+             cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString() };
+}
+
+TListOfFans& tree()
+{
+    static const std::unique_ptr<TListOfFans> t = [] {
+        auto l = std::make_unique<TListOfFans>();
+        const TViewerCatalogue c = catalogue();
+        l->SetProvider(c.Provider);
+        l->SetSource(c.Source);
+        l->SetCatalog(c.Catalog);
+        l->SetDBPW(c.Password);
+        if (!l->LoadFanList())
+            ADD_FAILURE() << "fan list: " << l->LastError().toStdString();
+        return l;
+    }();
+    return *t;
+}
+
+void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
+{
+    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
+        out.push_back(node->FanList->GetItem(i));
+    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
+        collect(node->SubItems->GetItem(i), out);
+}
+
+TFanListItem* findFan(const QString& prefix, bool grid = false)
+{
+    std::vector<TFanListItem*> all;
+    for (int i = 0; i < tree().Count(); ++i)
+        collect(tree().GetItem(i), all);
+    for (TFanListItem* f : all)
+        if (f->FvTyp.startsWith(prefix) && (f->GridType() != fgtNone) == grid)
+            return f;
+    ADD_FAILURE() << "no fan " << prefix.toStdString();
+    return nullptr;
+}
+
+std::unique_ptr<TKesvan> load(const TFanListItem& fan)
+{
+    auto k = std::make_unique<TKesvan>();
+    const TViewerCatalogue c = catalogue();
+    k->SetProvider(c.Provider);
+    k->SetSource(c.Source);
+    k->SetCatalog(c.Catalog);
+    k->SetDBPW(c.Password);
+    k->SetDBMode(dbmRead);
+    k->SetFixedActiveCode(u"TAR"_s);
+    k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+    return k;
+}
+
+/// A duty on the maximum curve at a share of its points, with the pressure a little below it.
+std::pair<double, double> dutyOnMaxCurve(TKesvan& k, int point, int of)
+{
+    k.GoToMaxCurve();
+    const int keep = k.CurvePoints();
+    k.SetCurvePoints(of);
+    k.SetPointIndex(point);
+    const std::pair<double, double> d{ k.Airflow(), k.statPressure() * 0.85 };
+    k.SetCurvePoints(keep);
+    k.SetCurveIndex(-1);
+    return d;
+}
+
+constexpr QSize kImageSize(1000, 700);
+
+QImage draw(const chart::TChartModel& m, chart::TChartFrame* frame = nullptr)
+{
+    QImage img(kImageSize, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const chart::TChartPainter painter(m);
+    if (frame)
+        *frame = painter.Layout(p, QRectF(QPointF(0, 0), QSizeF(kImageSize)));
+    painter.Draw(p, QRectF(QPointF(0, 0), QSizeF(kImageSize)));
+    return img;
+}
+
+void keep(const QImage& img, const char* name)
+{
+    const QByteArray dir = qgetenv("FS_CHART_PNG_DIR");
+    if (!dir.isEmpty())
+        img.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + u".png"_s));
+}
+
+/// Whether a pixel has a series colour: close to it and clearly not a grey of antialiased text.
+bool hasColour(QRgb px, const QColor& c)
+{
+    const int r = qRed(px), g = qGreen(px), b = qBlue(px);
+    const bool chromatic = std::max({ r, g, b }) - std::min({ r, g, b }) > 40;
+    return chromatic && std::abs(r - c.red()) <= 12 && std::abs(g - c.green()) <= 12 && std::abs(b - c.blue()) <= 12;
+}
+
+struct ColourCount {
+    int inside = 0;
+    int outside = 0;
+};
+
+ColourCount countColour(const QImage& img, const QRectF& plot, const QColor& c)
+{
+    // Pen widths reach a pixel or two past the frame line.
+    const QRectF allowed = plot.adjusted(-2.5, -2.5, 2.5, 2.5);
+    ColourCount n;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (hasColour(img.pixel(x, y), c))
+                (allowed.contains(QPointF(x + 0.5, y + 0.5)) ? n.inside : n.outside)++;
+    return n;
+}
+
+double distanceToPolyline(const QPointF& p, const std::vector<QPointF>& line)
+{
+    double best = 1e300;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], b = line[i];
+        const QPointF ab = b - a;
+        const double len2 = QPointF::dotProduct(ab, ab);
+        const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+        const QPointF d = p - (a + t * ab);
+        best = std::min(best, std::hypot(d.x(), d.y()));
+    }
+    return best;
+}
+
+struct FanCase {
+    const char* name;
+    const char* prefix;
+    bool logarithmic;
+    int limits;      // limit parabolas: one per "BP" area of the sample's areas
+    int areas;       // "FIELD" areas drawn
+    bool infoCurve;  // the sample gave the type an info curve
+    bool stallDip;   // the nominal curve has the axial stall dip
+};
+
+class ChartOfFan : public ::testing::TestWithParam<FanCase> {};
+
+} // namespace
+
+TEST_P(ChartOfFan, SeriesRolesOperatingPointAndPlotBounds)
+{
+    const FanCase& c = GetParam();
+    TFanListItem* fan = findFan(QString::fromLatin1(c.prefix));
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    ASSERT_TRUE(k->DataLoaded());
+
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+    const auto [vol, dp] = dutyOnMaxCurve(*k, 5, 10);
+    k->SetOPVol(vol);
+    k->SetOPdp(dp);
+    const TProcessOPResult result = k->ProcessOP(false);
+    chart::ShowOperatingPoint(m, *k, true, result == popReached, true);
+
+    // Roles: the curves, the limit parabolas, then the two operating-point series.
+    ASSERT_GE(m.SeriesCount(), 3);
+    EXPECT_EQ(m.Series[m.Series.size() - 2].Role, chart::TSeriesRole::OpCurve);
+    EXPECT_EQ(m.Series.back().Role, chart::TSeriesRole::SysParabola);
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Limit), c.limits);
+    EXPECT_EQ(static_cast<int>(m.Areas.size()), c.areas);
+    int info = 0;
+    for (const chart::TChartSeries& s : m.Series) {
+        if (s.Role != chart::TSeriesRole::Curve)
+            continue;
+        EXPECT_FALSE(s.Points.empty()) << "every sample curve reaches the permitted areas";
+        EXPECT_EQ(s.Style, s.InfoSet ? Qt::DashLine : Qt::SolidLine);
+        EXPECT_EQ(s.Color, s.InfoSet ? chart::kInfoCurveColor : chart::kNormalCurveColor);
+        info += s.InfoSet ? 1 : 0;
+    }
+    EXPECT_EQ(info > 0, c.infoCurve);
+    EXPECT_GE(m.CountRole(chart::TSeriesRole::Curve), 2);
+    EXPECT_EQ(m.Bottom.Logarithmic, c.logarithmic);
+    EXPECT_EQ(m.Left.Logarithmic, c.logarithmic);
+    EXPECT_EQ(m.Bottom.Title, u"qV [m³/h]"_s);
+    EXPECT_EQ(m.PressureTitle, u"pfs [Pa]"_s);
+    // The axes hold every curve point (limit parabolas may run off).
+    for (const chart::TChartSeries& s : m.Series)
+        if (s.Role == chart::TSeriesRole::Curve)
+            for (const QPointF& p : s.Points) {
+                EXPECT_LE(p.x(), m.Bottom.Max);
+                EXPECT_LE(p.y(), m.Left.Max);
+            }
+
+    if (c.stallDip) {
+        // Along the nominal curve the pressure falls from shut-off into the dip and rises again
+        // to the peak before it falls to free delivery.
+        const std::vector<QPointF>& pts = m.Series.front().Points;
+        ASSERT_GE(pts.size(), 5u);
+        size_t peak = 0, dip = 0;
+        for (size_t i = 1; i < pts.size(); ++i)
+            if (pts[i].y() > pts[peak].y())
+                peak = i;
+        for (size_t i = 1; i < peak; ++i)
+            if (pts[i].y() < pts[dip].y())
+                dip = i;
+        EXPECT_GT(dip, 0u);
+        EXPECT_LT(pts[dip].y(), 0.9 * pts.front().y()) << "a dip below the shut-off pressure";
+        EXPECT_LT(pts[dip].y(), 0.8 * pts[peak].y());
+    }
+
+    // The operating point lies on its curve in pixels.
+    ASSERT_NE(result, popNotReached) << "the duty lies below the maximum curve";
+    ASSERT_GE(m.OpCurve().Points.size(), 2u);
+    EXPECT_EQ(m.OpCurve().Color, chart::kOperatingPointColor);
+    chart::TChartFrame frame;
+    const QImage img = draw(m, &frame);
+    keep(img, c.name);
+    ASSERT_TRUE(frame.Valid());
+    // The drawn line of the operating-point curve, flattened.
+    std::vector<QPointF> line;
+    for (const QPolygonF& poly : chart::SeriesPath(m.OpCurve(), frame).toSubpathPolygons())
+        line.insert(line.end(), poly.begin(), poly.end());
+    const QPointF op = frame.ToPixel(QPointF(k->MainOP().Vol, k->MainOP().dp));
+    EXPECT_TRUE(frame.Plot().contains(op));
+    EXPECT_LE(distanceToPolyline(op, line), 1.0);
+    // The drawn image shows the operating-point colour there.
+    // The drawn image shows the operating-point mark there: its cross is drawn on whole pixels.
+    const QPoint centre(int(std::lround(op.x())), int(std::lround(op.y())));
+    int marked = 0;
+    for (int d = -3; d <= 3; ++d) {
+        marked += hasColour(img.pixel(centre.x() + d, centre.y()), chart::kOperatingPointColor) ? 1 : 0;
+        marked += hasColour(img.pixel(centre.x(), centre.y() + d), chart::kOperatingPointColor) ? 1 : 0;
+    }
+    EXPECT_GE(marked, 12) << "both arms of the cross";
+
+    // Nothing of a series lies outside the plot (the marks' ticks on the axes are left out).
+    chart::TChartModel noMarks = m;
+    noMarks.Marks.clear();
+    const QImage plain = draw(noMarks);
+    const ColourCount curves = countColour(plain, frame.Plot(), chart::kNormalCurveColor);
+    EXPECT_GT(curves.inside, 200) << "the curves are drawn";
+    EXPECT_EQ(curves.outside, 0);
+    const ColourCount limits = countColour(plain, frame.Plot(), chart::kLimitColor);
+    EXPECT_EQ(limits.inside > 0, c.limits > 0);
+    EXPECT_EQ(limits.outside, 0);
+    const ColourCount opSeries = countColour(plain, frame.Plot(), chart::kOperatingPointColor);
+    EXPECT_GT(opSeries.inside, 50);
+    EXPECT_EQ(opSeries.outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ChartOfFan,
+    ::testing::Values(FanCase{ "ec_with_areas", "RKE 400", false, 1, 3, false, false },
+                      FanCase{ "ec_plain", "RKE 250", false, 0, 0, false, false },
+                      FanCase{ "ac_info_curve", "RKA 200", false, 0, 0, true, false },
+                      FanCase{ "axial_with_areas", "AXA 355", false, 1, 3, false, false },
+                      FanCase{ "axial_stall_dip", "AXA 500", false, 0, 0, false, true },
+                      FanCase{ "iec_motor", "RKN 400", false, 1, 3, false, false },
+                      FanCase{ "ec_logarithmic", "RKE 225", true, 1, 3, false, false },
+                      FanCase{ "iec_logarithmic", "RKN 560", true, 0, 0, false, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartOfFanChange, ClearLeavesNoCurveAndARebuildDoesNotPileUp)
+{
+    TFanListItem* first = findFan(u"RKE 400"_s);
+    TFanListItem* second = findFan(u"RKA 200"_s);
+    ASSERT_TRUE(first && second);
+    auto a = load(*first);
+    auto b = load(*second);
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *a, chart::TChartUnits{});
+    a->SetOPVol(dutyOnMaxCurve(*a, 5, 10).first);
+    a->ProcessOP(false);
+    chart::ShowOperatingPoint(m, *a, true, true, true);
+    ASSERT_GT(m.SeriesCount(), 2);
+
+    // A fan grid: no curve, no limit, no area, no sound level, the two OP series empty.
+    m.Clear();
+    EXPECT_EQ(m.SeriesCount(), 2);
+    EXPECT_TRUE(m.OpCurve().Points.empty());
+    EXPECT_TRUE(m.SysParabola().Points.empty());
+    EXPECT_TRUE(m.Areas.empty());
+    EXPECT_TRUE(m.Noise.empty());
+    EXPECT_DOUBLE_EQ(m.Bottom.Max, 0.0);
+    const QImage cleared = draw(m);
+    keep(cleared, "cleared");
+    EXPECT_EQ(countColour(cleared, QRectF(QPointF(0, 0), QSizeF(kImageSize)), chart::kNormalCurveColor).inside, 0);
+    EXPECT_EQ(countColour(cleared, QRectF(QPointF(0, 0), QSizeF(kImageSize)), chart::kLimitColor).inside, 0);
+
+    // Building another fan twice gives its own series once.
+    chart::BuildCurveSeries(m, *b, chart::TChartUnits{});
+    const int once = m.SeriesCount();
+    chart::BuildCurveSeries(m, *b, chart::TChartUnits{});
+    EXPECT_EQ(m.SeriesCount(), once);
+    b->SetCurveType(ctNormal);
+    const int normal = b->CurveCount();
+    // The sample gives the 50 Hz forward-curved fan its normal curves and one info curve.
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Curve), normal + 1);
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Limit), 0);
+}
+
+TEST(ChartOfFanChange, PointNotFixedDrawsNoOperatingPointSeries)
+{
+    TFanListItem* fan = findFan(u"RKE 250"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+    k->SetOPVol(0);
+    k->SetOPdp(0);
+    const TProcessOPResult r = k->ProcessOP(false);
+    chart::ShowOperatingPoint(m, *k, false, r == popReached, true);
+    EXPECT_FALSE(m.MarkColor.isValid());
+    EXPECT_TRUE(m.SysParabola().Points.empty()) << "no system parabola through a point at zero airflow";
+    chart::TChartFrame frame;
+    const QImage img = draw(m, &frame);
+    EXPECT_EQ(countColour(img, QRectF(QPointF(0, 0), QSizeF(kImageSize)), chart::kOperatingPointColor).inside, 0);
+}
+
+TEST(ChartInViewer, FanThenFanGridThroughTheViewer)
+{
+    TAppData app;
+    app.Settings.AirDensity = 1.15;
+    app.Settings.NoiseUnitSystem = 1;
+    app.SoundUnitText = u"dB(A)"_s;
+    TFormViewer viewer(app, catalogue());
+    TViewerChartWidget* w = PlugViewerChart(viewer, app);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(&viewer.Chart(), static_cast<TViewerChart*>(w));
+    EXPECT_EQ(w->parentWidget(), viewer.ChartArea());
+    viewer.resize(1300, 700);
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    TFanListItem* grid = findFan(u"FWE"_s, true);
+    ASSERT_TRUE(fan && grid);
+    viewer.EditAirflow()->setText(u"0"_s);
+    viewer.SetSelFan(fan);
+    EXPECT_GT(w->SeriesCount(), 2);
+    EXPECT_GT(w->Model().CountRole(chart::TSeriesRole::Curve), 0);
+    // The data sheet's drawing function draws the chart as it stood when asked.
+    const auto drawer = w->Drawer();
+    viewer.SetSelFan(grid);
+    EXPECT_EQ(w->SeriesCount(), 2);
+    QImage img(kImageSize, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        drawer(p, QRectF(QPointF(0, 0), QSizeF(kImageSize)));
+    }
+    keep(img, "drawer_copy");
+    EXPECT_GT(countColour(img, QRectF(QPointF(0, 0), QSizeF(kImageSize)), chart::kNormalCurveColor).inside, 200);
+}
+
+TEST(ChartOnPaper, PrintResolutionKeepsTheScreenLayout)
+{
+    // The same chart on a 96 dpi screen image and on a 300 dpi page image of the same size in
+    // inches: fonts, gaps and pens grow with the resolution, so the plot takes the same share.
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+    const auto frameAt = [&](int dpi, QImage& img) {
+        const double scale = dpi / 96.0;
+        img = QImage(QSize(int(1000 * scale), int(700 * scale)), QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        img.fill(Qt::white);
+        QPainter p(&img);
+        const chart::TChartPainter painter(m);
+        painter.Draw(p, QRectF(img.rect()));
+        const chart::TChartFrame f = painter.Layout(p, QRectF(img.rect()));
+        const QRectF r = f.Plot();
+        return QRectF(r.x() / img.width(), r.y() / img.height(), r.width() / img.width(), r.height() / img.height());
+    };
+    QImage screen, paper;
+    const QRectF a = frameAt(96, screen);
+    const QRectF b = frameAt(300, paper);
+    keep(paper, "paper_300dpi");
+    EXPECT_NEAR(a.left(), b.left(), 0.01);
+    EXPECT_NEAR(a.top(), b.top(), 0.01);
+    EXPECT_NEAR(a.width(), b.width(), 0.01);
+    EXPECT_NEAR(a.height(), b.height(), 0.01);
+    // The curves' pens grow too: about (300/96)² times the coloured pixels of the screen image.
+    const int onScreen = countColour(screen, QRectF(screen.rect()), chart::kNormalCurveColor).inside;
+    const int onPaper = countColour(paper, QRectF(paper.rect()), chart::kNormalCurveColor).inside;
+    ASSERT_GT(onScreen, 0);
+    EXPECT_GT(onPaper, 5 * onScreen);
+}
+
+TEST(ChartOnPaper, PdfPageKeepsTheScreenLayout)
+{
+    // A PDF writer works at 1200 dpi: the chart drawn into a page rectangle of the same size in
+    // inches as a 1000 × 700 screen chart takes the same share of it, and the file is written.
+    TFanListItem* fan = findFan(u"RKA 200"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+
+    QImage screen(kImageSize, QImage::Format_RGB32);
+    chart::TChartFrame onScreen;
+    {
+        QPainter p(&screen);
+        onScreen = chart::TChartPainter(m).Layout(p, QRectF(screen.rect()));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"chart.pdf"_s);
+    chart::TChartFrame onPaper;
+    QRectF page;
+    {
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QSizeF(1000 / 96.0 * 25.4 + 20, 700 / 96.0 * 25.4 + 20), QPageSize::Millimeter));
+        QPainter p(&pdf);
+        const double scale = pdf.resolution() / 96.0;
+        page = QRectF(0, 0, 1000 * scale, 700 * scale);
+        const chart::TChartPainter painter(m);
+        painter.Draw(p, page);
+        onPaper = painter.Layout(p, page);
+    }
+    const auto share = [](const QRectF& plot, const QRectF& all) {
+        return QRectF(plot.x() / all.width(), plot.y() / all.height(), plot.width() / all.width(), plot.height() / all.height());
+    };
+    const QRectF a = share(onScreen.Plot(), QRectF(screen.rect()));
+    const QRectF b = share(onPaper.Plot(), page);
+    EXPECT_NEAR(a.left(), b.left(), 0.01);
+    EXPECT_NEAR(a.top(), b.top(), 0.01);
+    EXPECT_NEAR(a.width(), b.width(), 0.01);
+    EXPECT_NEAR(a.height(), b.height(), 0.01);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 2000);
+}
+
+TEST(ChartSeriesRoles, CatalogueCurveTypesNeverTurnACurveIntoAChartSeries)
+{
+    // The largest curve of a fan without defined areas gets the catalogue type 4 (the type a limit
+    // parabola would have had), two others 5 and 6 (the operating-point series' types). They stay
+    // curves: scaled, labelled, complete and not piled up by a rebuild.
+    auto f = std::make_unique<sampletest::CatalogueFolder>();
+    ASSERT_TRUE(QDir().mkpath(f->source()));
+    ASSERT_TRUE(QFile::copy(chartSample().file(), f->file()));
+    QFile::setPermissions(f->file(), QFile::ReadOwner | QFile::WriteOwner);
+    TFanListItem* fan = findFan(u"RKE 250"_s);
+    ASSERT_NE(fan, nullptr);
+    sampletest::execute(*f, { "UPDATE Kennlinien SET cTyp = 4 WHERE Kennung LIKE \"KL_RKE 250%\" AND ID = 1",
+                              "UPDATE Kennlinien SET cTyp = 5 WHERE Kennung LIKE \"KL_RKE 250%\" AND ID = 2",
+                              "UPDATE Kennlinien SET cTyp = 6 WHERE Kennung LIKE \"KL_RKE 250%\" AND ID = 3" });
+    TKesvan k;
+    k.SetProvider(u"Microsoft.JET.OLEDB.4.0"_s);
+    k.SetSource(f->source());
+    k.SetCatalog(u"KFX.mdb"_s);
+    k.SetDBPW(catalogue().Password);
+    k.SetDBMode(dbmRead);
+    k.SetFixedActiveCode(u"TAR"_s);
+    k.LoadData(fan->FvTyp, fan->FFrequency, fan->FMotorID);
+    ASSERT_TRUE(k.DataLoaded());
+    k.SetCurveType(ctNormal);
+    const int curves = k.CurveCount();
+    ASSERT_GE(curves, 3);
+
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, k, chart::TChartUnits{});
+    chart::BuildCurveSeries(m, k, chart::TChartUnits{});
+    EXPECT_EQ(m.SeriesCount(), curves + 2);
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Curve), curves);
+    EXPECT_EQ(m.CountRole(chart::TSeriesRole::Limit), 0);
+    std::set<int> types;
+    for (const chart::TChartSeries& s : m.Series) {
+        if (s.Role != chart::TSeriesRole::Curve)
+            continue;
+        types.insert(s.CurveType);
+        EXPECT_FALSE(s.Legend.isEmpty());
+        // Without defined areas every point of the curve is drawn: CurvePoints intervals.
+        EXPECT_EQ(static_cast<int>(s.Points.size()), k.CurvePoints() + 1);
+    }
+    EXPECT_TRUE(types.count(4) && types.count(5) && types.count(6));
+    // The largest curve (type 4 now) sets the axes.
+    EXPECT_NEAR(m.Bottom.Max, chart::ChartMaxValue(k.maxAirFlow()), 1e-9);
+    EXPECT_NEAR(m.Left.Max, chart::ChartMaxValue(k.maxStatPressure()), 1e-9);
+}
