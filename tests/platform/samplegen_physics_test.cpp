@@ -45,14 +45,27 @@ TEST_P(SampleGenPhysics, MeasuredCurvesFallToZeroWithPositivePowerAndEfficiencyB
     for (const auto& [key, pts] : curves) {
         SCOPED_TRACE(key.first.toStdString() + " curve " + std::to_string(key.second));
         ASSERT_GE(pts.size(), 8u);
-        ASSERT_LE(pts.size(), 15u);
+        // Only the axial types with a stall dip are measured finer, to show the dip; their
+        // pressure rises from shut-off, falls into the dip, rises out of it to the peak and then
+        // falls to free delivery.
+        const bool stallDip = pts.size() > 15u;
+        if (stallDip) {
+            EXPECT_TRUE(key.first.startsWith(QStringLiteral("kl_axa")));
+            ASSERT_LE(pts.size(), 25u);
+        }
         EXPECT_TRUE(fs::exactlyEqual(pts.front().q, 0.0));
         EXPECT_TRUE(fs::exactlyEqual(pts.back().p, 0.0)) << "pressure must fall to 0";
+        int risingRuns = 0;
         for (size_t k = 0; k < pts.size(); ++k) {
             const CurvePoint& c = pts[k];
             if (k > 0) {
                 EXPECT_GT(c.q, pts[k - 1].q) << "point " << k;
-                EXPECT_LT(c.p, pts[k - 1].p) << "pressure falls with flow, point " << k;
+                const bool rises = c.p >= pts[k - 1].p;
+                if (rises && (k == 1 || pts[k - 1].p < pts[k - 2].p))
+                    ++risingRuns;
+                if (!stallDip) {
+                    EXPECT_FALSE(rises) << "pressure falls with flow, point " << k;
+                }
             }
             EXPECT_GT(c.pw, 0.0);
             EXPECT_GT(c.i, 0.0);
@@ -60,6 +73,11 @@ TEST_P(SampleGenPhysics, MeasuredCurvesFallToZeroWithPositivePowerAndEfficiencyB
             const double eta = c.q * c.p / (3600.0 * 1000.0 * c.pw);
             EXPECT_GE(eta, 0.0);
             EXPECT_LT(eta, 1.0) << "point " << k;
+        }
+        // A stall-dip curve rises from shut-off towards the dip and again out of the dip.
+        if (stallDip) {
+            EXPECT_GE(risingRuns, 1);
+            EXPECT_LE(risingRuns, 2);
         }
     }
 }

@@ -20,6 +20,9 @@ constexpr double kDipDepth = 0.30;
 constexpr double kDipWidth = 0.075;
 // Points measured along a stall-dip curve: enough to show the dip.
 constexpr int kStallCurvePoints = 25;
+// Highest total efficiency (air power over input power) a stall-dip curve may show: where the
+// dip's pressure lies above the plain characteristic, the input power rises with it.
+constexpr double kStallPeakEfficiency = 0.72;
 
 double stallShape(double x)
 {
@@ -82,6 +85,8 @@ void addStallDip(TypeModel& m)
             const double dyn = pt.totalPressure_pa - pt.pressure_pa;
             pt.pressure_pa = psiPeak * stallShape(x) * pressureScale;
             pt.totalPressure_pa = pt.pressure_pa + dyn;
+            const double airPower_kw = pt.flow_m3h / 3600.0 * pt.totalPressure_pa / 1000.0;
+            pt.power_kw = std::max(pt.power_kw, airPower_kw / kStallPeakEfficiency);
             c.points.push_back(pt);
             c.current_a.push_back(m.currentFor(pt.power_kw, c.voltage_v));
         }
