@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 
+#include "app/DatasheetPrint.h"
 #include "app/FanListTree.h"
 #include "app/FormViewer.h"
 #include "app/ViewerDocuments.h"
@@ -269,6 +270,7 @@ void TFormMain::CreateFanViewer()
                                                kesvanCom_->Password()},
                               viewerHost_);
     viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
+    viewer_->OnPrintDatasheet = [this] { PrintDatasheet(*viewer_, *app_, this); };
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.
