@@ -285,7 +285,7 @@ ReportValue DatasheetValue(const TDatasheetState& s, const QString& name)
         if (name == u"SBPV_Vol")
             return number(RoundToSignificant(3, 0, s.sVol));
         if (name == u"SBPV_dp")
-            return number(RoundToSignificant(0, 2, s.sdp));
+            return number(std::ceil(s.sdp)); // the requested pressure as a whole number, rounded up
         if (name == u"SBPU_Vol")
             return plain(s.VolumeUnitText);
         if (name == u"SBPU_dp")
@@ -373,7 +373,7 @@ bool TAccessoryDataSet::eof()
     const TVariante* v = s_.Variant;
     const int n = v && v->fAccessories ? v->Accessories().Count() : 0;
     if (!v || cur_ >= n)
-        return cur_ >= 0 || !v;
+        return true;
     if (cur_ >= 0 && v->Accessories().GetItem(cur_)->Alternative)
         color_ = QColor(0x88, 0x88, 0x88);
     return false;
