@@ -4,20 +4,29 @@
 
 #include "app/AuxiliaryKFX.h"
 #include "app/DatasheetPrint.h"
+#include "app/FormPrintOptions.h"
 #include "app/FormViewer.h"
 #include "app/ViewerDrawings.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
+#include "base/WKInputBlock.h"
 #include "platform/core/FloatText.h"
+#include "platform/report/ReportPreview.h"
 
 #include "../fancomp/sample_catalogue.h"
 #include "../support/PdfTools.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -113,7 +122,7 @@ struct SheetCase {
     bool comment;      ///< a project comment: the project page prints first
 };
 
-class DatasheetPdf : public ::testing::TestWithParam<SheetCase> {
+class DatasheetFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -139,6 +148,8 @@ protected:
     std::unique_ptr<TFormViewer> viewer;
     QTemporaryDir dir;
 };
+
+class DatasheetPdf : public DatasheetFixture, public ::testing::WithParamInterface<SheetCase> {};
 
 /// A line of the text holds value then unit, separated by blanks only.
 bool valueWithUnit(const QString& text, const QString& value, const QString& unit)
@@ -273,4 +284,69 @@ TEST(DatasheetCommand, WithoutSelectedVariantNothingIsWritten)
     EXPECT_FALSE(SaveDatasheetPdf(viewer, app, pdf, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensThePreview)
+{
+    // Without a selected variant nothing opens.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] { dialogSeen = QApplication::activeModalWidget() != nullptr; });
+    PrintDatasheet(*viewer, app, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialogSeen);
+
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    app.ProjectData.Name = u"Alt"_s;
+    app.ProjectData.Contact = u"bleibt"_s;
+
+    // "Abbrechen": the dialog showed the project data; nothing changes.
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormPrintOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shownName = d->EditProjekt()->text();
+        d->EditProjekt()->setText(u"Neu"_s);
+        d->ButtonCancel()->click();
+    });
+    PrintDatasheet(*viewer, app, nullptr);
+    EXPECT_EQ(shownName, u"Alt"_s);
+    EXPECT_EQ(app.ProjectData.Name, u"Alt"_s);
+
+    // "Drucken": the values are stored back, the preview shows the sheet and saves it as PDF.
+    int previewPages = -1;
+    bool blockedInPreview = true;
+    const QString pdf = dir.filePath(u"preview.pdf"_s);
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormPrintOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->EditProjekt()->setText(u"Neu"_s);
+        d->EditProjektNr()->setText(u"7"_s);
+        d->MemoComments()->setPlainText(QString(150, u'x'));
+        d->ChBoxSchaltbild()->setChecked(true);
+        QTimer::singleShot(0, [&] {
+            auto* p = qobject_cast<fs::report::ReportPreview*>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            blockedInPreview = BlockMouseInput;
+            p->PreviewWidget()->updatePreview();
+            previewPages = p->PreviewWidget()->pageCount();
+            EXPECT_TRUE(p->SavePdf(pdf));
+            p->accept();
+        });
+        d->ButtonOK()->click();
+    });
+    PrintDatasheet(*viewer, app, nullptr);
+    EXPECT_EQ(app.ProjectData.Name, u"Neu"_s);
+    EXPECT_EQ(app.ProjectData.No, u"7"_s);
+    EXPECT_EQ(app.ProjectData.Comment, QString(kProjectCommentMax, u'x')); // cut at 100 characters
+    EXPECT_TRUE(app.ProjectData.PrintSB);
+    EXPECT_FALSE(app.ProjectData.PrintDrawing);
+    EXPECT_EQ(app.ProjectData.Contact, u"bleibt"_s);
+    EXPECT_FALSE(blockedInPreview); // the mouse is blocked only while the sheet is prepared
+    // Project page (comment), data sheet, article list, wiring diagram.
+    EXPECT_GE(previewPages, 3);
+    EXPECT_EQ(fs::test::pdfPageCount(pdf), previewPages);
+    EXPECT_TRUE(fs::test::pdfText(pdf, 1).contains(u"Projektdaten"_s));
 }
