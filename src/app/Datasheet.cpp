@@ -28,6 +28,8 @@ constexpr double kNDBandSingle = 17.4, kNDBandDouble = 21.9;
 // wiring diagram and drawing fill what the project (12.5) and type (31) blocks leave of it.
 constexpr double kBody = 297.0 - 20.0 - 20.0 - 14.0;
 constexpr double kPictureBand = kBody - 12.5 - 31.0;
+// Left edge of the type block's texts, beside the category picture.
+constexpr double kTypeTextLeft = 46.0;
 
 ReportObject memo(const QString& name, double x, double y, double w, double h, const QString& text, double size = 9,
                   bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
@@ -186,12 +188,12 @@ void TDatasheet::build()
         type.shrinkToFit = true;
         return band(name, 31,
                     { picture(picName, 0, 1.5, 42, 28, pictures_.Category),
-                      memo(u"Memo_TitleType"_s, 46, 3, 29, 6, u"[Title_Type]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
+                      memo(u"Memo_TitleType"_s, kTypeTextLeft, 3, 29, 6, u"[Title_Type]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
                       type,
-                      memo(u"Memo_TitleArtNo"_s, 46, 12, 29, 6, u"[Title_ArtNo]"_s, 10, false,
+                      memo(u"Memo_TitleArtNo"_s, kTypeTextLeft, 12, 29, 6, u"[Title_ArtNo]"_s, 10, false,
                            Qt::AlignLeft | Qt::AlignVCenter),
                       memo(u"Memo_ArtNo"_s, 75, 12, kWidth - 75, 6, u"[ArtNo]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
-                      memo(u"Memo_Series"_s, 46, 20, kWidth - 46, 6, u"[Series_Name]"_s, 9, false,
+                      memo(u"Memo_Series"_s, kTypeTextLeft, 20, kWidth - kTypeTextLeft, 6, u"[Series_Name]"_s, 9, false,
                            Qt::AlignLeft | Qt::AlignVCenter) });
     };
     const auto caption = [&](const QString& name, const QString& text, double height = 7) {
@@ -416,6 +418,19 @@ void TDatasheet::prepare()
         for (ReportBand& b : page.bands)
             if (b.name.startsWith(u"ChildProjectData"))
                 b.visible = anyProject;
+
+    // Without a category picture the type block's texts start at the left edge.
+    if (pictures_.Category.isNull())
+        for (ReportPage& page : report_.pages)
+            for (ReportBand& b : page.bands)
+                if (b.name == u"Child1" || b.name == u"Child7" || b.name.startsWith(u"Child_"))
+                    for (ReportObject& o : b.objects)
+                        if (o.kind == ObjectKind::Memo) {
+                            const bool toTheEdge = std::abs(o.rect_mm.right() - kWidth) < 1e-9;
+                            o.rect_mm.translate(-kTypeTextLeft, 0);
+                            if (toTheEdge)
+                                o.rect_mm.setRight(kWidth);
+                        }
 
     ReportPage& sheet = *report_.find(u"PageDataSheet"_s);
     sheet.find(u"Footer3"_s)->visible = !nd.Comments.isEmpty();

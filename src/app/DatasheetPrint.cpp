@@ -28,8 +28,9 @@ public:
     MouseBlock& operator=(const MouseBlock&) = delete;
 };
 
-/// Largest size the drawing and wiring diagram are fetched at for the sheet (pixels).
-const QSize kSheetPictureSize(2400, 2400);
+/// Size of the viewer's fitted copies of drawing and wiring diagram, which the sheet does not use
+/// (the sheet takes the pictures at their own size).
+const QSize kFittedSize(300, 300);
 
 } // namespace
 
@@ -88,12 +89,18 @@ TDatasheetPictures GatherDatasheetPictures(const TFormViewer& viewer, const TApp
         return p;
     const TViewerDrawings drawings(TPictureFolders::FromAppData(app), app.DownloadURL);
     p.Category = drawings.ShowCategoryPictures(v->CatPicture, fan).print;
-    const TDrawingPicture d = drawings.ShowDrawing(v, fan, kSheetPictureSize);
+    // The drawing at its own size (the fitted copy is not used here, so it is kept small).
+    const TDrawingPicture d = drawings.ShowDrawing(v, fan, kFittedSize);
     if (d.shown())
         p.Drawing = d.full;
-    const TWiringPicture w = drawings.ShowWiringDiagram(v, fan, kSheetPictureSize);
-    if (w.shown)
-        p.Wiring = w.fitted;
+    // The wiring diagram from its file at its own size; the viewer's fitted copy when the file
+    // cannot be read.
+    const TWiringPicture w = drawings.ShowWiringDiagram(v, fan, kFittedSize);
+    if (w.shown) {
+        const QString file = TPictureFolders::FromAppData(app).WiringFolder + v->SchaltBild;
+        if (!IsPlainFileName(v->SchaltBild) || !p.Wiring.load(file))
+            p.Wiring = w.fitted;
+    }
     return p;
 }
 

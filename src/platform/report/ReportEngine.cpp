@@ -10,6 +10,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <memory>
 
@@ -116,9 +117,37 @@ double shrunkSize(const ReportObject& o, const QString& markup)
     return std::max(size, kMinShrinkFont_pt);
 }
 
+/// Pictures as the sheets print them, made once per layout: the same picture on several sheets
+/// stays one picture (a PDF then holds it once).
+class PictureCache {
+public:
+    /// image at no more than kPictureDpi of its printed size, grey pictures in one channel.
+    QImage printed(const QImage& image, const QRectF& rect_mm)
+    {
+        if (image.isNull() || rect_mm.isEmpty())
+            return image;
+        const QSizeF fit = QSizeF(image.size()).scaled(rect_mm.size(), Qt::KeepAspectRatio);
+        const int maxWidth = std::max(1, int(std::lround(fit.width() / kMmPerInch * kPictureDpi)));
+        const auto key = std::make_pair(image.cacheKey(), maxWidth);
+        if (const auto it = cache_.find(key); it != cache_.end())
+            return it->second;
+        QImage out = image.width() > maxWidth ? image.scaledToWidth(maxWidth, Qt::SmoothTransformation) : image;
+        if (!out.hasAlphaChannel() && out.format() != QImage::Format_Grayscale8 && out.allGray())
+            out = out.convertToFormat(QImage::Format_Grayscale8);
+        cache_.emplace(key, out);
+        return out;
+    }
+
+private:
+    // A picture is handed to the devices at no more than this resolution of its printed size:
+    // drawings stay sharp on paper while the PDF stays small and quick to write.
+    static constexpr double kPictureDpi = 200.0;
+    std::map<std::pair<qint64, int>, QImage> cache_;
+};
+
 /// Copies the band's objects, lets the hook adjust each, fills in values and grows memos; the
 /// band's height follows the lowest object.
-PlacedBand resolveBand(const ReportBand& band, const Report& report)
+PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCache& pictures)
 {
     PlacedBand placed;
     placed.name = band.name;
@@ -140,6 +169,8 @@ PlacedBand resolveBand(const ReportBand& band, const Report& report)
                     o.rect_mm.setHeight(need);
             }
         }
+        if (o.kind == ObjectKind::Picture)
+            o.picture = pictures.printed(o.picture, o.rect_mm);
         placed.height_mm = std::max(placed.height_mm, o.rect_mm.bottom());
         placed.objects.push_back(std::move(o));
     }
@@ -214,25 +245,17 @@ void drawMemo(QPainter& p, const ReportObject& o, const QRectF& r, const QString
     p.restore();
 }
 
-void drawPicture(QPainter& p, const QImage& image, const QRectF& r, double dpi)
+void drawPicture(QPainter& p, const QImage& image, const QRectF& r)
 {
     if (image.isNull() || r.isEmpty())
         return;
-    QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+    const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
     const QRectF target(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2, s.width(),
                         s.height());
-    // A picture is handed to the device at no more than 200 dots per inch of its printed size (or
-    // the device's own resolution when lower): large drawings stay sharp without slowing the output.
-    const double maxDpi = std::min(200.0, dpi);
-    const double px = target.width() / kUnitsPerMm / kMmPerInch * maxDpi;
-    const QImage scaled = image.width() > px * 1.2
-        ? image.scaledToWidth(std::max(1, int(std::lround(px))), Qt::SmoothTransformation)
-        : image;
-    p.drawImage(target, scaled);
+    p.drawImage(target, image);
 }
 
-void drawObject(QPainter& p, const ReportObject& o, double bandLeft_mm, double bandTop_mm, int pageNo, int total,
-                double dpi)
+void drawObject(QPainter& p, const ReportObject& o, double bandLeft_mm, double bandTop_mm, int pageNo, int total)
 {
     const QRectF r((bandLeft_mm + o.rect_mm.left()) * kUnitsPerMm, (bandTop_mm + o.rect_mm.top()) * kUnitsPerMm,
                    o.rect_mm.width() * kUnitsPerMm, o.rect_mm.height() * kUnitsPerMm);
@@ -260,7 +283,7 @@ void drawObject(QPainter& p, const ReportObject& o, double bandLeft_mm, double b
         }
         break;
     }
-    case ObjectKind::Picture: drawPicture(p, o.picture, r, dpi); break;
+    case ObjectKind::Picture: drawPicture(p, o.picture, r); break;
     case ObjectKind::Line:
         p.save();
         p.setPen(QPen(o.lineColor, o.lineWidth_mm * kUnitsPerMm));
@@ -289,10 +312,10 @@ void drawObject(QPainter& p, const ReportObject& o, double bandLeft_mm, double b
     }
 }
 
-void drawBand(QPainter& p, const PlacedBand& b, int pageNo, int total, double dpi)
+void drawBand(QPainter& p, const PlacedBand& b, int pageNo, int total)
 {
     for (const ReportObject& o : b.objects)
-        drawObject(p, o, b.left_mm, b.top_mm, pageNo, total, dpi);
+        drawObject(p, o, b.left_mm, b.top_mm, pageNo, total);
 }
 
 } // namespace
@@ -309,6 +332,7 @@ Layout layoutReport(const Report& report)
 {
     Layout layout;
     Placer placer(layout);
+    PictureCache pictures;
     for (std::size_t pi = 0; pi < report.pages.size(); ++pi) {
         const ReportPage& page = report.pages[pi];
         if (!page.visible)
@@ -316,13 +340,13 @@ Layout layoutReport(const Report& report)
         placer.page = int(pi);
         placer.rp = &page;
         placer.open = false;
-        placer.header = page.pageHeader.visible ? resolveBand(page.pageHeader, report) : PlacedBand{};
-        placer.footer = page.pageFooter.visible ? resolveBand(page.pageFooter, report) : PlacedBand{};
+        placer.header = page.pageHeader.visible ? resolveBand(page.pageHeader, report, pictures) : PlacedBand{};
+        placer.footer = page.pageFooter.visible ? resolveBand(page.pageFooter, report, pictures) : PlacedBand{};
         for (const ReportBand& band : page.bands) {
             if (!band.visible)
                 continue;
             if (band.kind == BandKind::Child) {
-                placer.place(resolveBand(band, report));
+                placer.place(resolveBand(band, report, pictures));
                 continue;
             }
             const auto ds = report.dataSets.find(band.dataSet);
@@ -332,10 +356,10 @@ Layout layoutReport(const Report& report)
             std::vector<PlacedBand> headers;
             for (const ReportBand& h : band.header)
                 if (h.visible)
-                    headers.push_back(resolveBand(h, report));
+                    headers.push_back(resolveBand(h, report, pictures));
             bool first = true;
             for (data.first(); !data.eof(); data.next()) {
-                PlacedBand row = resolveBand(band, report);
+                PlacedBand row = resolveBand(band, report, pictures);
                 if (first) {
                     for (const PlacedBand& h : headers)
                         placer.place(h);
@@ -367,10 +391,10 @@ void paintSheet(QPainter& p, const Layout& layout, int index, double dpiX, doubl
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.scale(dpiX / kMmPerInch / kUnitsPerMm, dpiY / kMmPerInch / kUnitsPerMm);
-    drawBand(p, s.header, index + 1, total, dpiX);
+    drawBand(p, s.header, index + 1, total);
     for (const PlacedBand& b : s.bands)
-        drawBand(p, b, index + 1, total, dpiX);
-    drawBand(p, s.footer, index + 1, total, dpiX);
+        drawBand(p, b, index + 1, total);
+    drawBand(p, s.footer, index + 1, total);
     p.restore();
 }
 
