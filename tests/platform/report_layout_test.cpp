@@ -174,6 +174,9 @@ TEST(ReportLayout, GrowingMemoStretchesItsBandAndPushesTheNext)
     ReportObject grow = memo(u"[Text]"_s, QRectF(0, 2, 60, 5));
     grow.grow = true;
     first.objects.push_back(grow);
+    // A cell beside it that ends at the band's bottom keeps ending there.
+    first.objects.push_back(memo(u"Zelle"_s, QRectF(70, 0, 20, 10)));
+    first.objects.push_back(memo(u"oben"_s, QRectF(70, 0, 20, 5)));
     ReportBand fixed = first;
     fixed.name = u"Fixed"_s;
     fixed.objects[0].grow = false;
@@ -191,6 +194,8 @@ TEST(ReportLayout, GrowingMemoStretchesItsBandAndPushesTheNext)
     EXPECT_GE(grown, 2 + 12 * 9 * 25.4 / 72);
     EXPECT_LT(grown, 2 + 12 * 9 * 25.4 / 72 * 1.6); // line spacing well below 1.6 × the font size
     EXPECT_NEAR(bands[0].objects[0].rect_mm.height() + 2, grown, kTol);
+    EXPECT_NEAR(bands[0].objects[1].rect_mm.bottom(), grown, kTol);
+    EXPECT_NEAR(bands[0].objects[2].rect_mm.bottom(), 5, kTol);
     // A memo that does not grow keeps its size; the bands below follow the grown one.
     EXPECT_NEAR(bands[1].height_mm, 10, kTol);
     EXPECT_NEAR(bands[1].top_mm, 20 + grown, kTol);

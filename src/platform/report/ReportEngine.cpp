@@ -174,6 +174,13 @@ PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCach
         placed.height_mm = std::max(placed.height_mm, o.rect_mm.bottom());
         placed.objects.push_back(std::move(o));
     }
+    // Memos and frames that end at the band's bottom stay there when the band grows, so that the
+    // cells of a table row keep one height.
+    if (placed.height_mm > band.height_mm + 1e-6)
+        for (ReportObject& o : placed.objects)
+            if ((o.kind == ObjectKind::Memo || o.kind == ObjectKind::Rect)
+                && std::abs(o.rect_mm.bottom() - band.height_mm) < 1e-6)
+                o.rect_mm.setBottom(placed.height_mm);
     return placed;
 }
 
