@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -361,4 +362,54 @@ TEST(ReportOutput, PdfThatCannotBeWrittenLeavesNothingBehind)
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
     EXPECT_TRUE(now.readAll().startsWith("%PDF"));
+}
+
+TEST(ReportLayout, MemoTallerThanASheetBreaksBetweenLinesAndGoesOn)
+{
+    // Sixty lines at 9 pt need about 250 mm; the small page offers 60 mm per sheet.
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << u"Zeile %1"_s.arg(i);
+    Report r;
+    r.getValue = [&](const QString&) { return ReportValue::plain(lines.join(u'\n')); };
+    ReportPage p = smallPage();
+    ReportBand b;
+    b.name = u"Text"_s;
+    b.height_mm = 12;
+    b.objects.push_back(memo(u"Beschreibung:"_s, QRectF(0, 0, 60, 5)));
+    ReportObject grow = memo(u"[Text]"_s, QRectF(0, 6, 60, 5));
+    grow.grow = true;
+    b.objects.push_back(grow);
+    ReportBand after;
+    after.name = u"After"_s;
+    after.height_mm = 5;
+    after.objects.push_back(memo(u"Ende"_s, QRectF(0, 0, 60, 5)));
+    p.bands = { b, after };
+    r.pages = { p };
+
+    const Layout l = layoutReport(r);
+    EXPECT_TRUE(l.warnings.isEmpty()) << l.warnings.join(u"; "_s).toStdString();
+    ASSERT_GE(l.sheets.size(), 4u);
+    for (const Sheet& s : l.sheets)
+        for (const PlacedBand& pb : s.bands)
+            EXPECT_LE(pb.top_mm + pb.height_mm, 80 + kTol) << pb.name.toStdString();
+    // The label prints once, with the first part; the continued parts hold the memo alone.
+    EXPECT_EQ(l.sheets[0].bands[0].objects.size(), 2u);
+    EXPECT_EQ(l.sheets[1].bands[0].objects.size(), 1u);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"long.pdf"_s);
+    ASSERT_TRUE(exportPdf(l, pdf));
+    const QString text = fs::test::pdfText(pdf);
+    // Every line exactly once, in order, none cut in half.
+    qsizetype at = 0;
+    for (int i = 1; i <= 60; ++i) {
+        const QRegularExpression line(u"\\bZeile %1\\b"_s.arg(i));
+        const auto m = line.match(text, at);
+        ASSERT_TRUE(m.hasMatch()) << "line " << i;
+        EXPECT_FALSE(line.match(text, m.capturedEnd()).hasMatch()) << "line " << i << " twice";
+        at = m.capturedEnd();
+    }
+    EXPECT_EQ(text.count(u"Beschreibung:"_s), 1);
+    EXPECT_GT(text.indexOf(u"Ende"_s), text.indexOf(u"Zeile 60"_s));
 }

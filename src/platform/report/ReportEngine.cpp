@@ -6,13 +6,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <map>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace fs::report {
 
@@ -184,6 +187,53 @@ PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCach
     return placed;
 }
 
+/// Breaks band b inside its growing memo so that its first part is at most room_mm high: b keeps
+/// the lines that fit, the result holds the memo's remaining lines alone. Empty when the band has
+/// no growing memo or not even one line of it fits.
+std::optional<PlacedBand> splitBand(PlacedBand& b, double room_mm)
+{
+    ReportObject* memo = nullptr;
+    for (ReportObject& o : b.objects)
+        if (o.kind == ObjectKind::Memo && o.grow && (!memo || o.rect_mm.bottom() > memo->rect_mm.bottom()))
+            memo = &o;
+    if (!memo)
+        return std::nullopt;
+    const double pad = memo->padding_mm * kUnitsPerMm;
+    const auto doc = makeDocument(*memo, memo->text, memo->fontSize_pt, memo->rect_mm.width() * kUnitsPerMm - 2 * pad);
+    const double from = memo->continuedFrom_mm * kUnitsPerMm;
+    const double limit = from + (room_mm - memo->rect_mm.top()) * kUnitsPerMm - pad;
+    // The lowest line end within the room.
+    double cut = from;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* tl = block.layout();
+        const double blockTop = doc->documentLayout()->blockBoundingRect(block).top();
+        for (int i = 0; tl && i < tl->lineCount(); ++i) {
+            const double end = blockTop + tl->lineAt(i).y() + tl->lineAt(i).height();
+            if (end <= limit + 1e-6 && end > cut)
+                cut = end;
+        }
+    }
+    if (cut <= from + 1e-6)
+        return std::nullopt;
+    PlacedBand rest;
+    rest.name = b.name;
+    ReportObject tail = *memo;
+    tail.continuedFrom_mm = cut / kUnitsPerMm;
+    tail.rect_mm.moveTop(0);
+    tail.rect_mm.setHeight((doc->size().height() - cut + pad) / kUnitsPerMm);
+    rest.height_mm = tail.rect_mm.bottom();
+    rest.objects.push_back(std::move(tail));
+
+    memo->rect_mm.setHeight((cut - from + pad) / kUnitsPerMm);
+    b.height_mm = 0;
+    for (const ReportObject& o : b.objects)
+        b.height_mm = std::max(b.height_mm, std::min(o.rect_mm.bottom(), room_mm));
+    for (ReportObject& o : b.objects)
+        if (o.rect_mm.bottom() > b.height_mm)
+            o.rect_mm.setBottom(b.height_mm);
+    return rest;
+}
+
 struct Placer {
     explicit Placer(Layout& l)
         : layout(l)
@@ -214,11 +264,23 @@ struct Placer {
         open = true;
     }
 
-    /// Places a band; one that does not fit on the rest of the sheet starts the next sheet.
+    /// Places a band; one that does not fit on the rest of the sheet starts the next sheet. A band
+    /// taller than a whole sheet breaks inside its growing memo, between two lines, and goes on
+    /// at the top of the next sheets.
     void place(PlacedBand b)
     {
         if (!open || (y + b.height_mm > bottom + 1e-6 && !layout.sheets.back().bands.empty()))
             newSheet();
+        while (y + b.height_mm > bottom + 1e-6) {
+            std::optional<PlacedBand> rest = splitBand(b, bottom - y);
+            if (!rest)
+                break;
+            b.top_mm = y;
+            b.left_mm = rp->margins_mm.left();
+            layout.sheets.back().bands.push_back(std::move(b));
+            newSheet();
+            b = std::move(*rest);
+        }
         if (y + b.height_mm > bottom + 1e-6) {
             layout.warnings << QStringLiteral("band %1 of page %2 is %3 mm high, taller than a sheet: cut")
                                    .arg(b.name, rp->name)
@@ -238,16 +300,34 @@ void drawMemo(QPainter& p, const ReportObject& o, const QRectF& r, const QString
     const QRectF inner = r.adjusted(pad, pad * 0.5, -pad, -pad * 0.5);
     const auto doc = makeDocument(o, markup, o.fontSize_pt, inner.width());
     const double h = doc->size().height();
-    double dy = 0;
+    double dy = -o.continuedFrom_mm * kUnitsPerMm;
     if (o.alignment & Qt::AlignVCenter)
         dy = (inner.height() - h) / 2;
     else if (o.alignment & Qt::AlignBottom)
         dy = inner.height() - h;
     p.save();
-    p.setClipRect(r, Qt::IntersectClip);
+    // A memo broken across sheets shows whole lines only: its text is clipped to the inner space.
+    p.setClipRect(o.grow ? r.adjusted(0, pad * 0.5, 0, -pad * 0.5) : r, Qt::IntersectClip);
     p.translate(inner.left(), inner.top() + dy);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, o.textColor);
+    // Of a growing memo (which may be broken across sheets) only the lines whose middle lies in
+    // this part are drawn, line by line: a PDF would otherwise hold the hidden lines as text too.
+    if (o.grow) {
+        const double from = -dy, to = -dy + inner.height();
+        p.setPen(o.textColor);
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* tl = block.layout();
+            for (int i = 0; tl && i < tl->lineCount(); ++i) {
+                const QTextLine line = tl->lineAt(i);
+                const double mid = tl->position().y() + line.y() + line.height() / 2;
+                if (mid >= from && mid <= to)
+                    line.draw(&p, tl->position());
+            }
+        }
+        p.restore();
+        return;
+    }
     doc->documentLayout()->draw(&p, ctx);
     p.restore();
 }

@@ -77,6 +77,10 @@ struct ReportObject {
     double frameWidth_mm = 0.1;
     double padding_mm = 0.6; ///< inner space of the memo text
 
+    /// Set by the layout for a growing memo continued from the sheet before: the height of its
+    /// text printed there (its text starts this much further down).
+    double continuedFrom_mm = 0.0;
+
     // Picture: drawn scaled to fit, aspect kept, centred. A null picture draws nothing.
     QImage picture;
 
