@@ -34,6 +34,13 @@ const QSize kFittedSize(300, 300);
 
 } // namespace
 
+TDatasheetReport& DatasheetReportOf(TFormViewer& viewer)
+{
+    if (auto* r = viewer.findChild<TDatasheetReport*>(QString(), Qt::FindDirectChildrenOnly))
+        return *r;
+    return *new TDatasheetReport(&viewer);
+}
+
 TDatasheetState GatherDatasheetState(const TFormViewer& viewer, const TAppData& app)
 {
     TDatasheetState s;
@@ -157,5 +164,9 @@ void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const T
         return path;
     };
     preview.ShowError = [&preview](const QString& why) { QMessageBox::warning(&preview, u"Datenblatt"_s, why); };
+    const TPreviewButtons b = DatasheetReportOf(viewer).PreviewButtons();
+    preview.ShowCommands(b.testFlag(TPreviewButton::pbPrint), b.testFlag(TPreviewButton::pbZoom),
+                         b.testFlag(TPreviewButton::pbNavigator),
+                         b.testFlag(TPreviewButton::pbExport) || b.testFlag(TPreviewButton::pbExportQuick));
     preview.exec();
 }

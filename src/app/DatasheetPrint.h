@@ -3,6 +3,9 @@
 // shown in the preview (print options first), or written straight to a PDF file.
 
 #include "app/Datasheet.h"
+#include "base/WKReportButtons.h"
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -21,6 +24,22 @@ struct TDatasheetSources {
     /// The bill of materials' comment.
     std::function<QString()> OfferComment;
 };
+
+/// The data sheet's report component on the viewer: it keeps which commands its preview offers
+/// (base's preview-button interface; print, zoom, navigator and PDF export unless set otherwise).
+class TDatasheetReport : public QObject, public TWKReportPreviewButtons {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void SetPreviewButtons(TPreviewButtons buttons) override { buttons_ = buttons; }
+    TPreviewButtons PreviewButtons() const override { return buttons_; }
+
+private:
+    TPreviewButtons buttons_ = kDefaultPreviewButtons;
+};
+
+/// The viewer's data sheet component, created on first use as a child of the viewer.
+TDatasheetReport& DatasheetReportOf(TFormViewer& viewer);
 
 /// The sheet's state from the viewer (selected fan entry and variant, operating point, sound
 /// rows) and the application data (project, address, units, versions).

@@ -271,6 +271,7 @@ void TFormMain::CreateFanViewer()
                               viewerHost_);
     viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
     viewer_->OnPrintDatasheet = [this] { PrintDatasheet(*viewer_, *app_, this); };
+    DatasheetReportOf(*viewer_);
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

@@ -12,6 +12,7 @@
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
 #include "base/WKInputBlock.h"
+#include "base/WKReportButtons.h"
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportPreview.h"
 
@@ -316,6 +317,11 @@ TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensTh
     EXPECT_EQ(app.ProjectData.Name, u"Alt"_s);
 
     // "Drucken": the values are stored back, the preview shows the sheet and saves it as PDF.
+    DatasheetReportOf(*viewer); // the main window creates the component with the viewer
+    SetFormReportButtons(viewer.get(), TPreviewButtons(TPreviewButton::pbPrint) | TPreviewButton::pbZoom);
+    EXPECT_EQ(DatasheetReportOf(*viewer).PreviewButtons(),
+              TPreviewButtons(TPreviewButton::pbPrint) | TPreviewButton::pbZoom);
+    std::vector<bool> commands;
     int previewPages = -1;
     bool blockedInPreview = true;
     const QString pdf = dir.filePath(u"preview.pdf"_s);
@@ -330,6 +336,9 @@ TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensTh
             auto* p = qobject_cast<fs::report::ReportPreview*>(QApplication::activeModalWidget());
             ASSERT_NE(p, nullptr);
             blockedInPreview = BlockMouseInput;
+            // The buttons set on the viewer's forms reach the preview: no saving here.
+            commands = { p->CommandShown(u"Drucken"_s), p->CommandShown(u"Als PDF speichern"_s),
+                         p->CommandShown(u"Seitenbreite"_s), p->CommandShown(u">|"_s) };
             p->PreviewWidget()->updatePreview();
             previewPages = p->PreviewWidget()->pageCount();
             EXPECT_TRUE(p->SavePdf(pdf));
@@ -345,6 +354,7 @@ TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensTh
     EXPECT_FALSE(app.ProjectData.PrintDrawing);
     EXPECT_EQ(app.ProjectData.Contact, u"bleibt"_s);
     EXPECT_FALSE(blockedInPreview); // the mouse is blocked only while the sheet is prepared
+    EXPECT_EQ(commands, (std::vector<bool>{ true, false, true, false }));
     // Project page (comment), data sheet, article list, wiring diagram.
     EXPECT_GE(previewPages, 3);
     EXPECT_EQ(fs::test::pdfPageCount(pdf), previewPages);

@@ -43,22 +43,26 @@ ReportPreview::ReportPreview(Layout layout, const QString& title, QWidget* paren
             [this](QPrinter* printer) { paintLayout(layout_, *printer); });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
 
-    bar->addAction(QStringLiteral("Drucken"), this, &ReportPreview::printClicked);
-    bar->addAction(QStringLiteral("Als PDF speichern"), this, &ReportPreview::saveClicked);
+    printActions_ << bar->addAction(QStringLiteral("Drucken"), this, &ReportPreview::printClicked);
+    saveActions_ << bar->addAction(QStringLiteral("Als PDF speichern"), this, &ReportPreview::saveClicked);
     bar->addSeparator();
-    bar->addAction(QStringLiteral("+"), preview_, [this] { preview_->zoomIn(); })->setToolTip(QStringLiteral("Vergrößern"));
-    bar->addAction(QStringLiteral("−"), preview_, [this] { preview_->zoomOut(); })->setToolTip(QStringLiteral("Verkleinern"));
-    bar->addAction(QStringLiteral("Seitenbreite"), preview_, &QPrintPreviewWidget::fitToWidth);
-    bar->addAction(QStringLiteral("Ganze Seite"), preview_, &QPrintPreviewWidget::fitInView);
-    bar->addSeparator();
-    bar->addAction(QStringLiteral("|<"), preview_, [this] { preview_->setCurrentPage(1); });
-    bar->addAction(QStringLiteral("<"), preview_, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    zoomActions_ << bar->addAction(QStringLiteral("+"), preview_, [this] { preview_->zoomIn(); });
+    zoomActions_.back()->setToolTip(QStringLiteral("Vergrößern"));
+    zoomActions_ << bar->addAction(QStringLiteral("−"), preview_, [this] { preview_->zoomOut(); });
+    zoomActions_.back()->setToolTip(QStringLiteral("Verkleinern"));
+    zoomActions_ << bar->addAction(QStringLiteral("Seitenbreite"), preview_, &QPrintPreviewWidget::fitToWidth);
+    zoomActions_ << bar->addAction(QStringLiteral("Ganze Seite"), preview_, &QPrintPreviewWidget::fitInView);
+    navActions_ << bar->addSeparator();
+    navActions_ << bar->addAction(QStringLiteral("|<"), preview_, [this] { preview_->setCurrentPage(1); });
+    navActions_ << bar->addAction(QStringLiteral("<"), preview_,
+                                  [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
     pageLabel_ = new QLabel(bar);
     pageLabel_->setMinimumWidth(80);
     pageLabel_->setAlignment(Qt::AlignCenter);
-    bar->addWidget(pageLabel_);
-    bar->addAction(QStringLiteral(">"), preview_, [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    bar->addAction(QStringLiteral(">|"), preview_, [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    navActions_ << bar->addWidget(pageLabel_);
+    navActions_ << bar->addAction(QStringLiteral(">"), preview_,
+                                  [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    navActions_ << bar->addAction(QStringLiteral(">|"), preview_, [this] { preview_->setCurrentPage(preview_->pageCount()); });
     bar->addSeparator();
     bar->addAction(QStringLiteral("Schließen"), this, &QDialog::accept);
     preview_->fitToWidth();
@@ -67,6 +71,27 @@ ReportPreview::ReportPreview(Layout layout, const QString& title, QWidget* paren
 ReportPreview::~ReportPreview() = default;
 
 int ReportPreview::CurrentSheet() const { return preview_->currentPage(); }
+
+void ReportPreview::ShowCommands(bool print, bool zoom, bool navigator, bool savePdf)
+{
+    for (QAction* a : printActions_)
+        a->setVisible(print);
+    for (QAction* a : zoomActions_)
+        a->setVisible(zoom);
+    for (QAction* a : navActions_)
+        a->setVisible(navigator);
+    for (QAction* a : saveActions_)
+        a->setVisible(savePdf);
+}
+
+bool ReportPreview::CommandShown(const QString& caption) const
+{
+    for (const QList<QAction*>* group : { &printActions_, &zoomActions_, &navActions_, &saveActions_ })
+        for (const QAction* a : *group)
+            if (a->text() == caption)
+                return a->isVisible();
+    return false;
+}
 
 void ReportPreview::updatePageLabel()
 {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -34,6 +35,11 @@ public:
     /// Prints on the given printer without asking.
     bool PrintTo(QPrinter& printer);
 
+    /// Which commands the tool bar offers: printing, zoom, page navigation, saving as PDF.
+    void ShowCommands(bool print, bool zoom, bool navigator, bool savePdf);
+    /// The tool bar's command is offered (by its caption, e.g. "Drucken", "Als PDF speichern").
+    bool CommandShown(const QString& caption) const;
+
     QPrintPreviewWidget* PreviewWidget() const { return preview_; }
     const Layout& ReportLayout() const { return layout_; }
     int CurrentSheet() const;
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPrintPreviewWidget* preview_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QList<QAction*> printActions_, zoomActions_, navActions_, saveActions_;
 };
 
 } // namespace fs::report
