@@ -11,7 +11,7 @@ FS_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core zip unzip python3 python3-docx curl valgrind
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth poppler-utils
 )
 
 fs_install_missing() {

@@ -3,8 +3,10 @@
 #include "app/FormMain.h"
 
 #include "app/CategoryTiles.h"
+#include "app/DatasheetPrint.h"
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
+#include "app/ViewerDocumentPages.h"
 #include "app/ViewerDocuments.h"
 #include "app/chart/ViewerChartWidget.h"
 
@@ -266,7 +268,16 @@ void TFormMain::CreateFanViewer()
             ReadTextFromTable(txtSDesc_->ADOConnection(), u"TexteKB"_s, u"Kennung"_s, text, app_->LanguageID, key);
         return text;
     };
-    PlugViewerChart(*viewer_, *app_);
+    TViewerChartWidget* chart = PlugViewerChart(*viewer_, *app_);
+    // The data sheet draws the chart as it stands when printing, with the accessories' comment.
+    TDatasheetSources sheetSources;
+    sheetSources.Chart = [chart](QPainter& p, const QRectF& r) { chart->Drawer()(p, r); };
+    sheetSources.OfferComment = [viewer = viewer_]() {
+        const TAccessoryPage* page = AccessoryPageOf(*viewer);
+        return page ? page->CommentText() : QString();
+    };
+    viewer_->OnPrintDatasheet = [this, sheetSources] { PrintDatasheet(*viewer_, *app_, this, sheetSources); };
+    DatasheetReportOf(*viewer_);
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

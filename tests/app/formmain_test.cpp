@@ -122,7 +122,7 @@ TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
     EXPECT_EQ(a.Settings.Address.Stadt, u"Künzelsau"_s);
     EXPECT_DOUBLE_EQ(a.Settings.AirDensity, 1.2);
     EXPECT_EQ(a.SoundUnitText, u"dB(A)"_s);
-    // The category page shows first; printing stays disabled without the data sheet.
+    // The category page shows first; printing stays disabled until a fan is selected.
     EXPECT_EQ(w->CurrentPage(), w->SelectionPage());
     ASSERT_TRUE(w->HasViewer());
     EXPECT_FALSE(w->PrintEnabled());
@@ -137,7 +137,8 @@ TEST_F(FormMainTest, CompletedStartUpLoadsCatalogueAndClosesWithSettingsWritten)
     w->FanTree()->setCurrentItem(fanItem);
     EXPECT_EQ(w->FanViewer()->SelFan(), TFanSelectionPanel::FanOf(fanItem));
     EXPECT_EQ(w->CurrentPage(), w->FanViewerPage());
-    EXPECT_FALSE(w->PrintEnabled());
+    // The selected fan's data sheet can be printed.
+    EXPECT_TRUE(w->PrintEnabled());
 
     // Closing deletes the unpacked pictures, moves nothing over an existing "Zorvex.cfg" and
     // resets the update counter.

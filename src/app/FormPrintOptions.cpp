@@ -1,0 +1,97 @@
+#include "app/FormPrintOptions.h"
+
+#include "app/AuxiliaryKFX.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormPrintOptions::TFormPrintOptions(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(u"FormPrintOptions"_s);
+    setWindowTitle(u"Print Options"_s);
+    auto* top = new QVBoxLayout(this);
+    auto* heading = new QLabel(u"Datenblatt drucken"_s, this);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    heading->setFont(f);
+    top->addWidget(heading);
+
+    auto* form = new QFormLayout;
+    editProjekt_ = new QLineEdit(this);
+    editProjekt_->setObjectName(u"Edit_Projekt"_s);
+    editProjektNr_ = new QLineEdit(this);
+    editProjektNr_->setObjectName(u"Edit_ProjektNr"_s);
+    memoComments_ = new QPlainTextEdit(this);
+    memoComments_->setObjectName(u"Memo_Comments"_s);
+    memoComments_->setFixedHeight(80);
+    memoComments_->setTabChangesFocus(true);
+    form->addRow(u"Projekt:"_s, editProjekt_);
+    form->addRow(u"Projekt-Nr.:"_s, editProjektNr_);
+    form->addRow(u"Bemerkung:"_s, memoComments_);
+    top->addLayout(form);
+    // The comment takes at most kProjectCommentMax characters; what goes beyond is cut off.
+    connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = memoComments_->toPlainText();
+        if (t.size() <= kProjectCommentMax)
+            return;
+        QTextCursor c = memoComments_->textCursor();
+        const int pos = std::min(c.position(), kProjectCommentMax);
+        memoComments_->setPlainText(t.left(kProjectCommentMax));
+        c = memoComments_->textCursor();
+        c.setPosition(pos);
+        memoComments_->setTextCursor(c);
+    });
+
+    chSchaltbild_ = new QCheckBox(u"Schaltbild"_s, this);
+    chSchaltbild_->setObjectName(u"ChBox_Schaltbild"_s);
+    chZeichnung_ = new QCheckBox(u"Zeichnung"_s, this);
+    chZeichnung_->setObjectName(u"ChBox_Zeichnung"_s);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(chSchaltbild_);
+    checks->addWidget(chZeichnung_);
+    checks->addStretch(1);
+    top->addLayout(checks);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(u"Drucken"_s, this);
+    ok_->setObjectName(u"GB_OK"_s);
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(u"Abbrechen"_s, this);
+    cancel_->setObjectName(u"GB_Cancel"_s);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    top->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    resize(420, height());
+}
+
+void TFormPrintOptions::Load(const TProjectData& Data)
+{
+    editProjekt_->setText(Data.Name);
+    editProjektNr_->setText(Data.No);
+    memoComments_->setPlainText(Data.Comment.left(kProjectCommentMax));
+    chSchaltbild_->setChecked(Data.PrintSB);
+    chZeichnung_->setChecked(Data.PrintDrawing);
+}
+
+void TFormPrintOptions::Store(TProjectData& Data) const
+{
+    Data.Name = editProjekt_->text();
+    Data.No = editProjektNr_->text();
+    Data.Comment = memoComments_->toPlainText();
+    Data.PrintSB = chSchaltbild_->isChecked();
+    Data.PrintDrawing = chZeichnung_->isChecked();
+}

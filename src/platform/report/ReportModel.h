@@ -1,0 +1,139 @@
+#pragma once
+// The page and band report layer: a report is a list of pages; each page has a page header and a
+// page footer printed on every sheet it fills, and bands printed one below the other. A band that
+// does not fit on the rest of a sheet moves to the next sheet. Master-data bands print once per row
+// of a data set. Objects sit on a band in millimetres relative to the band's top left corner.
+//
+// Memo texts are templates: "[Name]" is replaced exactly once by the value the report's GetValue
+// hook returns for Name ("[DataSet.Field]" by the current row's field of a data set); the
+// replacement is never expanded again. The template itself is markup (a small HTML subset as
+// QTextDocument reads it: <b>, <sub>, <sup>, <font color>, <br>); a value is markup only when the
+// hook says so, every other value is escaped, so "<", "&" and "[" print as written. "[Page#]" and
+// "[TotalPages#]" are the sheet number and the number of sheets.
+
+#include <QColor>
+#include <QImage>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QPainter;
+
+namespace fs::report {
+
+/// One value handed to a memo template.
+struct ReportValue {
+    QString text;
+    /// The text is markup of the program's own (tags are kept); otherwise it is escaped.
+    bool markup = false;
+
+    static ReportValue plain(QString t) { return { std::move(t), false }; }
+    static ReportValue html(QString t) { return { std::move(t), true }; }
+};
+
+/// Escapes a plain text for memo markup: "<", ">", "&", quotes become entities; CR LF, LF and a
+/// lone CR become line breaks.
+QString escapeMarkup(const QString& text);
+
+/// A data set delivering the rows of a master-data band.
+class ReportDataSet {
+public:
+    virtual ~ReportDataSet() = default;
+    virtual void first() = 0;
+    virtual void next() = 0;
+    virtual bool eof() = 0;
+    /// The current row's field; an unknown field is empty.
+    virtual ReportValue value(const QString& field) = 0;
+};
+
+enum class ObjectKind { Memo, Picture, Line, Rect, Custom };
+
+struct ReportObject {
+    QString name;
+    ObjectKind kind = ObjectKind::Memo;
+    QRectF rect_mm; ///< relative to the band; a Line runs from the top left to the bottom right corner
+    bool visible = true;
+
+    // Memo.
+    QString text; ///< template (see the top of this file)
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    double fontSize_pt = 9.0;
+    bool bold = false;
+    QColor textColor = Qt::black;
+    QColor fill; ///< invalid: no fill (also for Rect)
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; ///< AlignTop or AlignVCenter vertically
+    bool wordWrap = true;
+    /// The memo grows downwards with its text (and its band with it).
+    bool grow = false;
+    /// The font shrinks by 1 pt while the text is wider than the memo, down to 5 pt.
+    bool shrinkToFit = false;
+    Qt::Edges frame; ///< sides with a frame line
+    QColor frameColor = QColor(0x80, 0x80, 0x80);
+    double frameWidth_mm = 0.1;
+    double padding_mm = 0.6; ///< inner space of the memo text
+
+    /// Set by the layout for a growing memo continued from the sheet before: the height of its
+    /// text printed there (its text starts this much further down).
+    double continuedFrom_mm = 0.0;
+
+    // Picture: drawn scaled to fit, aspect kept, centred. A null picture draws nothing.
+    QImage picture;
+
+    // Line and Rect.
+    QColor lineColor = Qt::black;
+    double lineWidth_mm = 0.3;
+
+    /// Custom: paints into the object's rectangle; the painter's coordinates are 1/10 mm.
+    std::function<void(QPainter&, const QRectF&)> paint;
+};
+
+enum class BandKind { Child, MasterData };
+
+struct ReportBand {
+    QString name;
+    BandKind kind = BandKind::Child;
+    double height_mm = 10.0;
+    bool visible = true;
+    std::vector<ReportObject> objects;
+    /// MasterData: the data set whose rows the band prints.
+    QString dataSet;
+    /// MasterData: a band printed before the first row and again at the top of every further
+    /// sheet the rows fill (empty name: none).
+    std::vector<ReportBand> header;
+
+    ReportObject* find(const QString& objectName);
+};
+
+struct ReportPage {
+    QString name;
+    QString title;
+    bool visible = true;
+    QSizeF size_mm = QSizeF(210.0, 297.0); ///< A4 portrait
+    QMarginsF margins_mm = QMarginsF(15.0, 10.0, 10.0, 10.0);
+    ReportBand pageHeader;
+    ReportBand pageFooter;
+    std::vector<ReportBand> bands;
+
+    ReportBand* find(const QString& bandName);
+};
+
+struct Report {
+    std::vector<ReportPage> pages;
+    /// The value of a variable "[Name]"; empty hook or unknown name: empty text.
+    std::function<ReportValue(const QString& name)> getValue;
+    /// Called on a copy of every object just before its value is filled in (once per placement:
+    /// changes stay with that placement). It may change the copy's visibility, colours, font,
+    /// size or text.
+    std::function<void(ReportObject&)> beforePrint;
+    /// Data sets by name (not owned).
+    std::map<QString, ReportDataSet*> dataSets;
+
+    ReportPage* find(const QString& pageName);
+};
+
+} // namespace fs::report

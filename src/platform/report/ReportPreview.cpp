@@ -1,0 +1,140 @@
+#include "platform/report/ReportPreview.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace fs::report {
+
+namespace {
+
+void setUpPrinter(QPrinter& printer, const Layout& layout, const QString& title)
+{
+    printer.setFullPage(true);
+    const QSizeF size = layout.sheets.empty() ? QSizeF(210, 297) : layout.sheets.front().size_mm;
+    printer.setPageSize(QPageSize(size, QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    printer.setDocName(title);
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(Layout layout, const QString& title, QWidget* parent)
+    : QDialog(parent)
+    , layout_(std::move(layout))
+    , title_(title)
+    , printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(title);
+    resize(900, 1000);
+    setUpPrinter(*printer_, layout_, title_);
+
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(this);
+    top->addWidget(bar);
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    top->addWidget(preview_, 1);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { paintLayout(layout_, *printer); });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+
+    printActions_ << bar->addAction(QStringLiteral("Drucken"), this, &ReportPreview::printClicked);
+    saveActions_ << bar->addAction(QStringLiteral("Als PDF speichern"), this, &ReportPreview::saveClicked);
+    bar->addSeparator();
+    zoomActions_ << bar->addAction(QStringLiteral("+"), preview_, [this] { preview_->zoomIn(); });
+    zoomActions_.back()->setToolTip(QStringLiteral("Vergrößern"));
+    zoomActions_ << bar->addAction(QStringLiteral("−"), preview_, [this] { preview_->zoomOut(); });
+    zoomActions_.back()->setToolTip(QStringLiteral("Verkleinern"));
+    zoomActions_ << bar->addAction(QStringLiteral("Seitenbreite"), preview_, &QPrintPreviewWidget::fitToWidth);
+    zoomActions_ << bar->addAction(QStringLiteral("Ganze Seite"), preview_, &QPrintPreviewWidget::fitInView);
+    navActions_ << bar->addSeparator();
+    navActions_ << bar->addAction(QStringLiteral("|<"), preview_, [this] { preview_->setCurrentPage(1); });
+    navActions_ << bar->addAction(QStringLiteral("<"), preview_,
+                                  [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    pageLabel_ = new QLabel(bar);
+    pageLabel_->setMinimumWidth(80);
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    navActions_ << bar->addWidget(pageLabel_);
+    navActions_ << bar->addAction(QStringLiteral(">"), preview_,
+                                  [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    navActions_ << bar->addAction(QStringLiteral(">|"), preview_, [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Schließen"), this, &QDialog::accept);
+    preview_->fitToWidth();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::CurrentSheet() const { return preview_->currentPage(); }
+
+void ReportPreview::ShowCommands(bool print, bool zoom, bool navigator, bool savePdf)
+{
+    for (QAction* a : printActions_)
+        a->setVisible(print);
+    for (QAction* a : zoomActions_)
+        a->setVisible(zoom);
+    for (QAction* a : navActions_)
+        a->setVisible(navigator);
+    for (QAction* a : saveActions_)
+        a->setVisible(savePdf);
+}
+
+bool ReportPreview::CommandShown(const QString& caption) const
+{
+    for (const QList<QAction*>* group : { &printActions_, &zoomActions_, &navActions_, &saveActions_ })
+        for (const QAction* a : *group)
+            if (a->text() == caption)
+                return a->isVisible();
+    return false;
+}
+
+void ReportPreview::updatePageLabel()
+{
+    pageLabel_->setText(QStringLiteral("%1 / %2").arg(preview_->currentPage()).arg(preview_->pageCount()));
+}
+
+bool ReportPreview::SavePdf(const QString& path)
+{
+    QString error;
+    if (exportPdf(layout_, path, &error, title_))
+        return true;
+    if (ShowError)
+        ShowError(error);
+    return false;
+}
+
+bool ReportPreview::PrintTo(QPrinter& printer)
+{
+    setUpPrinter(printer, layout_, title_);
+    QString error;
+    if (paintLayout(layout_, printer, &error))
+        return true;
+    if (ShowError)
+        ShowError(error);
+    return false;
+}
+
+void ReportPreview::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, layout_, title_);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+}
+
+void ReportPreview::saveClicked()
+{
+    if (!AskPdfPath)
+        return;
+    const QString path = AskPdfPath();
+    if (!path.isEmpty())
+        SavePdf(path);
+}
+
+} // namespace fs::report

@@ -1,0 +1,362 @@
+// The data sheet written as PDF for a fan of each kind of the small sample, read back with
+// poppler's tools: pages, the operating-point values with their units against a second component
+// at the same duty, the nominal data, and user texts that print as written.
+
+#include "app/AuxiliaryKFX.h"
+#include "app/DatasheetPrint.h"
+#include "app/FormPrintOptions.h"
+#include "app/FormViewer.h"
+#include "app/ViewerDrawings.h"
+#include "fancomp/Accessories.h"
+#include "fancomp/KesvanVariants.h"
+#include "fancomp/Kesvan_Comp.h"
+#include "fancomp/ListOfFans.h"
+#include "base/WKInputBlock.h"
+#include "base/WKReportButtons.h"
+#include "platform/core/FloatText.h"
+#include "platform/report/ReportPreview.h"
+
+#include "../fancomp/sample_catalogue.h"
+#include "../support/PdfTools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TViewerCatalogue sampleCatalogue()
+{
+    return { u"Microsoft.JET.OLEDB.4.0"_s, sampletest::smallSample().source(), u"KFX.mdb"_s,
+             sampletest::samplePassword() };
+}
+
+TListOfFans& sampleTree()
+{
+    static const std::unique_ptr<TListOfFans> tree = [] {
+        auto t = std::make_unique<TListOfFans>();
+        const TViewerCatalogue c = sampleCatalogue();
+        t->SetProvider(c.Provider);
+        t->SetSource(c.Source);
+        t->SetCatalog(c.Catalog);
+        t->SetDBPW(c.Password);
+        if (!t->LoadFanList())
+            ADD_FAILURE() << "fan list: " << t->LastError().toStdString();
+        return t;
+    }();
+    return *tree;
+}
+
+void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
+{
+    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
+        out.push_back(node->FanList->GetItem(i));
+    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
+        collect(node->SubItems->GetItem(i), out);
+}
+
+TFanListItem* findFan(const QString& prefix, bool grid)
+{
+    std::vector<TFanListItem*> all;
+    TListOfFans& tree = sampleTree();
+    for (int i = 0; i < tree.Count(); ++i)
+        collect(tree.GetItem(i), all);
+    for (TFanListItem* f : all)
+        if (f->FvTyp.startsWith(prefix) && (f->GridType() != fgtNone) == grid)
+            return f;
+    ADD_FAILURE() << "no fan " << prefix.toStdString();
+    return nullptr;
+}
+
+/// A second component on the same fan entry: the values the sheet must print at a duty.
+struct Reference {
+    std::unique_ptr<TKesvan> k = std::make_unique<TKesvan>();
+
+    explicit Reference(const TFanListItem& fan)
+    {
+        const TViewerCatalogue c = sampleCatalogue();
+        k->SetProvider(c.Provider);
+        k->SetSource(c.Source);
+        k->SetCatalog(c.Catalog);
+        k->SetDBPW(c.Password);
+        k->SetDBMode(dbmRead);
+        k->SetFixedActiveCode(u"TAR"_s);
+        k->SetDensity(1.2);
+        k->SetNoiseSystem(nps_AW);
+        k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+        if (k->fVarianten && k->fVarianten->Count() > 0)
+            k->SetVarIndex(0);
+    }
+    /// A duty on the maximum curve at its middle point with 90 % of its pressure (reached).
+    std::pair<double, double> middleDuty()
+    {
+        k->GoToMaxCurve();
+        const int keep = k->CurvePoints();
+        k->SetCurvePoints(10);
+        k->SetPointIndex(5);
+        const std::pair<double, double> d{ std::round(k->Airflow()), std::round(k->statPressure() * 0.9) };
+        k->SetCurvePoints(keep);
+        k->SetCurveIndex(-1);
+        return d;
+    }
+};
+
+struct SheetCase {
+    const char* name;
+    const char* prefix;
+    bool grid;
+    const char* motor; ///< "AC", "EC", "IEC"
+    bool comment;      ///< a project comment: the project page prints first
+};
+
+class DatasheetFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString root = sampletest::smallSample().dir.path();
+        app.Settings.AirDensity = 1.2;
+        app.Settings.NoiseUnitSystem = 1;
+        app.SoundPowerSymbol = u"LwA"_s;
+        app.SoundPowerSymbolHTML = u"L<sub>WA</sub>"_s;
+        app.SoundUnitText = u"dB(A)"_s;
+        app.DataVersion = u"2026.1"_s;
+        // The sample's download tree stands in for the local drawing folders; nothing is fetched.
+        app.DrawingFolder = root + u"/Server/Drawing/"_s;
+        app.WiringFolder = root + u"/Server/WD/"_s;
+        app.Settings.Address.Firma = u"Lufttechnik GmbH"_s;
+        app.Settings.Address.Stadt = u"Stuttgart"_s;
+        app.Settings.Address.Telefon = u"0711 1234"_s;
+        app.Settings.Address.MyInitials = u"AB"_s;
+        viewer = std::make_unique<TFormViewer>(app, sampleCatalogue());
+        viewer->resize(1300, 700);
+    }
+
+    TAppData app;
+    std::unique_ptr<TFormViewer> viewer;
+    QTemporaryDir dir;
+};
+
+class DatasheetPdf : public DatasheetFixture, public ::testing::WithParamInterface<SheetCase> {};
+
+/// A line of the text holds value then unit, separated by blanks only.
+bool valueWithUnit(const QString& text, const QString& value, const QString& unit)
+{
+    return QRegularExpression(QRegularExpression::escape(value) + u"\\s+"_s + QRegularExpression::escape(unit))
+        .match(text)
+        .hasMatch();
+}
+
+} // namespace
+
+TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
+{
+    const SheetCase& c = GetParam();
+    TFanListItem* fan = findFan(QString::fromLatin1(c.prefix), c.grid);
+    ASSERT_NE(fan, nullptr);
+    Reference ref(*fan);
+    ASSERT_TRUE(ref.k->DataLoaded());
+    const auto [vol, dp] = ref.middleDuty();
+    ref.k->SetOPVol(vol);
+    ref.k->SetOPdp(dp);
+    const TProcessOPResult result = ref.k->ProcessOP(false);
+
+    viewer->EditAirflow()->setText(fs::floatToStr(vol));
+    viewer->EditPressure()->setText(fs::floatToStr(dp));
+    viewer->ResetOPEntry();
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    ASSERT_EQ(viewer->OPResult(), result);
+
+    app.ProjectData.Name = u"Halle <3> & [Version] \"Süd\""_s;
+    app.ProjectData.No = u"P-17"_s;
+    app.ProjectData.Comment = c.comment ? u"Zuluft & Abluft"_s : QString();
+    app.ProjectData.PrintSB = true;
+    app.ProjectData.PrintDrawing = true;
+
+    const QString pdf = dir.filePath(u"sheet.pdf"_s);
+    QString error;
+    TDatasheetSources sources;
+    int chartCalls = 0;
+    sources.Chart = [&](QPainter& p, const QRectF& r) {
+        ++chartCalls;
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+    };
+    ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error, sources)) << error.toStdString();
+    EXPECT_EQ(chartCalls, 1);
+
+    // Pages: project page with a comment, the data sheet, the article list when the variant has a
+    // fan article or ordered accessories, wiring diagram and drawing when their files are there.
+    const TVariante& v = *ref.k->fVarianten->GetItem(0);
+    const bool articles = v.SelFan() != nullptr || v.AccessorieCount() > 0;
+    // Wiring diagram and drawing print when the viewer's drawing page would show them.
+    const TViewerDrawings drawings(TPictureFolders::FromAppData(app), QString());
+    const bool wiring = drawings.ShowWiringDiagram(viewer->SelVar(), fan, QSize(100, 100)).shown;
+    const bool drawing = drawings.ShowDrawing(viewer->SelVar(), fan, QSize(100, 100)).shown();
+    const int pages = (c.comment ? 1 : 0) + 1 + (articles ? 1 : 0) + (wiring ? 1 : 0) + (drawing ? 1 : 0);
+    EXPECT_EQ(fs::test::pdfPageCount(pdf), pages)
+        << "articles " << articles << " wiring " << wiring << " drawing " << drawing;
+
+    const QString text = fs::test::pdfText(pdf);
+    const QString flat = text.simplified();
+    // Header and footer on every page; the page number counts all pages.
+    for (int page = 1; page <= pages; ++page) {
+        const QString one = fs::test::pdfText(pdf, page).simplified();
+        EXPECT_TRUE(one.contains(u"Seite %1 von %2"_s.arg(page).arg(pages))) << page << ": " << one.toStdString();
+        EXPECT_TRUE(one.contains(u"Lufttechnik GmbH Stuttgart"_s)) << page;
+        EXPECT_TRUE(one.contains(u"Tel: 0711 1234"_s)) << page;
+    }
+    const int sheetPage = c.comment ? 2 : 1;
+    const QString sheet = fs::test::pdfText(pdf, sheetPage);
+    EXPECT_TRUE(sheet.contains(u"Datenblatt"_s));
+    // User texts print as written: markup characters and a bracketed name are not interpreted.
+    EXPECT_TRUE(sheet.contains(u"Halle <3> & [Version] \"Süd\""_s)) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(u"P-17"_s));
+    EXPECT_TRUE(flat.contains(v.Bezeichnung.simplified())) << v.Bezeichnung.toStdString();
+    EXPECT_TRUE(flat.contains(v.KdArtNr));
+    EXPECT_EQ(flat.contains(u"Zuluft & Abluft"_s), c.comment);
+    EXPECT_TRUE(sheet.contains(u"Nenndaten:"_s));
+    EXPECT_TRUE(sheet.contains(u"Schalldaten:"_s));
+    EXPECT_TRUE(sheet.contains(u"Kennlinie"_s));
+
+    const TOperatingPoint& r = ref.k->rMainOP();
+    const QString motor = QString::fromLatin1(c.motor);
+    if (motor == u"IEC") {
+        // Other motor types get neither nominal nor operating-point values.
+        EXPECT_FALSE(sheet.contains(u"Ws/m³"_s));
+        EXPECT_FALSE(sheet.contains(u"I A / I N"_s));
+        return;
+    }
+    EXPECT_EQ(fan->FMotortype, motor);
+    const std::vector<std::pair<double, QString>> rows = {
+        { r.Vol, u"m³/h"_s }, { r.dp, u"Pa"_s },   { r.dp_dyn, u"Pa"_s },   { r.eta_stat, u"%"_s },
+        { r.eta_tot, u"%"_s }, { r.P, u"kW"_s },   { r.I, u"A"_s },          { r.N, u"U/min"_s },
+        { r.Lw, u"dB(A)"_s },  { r.Control, u"V"_s },
+    };
+    for (const auto& [value, unit] : rows)
+        EXPECT_TRUE(valueWithUnit(sheet, fs::floatToStr(value), unit))
+            << fs::floatToStr(value).toStdString() << " " << unit.toStdString() << "\n" << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(u"Ws/m³"_s));
+    // Titles by motor type.
+    EXPECT_TRUE(sheet.contains(motor == u"EC" ? u"ηed,fs"_s : u"ηe,fs"_s)) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(motor == u"EC" ? u"Data @ [V]"_s : u"C [µF]"_s));
+    // Nominal data of the variant.
+    const TNominalData& nd = v.fNenndaten;
+    EXPECT_TRUE(sheet.contains(nd.U.isEmpty() ? u"-"_s : nd.U));
+    if (nd.N1 > 0) {
+        EXPECT_TRUE(sheet.contains(fs::floatToStr(nd.N1)));
+    }
+    // A reached duty shows no requested point.
+    EXPECT_EQ(sheet.contains(u"Soll - Betriebspunkt:"_s), result != popReached);
+    // Sound rows of the viewer, caption and total.
+    ASSERT_FALSE(viewer->OctaveRows().empty());
+    EXPECT_TRUE(sheet.contains(viewer->OctaveRows().front().Caption)) << viewer->OctaveRows().front().Caption.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DatasheetPdf,
+                         ::testing::Values(SheetCase{ "ac", "RKA", false, "AC", false },
+                                           SheetCase{ "ec_with_project_page", "RKE 250", false, "EC", true },
+                                           SheetCase{ "ec_measured_areas", "RKE 400", false, "EC", false },
+                                           SheetCase{ "iec_motor", "RKN 400", false, "IEC", false },
+                                           SheetCase{ "grid_ec", "FWE", true, "EC", false },
+                                           SheetCase{ "air_curtain", "TLS", false, "AC", false }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DatasheetCommand, WithoutSelectedVariantNothingIsWritten)
+{
+    TAppData app;
+    TFormViewer viewer(app, sampleCatalogue());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"none.pdf"_s);
+    QString error;
+    EXPECT_FALSE(SaveDatasheetPdf(viewer, app, pdf, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensThePreview)
+{
+    // Without a selected variant nothing opens.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] { dialogSeen = QApplication::activeModalWidget() != nullptr; });
+    PrintDatasheet(*viewer, app, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialogSeen);
+
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    app.ProjectData.Name = u"Alt"_s;
+    app.ProjectData.Contact = u"bleibt"_s;
+
+    // "Abbrechen": the dialog showed the project data; nothing changes.
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormPrintOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shownName = d->EditProjekt()->text();
+        d->EditProjekt()->setText(u"Neu"_s);
+        d->ButtonCancel()->click();
+    });
+    PrintDatasheet(*viewer, app, nullptr);
+    EXPECT_EQ(shownName, u"Alt"_s);
+    EXPECT_EQ(app.ProjectData.Name, u"Alt"_s);
+
+    // "Drucken": the values are stored back, the preview shows the sheet and saves it as PDF.
+    DatasheetReportOf(*viewer); // the main window creates the component with the viewer
+    SetFormReportButtons(viewer.get(), TPreviewButtons(TPreviewButton::pbPrint) | TPreviewButton::pbZoom);
+    EXPECT_EQ(DatasheetReportOf(*viewer).PreviewButtons(),
+              TPreviewButtons(TPreviewButton::pbPrint) | TPreviewButton::pbZoom);
+    std::vector<bool> commands;
+    int previewPages = -1;
+    bool blockedInPreview = true;
+    const QString pdf = dir.filePath(u"preview.pdf"_s);
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormPrintOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->EditProjekt()->setText(u"Neu"_s);
+        d->EditProjektNr()->setText(u"7"_s);
+        d->MemoComments()->setPlainText(QString(150, u'x'));
+        d->ChBoxSchaltbild()->setChecked(true);
+        QTimer::singleShot(0, [&] {
+            auto* p = qobject_cast<fs::report::ReportPreview*>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            blockedInPreview = BlockMouseInput;
+            // The buttons set on the viewer's forms reach the preview: no saving here.
+            commands = { p->CommandShown(u"Drucken"_s), p->CommandShown(u"Als PDF speichern"_s),
+                         p->CommandShown(u"Seitenbreite"_s), p->CommandShown(u">|"_s) };
+            p->PreviewWidget()->updatePreview();
+            previewPages = p->PreviewWidget()->pageCount();
+            EXPECT_TRUE(p->SavePdf(pdf));
+            p->accept();
+        });
+        d->ButtonOK()->click();
+    });
+    PrintDatasheet(*viewer, app, nullptr);
+    EXPECT_EQ(app.ProjectData.Name, u"Neu"_s);
+    EXPECT_EQ(app.ProjectData.No, u"7"_s);
+    EXPECT_EQ(app.ProjectData.Comment, QString(kProjectCommentMax, u'x')); // cut at 100 characters
+    EXPECT_TRUE(app.ProjectData.PrintSB);
+    EXPECT_FALSE(app.ProjectData.PrintDrawing);
+    EXPECT_EQ(app.ProjectData.Contact, u"bleibt"_s);
+    EXPECT_FALSE(blockedInPreview); // the mouse is blocked only while the sheet is prepared
+    EXPECT_EQ(commands, (std::vector<bool>{ true, false, true, false }));
+    // Project page (comment), data sheet, article list, wiring diagram.
+    EXPECT_GE(previewPages, 3);
+    EXPECT_EQ(fs::test::pdfPageCount(pdf), previewPages);
+    EXPECT_TRUE(fs::test::pdfText(pdf, 1).contains(u"Projektdaten"_s));
+}
