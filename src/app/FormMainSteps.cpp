@@ -6,6 +6,7 @@
 #include "app/DatasheetPrint.h"
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
+#include "app/ViewerAccessories.h"
 #include "app/ViewerDocumentPages.h"
 #include "app/ViewerDocuments.h"
 #include "app/chart/ViewerChartWidget.h"
