@@ -5,6 +5,7 @@
 #include "app/FanListTree.h"
 #include "app/FormViewer.h"
 #include "app/ViewerDocuments.h"
+#include "app/ViewerTenderPage.h"
 
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
@@ -269,6 +270,8 @@ void TFormMain::CreateFanViewer()
                                                kesvanCom_->Password()},
                               viewerHost_);
     viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
+    InstallViewerTenderPage(*viewer_, *app_, txtTender_ ? txtTender_->ADOConnection() : nullptr,
+                            txtBS_ ? txtBS_->ADOConnection() : nullptr);
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

@@ -86,6 +86,9 @@ public:
     void PrintDatasheet();
     /// Loads the tender text of a variant into the tender page.
     std::function<void(const TVariante&)> LoadTenderText;
+    /// Rebuilds the tender text of the selected variant (after a change of its accessories);
+    /// nothing without a variant or without LoadTenderText.
+    void RebuildTenderText();
     /// Plugs in the chart (not owned; nullptr: the stand-in). Its widget goes into ChartArea().
     void SetChart(TViewerChart* Chart);
     TViewerChart& Chart() const { return *chart_; }
