@@ -196,7 +196,7 @@ void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY)
             continue; // a missing file paints nothing, no shadow either
         const QRect target = PreviewPictureRect(pic, ScrollY);
         Painter.drawImage(target, image);
-        DrawPictureShadow(Painter, target, TShadows::fromInt(pic.Shadows), TShadowType(qBound(0, pic.ShadowType, 4)),
+        DrawPictureShadow(Painter, target, pic.Shadows, pic.ShadowType,
                           pic.ShadowSize, colourOfBGR(pic.ShadowColor), pic.ShadowOffset, pic.ShadowLengthOffset);
     }
 }
