@@ -1,0 +1,107 @@
+// The viewer's tender page on the small sample data set, offscreen: selecting a fan fills the
+// preview with the variant's tender text, its values and its pictures; ordering an accessory and
+// rebuilding adds the accessory's text.
+
+#include "app/FormMain.h"
+
+#include "app/FanListTree.h"
+#include "app/FormViewer.h"
+#include "app/PIPreview.h"
+#include "base/WKFileAccess.h"
+#include "fancomp/Accessories.h"
+#include "fancomp/KesvanVariants.h"
+#include "fancomp/ListOfFans.h"
+#include "samplegen/SampleGen.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SilentDialogs : public TAppDialogs {
+public:
+    void Warning(QWidget*, const QString&) override {}
+    void Error(QWidget*, const QString&) override {}
+    int AskUpdate(QWidget*) override { return 0; }
+};
+
+class WritableAccess : public TWKFolderAccess {
+public:
+    bool HasFileAccess(quint32, const QString&) const override { return true; }
+    bool CanWriteToFolder(const QString&) const override { return true; }
+};
+
+TEST(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+    SilentDialogs dialogs;
+    WritableAccess access;
+    TFormMainOptions options;
+    options.AppFolder = dir.path() + u'/';
+    options.FolderAccess = &access;
+    options.Dialogs = &dialogs;
+    options.AppCount = [] { return 1; };
+    auto w = std::make_unique<TFormMain>(options);
+    w->FormCreate();
+    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    const TAppData& a = w->AppData();
+
+    QTreeWidgetItem* rke = nullptr;
+    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rke; ++it)
+        if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKE"_s))
+            rke = *it;
+    ASSERT_TRUE(rke);
+    w->FanTree()->setCurrentItem(rke);
+    TFormViewer& viewer = *w->FanViewer();
+    TVariante* var = viewer.SelVar();
+    ASSERT_TRUE(var);
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    const QString text = preview->RichEditor().plainText();
+
+    // Values of the variant and the user's company, every placeholder resolved.
+    ASSERT_FALSE(var->fNenndaten.U.isEmpty());
+    EXPECT_TRUE(text.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Typ: "_s + var->Bezeichnung)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Hersteller: "_s + a.Settings.Address.Firma + u", "_s + a.Settings.Address.Stadt))
+        << text.toStdString();
+    for (const char16_t* marker : {u"$B_TD$", u"$B$ND_", u"$B_AD$", u"$B$NZ_"})
+        EXPECT_FALSE(text.contains(QString::fromUtf16(marker))) << QString::fromUtf16(marker).toStdString();
+
+    // The block's pictures are found in the picture folder, in the size the block gives them.
+    ASSERT_GT(preview->Pics().Count(), 0);
+    for (int i = 0; i < preview->Pics().Count(); ++i) {
+        const TPic& pic = preview->Pics().getItem(i);
+        const QString file = ResolvePreviewPicture(a.PicsFolder, PreviewPictureName(pic.Filename, u"de"_s));
+        ASSERT_FALSE(file.isEmpty()) << pic.Filename.toStdString();
+        EXPECT_EQ(QImage(file).size(), QSize(pic.FWidth, pic.FHeight)) << pic.Filename.toStdString();
+    }
+
+    // An accessory ordered afterwards: the rebuild adds its text with its article number.
+    TAccessory* acc = nullptr;
+    for (int i = 0; i < var->Accessories().Count() && !acc; ++i)
+        if (TAccessory* x = var->Accessories().GetItem(i); !x->AText.isEmpty() && !x->KdArtNo.isEmpty())
+            acc = x;
+    ASSERT_TRUE(acc);
+    for (int i = 0; i < var->Accessories().Count(); ++i)
+        var->Accessories().GetItem(i)->SetAnzahl(0);
+    viewer.RebuildTenderText();
+    const QString without = preview->RichEditor().plainText();
+    EXPECT_FALSE(without.contains(u"Art.-Nr. "_s + acc->KdArtNo));
+    acc->SetAnzahl(1);
+    viewer.RebuildTenderText();
+    const QString with = preview->RichEditor().plainText();
+    EXPECT_TRUE(with.startsWith(without)) << with.toStdString();
+    EXPECT_TRUE(with.contains(u"Art.-Nr. "_s + acc->KdArtNo)) << with.toStdString();
+    w->close();
+}
+
+} // namespace
