@@ -22,7 +22,7 @@ protected:
     {
         QTextEdit::paintEvent(event);
         QPainter painter(viewport());
-        owner_.paintPictures(painter, verticalScrollBar()->value());
+        owner_.paintPictures(painter, verticalScrollBar()->value(), viewport()->size());
     }
 
 private:
@@ -145,15 +145,56 @@ QTextEdit* TFormPIPreview::View() const
     return view_;
 }
 
+void TFormPIPreview::addPictures(const TBlock& Block, int OffsetY)
+{
+    if (IgnorePics)
+        return;
+    for (int i = 0; i < Block.Pics.Count(); ++i) {
+        TPic& pic = pics_.addItem();
+        pic.Assign(Block.Pics.getItem(i));
+        pic.FTop += OffsetY;
+    }
+}
+
 void TFormPIPreview::LoadBlock(bool WithOP, const TBlock& Block, TNZType NLType)
 {
     pics_.ClearData();
+    shapes_.ClearData();
     images_.clear();
     LoadBlockText(*editor_, WithOP, Block, Language, NLType, Modules);
-    if (!IgnorePics) {
-        // A single block starts at the top of the document, so its pictures keep their positions.
-        for (int i = 0; i < Block.Pics.Count(); ++i)
-            pics_.addItem().Assign(Block.Pics.getItem(i));
+    // A single block starts at the top of the document, so its pictures keep their positions.
+    addPictures(Block, 0);
+    Finish();
+}
+
+void TFormPIPreview::LoadPI(const TProductInfo& PI, TNZType NLType)
+{
+    pics_.ClearData();
+    shapes_.ClearData();
+    images_.clear();
+    editor_->clear();
+    // Lay the text out at the width it is shown with, so that the block positions hold on screen.
+    editor_->document().setTextWidth(view_->viewport()->width());
+    for (int i = 0; i < PI.UsedBlocks.Count(); ++i) {
+        const TBlock& block = PI.UsedBlocks.getItem(i);
+        int offset = 0;
+        if (i > 0) {
+            // Each further block begins in a paragraph of its own, under a frame.
+            editor_->cursor().movePosition(QTextCursor::End);
+            editor_->insertText(QStringLiteral("\r\n"));
+            offset = int(editor_->lastParagraphRect().top());
+            shapes_.AddItem() = QRect(0, offset, view_->viewport()->width(), 2);
+        }
+        fs::richtext::RichText temp;
+        const QString rtf = block.Texte.GetTranslation(quint16(Language));
+        if (!rtf.isEmpty()) {
+            LoadRTFWithTextModules(temp, rtf, Language, false, Modules);
+            ApplyLineBreakPlaceholders(temp, NLType);
+        }
+        temp.removeLists();
+        editor_->cursor().movePosition(QTextCursor::End);
+        editor_->insertDocument(temp.document());
+        addPictures(block, offset);
     }
     Finish();
 }
@@ -162,6 +203,7 @@ void TFormPIPreview::Clear()
 {
     editor_->clear();
     pics_.ClearData();
+    shapes_.ClearData();
     images_.clear();
     Finish();
 }
@@ -187,7 +229,7 @@ QImage TFormPIPreview::pictureImage(const TPic& Pic)
     return *it;
 }
 
-void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY)
+void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY, const QSize& View)
 {
     for (int i = 0; i < pics_.Count(); ++i) {
         const TPic& pic = pics_.getItem(i);
@@ -199,4 +241,13 @@ void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY)
         DrawPictureShadow(Painter, target, pic.Shadows, pic.ShadowType,
                           pic.ShadowSize, colourOfBGR(pic.ShadowColor), pic.ShadowOffset, pic.ShadowLengthOffset);
     }
+    Painter.save();
+    Painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+    Painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < shapes_.Count(); ++i) {
+        const QRect frame = shapes_.getItem(i).translated(0, -ScrollY);
+        if (PreviewFrameVisible(frame, View))
+            Painter.drawRect(frame);
+    }
+    Painter.restore();
 }

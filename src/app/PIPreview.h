@@ -57,21 +57,30 @@ public:
     /// Shows the block: its text (LoadBlockText with the program's rules) and, unless IgnorePics,
     /// its pictures. The view scrolls to the top and is read-only.
     void LoadBlock(bool WithOP, const TBlock& Block, TNZType NLType);
-    /// Empties the text and the pictures.
+    /// Shows the used blocks of a product information one below the other (modules expanded
+    /// without the operating-point rules, line breaks of NLType), each block's pictures moved down
+    /// to where its text begins, a thin frame between two blocks.
+    void LoadPI(const TProductInfo& PI, TNZType NLType);
+    /// Empties the text, the pictures and the frames.
     void Clear();
     /// After the owner has changed RichEditor(): scroll to the top, caret to the start, repaint.
     void Finish();
     /// The pictures painted over the text, positions in document coordinates.
     const TPics& Pics() const { return pics_; }
+    /// The separator frames between blocks, in document coordinates.
+    const TShapeList& Shapes() const { return shapes_; }
 
 private:
     friend class TPreviewTextView;
     /// Paints the pictures and their shadows for the view scrolled down by ScrollY.
-    void paintPictures(QPainter& Painter, int ScrollY);
+    void paintPictures(QPainter& Painter, int ScrollY, const QSize& View);
+    /// Adds the block's pictures (unless IgnorePics) with their tops moved down by OffsetY.
+    void addPictures(const TBlock& Block, int OffsetY);
     QImage pictureImage(const TPic& Pic);
 
     std::unique_ptr<fs::richtext::RichText> editor_;
     TPreviewTextView* view_ = nullptr;
     TPics pics_;
+    TShapeList shapes_;
     QHash<QString, QImage> images_; ///< decoded pictures of the block shown (null: missing)
 };

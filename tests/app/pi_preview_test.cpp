@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,43 @@ TEST(PIPreviewBlock, TextExpandedAndPicturesPainted)
     TBlock none;
     preview.LoadBlock(false, none, ntProg);
     EXPECT_TRUE(preview.RichEditor().document().isEmpty());
+}
+
+TEST(PIPreviewBlock, ProductInformationBlocksOneBelowTheOther)
+{
+    TFormPIPreview preview;
+    preview.resize(400, 300);
+    preview.show();
+    TProductInfo pi;
+    const char* texts[] = {"{\\rtf1\\ansi Erster Block\\par zweite Zeile\\par}", "{\\rtf1\\ansi Zweiter Block}"};
+    for (const char* t : texts) {
+        TBlock& b = pi.UsedBlocks.addBlock();
+        b.Texte.Add(TPITranslate{QString::fromUtf8(t), 1031, 0, false});
+        TPic& pic = b.Pics.addItem();
+        pic.Filename = u"x.png"_s;
+        pic.FTop = 10;
+        pic.FWidth = 20;
+        pic.FHeight = 20;
+    }
+    preview.LoadPI(pi, ntProg);
+    const QTextDocument& doc = preview.RichEditor().document();
+    EXPECT_EQ(preview.RichEditor().plainText(), u"Erster Block\r\nzweite Zeile\r\nZweiter Block"_s);
+    // Where the second block begins, read from the document's own layout.
+    const QTextBlock second = doc.findBlockByNumber(2);
+    ASSERT_EQ(second.text(), u"Zweiter Block"_s);
+    const int top = int(doc.documentLayout()->blockBoundingRect(second).top());
+    EXPECT_GT(top, 20);
+    ASSERT_EQ(preview.Pics().Count(), 2);
+    EXPECT_EQ(preview.Pics().getItem(0).FTop, 10);
+    EXPECT_EQ(preview.Pics().getItem(1).FTop, 10 + top);
+    ASSERT_EQ(preview.Shapes().Count(), 1); // between the blocks only
+    EXPECT_EQ(preview.Shapes().getItem(0).top(), top);
+
+    // A single block afterwards starts at the top again: its pictures are not moved.
+    preview.LoadBlock(false, pi.UsedBlocks.getItem(1), ntProg);
+    ASSERT_EQ(preview.Pics().Count(), 1);
+    EXPECT_EQ(preview.Pics().getItem(0).FTop, 10);
+    EXPECT_EQ(preview.Shapes().Count(), 0);
 }
 
 } // namespace
