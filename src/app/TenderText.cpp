@@ -12,6 +12,7 @@
 #include "texts/TenderBlocks.h"
 
 #include <QFileInfo>
+#include <QTextBlock>
 
 using namespace Qt::Literals::StringLiterals;
 using fs::richtext::RichText;
@@ -94,6 +95,20 @@ QString numberedStepModule(QString module, int n)
             module.insert(at + name.size(), suffix);
     }
     return module;
+}
+
+/// Deletes the text run that holds the found placeholder; a paragraph that consists of that run
+/// alone goes with it, so that a missing value leaves no empty line.
+void deleteItem(RichText& editor)
+{
+    const QTextBlock block = editor.cursor().block();
+    int runs = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        ++runs;
+    if (runs == 1)
+        editor.deleteCurrentParagraph();
+    else
+        editor.deleteCurrentRun();
 }
 
 } // namespace
@@ -189,7 +204,7 @@ void ReplaceNominalPlaceholders(RichText& Editor, const TVariante* Var, int Lang
         if (NominalModuleApplies(placeholder, *Var) && Modules)
             module = StripTrailingPar(Modules(placeholder, Lang));
         if (module.isEmpty() || !Editor.insertRtf(module))
-            Editor.deleteCurrentRun();
+            deleteItem(Editor);
     }
 }
 
@@ -333,7 +348,7 @@ void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Va
             if (isStep) {
                 if (Editor.find(placeholder)) {
                     if (step.isEmpty())
-                        Editor.deleteCurrentRun();
+                        deleteItem(Editor);
                     else
                         Editor.insertText(step);
                 }
@@ -391,7 +406,7 @@ void FillAccessoryPlaceholders(RichText& Editor, const TAccessory& Acc)
         if (!Editor.find(placeholder))
             continue;
         if (value.isEmpty())
-            Editor.deleteCurrentRun();
+            deleteItem(Editor);
         else
             Editor.insertText(value);
     }

@@ -155,7 +155,10 @@ TEST_F(TenderTextTest, NominalModulesByCondition)
         c.setup(var);
         const QString text =
             assemble(rtf({u"Kopf"_s, QString::fromUtf8(c.placeholder), u"Fuss"_s}), baseValues(&var));
-        EXPECT_EQ(text, lines({u"Kopf"_s, c.expected, u"Fuss"_s})) << c.name;
+        // A module that does not apply takes its paragraph with it.
+        const QStringList expected = c.expected.isEmpty() ? QStringList{u"Kopf"_s, u"Fuss"_s}
+                                                          : QStringList{u"Kopf"_s, c.expected, u"Fuss"_s};
+        EXPECT_EQ(text, lines(expected)) << c.name;
     }
 }
 
@@ -179,7 +182,7 @@ TEST_F(TenderTextTest, AirCurtainStepsRepeatTheStepModule)
                  baseValues(&var));
     EXPECT_EQ(text, lines({u"Kopf"_s, u"Stufe 1: 1000 m³/h, 40 °C"_s, u"Stufe 2: 1500 m³/h, 45 °C"_s,
                            u"Stufe 3: 2000 m³/h, 50 °C"_s,
-                           QString(), // step 4 does not exist: its whole item goes
+                           // step 4 does not exist: its whole item goes, and with it its paragraph
                            u"Fuss"_s}));
 
     // Without steps the step placeholder stays as it is.
@@ -346,7 +349,7 @@ TEST_F(TenderTextTest, AccessoryTextsFollowWithTheirValues)
         return it == texts.end() ? QString() : it->second;
     };
     const QString block = rtf({u"Ventilator"_s});
-    const QStringList accB = {u"XY Art. K-1"_s, u"Höhe 200"_s, u"Gewicht 3"_s, QString()};
+    const QStringList accB = {u"XY Art. K-1"_s, u"Höhe 200"_s, u"Gewicht 3"_s}; // no depth: its line goes
     EXPECT_EQ(assemble(block, baseValues(&var), false, source), lines(QStringList{u"Ventilator"_s} + accB));
 
     // Raising the quantity of the first accessory adds its text at once, in list order.
