@@ -315,11 +315,11 @@ void writeTenderTexts(SqliteFile& f)
         int top, left;
         const char* legacyPos;
     } pics[] = {
-        {"AT_RKE", 3, "rke_detail.png", 80, 120, 0, 0, 0, 0, nullptr, 20, 840, "10/200"},
-        {"AT_RKE", 1, "LNG_rke_schnitt.png", 150, 200, 6, 3, 2, 1, "spBottom spRight", 20, 620, "300/20"},
-        {"AT_RKE", 2, "rke_foto.png", 120, 160, 4, 2, 0, 4, "spRight,spBottom,SPTOP", 240, 620, "120/35"},
+        {"AT_RKE", 3, "rke_detail.png", 80, 120, 0, 0, 0, 0, nullptr, 20, 1160, "10/200"},
+        {"AT_RKE", 1, "LNG_rke_schnitt.png", 150, 200, 6, 3, 2, 1, "spBottom spRight", 20, 940, "300/20"},
+        {"AT_RKE", 2, "rke_foto.png", 120, 160, 4, 2, 0, 4, "spRight,spBottom,SPTOP", 200, 940, "120/35"},
         {"AT_TLS", 1, "tls_einbau.png", 100, 180, 5, 2, 1, 2, "spLeft spTop", 40, 620, "abc"},
-        {"AT_FWE", 1, "fwe_wand.png", 140, 140, 3, 1, 0, 3, "spBottom", 30, 620, "40"},
+        {"AT_FWE", 1, "fwe_wand.png", 140, 140, 3, 1, 0, 3, "spBottom", 30, 940, "40"},
     };
     RowInserter modern(f, schema::table("PicContainer"));
     RowInserter legacy(f, schema::table("PicContainerOld"));
