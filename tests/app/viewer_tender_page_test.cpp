@@ -7,12 +7,16 @@
 #include "app/FanListTree.h"
 #include "app/FormViewer.h"
 #include "app/PIPreview.h"
+#include "app/ViewerTenderPage.h"
 #include "base/WKFileAccess.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
@@ -101,6 +105,26 @@ TEST(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     const QString with = preview->RichEditor().plainText();
     EXPECT_TRUE(with.startsWith(without)) << with.toStdString();
     EXPECT_TRUE(with.contains(u"Art.-Nr. "_s + acc->KdArtNo)) << with.toStdString();
+
+    // Copied: the whole text goes to the clipboard.
+    auto* page = viewer.findChild<TViewerTenderPage*>();
+    ASSERT_TRUE(page);
+    page->CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), with);
+
+    // Saved with the line length of the settings: plain lines of at most that many characters,
+    // also for ".doc", under the name chosen with the kind's extension.
+    const int length = a.Settings.TenderTextMaxLength;
+    ASSERT_GT(length, 0);
+    ASSERT_TRUE(page->CanSave());
+    ASSERT_TRUE(page->SaveTo(TViewerTenderPage::skDoc, dir.filePath(u"tender"_s), &error)) << error.toStdString();
+    QFile saved(dir.filePath(u"tender.doc"_s));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QStringList savedLines = QString::fromUtf8(saved.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s);
+    ASSERT_GT(savedLines.size(), 10);
+    for (const QString& line : savedLines)
+        EXPECT_LE(line.size(), length) << line.toStdString();
+    EXPECT_TRUE(savedLines.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s));
     w->close();
 }
 
