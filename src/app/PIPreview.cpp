@@ -15,7 +15,11 @@ using namespace Qt::Literals::StringLiterals;
 /// The text view that paints the block's pictures over the text after the text itself.
 class TPreviewTextView : public QTextEdit {
 public:
-    TPreviewTextView(TFormPIPreview& owner, QWidget* parent) : QTextEdit(parent), owner_(owner) {}
+    TPreviewTextView(TFormPIPreview& owner, QWidget* parent)
+        : QTextEdit(parent)
+        , owner_(owner)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -59,7 +63,7 @@ const QImage& placeholderPicture()
 } // namespace
 
 void LoadBlockText(fs::richtext::RichText& Editor, bool WithOP, const TBlock& Block, int Lang, TNZType NLType,
-                   const ModuleSource& Modules)
+    const ModuleSource& Modules)
 {
     Editor.clear();
     fs::richtext::RichText temp;
@@ -238,8 +242,8 @@ void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY, const QSize& 
             continue; // a missing file paints nothing, no shadow either
         const QRect target = PreviewPictureRect(pic, ScrollY);
         Painter.drawImage(target, image);
-        DrawPictureShadow(Painter, target, pic.Shadows, pic.ShadowType,
-                          pic.ShadowSize, colourOfBGR(pic.ShadowColor), pic.ShadowOffset, pic.ShadowLengthOffset);
+        DrawPictureShadow(Painter, target, pic.Shadows, pic.ShadowType, pic.ShadowSize, colourOfBGR(pic.ShadowColor),
+            pic.ShadowOffset, pic.ShadowLengthOffset);
     }
     Painter.save();
     Painter.setPen(QColor(0xC0, 0xC0, 0xC0));

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QImage>
 #include <QWidget>
-
 #include <memory>
 
 class QTextEdit;
@@ -21,7 +20,7 @@ class TPreviewTextView;
 /// operating-point rules (WithOP), line-break placeholders of type NLType resolved. A block
 /// without a text in Lang gives an empty document.
 void LoadBlockText(fs::richtext::RichText& Editor, bool WithOP, const TBlock& Block, int Lang, TNZType NLType,
-                   const ModuleSource& Modules);
+    const ModuleSource& Modules);
 
 /// Where a picture is painted in the view scrolled down by ScrollY pixels.
 QRect PreviewPictureRect(const TPic& Pic, int ScrollY);

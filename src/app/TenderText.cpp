@@ -80,8 +80,8 @@ QString controlTitle(TControlType t)
 /// The name of the air-curtain step placeholders, in the order the step module numbers them.
 const QStringList& stepNames()
 {
-    static const QStringList names = {u"TLS_Step"_s,       u"TLS_Volstrom"_s,  u"TLS_Schalldruck"_s, u"TLS_Leistungen"_s,
-                                      u"TLS_DataSet1"_s,   u"TLS_DataSet2"_s,  u"TLS_DataSet3"_s};
+    static const QStringList names = { u"TLS_Step"_s, u"TLS_Volstrom"_s, u"TLS_Schalldruck"_s, u"TLS_Leistungen"_s,
+        u"TLS_DataSet1"_s, u"TLS_DataSet2"_s, u"TLS_DataSet3"_s };
     return names;
 }
 
@@ -147,26 +147,26 @@ bool NominalModuleApplies(const QString& Placeholder, const TVariante& Var)
         const char16_t* key;
         bool applies;
     } table[] = {
-        {u"$B$ND_Abmessungen$E$", Var.Laenge > 0 && Var.Breite > 0 && Var.Hoehe > 0},
-        {u"$B$ND_Drehzahl$E$", nd.N1 > 0 || nd.N2 > 0},
+        { u"$B$ND_Abmessungen$E$", Var.Laenge > 0 && Var.Breite > 0 && Var.Hoehe > 0 },
+        { u"$B$ND_Drehzahl$E$", nd.N1 > 0 || nd.N2 > 0 },
         // The permissible-temperature module goes in when a temperature is missing for a mode.
-        {u"$B$ND_FMT$E$", nd.FMT1 <= 0 || nd.FMT2 <= 0},
-        {u"$B$ND_Frequenz$E$", !nd.f.isEmpty()},
-        {u"$B$ND_Gewicht$E$", Var.FanWeight > 0},
-        {u"$B$ND_EffClass$E$", !nd.EffClass.isEmpty()},
-        {u"$B$ND_KFaktor$E$", nd.KFactor > 0},
-        {u"$B$ND_Leistung$E$", nd.P1 > 0 || nd.P2 > 0},
-        {u"$B$ND_Schutzart$E$", !nd.IP.isEmpty()},
-        {u"$B$ND_Spannung$E$", !nd.U.isEmpty()},
-        {u"$B$ND_Strom$E$", nd.I1 > 0 || nd.I2 > 0},
-        {u"$B$ND_TLS_AnsaugTemp$E$", !tls.InletTemp.isEmpty()},
-        {u"$B$ND_TLS_Frequenz$E$", !tls.Frequency.isEmpty()},
-        {u"$B$ND_TLS_Leistung$E$", tls.Fan_Power > 0},
-        {u"$B$ND_TLS_RegAnschluss$E$", !tls.Heat_Conn.isEmpty()},
-        {u"$B$ND_TLS_RuecklaufTemp$E$", !tls.RetTemp.isEmpty()},
-        {u"$B$ND_TLS_Spannung$E$", !tls.Voltage.isEmpty()},
-        {u"$B$ND_TLS_Strom$E$", tls.Fan_Current > 0},
-        {u"$B$ND_TLS_VorlaufTemp$E$", !tls.PreTemp.isEmpty()},
+        { u"$B$ND_FMT$E$", nd.FMT1 <= 0 || nd.FMT2 <= 0 },
+        { u"$B$ND_Frequenz$E$", !nd.f.isEmpty() },
+        { u"$B$ND_Gewicht$E$", Var.FanWeight > 0 },
+        { u"$B$ND_EffClass$E$", !nd.EffClass.isEmpty() },
+        { u"$B$ND_KFaktor$E$", nd.KFactor > 0 },
+        { u"$B$ND_Leistung$E$", nd.P1 > 0 || nd.P2 > 0 },
+        { u"$B$ND_Schutzart$E$", !nd.IP.isEmpty() },
+        { u"$B$ND_Spannung$E$", !nd.U.isEmpty() },
+        { u"$B$ND_Strom$E$", nd.I1 > 0 || nd.I2 > 0 },
+        { u"$B$ND_TLS_AnsaugTemp$E$", !tls.InletTemp.isEmpty() },
+        { u"$B$ND_TLS_Frequenz$E$", !tls.Frequency.isEmpty() },
+        { u"$B$ND_TLS_Leistung$E$", tls.Fan_Power > 0 },
+        { u"$B$ND_TLS_RegAnschluss$E$", !tls.Heat_Conn.isEmpty() },
+        { u"$B$ND_TLS_RuecklaufTemp$E$", !tls.RetTemp.isEmpty() },
+        { u"$B$ND_TLS_Spannung$E$", !tls.Voltage.isEmpty() },
+        { u"$B$ND_TLS_Strom$E$", tls.Fan_Current > 0 },
+        { u"$B$ND_TLS_VorlaufTemp$E$", !tls.PreTemp.isEmpty() },
     };
     for (const auto& row : table)
         if (Placeholder == QString::fromUtf16(row.key))
@@ -248,14 +248,14 @@ QString TenderStepValue(const QString& Placeholder, const TVariante& Var, const 
 QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
 {
     const QString name = Placeholder.startsWith(kTDBegin) && Placeholder.endsWith(kTDEnd)
-                             ? Placeholder.mid(kTDBegin.size(), Placeholder.size() - kTDBegin.size() - kTDEnd.size())
-                             : QString();
+        ? Placeholder.mid(kTDBegin.size(), Placeholder.size() - kTDBegin.size() - kTDEnd.size())
+        : QString();
     const TAddress& a = Values.Address;
     const struct {
         const char16_t* key;
         const QString* value;
-    } company[] = {{u"HS_Name", &a.Firma}, {u"HS_Street", &a.Strasse}, {u"HS_HouseNo", &a.HausNummer},
-                   {u"HS_Land", &a.LandCode}, {u"HS_ZIP", &a.PLZ}, {u"HS_City", &a.Stadt}, {u"HS_Webside", &a.Web}};
+    } company[] = { { u"HS_Name", &a.Firma }, { u"HS_Street", &a.Strasse }, { u"HS_HouseNo", &a.HausNummer },
+        { u"HS_Land", &a.LandCode }, { u"HS_ZIP", &a.PLZ }, { u"HS_City", &a.Stadt }, { u"HS_Webside", &a.Web } };
     for (const auto& c : company)
         if (name == QString::fromUtf16(c.key))
             return *c.value;
@@ -422,8 +422,8 @@ TenderTextSource tenderTextsFromConnection(TADOConnection* Connection)
     };
 }
 
-void CompleteTenderText(RichText& Editor, const TTenderValues& Values, int Lang, const ModuleSource& Modules,
-                        const TenderTextSource& Texts)
+void CompleteTenderText(
+    RichText& Editor, const TTenderValues& Values, int Lang, const ModuleSource& Modules, const TenderTextSource& Texts)
 {
     ReplaceNominalPlaceholders(Editor, Values.Var, Lang, Modules);
     ReplaceOperatingPointPlaceholders(Editor, Values);
@@ -446,7 +446,7 @@ void CompleteTenderText(RichText& Editor, const TTenderValues& Values, int Lang,
 }
 
 void AssembleTenderText(RichText& Editor, const TBlock& Block, bool WithOP, const TTenderValues& Values, int Lang,
-                        const ModuleSource& Modules, const TenderTextSource& Texts)
+    const ModuleSource& Modules, const TenderTextSource& Texts)
 {
     LoadBlockText(Editor, WithOP, Block, Lang, ntProg, Modules);
     CompleteTenderText(Editor, Values, Lang, Modules, Texts);

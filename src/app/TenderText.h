@@ -14,7 +14,6 @@
 #include "texts/TextModules.h"
 
 #include <QString>
-
 #include <functional>
 
 class TAccessory;
@@ -32,7 +31,7 @@ struct TTenderValues {
     double Vol = 0.0, dp = 0.0, P = 0.0, PShaft = 0.0, I = 0.0, N = 0.0, Lw = 0.0, Control = 0.0, FMT = 0.0;
     TNoisePowerSystem NoiseSystem = nps_NW;
     QString OctaveType; ///< kind of the main spectrum ("IN", "OUT", "CAS")
-    QString MainLWA;    ///< the catalogue's main sound type
+    QString MainLWA; ///< the catalogue's main sound type
     TControlType ControlTyp = ctVoltage;
     QString VolumeUnitText, PressureUnitText, SoundUnitText, SoundPowerSymbol;
     TAddress Address;
@@ -52,8 +51,8 @@ bool NominalModuleApplies(const QString& Placeholder, const TVariante& Var);
 /// or, when the module does not apply or is empty, deletes the text run that holds the
 /// placeholder. "$B$ND_TLS_Stufen…" is replaced by one numbered copy of its module per
 /// air-curtain step (left in place without steps or module). Without a variant nothing changes.
-void ReplaceNominalPlaceholders(fs::richtext::RichText& Editor, const TVariante* Var, int Lang,
-                                const ModuleSource& Modules);
+void ReplaceNominalPlaceholders(
+    fs::richtext::RichText& Editor, const TVariante* Var, int Lang, const ModuleSource& Modules);
 
 /// The text of a "$B_TD$…$E_TD$" value placeholder; empty when the placeholder is unknown or has
 /// no value. Step placeholders ("$B_TD$TLS_Step_<n>$E_TD$" and the like) are answered by
@@ -84,7 +83,7 @@ TenderTextSource tenderTextsFromConnection(TADOConnection* Connection);
 /// for each accessory of the variant with a quantity above 0 and a text key, appends a new
 /// paragraph with its text (modules expanded, its values filled). The caret ends at the start.
 void CompleteTenderText(fs::richtext::RichText& Editor, const TTenderValues& Values, int Lang,
-                        const ModuleSource& Modules, const TenderTextSource& Texts);
+    const ModuleSource& Modules, const TenderTextSource& Texts);
 
 /// Assembles the tender text into Editor: the block in Lang with its modules and the line breaks
 /// of the program (the operating-point parts only when WithOP), the nominal-data modules, the
@@ -92,7 +91,7 @@ void CompleteTenderText(fs::richtext::RichText& Editor, const TTenderValues& Val
 /// paragraph at the end with its text (modules expanded, its values filled). Pictures of the
 /// block are not handled here (see TFormPIPreview).
 void AssembleTenderText(fs::richtext::RichText& Editor, const TBlock& Block, bool WithOP, const TTenderValues& Values,
-                        int Lang, const ModuleSource& Modules, const TenderTextSource& Texts);
+    int Lang, const ModuleSource& Modules, const TenderTextSource& Texts);
 
 /// The file name proposed for saving: the designation with every "/", "\", ":" and control
 /// character replaced by "_", blanks and dots at both ends trimmed ("Ausschreibungstext" when
@@ -104,5 +103,5 @@ QString WithTenderExtension(const QString& FileName, const QString& Extension);
 /// Saves the tender text: with MaxLength above 0 as plain text wrapped at MaxLength characters
 /// (also for ".doc"); otherwise AsDoc writes a DOCX document of the text and !AsDoc the plain
 /// text without wrapping. Safe write; false with error when the file cannot be written.
-bool SaveTenderText(fs::richtext::RichText& Editor, const QString& FileName, bool AsDoc, int MaxLength,
-                    QString* Error = nullptr);
+bool SaveTenderText(
+    fs::richtext::RichText& Editor, const QString& FileName, bool AsDoc, int MaxLength, QString* Error = nullptr);

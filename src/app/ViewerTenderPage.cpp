@@ -21,8 +21,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TViewerTenderPage::TViewerTenderPage(TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts,
-                                     TADOConnection* TextModules)
+TViewerTenderPage::TViewerTenderPage(
+    TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules)
     : QObject(&Viewer)
     , viewer_(Viewer)
     , app_(App)
@@ -37,7 +37,7 @@ TViewerTenderPage::TViewerTenderPage(TFormViewer& Viewer, const TAppData& App, T
     copyButton_ = new QPushButton(TranslateText(u"Kopieren"_s), page);
     docButton_ = new QPushButton(TranslateText(u"Als DOC speichern"_s), page);
     txtButton_ = new QPushButton(TranslateText(u"Als TXT speichern"_s), page);
-    for (QPushButton* b : {copyButton_, docButton_, txtButton_})
+    for (QPushButton* b : { copyButton_, docButton_, txtButton_ })
         buttons->addWidget(b);
     buttons->addStretch(1);
     preview_ = new TFormPIPreview(page);
@@ -93,7 +93,7 @@ bool TViewerTenderPage::SaveTo(TSaveKind Kind, const QString& FileName, QString*
 {
     const QString ext = Kind == skDoc ? u".doc"_s : u".txt"_s;
     return SaveTenderText(preview_->RichEditor(), WithTenderExtension(FileName, ext), Kind == skDoc,
-                          app_.Settings.TenderTextMaxLength, Error);
+        app_.Settings.TenderTextMaxLength, Error);
 }
 
 void TViewerTenderPage::SaveClick(TSaveKind Kind)
@@ -116,8 +116,8 @@ void TViewerTenderPage::SaveClick(TSaveKind Kind)
     ShellOpen(file, QString(), QString(), swShowNormal);
 }
 
-TViewerTenderPage* InstallViewerTenderPage(TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts,
-                                           TADOConnection* TextModules)
+TViewerTenderPage* InstallViewerTenderPage(
+    TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules)
 {
     return new TViewerTenderPage(Viewer, App, TenderTexts, TextModules);
 }

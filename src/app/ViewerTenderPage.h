@@ -24,8 +24,8 @@ public:
     /// Builds the page into Viewer.TenderTextPage() and installs Viewer.LoadTenderText. The
     /// connections (not owned, may be nullptr) give the tender texts ("TexteA", "PicContainer")
     /// and the text modules ("TextBausteine"). App is read at every use.
-    TViewerTenderPage(TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts,
-                      TADOConnection* TextModules);
+    TViewerTenderPage(
+        TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules);
 
     /// Rebuilds the preview for the variant (the viewer's seam).
     void LoadTenderText(const TVariante& Var);
@@ -56,5 +56,5 @@ private:
 };
 
 /// Creates the tender page as a child of the viewer (freed with it).
-TViewerTenderPage* InstallViewerTenderPage(TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts,
-                                           TADOConnection* TextModules);
+TViewerTenderPage* InstallViewerTenderPage(
+    TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules);

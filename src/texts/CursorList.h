@@ -7,8 +7,7 @@
 #include <memory>
 #include <vector>
 
-template <class T>
-class TTextCursorList {
+template<class T> class TTextCursorList {
 public:
     /// The cursor: -1 before the first item, Count() past the last.
     int Index = -1;

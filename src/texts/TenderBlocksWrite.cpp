@@ -2,14 +2,12 @@
 // database. Every public writer runs in one transaction (joining the caller's when one is open),
 // so a failure in the middle leaves the stored data as it was.
 
-#include "texts/TenderBlocks.h"
-
 #include "base/WKADOQuery.h"
 #include "base/WKLanguage.h"
 #include "platform/db/Connection.h"
+#include "texts/TenderBlocks.h"
 
 #include <QDateTime>
-
 #include <functional>
 #include <stdexcept>
 
@@ -61,7 +59,8 @@ void editOrAppend(TWKADOQuery& query, const QString& field, const QString& key)
 /// committed by commit(), rolled back when the scope ends without.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(TADOConnection* connection) : connection_(connection)
+    explicit WriteTransaction(TADOConnection* connection)
+        : connection_(connection)
     {
         if (!connection_->isOpen())
             connection_->open();
@@ -118,8 +117,9 @@ void writePics(const TPics& pics, TADOConnection* connection, const QString& key
     connection->execute(QStringLiteral("DELETE FROM ") + ident(pics.PicTable)
         + keyCondition(connection, QStringLiteral("Kennung"), key));
     TWKADOQuery query;
-    openOrThrow(query, connection, QStringLiteral("SELECT * FROM ") + ident(pics.PicTable)
-        + keyCondition(connection, QStringLiteral("Kennung"), key));
+    openOrThrow(query, connection,
+        QStringLiteral("SELECT * FROM ") + ident(pics.PicTable)
+            + keyCondition(connection, QStringLiteral("Kennung"), key));
     const bool hasTop = query.FieldExists(QStringLiteral("PicTop"));
     for (int i = 0; i < pics.Count(); ++i) {
         const TPic& pic = pics.getItem(i);
@@ -140,7 +140,8 @@ void writePics(const TPics& pics, TADOConnection* connection, const QString& key
             query.Value(QStringLiteral("PicLeft"), qint32(pic.FLeft), true);
         } else {
             // The older table layout keeps the position as "left/top".
-            query.Value(QStringLiteral("PicPos_de"), QString::number(pic.FLeft) + QLatin1Char('/') + QString::number(pic.FTop));
+            query.Value(
+                QStringLiteral("PicPos_de"), QString::number(pic.FLeft) + QLatin1Char('/') + QString::number(pic.FTop));
         }
         query.post();
     }
@@ -192,7 +193,8 @@ void removeBlock(const TBlock& block, TADOConnection* connection)
 
 } // namespace
 
-void TPITranslations::WriteRow(TWKADOQuery& query, const QString& prefix, bool force, const TWKListOfLanguages* languages)
+void TPITranslations::WriteRow(
+    TWKADOQuery& query, const QString& prefix, bool force, const TWKListOfLanguages* languages)
 {
     const TWKListOfLanguages* list = languages ? languages : GlobalLanguages.get();
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -216,7 +218,8 @@ bool TPITranslations::SaveToDB(TADOConnection* connection, const QString& table,
     return guarded(connection, error, [&] {
         requireTable(connection, table);
         TWKADOQuery query;
-        openOrThrow(query, connection, QStringLiteral("SELECT * FROM ") + ident(table) + keyCondition(connection, idField, id));
+        openOrThrow(
+            query, connection, QStringLiteral("SELECT * FROM ") + ident(table) + keyCondition(connection, idField, id));
         editOrAppend(query, idField, id);
         WriteRow(query, QString(), false, languages);
         query.post();
@@ -264,7 +267,8 @@ bool TBlock::RemoveFromDB(TADOConnection* connection, QString* error)
     return ok;
 }
 
-QString TBlocks::SaveToDB(TADOConnection* connection, bool forceWrite, const TWKListOfLanguages* languages, QString* error)
+QString TBlocks::SaveToDB(
+    TADOConnection* connection, bool forceWrite, const TWKListOfLanguages* languages, QString* error)
 {
     if (!connection || DBTable.isEmpty()) {
         missing(error, "connection or text table missing");
@@ -290,8 +294,8 @@ bool TBlocks::RemoveFromDB(TADOConnection* connection, QString* error)
     return ok;
 }
 
-bool TProductInfo::SaveToDB(TADOConnection* connection, bool onlyPI, bool forceWrite,
-    const TWKListOfLanguages* languages, QString* error)
+bool TProductInfo::SaveToDB(
+    TADOConnection* connection, bool onlyPI, bool forceWrite, const TWKListOfLanguages* languages, QString* error)
 {
     if (!connection || Kennung.isEmpty() || blockTable_.isEmpty() || picTable_.isEmpty() || PITable.isEmpty())
         return missing(error, "connection, key or a table missing");
@@ -304,8 +308,9 @@ bool TProductInfo::SaveToDB(TADOConnection* connection, bool onlyPI, bool forceW
                 writeBlock(UsedBlocks.getItem(i), connection, forceWrite, languages);
         }
         TWKADOQuery query;
-        openOrThrow(query, connection, QStringLiteral("SELECT * FROM ") + ident(PITable)
-            + keyCondition(connection, QStringLiteral("Kennung"), Kennung));
+        openOrThrow(query, connection,
+            QStringLiteral("SELECT * FROM ") + ident(PITable)
+                + keyCondition(connection, QStringLiteral("Kennung"), Kennung));
         editOrAppend(query, QStringLiteral("Kennung"), Kennung);
         query.Value(QStringLiteral("Beschreibung"), Beschreibung);
         query.Value(QStringLiteral("Version"), qint32(Version), true);

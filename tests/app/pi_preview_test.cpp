@@ -3,16 +3,15 @@
 
 #include "app/PIPreview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -40,12 +39,12 @@ TEST(PIPreviewGeometry, FrameVisibility)
         QRect frame;
         bool visible;
     } cases[] = {
-        {"inside", QRect(0, 100, 700, 2), true},
-        {"partly_above", QRect(0, -1, 700, 2), true},
-        {"wholly_above", QRect(0, -2, 700, 2), false},
-        {"below", QRect(0, 500, 700, 2), false},
-        {"left_of_view", QRect(-50, 10, 50, 2), false},
-        {"right_of_view", QRect(700, 10, 50, 2), false},
+        { "inside", QRect(0, 100, 700, 2), true },
+        { "partly_above", QRect(0, -1, 700, 2), true },
+        { "wholly_above", QRect(0, -2, 700, 2), false },
+        { "below", QRect(0, 500, 700, 2), false },
+        { "left_of_view", QRect(-50, 10, 50, 2), false },
+        { "right_of_view", QRect(700, 10, 50, 2), false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PreviewFrameVisible(c.frame, view), c.visible) << c.name;
@@ -58,22 +57,22 @@ TEST(PIPreviewFiles, LanguageMarkerAndSafeResolution)
         const char* shortCut;
         const char* expected;
     } names[] = {
-        {"LNG_schnitt.png", "de", "de_schnitt.png"},
-        {"lng_schnitt.png", "de", "de_schnitt.png"},
-        {"a_LNG_LNG_b.png", "en", "a_en_LNG_b.png"}, // the first marker only
-        {"LNG_x.png", "", "_x.png"},                 // language without short cut
-        {"foto.png", "de", "foto.png"},
+        { "LNG_schnitt.png", "de", "de_schnitt.png" },
+        { "lng_schnitt.png", "de", "de_schnitt.png" },
+        { "a_LNG_LNG_b.png", "en", "a_en_LNG_b.png" }, // the first marker only
+        { "LNG_x.png", "", "_x.png" }, // language without short cut
+        { "foto.png", "de", "foto.png" },
     };
     for (const auto& n : names)
-        EXPECT_EQ(PreviewPictureName(QString::fromUtf8(n.file), QString::fromUtf8(n.shortCut)),
-                  QString::fromUtf8(n.expected))
+        EXPECT_EQ(
+            PreviewPictureName(QString::fromUtf8(n.file), QString::fromUtf8(n.shortCut)), QString::fromUtf8(n.expected))
             << n.file;
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + u"/pics/"_s;
     ASSERT_TRUE(QDir().mkpath(folder + u"sub"_s));
-    for (const char* f : {"RKE_Foto.png", "sub/a.png"}) {
+    for (const char* f : { "RKE_Foto.png", "sub/a.png" }) {
         QFile file(folder + QString::fromUtf8(f));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
@@ -86,19 +85,19 @@ TEST(PIPreviewFiles, LanguageMarkerAndSafeResolution)
         const char* name;
         QString expected;
     } files[] = {
-        {"RKE_Foto.png", folder + u"RKE_Foto.png"_s},
-        {"rke_foto.PNG", folder + u"RKE_Foto.png"_s}, // letter case differs
-        {"sub\\a.png", folder + u"sub/a.png"_s},       // Windows separator
-        {"../geheim.png", QString()},
-        {"sub/../../geheim.png", QString()},
-        {"/etc/hosts", QString()},
-        {"C:\\bilder\\a.png", QString()},
-        {"fehlt.png", QString()},
-        {"", QString()},
+        { "RKE_Foto.png", folder + u"RKE_Foto.png"_s },
+        { "rke_foto.PNG", folder + u"RKE_Foto.png"_s }, // letter case differs
+        { "sub\\a.png", folder + u"sub/a.png"_s }, // Windows separator
+        { "../geheim.png", QString() },
+        { "sub/../../geheim.png", QString() },
+        { "/etc/hosts", QString() },
+        { "C:\\bilder\\a.png", QString() },
+        { "fehlt.png", QString() },
+        { "", QString() },
     };
     for (const auto& f : files)
         EXPECT_EQ(QDir::cleanPath(ResolvePreviewPicture(folder, QString::fromUtf8(f.name))),
-                  f.expected.isEmpty() ? QString() : QDir::cleanPath(f.expected))
+            f.expected.isEmpty() ? QString() : QDir::cleanPath(f.expected))
             << f.name;
     EXPECT_TRUE(ResolvePreviewPicture(QString(), u"RKE_Foto.png"_s).isEmpty());
 }
@@ -106,7 +105,7 @@ TEST(PIPreviewFiles, LanguageMarkerAndSafeResolution)
 TBlock blockWithPictures()
 {
     TBlock block;
-    block.Texte.Add(TPITranslate{u"{\\rtf1\\ansi Vor $B$Modul$E$ nach$B$NZ_PROG_1$E$Ende\\par}"_s, 1031, 0, false});
+    block.Texte.Add(TPITranslate { u"{\\rtf1\\ansi Vor $B$Modul$E$ nach$B$NZ_PROG_1$E$Ende\\par}"_s, 1031, 0, false });
     TPic& pic = block.Pics.addItem();
     pic.Filename = u"LNG_bild.png"_s;
     pic.FLeft = 20;
@@ -162,10 +161,10 @@ TEST(PIPreviewBlock, ProductInformationBlocksOneBelowTheOther)
     preview.resize(400, 300);
     preview.show();
     TProductInfo pi;
-    const char* texts[] = {"{\\rtf1\\ansi Erster Block\\par zweite Zeile\\par}", "{\\rtf1\\ansi Zweiter Block}"};
+    const char* texts[] = { "{\\rtf1\\ansi Erster Block\\par zweite Zeile\\par}", "{\\rtf1\\ansi Zweiter Block}" };
     for (const char* t : texts) {
         TBlock& b = pi.UsedBlocks.addBlock();
-        b.Texte.Add(TPITranslate{QString::fromUtf8(t), 1031, 0, false});
+        b.Texte.Add(TPITranslate { QString::fromUtf8(t), 1031, 0, false });
         TPic& pic = b.Pics.addItem();
         pic.Filename = u"x.png"_s;
         pic.FTop = 10;

@@ -2,9 +2,8 @@
 // preview with the variant's tender text, its values and its pictures; ordering an accessory and
 // rebuilding adds the accessory's text.
 
-#include "app/FormMain.h"
-
 #include "app/FanListTree.h"
+#include "app/FormMain.h"
 #include "app/FormViewer.h"
 #include "app/PIPreview.h"
 #include "app/ViewerTenderPage.h"
@@ -20,7 +19,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,8 +27,8 @@ namespace {
 
 class SilentDialogs : public TAppDialogs {
 public:
-    void Warning(QWidget*, const QString&) override {}
-    void Error(QWidget*, const QString&) override {}
+    void Warning(QWidget*, const QString&) override { }
+    void Error(QWidget*, const QString&) override { }
     int AskUpdate(QWidget*) override { return 0; }
 };
 
@@ -45,7 +43,7 @@ TEST(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString error;
-    ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
     SilentDialogs dialogs;
     WritableAccess access;
     TFormMainOptions options;
@@ -77,7 +75,7 @@ TEST(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     EXPECT_TRUE(text.contains(u"Typ: "_s + var->Bezeichnung)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Hersteller: "_s + a.Settings.Address.Firma + u", "_s + a.Settings.Address.Stadt))
         << text.toStdString();
-    for (const char16_t* marker : {u"$B_TD$", u"$B$ND_", u"$B_AD$", u"$B$NZ_"})
+    for (const char16_t* marker : { u"$B_TD$", u"$B$ND_", u"$B_AD$", u"$B$NZ_" })
         EXPECT_FALSE(text.contains(QString::fromUtf16(marker))) << QString::fromUtf16(marker).toStdString();
 
     // The block's pictures are found in the picture folder, in the size the block gives them.

@@ -1,13 +1,11 @@
 // The text modules and tender texts of the sample data set cover every kind of module and
 // placeholder the tender text and the text-module expansion handle.
-#include "texts/TextModules.h"
-
 #include "base/WKADOQuery.h"
 #include "base/WKLanguage.h"
 #include "samplegen/SampleGen.h"
+#include "texts/TextModules.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,13 +21,13 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+        ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
         source = dir.path() + u8("/Source/");
         GlobalLanguages = std::make_unique<TWKListOfLanguages>();
         GlobalLanguages->setSource(source);
         GlobalLanguages->setCatalog(u8("KFX.mdb"));
         ASSERT_TRUE(GlobalLanguages->LoadFromDB());
-        for (auto [conn, file] : {std::pair{&modulesDb, "TxtBS.mdb"}, std::pair{&tenderDb, "TxtTender.mdb"}}) {
+        for (auto [conn, file] : { std::pair { &modulesDb, "TxtBS.mdb" }, std::pair { &tenderDb, "TxtTender.mdb" } }) {
             TDBConn settings;
             settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
             settings.Source = source;
@@ -70,15 +68,15 @@ TEST_F(SampleTextModules, ModulesOfEveryKind)
     EXPECT_GE(several.count(u8("\\par")), 2);
     EXPECT_TRUE(several.contains(u8("\\qc")) || several.contains(u8("\\qr")));
     // The nominal-data modules the tender text inserts, each with its value placeholder.
-    for (const char* key : {"Abmessungen", "Drehzahl", "FMT", "Frequenz", "Gewicht", "EffClass", "KFaktor", "Leistung",
-                            "Schutzart", "Spannung", "Strom", "TLS_AnsaugTemp", "TLS_Frequenz", "TLS_Leistung",
-                            "TLS_RegAnschluss", "TLS_RuecklaufTemp", "TLS_Spannung", "TLS_Strom", "TLS_VorlaufTemp"}) {
+    for (const char* key : { "Abmessungen", "Drehzahl", "FMT", "Frequenz", "Gewicht", "EffClass", "KFaktor", "Leistung",
+             "Schutzart", "Spannung", "Strom", "TLS_AnsaugTemp", "TLS_Frequenz", "TLS_Leistung", "TLS_RegAnschluss",
+             "TLS_RuecklaufTemp", "TLS_Spannung", "TLS_Strom", "TLS_VorlaufTemp" }) {
         const QString m = modules(u8("$B$ND_") + u8(key) + u8("$E$"), 1031);
         EXPECT_TRUE(m.contains(u8("$B_TD$"))) << key;
     }
     const QString steps = de("$B$ND_TLS_Stufen$E$");
-    for (const char* name : {"TLS_Step", "TLS_Volstrom", "TLS_Schalldruck", "TLS_Leistungen", "TLS_DataSet1",
-                             "TLS_DataSet2", "TLS_DataSet3"})
+    for (const char* name : { "TLS_Step", "TLS_Volstrom", "TLS_Schalldruck", "TLS_Leistungen", "TLS_DataSet1",
+             "TLS_DataSet2", "TLS_DataSet3" })
         EXPECT_TRUE(steps.contains(u8(name))) << name;
     // Language 0 gives no module; a key that is no row gives none either.
     EXPECT_TRUE(modules(u8("$B$Gehaeuse$E$"), 0).isEmpty());
@@ -88,8 +86,8 @@ TEST_F(SampleTextModules, ModulesOfEveryKind)
 TEST_F(SampleTextModules, TenderTextsHoldEveryPlaceholderKind)
 {
     const QString all = column(tenderDb, "TexteA", "de").join(u8("\n"));
-    for (const char* marker : {"$B$ND_", "$B$BP_", "$B$Betriebspunktdaten$E$", "$B$NZ_PROG_", "$B$NZ_PRINT_",
-                               "$B_TD$HS_", "$B_AD$"})
+    for (const char* marker :
+        { "$B$ND_", "$B$BP_", "$B$Betriebspunktdaten$E$", "$B$NZ_PROG_", "$B$NZ_PRINT_", "$B_TD$HS_", "$B_AD$" })
         EXPECT_TRUE(all.contains(u8(marker))) << marker;
     // A line-break placeholder alone in its paragraph and one with text after it.
     EXPECT_TRUE(all.contains(u8("\\pard $B$NZ_PROG_2$E$\\par"))) << "no line-break placeholder alone in a paragraph";

@@ -1,14 +1,12 @@
 // Text blocks written to a small text database and read back: every field, texts per language and
 // pictures survive the round trip, a write that fails in the middle leaves the stored data as it
 // was, and the list cursors walk as the preview expects.
-#include "texts/TenderBlocks.h"
-
 #include "base/WKADOQuery.h"
 #include "base/WKLanguage.h"
 #include "support/TestDb.h"
+#include "texts/TenderBlocks.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,13 +27,13 @@ protected:
         const QString folder = dir.path() + u8("/");
         const std::string t = fs::test::text();
         fs::test::makeSqliteFile(folder + u8("KFX.mdb"),
-            {"CREATE TABLE Releases (IDPos INTEGER, LangID INTEGER, Released BOOLEAN, CanEdit BOOLEAN, LangName " + t
+            { "CREATE TABLE Releases (IDPos INTEGER, LangID INTEGER, Released BOOLEAN, CanEdit BOOLEAN, LangName " + t
                     + ", ShortCut " + t + ")",
-                "INSERT INTO Releases VALUES (1,1031,-1,-1,'Deutsch','DE'),(2,1033,-1,0,'English','EN')"});
+                "INSERT INTO Releases VALUES (1,1031,-1,-1,'Deutsch','DE'),(2,1033,-1,0,'English','EN')" });
         // PicFile may not be NULL: a picture without a file name makes its insert fail, which is
         // how the tests break a write in the middle.
         fs::test::makeSqliteFile(folder + u8("TxtTender.mdb"),
-            {"CREATE TABLE TexteA (Kennung " + t + ", Beschreibung " + t
+            { "CREATE TABLE TexteA (Kennung " + t + ", Beschreibung " + t
                     + ", dontTranslate BOOLEAN, ZubText BOOLEAN, Version INTEGER, TextType " + t + ", EditingBy " + t
                     + ", DE " + t + ", DE_Date " + t + ", EN " + t + ", EN_Date " + t + ")",
                 "INSERT INTO TexteA VALUES "
@@ -52,7 +50,7 @@ protected:
                       "ShdwLengthOffset INTEGER, ShdwColor INTEGER, ShdwType INTEGER, Shadows "
                     + t + ", PicPos_de " + t + ")",
                 "CREATE TABLE ProdInfo (Kennung " + t + ", Beschreibung " + t + ", Version INTEGER, TitleBlock " + t
-                    + ", ContentBlock " + t + ", UsedBlocks " + t + ")"});
+                    + ", ContentBlock " + t + ", UsedBlocks " + t + ")" });
         languages.setSource(folder);
         languages.setCatalog(u8("KFX.mdb"));
         ASSERT_TRUE(languages.LoadFromDB());
@@ -84,7 +82,8 @@ protected:
     {
         TWKADOQuery q;
         q.setConnection(&conn);
-        q.setSql(u8("SELECT COUNT(*) AS N FROM ") + u8(table) + u8(" WHERE Kennung=") + QuoteForConnection(u8(key), &conn));
+        q.setSql(
+            u8("SELECT COUNT(*) AS N FROM ") + u8(table) + u8(" WHERE Kennung=") + QuoteForConnection(u8(key), &conn));
         q.Open();
         return q.isOpen() && q.hasCurrentRow() ? q.AsInteger(u8("N"), -1) : -1;
     }
@@ -93,7 +92,8 @@ protected:
     {
         TWKADOQuery q;
         q.setConnection(&conn);
-        q.setSql(u8("SELECT * FROM ") + u8(table) + u8(" WHERE Kennung=") + QuoteForConnection(u8(key), &conn) + u8(order));
+        q.setSql(
+            u8("SELECT * FROM ") + u8(table) + u8(" WHERE Kennung=") + QuoteForConnection(u8(key), &conn) + u8(order));
         q.Open();
         return q.isOpen() && q.hasCurrentRow() ? q.AsString(u8(column), u8("<NULL>")) : u8("<no row>");
     }
@@ -147,8 +147,8 @@ TEST_F(TenderBlocksWrite, NewBlockReadsBackEqual)
     b.Version = 4;
     b.TxtType = ttDesc;
     b.EditBy = u8("jb");
-    b.Texte.Add({u8("{\\rtf1 Neu \\u8804?}"), kGerman, 0, true});
-    b.Texte.Add({u8("{\\rtf1 New}"), kEnglish, 0, true});
+    b.Texte.Add({ u8("{\\rtf1 Neu \\u8804?}"), kGerman, 0, true });
+    b.Texte.Add({ u8("{\\rtf1 New}"), kEnglish, 0, true });
     b.Pics.addItem() = pic("LNG_a.png", 300, 20, spTop | spRight, stRechtsfallend);
     b.Pics.addItem() = pic("b.png", 10, 200, TShadows(), stGerade);
     QString error;
@@ -204,7 +204,7 @@ TEST_F(TenderBlocksWrite, FailureInTheMiddleLeavesTheStoredDataUnchanged)
     list.PicTable = u8("PicContainer");
     TBlock& first = list.addBlock();
     first.Kennung = u8("AT_A");
-    first.Texte.Add({u8("{\\rtf1 A}"), kGerman, 0, true});
+    first.Texte.Add({ u8("{\\rtf1 A}"), kGerman, 0, true });
     TBlock& second = list.addBlock();
     second.Kennung = u8("AT_1");
     second.Pics.addItem() = pic("", 0, 0, TShadows(), stGerade);
@@ -243,13 +243,13 @@ TEST_F(TenderBlocksWrite, ProductInformationWithItsBlocks)
     pi.Beschreibung = u8("Produktinfo");
     pi.Version = 2;
     pi.TitleBlock.Kennung = u8("T_1");
-    pi.TitleBlock.Texte.Add({u8("{\\rtf1 Titel}"), kGerman, 0, true});
+    pi.TitleBlock.Texte.Add({ u8("{\\rtf1 Titel}"), kGerman, 0, true });
     pi.ContentBlock.Kennung = u8("C_1");
-    pi.ContentBlock.Texte.Add({u8("{\\rtf1 Inhalt}"), kGerman, 0, true});
-    for (const char* key : {"U_1", "U_2"}) {
+    pi.ContentBlock.Texte.Add({ u8("{\\rtf1 Inhalt}"), kGerman, 0, true });
+    for (const char* key : { "U_1", "U_2" }) {
         TBlock& u = pi.UsedBlocks.addBlock();
         u.Kennung = u8(key);
-        u.Texte.Add({u8("{\\rtf1 ") + u8(key) + u8("}"), kGerman, 0, true});
+        u.Texte.Add({ u8("{\\rtf1 ") + u8(key) + u8("}"), kGerman, 0, true });
     }
     pi.UsedBlocks.getItem(1).Pics.addItem() = pic("u2.png", 5, 6, spRight, stLinksfallend);
     QString error;
@@ -270,7 +270,7 @@ TEST_F(TenderBlocksWrite, ProductInformationWithItsBlocks)
 
     // Removing it removes the row and every block it names.
     ASSERT_TRUE(r.RemoveFromDB(&conn, &error)) << error.toStdString();
-    for (const char* key : {"T_1", "C_1", "U_1", "U_2"})
+    for (const char* key : { "T_1", "C_1", "U_1", "U_2" })
         EXPECT_EQ(rows("TexteA", key), 0) << key;
     EXPECT_EQ(rows("PicContainer", "U_2"), 0);
     EXPECT_EQ(rows("ProdInfo", "PI_NEU"), 0);
@@ -279,8 +279,8 @@ TEST_F(TenderBlocksWrite, ProductInformationWithItsBlocks)
 TEST_F(TenderBlocksWrite, TranslationsWriteOnlyChangedEntries)
 {
     TPITranslations texts;
-    texts.Add({u8("{\\rtf1 neu}"), kGerman, 0, true});
-    texts.Add({u8("{\\rtf1 im Speicher}"), kEnglish, 0, false}); // not changed: the stored text stays
+    texts.Add({ u8("{\\rtf1 neu}"), kGerman, 0, true });
+    texts.Add({ u8("{\\rtf1 im Speicher}"), kEnglish, 0, false }); // not changed: the stored text stays
     QString error;
     ASSERT_TRUE(texts.SaveToDB(&conn, u8("TexteA"), u8("Kennung"), u8("AT_1"), &languages, &error))
         << error.toStdString();
@@ -308,7 +308,7 @@ TEST(TextBlockCursors, WalksAsTable)
     TPics pics;
     EXPECT_EQ(pics.First(), nullptr);
     EXPECT_EQ(pics.Index, -1);
-    for (const char* f : {"a", "b", "c"})
+    for (const char* f : { "a", "b", "c" })
         pics.addItem().Filename = QString::fromUtf8(f);
     // Each step: the file under the cursor after the step ("" for none) and the cursor.
     struct Step {
@@ -316,21 +316,24 @@ TEST(TextBlockCursors, WalksAsTable)
         const char* file;
         int index;
     };
-    const Step steps[] = {{"first", "a", 0}, {"next", "b", 1}, {"next", "c", 2}, {"next", "", 3}, {"next", "", 3},
-                          {"previous", "c", 2}, {"first", "a", 0}, {"previous", "", -1}, {"previous", "", -1},
-                          {"last", "c", 2}};
+    const Step steps[] = { { "first", "a", 0 }, { "next", "b", 1 }, { "next", "c", 2 }, { "next", "", 3 },
+        { "next", "", 3 }, { "previous", "c", 2 }, { "first", "a", 0 }, { "previous", "", -1 }, { "previous", "", -1 },
+        { "last", "c", 2 } };
     for (const Step& s : steps) {
         const std::string op = s.op;
-        TPic* p = op == "first" ? pics.First() : op == "last" ? pics.Last() : op == "next" ? pics.Next() : pics.Previous();
+        TPic* p = op == "first" ? pics.First()
+            : op == "last"      ? pics.Last()
+            : op == "next"      ? pics.Next()
+                                : pics.Previous();
         EXPECT_EQ(p ? p->Filename : QString(), QString::fromUtf8(s.file)) << op;
         EXPECT_EQ(pics.Index, s.index) << op;
     }
 
     // The texts' cursor: Add moves it, and stepping out at either end sets -1.
     TPITranslations texts;
-    texts.Add({QString::fromUtf8("x"), 1031, 0, false});
+    texts.Add({ QString::fromUtf8("x"), 1031, 0, false });
     EXPECT_EQ(texts.FIndex, 0);
-    texts.Add({QString::fromUtf8("y"), 1033, 0, false});
+    texts.Add({ QString::fromUtf8("y"), 1033, 0, false });
     EXPECT_EQ(texts.FIndex, 1);
     EXPECT_EQ(texts.Next(), nullptr);
     EXPECT_EQ(texts.FIndex, -1);
@@ -351,9 +354,8 @@ TEST(TextBlockShadows, StoredFormsAsTable)
     const struct {
         TShadows sides;
         const char* text;
-    } cases[] = {{TShadows(), ""},
-                 {spLeft | spRight | spTop | spBottom, "spTop spBottom spLeft spRight "},
-                 {spRight | spBottom, "spBottom spRight "}};
+    } cases[] = { { TShadows(), "" }, { spLeft | spRight | spTop | spBottom, "spTop spBottom spLeft spRight " },
+        { spRight | spBottom, "spBottom spRight " } };
     for (const auto& c : cases)
         EXPECT_EQ(ShadowsText(c.sides), QString::fromUtf8(c.text)) << c.text;
     EXPECT_EQ(ShadowTypeFromInt(3), stLinksfallend);

@@ -6,12 +6,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-
-#include <zip.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <zip.h>
 
 namespace fs::samplegen {
 
@@ -57,8 +55,11 @@ struct Picture {
 
 // The files and sizes the sample's "PicContainer" rows name (TextDatabases.cpp).
 const Picture kPictures[] = {
-    {"rke_detail.png", 120, 80}, {"LNG_rke_schnitt.png", 200, 150}, {"rke_foto.png", 160, 120},
-    {"tls_einbau.png", 180, 100}, {"fwe_wand.png", 140, 140},
+    { "rke_detail.png", 120, 80 },
+    { "LNG_rke_schnitt.png", 200, 150 },
+    { "rke_foto.png", 160, 120 },
+    { "tls_einbau.png", 180, 100 },
+    { "fwe_wand.png", 140, 140 },
 };
 
 } // namespace
@@ -84,30 +85,33 @@ bool addTenderPictures(const QString& archivePath, const QString& password, QStr
     const QByteArray pw = password.toUtf8();
     auto add = [&](const QString& entry, QByteArray bytes) {
         data.push_back(std::make_unique<QByteArray>(std::move(bytes)));
-        zip_source_t* src =
-            zip_source_buffer(archive, data.back()->constData(), static_cast<zip_uint64_t>(data.back()->size()), 0);
+        zip_source_t* src
+            = zip_source_buffer(archive, data.back()->constData(), static_cast<zip_uint64_t>(data.back()->size()), 0);
         if (!src)
             return false;
-        const zip_int64_t idx = zip_file_add(archive, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t idx
+            = zip_file_add(archive, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (idx < 0) {
             zip_source_free(src);
             return false;
         }
-        return zip_file_set_encryption(archive, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, pw.constData()) == 0;
+        return zip_file_set_encryption(archive, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, pw.constData())
+            == 0;
     };
     bool ok = true;
     for (const Picture& pic : kPictures) {
         const QString file = QString::fromUtf8(pic.file);
-        QStringList names{file};
+        QStringList names { file };
         if (file.startsWith(QStringLiteral("LNG_")))
-            names = {QString::fromUtf8(schema::kGermanColumn) + file.mid(3),
-                     QString::fromUtf8(schema::kEnglishColumn) + file.mid(3)};
+            names = { QString::fromUtf8(schema::kGermanColumn) + file.mid(3),
+                QString::fromUtf8(schema::kEnglishColumn) + file.mid(3) };
         for (const QString& name : names)
             ok = ok && add(QStringLiteral("pics/") + name, tenderPicture(name, pic.width, pic.height));
     }
     if (!ok || zip_close(archive) != 0) {
         if (error)
-            *error = QStringLiteral("%1: cannot add the tender pictures: %2").arg(temp, QString::fromUtf8(zip_strerror(archive)));
+            *error = QStringLiteral("%1: cannot add the tender pictures: %2")
+                         .arg(temp, QString::fromUtf8(zip_strerror(archive)));
         zip_discard(archive);
         QFile::remove(temp);
         return false;
