@@ -38,30 +38,50 @@ public:
     bool CanWriteToFolder(const QString&) const override { return true; }
 };
 
-TEST(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
-{
+class ViewerTenderPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
+        options.AppFolder = dir.path() + u'/';
+        options.FolderAccess = &access;
+        options.Dialogs = &dialogs;
+        options.AppCount = [] { return 1; };
+        w = std::make_unique<TFormMain>(options);
+        w->FormCreate();
+        ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+    }
+
+    /// Selects the first fan whose type begins with prefix; false when there is none.
+    bool select(const QString& prefix)
+    {
+        for (QTreeWidgetItemIterator it(w->FanTree()); *it; ++it)
+            if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(prefix)) {
+                w->FanTree()->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QString error;
-    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
     SilentDialogs dialogs;
     WritableAccess access;
     TFormMainOptions options;
-    options.AppFolder = dir.path() + u'/';
-    options.FolderAccess = &access;
-    options.Dialogs = &dialogs;
-    options.AppCount = [] { return 1; };
-    auto w = std::make_unique<TFormMain>(options);
-    w->FormCreate();
-    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
-    const TAppData& a = w->AppData();
+    std::unique_ptr<TFormMain> w;
+};
 
-    QTreeWidgetItem* rke = nullptr;
-    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rke; ++it)
-        if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKE"_s))
-            rke = *it;
-    ASSERT_TRUE(rke);
-    w->FanTree()->setCurrentItem(rke);
+TEST_F(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
+{
+    QString error;
+    const TAppData& a = w->AppData();
+    ASSERT_TRUE(select(u"RKE"_s));
     TFormViewer& viewer = *w->FanViewer();
     TVariante* var = viewer.SelVar();
     ASSERT_TRUE(var);
@@ -123,7 +143,21 @@ TEST(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     for (const QString& line : savedLines)
         EXPECT_LE(line.size(), length) << line.toStdString();
     EXPECT_TRUE(savedLines.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s));
-    w->close();
+}
+
+TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)
+{
+    ASSERT_TRUE(select(u"TLS"_s));
+    TVariante* var = w->FanViewer()->SelVar();
+    ASSERT_TRUE(var);
+    ASSERT_EQ(var->TLSDaten.TSteps.size(), 3u);
+    auto* preview = w->FanViewer()->TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    const QString text = preview->RichEditor().plainText();
+    // The sample's first air curtain: steps of 411, 548 and 685 m³/h.
+    for (const char16_t* step : { u"Stufe 1: 411 m³/h", u"Stufe 2: 548 m³/h", u"Stufe 3: 685 m³/h" })
+        EXPECT_TRUE(text.contains(QString::fromUtf16(step))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"TLS_"_s)) << text.toStdString();
 }
 
 } // namespace

@@ -390,9 +390,11 @@ void writeTextModules(SqliteFile& f)
                rtfDocument({QString::fromUtf8(n.de)}), rtfDocument({QString::fromUtf8(n.en)}));
     // The air-curtain steps: the viewer numbers TLS_Step and the other step names per step.
     module(QStringLiteral("$B$ND_TLS_Stufen$E$"), QStringLiteral("Stufen"),
+           // The data sets in a paragraph of their own: a data set without value ("-") removes its
+           // line, and the step line stays.
            rtfDocument({QStringLiteral("Stufe $B_TD$TLS_Step$E_TD$: $B_TD$TLS_Volstrom$E_TD$, $B_TD$TLS_Schalldruck$E_TD$, "
-                                       "Heizleistung $B_TD$TLS_Leistungen$E_TD$, $B_TD$TLS_DataSet1$E_TD$ / "
-                                       "$B_TD$TLS_DataSet2$E_TD$ / $B_TD$TLS_DataSet3$E_TD$")}),
+                                       "Heizleistung $B_TD$TLS_Leistungen$E_TD$"),
+                        QStringLiteral("Daten: $B_TD$TLS_DataSet1$E_TD$ / $B_TD$TLS_DataSet2$E_TD$ / $B_TD$TLS_DataSet3$E_TD$")}),
            QString());
     module(QStringLiteral("$B$Betriebspunktdaten$E$"), QStringLiteral("Betriebspunkt"),
            rtfDocument({QStringLiteral("Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"),
