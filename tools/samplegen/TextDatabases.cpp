@@ -297,7 +297,9 @@ void writeTenderTexts(SqliteFile& f)
           rtfDocument({QStringLiteral("English only.")}), false, std::nullopt);
     for (const char* code : kAccessoryCodes) {
         const QString c = QString::fromUtf8(code);
-        const QStringList p = {QStringLiteral("$B_AD$Typ$E_AD$ ($B_AD$KurzTyp$E_AD$), Art.-Nr. $B_AD$ArtNummer$E_AD$"),
+        // One value line per paragraph: a value that is missing removes only its own line.
+        const QStringList p = {QStringLiteral("$B_AD$Typ$E_AD$ ($B_AD$KurzTyp$E_AD$)"),
+                               QStringLiteral("Art.-Nr. $B_AD$ArtNummer$E_AD$"),
                                QStringLiteral("Abmessungen $B_AD$Breite$E_AD$ x $B_AD$Hoehe$E_AD$ x $B_AD$Tiefe$E_AD$ mm, "
                                               "Gewicht $B_AD$Gewicht$E_AD$ kg")};
         block(f, "TexteA", QStringLiteral("AT_ACC_%1").arg(c), QStringLiteral("Zubehör %1").arg(c), "AText", rtfDocument(p),
