@@ -9,6 +9,7 @@
 #include "app/ViewerAccessories.h"
 #include "app/ViewerDocumentPages.h"
 #include "app/ViewerDocuments.h"
+#include "app/ViewerTenderPage.h"
 #include "app/chart/ViewerChartWidget.h"
 
 #include "base/WKADOCom.h"
@@ -279,6 +280,15 @@ void TFormMain::CreateFanViewer()
     };
     viewer_->OnPrintDatasheet = [this, sheetSources] { PrintDatasheet(*viewer_, *app_, this, sheetSources); };
     DatasheetReportOf(*viewer_);
+    TViewerTenderPage* tender = InstallViewerTenderPage(*viewer_, *app_, txtTender_ ? txtTender_->ADOConnection() : nullptr,
+                            txtBS_ ? txtBS_->ADOConnection() : nullptr);
+    // Tags 1/2 and 11/12 of the download panels: the tender text as ".doc" or ".txt".
+    viewer_->SaveTenderText = [tender](int tag) {
+        tender->SaveClick(tag == 2 ? TViewerTenderPage::skTxt : TViewerTenderPage::skDoc);
+    };
+    viewer_->SaveAccessoryTenderText = [tender](TAccessory& acc, int tag) {
+        tender->SaveAccessoryClick(acc, tag == 12 ? TViewerTenderPage::skTxt : TViewerTenderPage::skDoc);
+    };
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

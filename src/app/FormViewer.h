@@ -87,8 +87,9 @@ public:
     void PrintDatasheet();
     /// Loads the tender text of a variant into the tender page.
     std::function<void(const TVariante&)> LoadTenderText;
-    /// Rebuilds the tender text of the selected variant (after its ordered accessories changed).
-    std::function<void()> RebuildTenderText;
+    /// Rebuilds the tender text of the selected variant (after a change of its accessories);
+    /// nothing without a variant or without LoadTenderText.
+    void RebuildTenderText();
     /// Saves the selected variant's tender text as ".doc" (Tag 1) or ".txt" (Tag 2).
     std::function<void(int Tag)> SaveTenderText;
     /// Saves an accessory's tender text as ".doc" (Tag 11) or ".txt" (Tag 12).

@@ -172,6 +172,12 @@ void TFormViewer::variantSelected(int Row)
     }
 }
 
+void TFormViewer::RebuildTenderText()
+{
+    if (fSelVar && LoadTenderText)
+        LoadTenderText(*fSelVar);
+}
+
 void TFormViewer::ClearVariant()
 {
     fSelVar = nullptr;

@@ -184,8 +184,7 @@ void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std:
                 RunClick(*ctx, panel, tag, type, button);
             };
             page->RebuildTenderText = [&viewer] {
-                if (viewer.RebuildTenderText)
-                    viewer.RebuildTenderText();
+                viewer.RebuildTenderText();
             };
             page->ShortDescriptionText = [&viewer](const QString& key) {
                 return viewer.ShortDescriptionText ? viewer.ShortDescriptionText(key) : QString();

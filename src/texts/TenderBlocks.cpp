@@ -70,6 +70,66 @@ QString TextTypeText(TTextType type)
     return {};
 }
 
+TPITranslate* TPITranslations::First()
+{
+    FIndex = items_.empty() ? -1 : 0;
+    return FIndex < 0 ? nullptr : &items_[size_t(FIndex)];
+}
+
+TPITranslate* TPITranslations::Last()
+{
+    FIndex = Count() - 1;
+    return FIndex < 0 ? nullptr : &items_[size_t(FIndex)];
+}
+
+TPITranslate* TPITranslations::Next()
+{
+    FIndex = FIndex + 1 < Count() ? FIndex + 1 : -1;
+    return FIndex < 0 ? nullptr : &items_[size_t(FIndex)];
+}
+
+TPITranslate* TPITranslations::Previous()
+{
+    FIndex = FIndex > 0 ? FIndex - 1 : -1;
+    return FIndex < 0 ? nullptr : &items_[size_t(FIndex)];
+}
+
+TShadowType ShadowTypeFromInt(int value)
+{
+    return value >= stVergrößern && value <= stRechtsfallend ? TShadowType(value) : stVergrößern;
+}
+
+QString ShadowsText(TShadows sides)
+{
+    QString text;
+    const struct {
+        TShadowPos side;
+        const char* name;
+    } order[] = {{spTop, "spTop "}, {spBottom, "spBottom "}, {spLeft, "spLeft "}, {spRight, "spRight "}};
+    for (const auto& o : order)
+        if (sides.testFlag(o.side))
+            text += QString::fromLatin1(o.name);
+    return text;
+}
+
+void TPics::Assign(const TPics& source)
+{
+    ClearData();
+    PicTable = source.PicTable;
+    for (int i = 0; i < source.Count(); ++i) {
+        TPic& pic = AddItem();
+        pic = source.getItem(i);
+    }
+}
+
+TBlock& TBlocks::addBlock()
+{
+    TBlock& block = AddItem();
+    block.DBTable = DBTable;
+    block.SetPicTable(PicTable);
+    return block;
+}
+
 QString TPITranslations::GetTranslation(quint16 langId) const
 {
     for (const TPITranslate& t : items_)
@@ -178,7 +238,7 @@ void ParsePicPosition(const QString& text, int& left, int& top)
 
 bool TPics::LoadFromDB(TADOConnection* connection, const QString& key)
 {
-    items_.clear();
+    ClearData();
     if (!connection || key.isEmpty() || PicTable.isEmpty() || !TableExists(connection, PicTable))
         return false;
     TWKADOQuery query;
@@ -186,7 +246,7 @@ bool TPics::LoadFromDB(TADOConnection* connection, const QString& key)
         return false;
     const bool hasTop = query.FieldExists(QStringLiteral("PicTop"));
     for (query.first(); !query.eof(); query.next()) {
-        TPic& pic = items_.emplace_back();
+        TPic& pic = AddItem();
         pic.Filename = query.AsString(QStringLiteral("PicFile"), QString());
         pic.SetHeight(query.AsInteger(QStringLiteral("PicHeight"), 0));
         pic.SetWidth(query.AsInteger(QStringLiteral("PicWidth"), 0));
@@ -198,8 +258,8 @@ bool TPics::LoadFromDB(TADOConnection* connection, const QString& key)
         const char* const names[] = {"spLeft", "spRight", "spTop", "spBottom"};
         for (int bit = 0; bit < 4; ++bit)
             if (sides.contains(QString::fromLatin1(names[bit]), Qt::CaseSensitive))
-                pic.Shadows |= 1 << bit;
-        pic.ShadowType = query.AsInteger(QStringLiteral("ShdwType"), 0);
+                pic.Shadows |= TShadowPos(1 << bit);
+        pic.ShadowType = ShadowTypeFromInt(query.AsInteger(QStringLiteral("ShdwType"), 0));
         if (hasTop) {
             pic.FTop = query.AsInteger(QStringLiteral("PicTop"), 0);
             pic.FLeft = query.AsInteger(QStringLiteral("PicLeft"), 0);

@@ -1,8 +1,8 @@
 #pragma once
 // Tender-text blocks: one row of a text table ("TexteA") with its rich text per language and the
-// pictures of the picture table ("PicContainer") that are painted over the text. This file holds
-// the reading side that the viewer uses; writing blocks back is not offered (the text databases
-// are opened read-only).
+// pictures of the picture table ("PicContainer") that are painted over the text. The viewer only
+// reads them (its text databases are opened read-only); the writers serve the text editing tools
+// and write every block, with its texts and pictures, in one transaction.
 //
 // Keys reach the SQL only through the engine's safe quoting (QuoteForConnection doubles every
 // quote and the engine turns the literal into an SQLite string), so a key is always compared as a
@@ -10,8 +10,11 @@
 // matches only itself. Keys are compared without regard to letter case, as in Access.
 
 #include "base/WKDBConn.h"
+#include "base/WKShadow.h"
 #include "platform/core/DateTime.h"
+#include "texts/CursorList.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -40,10 +43,30 @@ struct TPITranslate {
 /// The texts of a block, one entry per language.
 class TPITranslations {
 public:
+    /// The cursor. Unlike the other lists, Next past the end and Previous before the start set it
+    /// to -1, and Add puts it on the added entry.
+    int FIndex = -1;
+    /// The key of the last SaveToDB.
+    QString FTransID;
+
     int Count() const { return int(items_.size()); }
     const TPITranslate& getItem(int index) const { return items_[size_t(index)]; }
-    void Clear() { items_.clear(); }
-    void Add(const TPITranslate& item) { items_.push_back(item); }
+    TPITranslate& getItem(int index) { return items_[size_t(index)]; }
+    void Clear()
+    {
+        items_.clear();
+        FIndex = -1;
+    }
+    void Add(const TPITranslate& item)
+    {
+        items_.push_back(item);
+        FIndex = Count() - 1;
+    }
+    /// Cursor walks; nullptr (cursor -1) outside the list.
+    TPITranslate* First();
+    TPITranslate* Last();
+    TPITranslate* Next();
+    TPITranslate* Previous();
 
     /// The text of the first entry of the language whose text is not empty; empty when none.
     QString GetTranslation(quint16 langId) const;
@@ -62,13 +85,22 @@ public:
     bool LoadFromDB(TADOConnection* connection, const QString& table, const QString& idField, const QString& id,
         const TWKListOfLanguages* languages = nullptr);
 
+    /// Writes the entries into the row being edited or appended: for each changed entry (every
+    /// entry when force) column prefix + ShortCut := Text and prefix + ShortCut + "_Date" := now as
+    /// "yyyy-mm-dd hh:nn". Entries of languages the list (GlobalLanguages when none is given) does
+    /// not know are left out.
+    void WriteRow(TWKADOQuery& query, const QString& prefix, bool force, const TWKListOfLanguages* languages = nullptr);
+    /// Writes the changed entries into the row of table whose idField equals id, appending the row
+    /// when it is missing. FTransID := id. False with error when the connection, table, field or id
+    /// is missing or the write fails (nothing is then changed).
+    bool SaveToDB(TADOConnection* connection, const QString& table, const QString& idField, const QString& id,
+        const TWKListOfLanguages* languages = nullptr, QString* error = nullptr);
+
 private:
     std::vector<TPITranslate> items_;
 };
 
-/// One picture of a block. The shadow fields are plain numbers: ShadowType is the ordinal of the
-/// shadow shape (0 stVergrößern, 1 stGerade, 2 stVerkleinern, 3 stLinksfallend, 4 stRechtsfallend),
-/// Shadows a bit set of the shadowed sides in the order left (bit 0), right, top, bottom (bit 3).
+/// One picture of a block, painted over the text with a drop shadow on the sides in Shadows.
 struct TPic {
     int FHeight = 0;
     int FWidth = 0;
@@ -77,8 +109,8 @@ struct TPic {
     double FRatio = 1.0;
     bool FUseRatio = false;
     QString Filename;
-    int Shadows = 0;
-    int ShadowType = 0;
+    TShadows Shadows;
+    TShadowType ShadowType = stVergrößern;
     int ShadowSize = 0;
     int ShadowOffset = 0;
     int ShadowLengthOffset = 0;
@@ -99,16 +131,32 @@ struct TPic {
 /// ignored, 0 when it is none); without a slash the whole text is the top.
 void ParsePicPosition(const QString& text, int& left, int& top);
 
+/// The shadow shape of a stored ordinal; stVergrößern for a number outside 0 to 4.
+TShadowType ShadowTypeFromInt(int value);
+/// The stored text of a set of shadowed sides: "spTop ", "spBottom ", "spLeft ", "spRight " for
+/// the sides set, in that order; empty for no side.
+QString ShadowsText(TShadows sides);
+
 /// The pictures of a block in PicLvl order.
-class TPics {
+class TPics : public TTextCursorList<TPic> {
 public:
     QString PicTable;
 
-    int Count() const { return int(items_.size()); }
-    const TPic& getItem(int index) const { return items_[size_t(index)]; }
-    TPic& addItem() { return items_.emplace_back(); }
-    void ClearData() { items_.clear(); }
-    void Assign(const TPics& source) { items_ = source.items_; PicTable = source.PicTable; }
+    TPics() = default;
+    TPics(const TPics& source) : TTextCursorList<TPic>() { Assign(source); }
+    TPics& operator=(const TPics& source)
+    {
+        if (this != &source)
+            Assign(source);
+        return *this;
+    }
+    TPics(TPics&&) = default;
+    TPics& operator=(TPics&&) = default;
+
+    const TPic& getItem(int index) const { return *items_[size_t(index)]; }
+    TPic& addItem() { return AddItem(); }
+    /// Deep copy of the pictures and the table name.
+    void Assign(const TPics& source);
 
     /// Empties the list and reads the pictures of the key ("SELECT * FROM PicTable WHERE
     /// Kennung=<key> ORDER BY PicLvl"): position from PicTop/PicLeft, or from PicPos_de in tables
@@ -116,8 +164,18 @@ public:
     /// case counts). False when key, table or connection is missing or the table does not exist.
     bool LoadFromDB(TADOConnection* connection, const QString& key);
 
-private:
-    std::vector<TPic> items_;
+    /// Replaces the stored pictures of the key by the list's (PicLvl = position + 1), in one
+    /// transaction (or in the caller's). False with error when connection, key or table is
+    /// missing or a write fails; the stored pictures are then unchanged.
+    bool SaveToDB(TADOConnection* connection, const QString& key, QString* error = nullptr);
+    /// Deletes the stored pictures of the key and empties the list.
+    bool RemoveFromDB(TADOConnection* connection, const QString& key, QString* error = nullptr);
+};
+
+/// The separator frames of the text-block preview, in document coordinates.
+class TShapeList : public TTextCursorList<QRect> {
+public:
+    const QRect& getItem(int index) const { return *items_[size_t(index)]; }
 };
 
 /// One block: key, description, flags, texts and pictures.
@@ -148,17 +206,30 @@ public:
     /// an empty key, a missing connection or table gives false without any query (Kennung empty
     /// for the empty key). A failing query gives false.
     bool LoadFromDB(TADOConnection* connection, const QString& key, const TWKListOfLanguages* languages = nullptr);
+
+    /// Writes the block: its row of DBTable (found by key, and by TextType unless ttNone; appended
+    /// when missing) with description, flags, version, editor, type and texts (all when
+    /// forceWrite, else the changed ones), and its pictures, all in one transaction (or in the
+    /// caller's). False with error when connection, key or table is missing or a write fails; the
+    /// stored block is then unchanged.
+    bool SaveToDB(TADOConnection* connection, bool forceWrite, const TWKListOfLanguages* languages = nullptr,
+        QString* error = nullptr);
+    /// Deletes the block's row (of its text type unless ttNone) and its pictures in one
+    /// transaction, then clears the block.
+    bool RemoveFromDB(TADOConnection* connection, QString* error = nullptr);
 };
 
 /// A list of blocks that share their tables.
-class TBlocks {
+class TBlocks : public TTextCursorList<TBlock> {
 public:
     QString DBTable;
     QString PicTable;
     bool dontTranslate = false;
 
-    int Count() const { return int(items_.size()); }
     TBlock& getItem(int index) { return *items_[size_t(index)]; }
+    const TBlock& getItem(int index) const { return *items_[size_t(index)]; }
+    /// A new block with the list's tables, appended.
+    TBlock& addBlock();
     /// The first block with exactly this key, or nullptr.
     TBlock* FindItem(const QString& key);
     /// The keys of all blocks joined by single blanks.
@@ -171,8 +242,12 @@ public:
     /// and is handed to all blocks. False when the list, table or connection is missing.
     bool LoadFromDB(TADOConnection* connection, const QString& keyList, const TWKListOfLanguages* languages = nullptr);
 
-private:
-    std::vector<std::unique_ptr<TBlock>> items_;
+    /// Saves every block in one transaction (or the caller's); the keys joined by blanks. Empty,
+    /// with nothing written, without connection or table, or when a write fails.
+    QString SaveToDB(TADOConnection* connection, bool forceWrite, const TWKListOfLanguages* languages = nullptr,
+        QString* error = nullptr);
+    /// Removes every block from the database in one transaction, then empties the list.
+    bool RemoveFromDB(TADOConnection* connection, QString* error = nullptr);
 };
 
 /// A product information: a title block, a content block and the blocks it uses, from the row of
@@ -202,6 +277,15 @@ public:
     /// content block and the block list all have it. False (after ClearData) when connection,
     /// block table, picture table, key or PITable is missing, or the row is not there.
     bool LoadFromDB(TADOConnection* connection, const QString& key, const TWKListOfLanguages* languages = nullptr);
+
+    /// Writes the row of PITable (appended when missing): description, version and the keys of
+    /// the title block, the content block and the used blocks; unless onlyPI the three blocks are
+    /// saved as well. One transaction. False with error when connection, key or a table is
+    /// missing or a write fails; nothing is then changed.
+    bool SaveToDB(TADOConnection* connection, bool onlyPI, bool forceWrite,
+        const TWKListOfLanguages* languages = nullptr, QString* error = nullptr);
+    /// Deletes the row and the blocks it names in one transaction, then clears the information.
+    bool RemoveFromDB(TADOConnection* connection, QString* error = nullptr);
 
 private:
     QString blockTable_;

@@ -105,7 +105,8 @@ protected:
         TViewerDocumentHooks hooks;
         AddDocumentPageHooks(hooks, app_, services);
         viewer_->SetDocumentHooks(hooks);
-        viewer_->RebuildTenderText = [this] { ++rebuilds_; };
+        // Every rebuild of the tender text loads it for the selected variant again.
+        viewer_->LoadTenderText = [this](const TVariante&) { ++rebuilds_; };
         viewer_->show();
     }
 
@@ -212,6 +213,7 @@ TEST_F(ViewerDocumentPages, AccessoriesOfTheVariantAndTheTenderHook)
     ASSERT_GE(row, 0);
     viewer_->ShowPage(4);
     QApplication::processEvents();
+    rebuilds_ = 0;
     TWKListView* list = page->List();
     const QRect r = list->visualItemRect(list->Item(row));
     const QPointF at(list->header()->sectionViewportPosition(2) + 20, r.center().y());

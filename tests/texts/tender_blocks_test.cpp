@@ -155,10 +155,10 @@ TEST_F(TenderBlocks, PicturesInLevelOrderWithShadows)
     EXPECT_EQ(second.Filename, u8("zwei.png"));
     EXPECT_EQ(third.Filename, u8("drei.png"));
     // Bits: left 1, right 2, top 4, bottom 8; the side names are matched with their case.
-    EXPECT_EQ(first.Shadows, 0);          // "SPTOP"
-    EXPECT_EQ(second.Shadows, 4 | 1);     // "spTop spLeft"
-    EXPECT_EQ(third.Shadows, 2 | 8);      // "spRight;spBottom"
-    EXPECT_EQ(third.ShadowType, 3);       // stLinksfallend
+    EXPECT_EQ(first.Shadows, TShadows());       // "SPTOP"
+    EXPECT_EQ(second.Shadows, spTop | spLeft);  // "spTop spLeft"
+    EXPECT_EQ(third.Shadows, spRight | spBottom); // "spRight;spBottom"
+    EXPECT_EQ(third.ShadowType, stLinksfallend);  // 3
     EXPECT_EQ(third.ShadowColor, 255);
     EXPECT_EQ(first.ShadowColor, 0);      // NULL colour reads 0 (black), not "no colour"
     EXPECT_EQ(third.FHeight, 30);

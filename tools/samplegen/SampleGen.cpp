@@ -7,6 +7,7 @@
 #include "samplegen/UpdateTree.h"
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
+#include "samplegen/TenderPictures.h"
 #include "samplegen/ProgramFiles.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/TextDatabases.h"
@@ -154,6 +155,8 @@ bool generateSampleData(const SampleOptions& options, QString* error)
     QStringList accs(accessoryPictures.begin(), accessoryPictures.end());
     if (!writePictureArchive(QDir(res).filePath(QStringLiteral("resp.dat")), QString::fromUtf8(config::kArchivePassword),
                              cats, accs, error))
+        return false;
+    if (!addTenderPictures(QDir(res).filePath(QStringLiteral("resp.dat")), QString::fromUtf8(config::kArchivePassword), error))
         return false;
     if (!writeFile(QDir(source).filePath(QStringLiteral("Splash_Screen.png")), splashPicture(500, 200), error))
         return false;

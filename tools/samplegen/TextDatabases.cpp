@@ -297,14 +297,17 @@ void writeTenderTexts(SqliteFile& f)
           rtfDocument({QStringLiteral("English only.")}), false, std::nullopt);
     for (const char* code : kAccessoryCodes) {
         const QString c = QString::fromUtf8(code);
-        const QStringList p = {QStringLiteral("$B_AD$Typ$E_AD$ ($B_AD$KurzTyp$E_AD$), Art.-Nr. $B_AD$ArtNummer$E_AD$"),
+        // One value line per paragraph: a value that is missing removes only its own line.
+        const QStringList p = {QStringLiteral("$B_AD$Typ$E_AD$ ($B_AD$KurzTyp$E_AD$)"),
+                               QStringLiteral("Art.-Nr. $B_AD$ArtNummer$E_AD$"),
                                QStringLiteral("Abmessungen $B_AD$Breite$E_AD$ x $B_AD$Hoehe$E_AD$ x $B_AD$Tiefe$E_AD$ mm, "
                                               "Gewicht $B_AD$Gewicht$E_AD$ kg")};
         block(f, "TexteA", QStringLiteral("AT_ACC_%1").arg(c), QStringLiteral("Zubehör %1").arg(c), "AText", rtfDocument(p),
               rtfDocument(p), true);
     }
 
-    // Pictures of the tender texts, stored out of PicLvl order.
+    // Pictures of the tender texts, stored out of PicLvl order; in the current table they stand to
+    // the right of the text (the preview paints them over it).
     const struct {
         const char* key;
         int level;
@@ -314,11 +317,11 @@ void writeTenderTexts(SqliteFile& f)
         int top, left;
         const char* legacyPos;
     } pics[] = {
-        {"AT_RKE", 3, "rke_detail.png", 80, 120, 0, 0, 0, 0, nullptr, 200, 10, "10/200"},
-        {"AT_RKE", 1, "LNG_rke_schnitt.png", 150, 200, 6, 3, 2, 1, "spBottom spRight", 20, 300, "300/20"},
-        {"AT_RKE", 2, "rke_foto.png", 120, 160, 4, 2, 0, 4, "spRight,spBottom,SPTOP", 120, 300, "120/35"},
-        {"AT_TLS", 1, "tls_einbau.png", 100, 180, 5, 2, 1, 2, "spLeft spTop", 40, 20, "abc"},
-        {"AT_FWE", 1, "fwe_wand.png", 140, 140, 3, 1, 0, 3, "spBottom", 30, 30, "40"},
+        {"AT_RKE", 3, "rke_detail.png", 80, 120, 0, 0, 0, 0, nullptr, 20, 1160, "10/200"},
+        {"AT_RKE", 1, "LNG_rke_schnitt.png", 150, 200, 6, 3, 2, 1, "spBottom spRight", 20, 940, "300/20"},
+        {"AT_RKE", 2, "rke_foto.png", 120, 160, 4, 2, 0, 4, "spRight,spBottom,SPTOP", 200, 940, "120/35"},
+        {"AT_TLS", 1, "tls_einbau.png", 100, 180, 5, 2, 1, 2, "spLeft spTop", 40, 620, "abc"},
+        {"AT_FWE", 1, "fwe_wand.png", 140, 140, 3, 1, 0, 3, "spBottom", 30, 940, "40"},
     };
     RowInserter modern(f, schema::table("PicContainer"));
     RowInserter legacy(f, schema::table("PicContainerOld"));
@@ -389,9 +392,11 @@ void writeTextModules(SqliteFile& f)
                rtfDocument({QString::fromUtf8(n.de)}), rtfDocument({QString::fromUtf8(n.en)}));
     // The air-curtain steps: the viewer numbers TLS_Step and the other step names per step.
     module(QStringLiteral("$B$ND_TLS_Stufen$E$"), QStringLiteral("Stufen"),
+           // The data sets in a paragraph of their own: a data set without value ("-") removes its
+           // line, and the step line stays.
            rtfDocument({QStringLiteral("Stufe $B_TD$TLS_Step$E_TD$: $B_TD$TLS_Volstrom$E_TD$, $B_TD$TLS_Schalldruck$E_TD$, "
-                                       "Heizleistung $B_TD$TLS_Leistungen$E_TD$, $B_TD$TLS_DataSet1$E_TD$ / "
-                                       "$B_TD$TLS_DataSet2$E_TD$ / $B_TD$TLS_DataSet3$E_TD$")}),
+                                       "Heizleistung $B_TD$TLS_Leistungen$E_TD$"),
+                        QStringLiteral("Daten: $B_TD$TLS_DataSet1$E_TD$ / $B_TD$TLS_DataSet2$E_TD$ / $B_TD$TLS_DataSet3$E_TD$")}),
            QString());
     module(QStringLiteral("$B$Betriebspunktdaten$E$"), QStringLiteral("Betriebspunkt"),
            rtfDocument({QStringLiteral("Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"),

@@ -292,6 +292,11 @@ QStringList Connection::columnNames(const QString& table)
     return names;
 }
 
+bool Connection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
 bool Connection::runTransactionStep(TransactionStep step)
 {
     if (!db_)

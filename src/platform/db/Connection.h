@@ -98,6 +98,8 @@ public:
     enum class TransactionStep { BeginDeferred, Commit, Rollback };
     /// Runs the step on the open connection; false when the engine refuses it.
     bool runTransactionStep(TransactionStep step);
+    /// True while the open connection is inside a transaction.
+    bool inTransaction() const;
 
 private:
     friend class Query;

@@ -1,0 +1,163 @@
+// The viewer's tender page on the small sample data set, offscreen: selecting a fan fills the
+// preview with the variant's tender text, its values and its pictures; ordering an accessory and
+// rebuilding adds the accessory's text.
+
+#include "app/FanListTree.h"
+#include "app/FormMain.h"
+#include "app/FormViewer.h"
+#include "app/PIPreview.h"
+#include "app/ViewerTenderPage.h"
+#include "base/WKFileAccess.h"
+#include "fancomp/Accessories.h"
+#include "fancomp/KesvanVariants.h"
+#include "fancomp/ListOfFans.h"
+#include "samplegen/SampleGen.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SilentDialogs : public TAppDialogs {
+public:
+    void Warning(QWidget*, const QString&) override { }
+    void Error(QWidget*, const QString&) override { }
+    int AskUpdate(QWidget*) override { return 0; }
+};
+
+class WritableAccess : public TWKFolderAccess {
+public:
+    bool HasFileAccess(quint32, const QString&) const override { return true; }
+    bool CanWriteToFolder(const QString&) const override { return true; }
+};
+
+class ViewerTenderPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
+        options.AppFolder = dir.path() + u'/';
+        options.FolderAccess = &access;
+        options.Dialogs = &dialogs;
+        options.AppCount = [] { return 1; };
+        w = std::make_unique<TFormMain>(options);
+        w->FormCreate();
+        ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+    }
+
+    /// Selects the first fan whose type begins with prefix; false when there is none.
+    bool select(const QString& prefix)
+    {
+        for (QTreeWidgetItemIterator it(w->FanTree()); *it; ++it)
+            if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(prefix)) {
+                w->FanTree()->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    }
+
+    QTemporaryDir dir;
+    SilentDialogs dialogs;
+    WritableAccess access;
+    TFormMainOptions options;
+    std::unique_ptr<TFormMain> w;
+};
+
+TEST_F(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
+{
+    QString error;
+    const TAppData& a = w->AppData();
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer& viewer = *w->FanViewer();
+    TVariante* var = viewer.SelVar();
+    ASSERT_TRUE(var);
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    const QString text = preview->RichEditor().plainText();
+
+    // Values of the variant and the user's company, every placeholder resolved.
+    ASSERT_FALSE(var->fNenndaten.U.isEmpty());
+    EXPECT_TRUE(text.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Typ: "_s + var->Bezeichnung)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Hersteller: "_s + a.Settings.Address.Firma + u", "_s + a.Settings.Address.Stadt))
+        << text.toStdString();
+    for (const char16_t* marker : { u"$B_TD$", u"$B$ND_", u"$B_AD$", u"$B$NZ_" })
+        EXPECT_FALSE(text.contains(QString::fromUtf16(marker))) << QString::fromUtf16(marker).toStdString();
+
+    // The block's pictures are found in the picture folder, in the size the block gives them.
+    ASSERT_GT(preview->Pics().Count(), 0);
+    for (int i = 0; i < preview->Pics().Count(); ++i) {
+        const TPic& pic = preview->Pics().getItem(i);
+        const QString file = ResolvePreviewPicture(a.PicsFolder, PreviewPictureName(pic.Filename, u"de"_s));
+        ASSERT_FALSE(file.isEmpty()) << pic.Filename.toStdString();
+        EXPECT_EQ(QImage(file).size(), QSize(pic.FWidth, pic.FHeight)) << pic.Filename.toStdString();
+    }
+
+    // An accessory ordered afterwards: the rebuild adds its text with its article number.
+    TAccessory* acc = nullptr;
+    for (int i = 0; i < var->Accessories().Count() && !acc; ++i)
+        if (TAccessory* x = var->Accessories().GetItem(i); !x->AText.isEmpty() && !x->KdArtNo.isEmpty())
+            acc = x;
+    ASSERT_TRUE(acc);
+    for (int i = 0; i < var->Accessories().Count(); ++i)
+        var->Accessories().GetItem(i)->SetAnzahl(0);
+    viewer.RebuildTenderText();
+    const QString without = preview->RichEditor().plainText();
+    EXPECT_FALSE(without.contains(u"Art.-Nr. "_s + acc->KdArtNo));
+    acc->SetAnzahl(1);
+    viewer.RebuildTenderText();
+    const QString with = preview->RichEditor().plainText();
+    EXPECT_TRUE(with.startsWith(without)) << with.toStdString();
+    EXPECT_TRUE(with.contains(u"Art.-Nr. "_s + acc->KdArtNo)) << with.toStdString();
+
+    // Copied: the whole text goes to the clipboard.
+    auto* page = viewer.findChild<TViewerTenderPage*>();
+    ASSERT_TRUE(page);
+    page->CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), with);
+
+    // Saved with the line length of the settings: plain lines of at most that many characters,
+    // also for ".doc", under the name chosen with the kind's extension.
+    const int length = a.Settings.TenderTextMaxLength;
+    ASSERT_GT(length, 0);
+    ASSERT_TRUE(page->CanSave());
+    ASSERT_TRUE(page->SaveTo(TViewerTenderPage::skDoc, dir.filePath(u"tender"_s), &error)) << error.toStdString();
+    QFile saved(dir.filePath(u"tender.doc"_s));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QStringList savedLines = QString::fromUtf8(saved.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s);
+    ASSERT_GT(savedLines.size(), 10);
+    for (const QString& line : savedLines)
+        EXPECT_LE(line.size(), length) << line.toStdString();
+    EXPECT_TRUE(savedLines.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s));
+}
+
+TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)
+{
+    ASSERT_TRUE(select(u"TLS"_s));
+    TVariante* var = w->FanViewer()->SelVar();
+    ASSERT_TRUE(var);
+    ASSERT_EQ(var->TLSDaten.TSteps.size(), 3u);
+    auto* preview = w->FanViewer()->TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    const QString text = preview->RichEditor().plainText();
+    // The sample's first air curtain: steps of 411, 548 and 685 m³/h.
+    for (const char16_t* step : { u"Stufe 1: 411 m³/h", u"Stufe 2: 548 m³/h", u"Stufe 3: 685 m³/h" })
+        EXPECT_TRUE(text.contains(QString::fromUtf16(step))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"TLS_"_s)) << text.toStdString();
+}
+
+} // namespace
