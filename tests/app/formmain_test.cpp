@@ -5,6 +5,7 @@
 
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
+#include "app/MainWindowFans.h"
 
 #include "base/WKFileAccess.h"
 #include "base/WKLanguage.h"
@@ -55,26 +56,7 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// Shows the series whose fans start with prefix (the tile of its category clicked) and returns
-// the first fan item of the fan tree whose type starts with prefix.
-QTreeWidgetItem* firstFanItem(TFormMain& w, const QString& prefix)
-{
-    const TListOfFans& list = *w.AppData().ListOfFans;
-    for (int m = 0; m < list.Count(); ++m)
-        for (int s = 0; s < list.GetItem(m)->SubItems->Count(); ++s) {
-            const TCatListItem* sub = list.GetItem(m)->SubItems->GetItem(s);
-            for (int r = 0; r < sub->SubItems->Count(); ++r) {
-                const TCatListItem* series = sub->SubItems->GetItem(r);
-                if (series->FanList->Count() == 0 || !series->FanList->GetItem(0)->FvTyp.startsWith(prefix))
-                    continue;
-                w.CategoryClicked(CategoryCode(*series));
-                for (QTreeWidgetItemIterator it(w.FanTree()); *it; ++it)
-                    if (TFanListItem* fan = TFanSelectionPanel::FanOf(*it); fan && fan->FvTyp.startsWith(prefix))
-                        return *it;
-            }
-        }
-    return nullptr;
-}
+using apptest::firstFanItem;
 
 class FormMainTest : public ::testing::Test {
 protected:

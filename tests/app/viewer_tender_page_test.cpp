@@ -2,7 +2,7 @@
 // preview with the variant's tender text, its values and its pictures; ordering an accessory and
 // rebuilding adds the accessory's text.
 
-#include "app/FanListTree.h"
+#include "app/MainWindowFans.h"
 #include "app/FormMain.h"
 #include "app/FormViewer.h"
 #include "app/PIPreview.h"
@@ -62,12 +62,11 @@ protected:
     /// Selects the first fan whose type begins with prefix; false when there is none.
     bool select(const QString& prefix)
     {
-        for (QTreeWidgetItemIterator it(w->FanTree()); *it; ++it)
-            if (TFanListItem* fan = TFanListTree::FanOf(*it); fan && fan->FvTyp.startsWith(prefix)) {
-                w->FanTree()->setCurrentItem(*it);
-                return true;
-            }
-        return false;
+        QTreeWidgetItem* item = apptest::firstFanItem(*w, prefix);
+        if (!item)
+            return false;
+        w->FanTree()->setCurrentItem(item);
+        return true;
     }
 
     QTemporaryDir dir;
@@ -143,6 +142,19 @@ TEST_F(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     for (const QString& line : savedLines)
         EXPECT_LE(line.size(), length) << line.toStdString();
     EXPECT_TRUE(savedLines.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s));
+
+    // The accessory's own tender text, saved from its download panel: its text with its values,
+    // and no file at all for an article without a text.
+    ASSERT_TRUE(page->SaveAccessoryTo(*acc, TViewerTenderPage::skTxt, dir.filePath(u"acc"_s), &error))
+        << error.toStdString();
+    QFile accFile(dir.filePath(u"acc.txt"_s));
+    ASSERT_TRUE(accFile.open(QIODevice::ReadOnly));
+    const QString accText = QString::fromUtf8(accFile.readAll()).remove(QChar(0xFEFF)).replace(u"\r\n"_s, u" "_s);
+    EXPECT_TRUE(accText.contains(acc->KdArtNo)) << accText.toStdString();
+    EXPECT_FALSE(accText.contains(u"$B_AD$"_s)) << accText.toStdString();
+    TAccessory bare;
+    EXPECT_FALSE(page->SaveAccessoryTo(bare, TViewerTenderPage::skTxt, dir.filePath(u"bare"_s), &error));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"bare.txt"_s)));
 }
 
 TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)
