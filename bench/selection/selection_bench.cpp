@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -53,6 +54,13 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double secondsOf(const std::function<void()>& Run)
 {
     const Clock::time_point start = Clock::now();
@@ -60,8 +68,8 @@ double secondsOf(const std::function<void()>& Run)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/// Every column of every curve row of the catalogue read with the SQLite C API; the number of
-/// rows read, or -1 when the catalogue cannot be read.
+/// Every column of every curve point row of the catalogue (table "KennlinienPkte") read with the
+/// SQLite C API, in stored order; the number of rows read, or -1 when the catalogue cannot be read.
 long long rawCurveRead(const QString& File)
 {
     sqlite3* db = nullptr;
@@ -74,8 +82,7 @@ long long rawCurveRead(const QString& File)
     long long rows = 0;
     double sum = 0.0;
     if (sqlite3_prepare_v2(db,
-            "SELECT * FROM Kennlinien INNER JOIN KennlinienPkte ON Kennlinien.Kennung = KennlinienPkte.Kennung AND "
-            "Kennlinien.ID = KennlinienPkte.ID ORDER BY Kennlinien.Kennung, Kennlinien.ID, Pos",
+            "SELECT * FROM KennlinienPkte",
             -1, &st, nullptr)
         != SQLITE_OK) {
         sqlite3_close(db);
@@ -166,11 +173,12 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = 0;
+    long long rawRows = 0;
     QString allHits;
-    std::printf("%-24s %6s %6s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "hits", "raw read", "one comp",
-                "pool 1", "pool N", "1/raw", "N/raw", "same hits");
+    std::printf("%-24s %6s %6s %10s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "hits", "raw read", "one comp",
+                "pool 1", "pool N", "N cpu", "1/raw", "N/raw", "same hits");
     for (const TDutyCase& duty : kDuties) {
-        std::vector<double> raw, road, one, many;
+        std::vector<double> raw, road, one, many, manyCpu;
         TCheckedFans roadHits, oneHits, manyHits;
         bool ok = true;
         QString error;
@@ -178,10 +186,13 @@ int main(int argc, char** argv)
             long long rows = 0;
             raw.push_back(secondsOf([&] { rows = rawCurveRead(folder + QStringLiteral("/Source/KFX.mdb")); }));
             ok = rows > 0;
+            rawRows = rows;
             road.push_back(secondsOf([&] { ok = ok && roadOfOneComponent(k, duty, roadHits); }));
             const TSelectionDuty d{ duty.vol_m3h, duty.dp_Pa, false, 0.0, false };
             one.push_back(secondsOf([&] { ok = ok && RunSelectionSearch(k, d, 1, oneHits, &error); }));
+            const double cpuBefore = processCpuSeconds();
             many.push_back(secondsOf([&] { ok = ok && RunSelectionSearch(k, d, threads, manyHits, &error); }));
+            manyCpu.push_back(processCpuSeconds() - cpuBefore);
         }
         if (!ok) {
             std::fprintf(stderr, "selection_bench: %s: the search failed: %s\n", duty.name, qPrintable(error));
@@ -203,13 +214,16 @@ int main(int argc, char** argv)
         }
         allHits += QStringLiteral("# %1\n").arg(QString::fromLatin1(duty.name)) + roadText;
         const double rawS = median(raw);
-        std::printf("%-24s %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx %9s\n", duty.name,
+        std::printf("%-24s %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx %9s\n", duty.name,
                     k.SearchResult->Count(), roadHits.Count(), 1e3 * rawS, 1e3 * median(road), 1e3 * median(one),
-                    1e3 * median(many), median(one) / rawS, median(many) / rawS, same ? "yes" : "NO");
+                    1e3 * median(many), 1e3 * median(manyCpu), median(one) / rawS, median(many) / rawS,
+                    same ? "yes" : "NO");
     }
     k.StopKesvanConn();
-    std::printf("pool N = %d threads; medians of %d runs; raw read = every curve row with the SQLite C API\n", threads,
-                runs);
+    std::printf("raw read: %lld curve point rows\n", rawRows);
+    std::printf("pool N = %d threads (N cpu: the processor time of all its threads); medians of %d runs; raw read = "
+                "every curve point row with the SQLite C API\n",
+                threads, runs);
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("machine load average %.1f on %d cores\n", load[0], int(sysconf(_SC_NPROCESSORS_ONLN)));
