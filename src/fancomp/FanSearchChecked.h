@@ -51,6 +51,8 @@ class TCheckedFans : public TOwningCursorList<TCheckedFan> {
 public:
     /// Appends a cleared hit and returns it.
     TCheckedFan* AddItem();
+    /// Appends Hit (taken over) and returns it.
+    TCheckedFan* AddItem(std::unique_ptr<TCheckedFan> Hit) { return Append(std::move(Hit)); }
     /// Empties the list and appends a copy (TCheckedFan::Assign) of every hit of Source.
     void Assign(const TCheckedFans& Source);
 };

@@ -48,6 +48,16 @@ void TKesvan::Clear()
     fDLDaten->Clear();
     fMainOP->ClearData(true);
     fSingleOP->ClearData(true);
+    // The points' own curves start as those of new points: the curve parameter, type and noise
+    // points a fan type loaded before left there must not reach the points of this one (the hits
+    // of a search would otherwise depend on the types checked before them).
+    for (TOperatingPoint* point : { fMainOP.get(), fSingleOP.get() }) {
+        if (point->MyCurve) {
+            const TOperatingPoint fresh(true);
+            point->MyCurve->Assign(fresh.MyCurve.get(), false);
+            point->MyCurve->CurveID = fresh.MyCurve->CurveID;
+        }
+    }
     if (!CustomOPEdit)
         fOPList->ClearData();
     fVarianten->ClearData();

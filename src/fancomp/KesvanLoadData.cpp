@@ -272,7 +272,8 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QString& NotFound, con
         fLoadError = NotFound;
     }
     TDQuery->close();
-    LoadSecondDataSet();
+    if (!fLoadForCheck)
+        LoadSecondDataSet();
 }
 
 void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
@@ -356,14 +357,36 @@ void TKesvan::LoadAddFiles()
 void TKesvan::LoadTypeData()
 {
     LoadDLDaten();
-    LoadAddFiles();
+    if (!fLoadForCheck)
+        LoadAddFiles();
     fVarianten->LoadFromDB();
     if (fLoadOptions != loAll)
         return;
     fVarianten->SetTLSDistance(NoiseDistance());
-    LoadLineField();
-    LoadNoiseData();
+    // The check builds the curves and places the sound data of an IEC-motor fan for each variant
+    // before it uses them; only a belt drive computes a point on the type's own curves first.
+    const bool curvesPerVariant = fLoadForCheck && fMotorID > 0 && fMotorTyp == QStringLiteral("IEC") && !fRiementrieb;
+    if (!curvesPerVariant) {
+        LoadLineField();
+        LoadNoiseData();
+    }
     LoadDefinedArea();
-    if (!CustomOPEdit)
+    if (!CustomOPEdit && !fLoadForCheck)
         SetStdOPList();
+}
+
+void TKesvan::LoadDataForCheck(const QString& vTyp, const QString& vFreq, int MotID)
+{
+    struct TCheckLoadScope {
+        bool& flag;
+        explicit TCheckLoadScope(bool& f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~TCheckLoadScope() { flag = false; }
+        TCheckLoadScope(const TCheckLoadScope&) = delete;
+        TCheckLoadScope& operator=(const TCheckLoadScope&) = delete;
+    } scope(fLoadForCheck);
+    LoadData(vTyp, vFreq, MotID);
 }

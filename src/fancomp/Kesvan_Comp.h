@@ -424,6 +424,11 @@ public:
     /// statements name is missing, a damaged file) leaves the component cleared and reaches the
     /// caller; a catalogue that cannot be opened loads nothing and says why in LoadError.
     void LoadData(const QString& vTyp, const QString& vFreq, int MotID);
+    /// LoadData for the selection search's check (CheckFans), which gives the same hits after
+    /// either: the additional documents, the second data set and the standard point list are not
+    /// read, nor the curves and sound data of an IEC-motor fan without belt drive, which the check
+    /// builds for every variant. Not for showing the fan type.
+    void LoadDataForCheck(const QString& vTyp, const QString& vFreq, int MotID);
     /// Fills the fan type's nominal data from the current type row.
     void LoadGlobalNominalData();
     /// Refills the NCC value list for the fan type's NCC category (minPower descending).
@@ -519,6 +524,7 @@ private:
     /// Points intervals (CurvePoints restored afterwards).
     void CollectFEIOutline(double Limit, int Points, TDefArea& Area);
     QString fLoadError; ///< see LoadError
+    bool fLoadForCheck = false; ///< a load by LoadDataForCheck is running
 
 public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------

@@ -1,0 +1,252 @@
+// The selection search over a generated sample catalogue, timed beside the raw read of every
+// curve row of the catalogue with the SQLite C API in the same run, so that the ratio reads the
+// same on a loaded machine. Checks that every way of running the search gives the same hits bit
+// for bit: the road of one component (SearchFans, then LoadData and CheckFans per found type), the
+// pool with one thread and the pool with all threads; with --reference the hits are also compared
+// with (or, when the file does not exist yet, written to) a file.
+//
+//   selection_bench --catalogue <sample folder> [--runs N] [--threads N] [--reference <file>]
+//
+// Without --catalogue the large sample (5,000 types) is generated into a temporary folder.
+#include "fancomp/Kesvan_Comp.h"
+#include "fancomp/SelectionSearch.h"
+#include "platform/db/AccessText.h"
+#include "samplegen/SampleGen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TDutyCase {
+    const char* name;
+    double vol_m3h;
+    double dp_Pa;
+};
+
+/// Duties across the sample's range: a small fan, the middle, a large one, high pressure.
+constexpr TDutyCase kDuties[] = {
+    { "5000 m3/h at 500 Pa", 5000.0, 500.0 },
+    { "800 m3/h at 150 Pa", 800.0, 150.0 },
+    { "20000 m3/h at 300 Pa", 20000.0, 300.0 },
+    { "3000 m3/h at 1500 Pa", 3000.0, 1500.0 },
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double secondsOf(const std::function<void()>& Run)
+{
+    const Clock::time_point start = Clock::now();
+    Run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Every column of every curve point row of the catalogue (table "KennlinienPkte") read with the
+/// SQLite C API, in stored order; the number of rows read, or -1 when the catalogue cannot be read.
+long long rawCurveRead(const QString& File)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(File).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    fs::db::registerAccessTextSemantics(db);
+    sqlite3_stmt* st = nullptr;
+    long long rows = 0;
+    double sum = 0.0;
+    if (sqlite3_prepare_v2(db,
+            "SELECT * FROM KennlinienPkte",
+            -1, &st, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c)
+            sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? double(sqlite3_column_bytes(st, c))
+                                                              : sqlite3_column_double(st, c);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    // The sum keeps the reads from being dropped.
+    asm volatile("" : : "g"(sum) : "memory");
+    return rows;
+}
+
+void connect(TKesvan& k, const QString& Folder)
+{
+    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    k.SetSource(Folder + QStringLiteral("/Source/"));
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBMode(dbmRead);
+    k.SetFixedActiveCode(QStringLiteral("TAR"));
+    k.SetDensity(1.2);
+}
+
+/// The road of one component: SearchFans, then every found type loaded and checked in turn.
+bool roadOfOneComponent(TKesvan& k, const TDutyCase& Duty, TCheckedFans& Hits)
+{
+    Hits.ClearData();
+    if (!k.SearchFans(Duty.vol_m3h, Duty.dp_Pa, false))
+        return false;
+    for (int i = 0; i < k.SearchResult->Count(); ++i) {
+        TFanListItem& fan = *k.SearchResult->GetItem(i);
+        k.LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+        k.CheckFans(fan, Duty.vol_m3h, Duty.dp_Pa, 0.0, false);
+        for (int h = 0; h < k.CheckedFans->Count(); ++h) {
+            TCheckedFan* copy = Hits.AddItem();
+            copy->Assign(*k.CheckedFans->GetItem(h));
+            copy->VarIndex = k.CheckedFans->GetItem(h)->VarIndex;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString folder, referenceFile;
+    int runs = 5;
+    int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--catalogue") && i + 1 < args.size()) {
+            folder = args[++i];
+        } else if (args[i] == QStringLiteral("--reference") && i + 1 < args.size()) {
+            referenceFile = args[++i];
+        } else if (args[i] == QStringLiteral("--runs") && i + 1 < args.size()) {
+            runs = std::max(1, args[++i].toInt());
+        } else if (args[i] == QStringLiteral("--threads") && i + 1 < args.size()) {
+            threads = std::max(1, args[++i].toInt());
+        } else {
+            std::fprintf(stderr,
+                "usage: selection_bench [--catalogue <sample folder>] [--runs N] [--threads N] [--reference <file>]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir generated;
+    if (folder.isEmpty()) {
+        QString error;
+        if (!generated.isValid()
+            || !fs::samplegen::generateSampleData({ generated.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error)) {
+            std::fprintf(stderr, "selection_bench: the sample could not be generated: %s\n", qPrintable(error));
+            return 1;
+        }
+        folder = generated.path();
+    }
+
+    TKesvan k;
+    connect(k, folder);
+    if (!k.StartKesvanConn()) {
+        std::fprintf(stderr, "selection_bench: the catalogue could not be opened\n");
+        return 1;
+    }
+    int status = 0;
+    long long rawRows = 0;
+    QString allHits;
+    std::printf("%-24s %6s %6s %10s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "hits", "raw read", "one comp",
+                "pool 1", "pool N", "N cpu", "1/raw", "N/raw", "same hits");
+    for (const TDutyCase& duty : kDuties) {
+        std::vector<double> raw, road, one, many, manyCpu;
+        TCheckedFans roadHits, oneHits, manyHits;
+        bool ok = true;
+        QString error;
+        for (int r = 0; r < runs && ok; ++r) {
+            long long rows = 0;
+            raw.push_back(secondsOf([&] { rows = rawCurveRead(folder + QStringLiteral("/Source/KFX.mdb")); }));
+            ok = rows > 0;
+            rawRows = rows;
+            road.push_back(secondsOf([&] { ok = ok && roadOfOneComponent(k, duty, roadHits); }));
+            const TSelectionDuty d{ duty.vol_m3h, duty.dp_Pa, false, 0.0, false };
+            one.push_back(secondsOf([&] { ok = ok && RunSelectionSearch(k, d, 1, oneHits, &error); }));
+            const double cpuBefore = processCpuSeconds();
+            many.push_back(secondsOf([&] { ok = ok && RunSelectionSearch(k, d, threads, manyHits, &error); }));
+            manyCpu.push_back(processCpuSeconds() - cpuBefore);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "selection_bench: %s: the search failed: %s\n", duty.name, qPrintable(error));
+            status = 1;
+            continue;
+        }
+        const QString roadText = SelectionHitsText(roadHits);
+        const bool same = roadText == SelectionHitsText(oneHits) && roadText == SelectionHitsText(manyHits);
+        if (!same) {
+            status = 1;
+            // The three hit lists beside each other, for a look at where they part.
+            for (const auto& [suffix, list] : { std::pair{ "road", &roadHits }, std::pair{ "pool1", &oneHits },
+                     std::pair{ "poolN", &manyHits } }) {
+                QFile out(QStringLiteral("%1/selection_hits_%2_%3.txt")
+                              .arg(QDir::tempPath(), QString::number(&duty - kDuties), QString::fromLatin1(suffix)));
+                if (out.open(QIODevice::WriteOnly))
+                    out.write(SelectionHitsText(*list).toUtf8());
+            }
+        }
+        allHits += QStringLiteral("# %1\n").arg(QString::fromLatin1(duty.name)) + roadText;
+        const double rawS = median(raw);
+        std::printf("%-24s %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx %9s\n", duty.name,
+                    k.SearchResult->Count(), roadHits.Count(), 1e3 * rawS, 1e3 * median(road), 1e3 * median(one),
+                    1e3 * median(many), 1e3 * median(manyCpu), median(one) / rawS, median(many) / rawS,
+                    same ? "yes" : "NO");
+    }
+    k.StopKesvanConn();
+    std::printf("raw read: %lld curve point rows\n", rawRows);
+    std::printf("pool N = %d threads (N cpu: the processor time of all its threads); medians of %d runs; raw read = "
+                "every curve point row with the SQLite C API\n",
+                threads, runs);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("machine load average %.1f on %d cores\n", load[0], int(sysconf(_SC_NPROCESSORS_ONLN)));
+
+    if (!referenceFile.isEmpty()) {
+        QFile ref(referenceFile);
+        if (ref.exists()) {
+            if (!ref.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "selection_bench: %s cannot be read\n", qPrintable(referenceFile));
+                return 1;
+            }
+            const bool equal = QString::fromUtf8(ref.readAll()) == allHits;
+            std::printf("hits against %s: %s\n", qPrintable(referenceFile), equal ? "the same" : "DIFFERENT");
+            if (!equal)
+                status = 1;
+        } else {
+            QSaveFile out(referenceFile);
+            if (!out.open(QIODevice::WriteOnly) || out.write(allHits.toUtf8()) < 0 || !out.commit()) {
+                std::fprintf(stderr, "selection_bench: %s cannot be written\n", qPrintable(referenceFile));
+                return 1;
+            }
+            std::printf("hits written to %s\n", qPrintable(referenceFile));
+        }
+    }
+    return status;
+}

@@ -1,0 +1,137 @@
+// The whole selection search on the pool of threads against the road of one component (SearchFans,
+// then LoadData and CheckFans for every found type in turn): the same hits bit for bit, for several
+// duties and settings, with one thread and with eight.
+#include "fancomp/Kesvan_Comp.h"
+#include "fancomp/SelectionSearch.h"
+#include "sample_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void connect(TKesvan& k)
+{
+    const sampletest::CatalogueFolder& f = sampletest::smallSample();
+    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    k.SetSource(f.source());
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBMode(dbmRead);
+    k.SetDBPW(sampletest::samplePassword());
+    k.SetFixedActiveCode(QStringLiteral("TAR"));
+}
+
+struct SearchCase {
+    const char* name;
+    double vol;
+    double dp;
+    bool checkSize;
+    double dpdynFact;
+    bool withMLose;
+    double density;
+    TUnitSystem units;
+};
+
+/// The road of one component, as the program takes it when it checks the found types one by one.
+QString roadHits(const SearchCase& c, int* Types)
+{
+    TKesvan k;
+    connect(k);
+    k.SetDensity(c.density);
+    k.SetUnitSystem(c.units);
+    if (c.checkSize) {
+        k.SetFreeWidth(4000);
+        k.SetFreeHeight(3000);
+    }
+    TCheckedFans hits;
+    EXPECT_TRUE(k.SearchFans(c.vol, c.dp, c.checkSize)) << k.SearchError().toStdString();
+    *Types = k.SearchResult->Count();
+    for (int i = 0; i < k.SearchResult->Count(); ++i) {
+        TFanListItem& fan = *k.SearchResult->GetItem(i);
+        k.LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+        EXPECT_TRUE(k.CheckFans(fan, c.vol, c.dp, c.dpdynFact, c.withMLose)) << k.SearchError().toStdString();
+        for (int h = 0; h < k.CheckedFans->Count(); ++h) {
+            TCheckedFan* copy = hits.AddItem();
+            copy->Assign(*k.CheckedFans->GetItem(h));
+            copy->VarIndex = k.CheckedFans->GetItem(h)->VarIndex;
+        }
+    }
+    return SelectionHitsText(hits);
+}
+
+class SelectionSearchPool : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SelectionSearchPool, SameHitsAsOneComponentWithOneAndEightThreads)
+{
+    const SearchCase& c = GetParam();
+    int types = 0;
+    const QString expected = roadHits(c, &types);
+    ASSERT_GT(types, 0) << "the duty must find fan types, or the comparison shows nothing";
+    ASSERT_FALSE(expected.isEmpty()) << "the duty must give hits, or the comparison shows nothing";
+
+    for (int threads : { 1, 8 }) {
+        TKesvan k;
+        connect(k);
+        k.SetDensity(c.density);
+        k.SetUnitSystem(c.units);
+        if (c.checkSize) {
+            k.SetFreeWidth(4000);
+            k.SetFreeHeight(3000);
+        }
+        TCheckedFans hits;
+        QString error;
+        ASSERT_TRUE(RunSelectionSearch(k, { c.vol, c.dp, c.checkSize, c.dpdynFact, c.withMLose }, threads, hits, &error))
+            << error.toStdString();
+        EXPECT_EQ(k.SearchResult->Count(), types) << threads << " threads";
+        const QString got = SelectionHitsText(hits);
+        EXPECT_EQ(got.count(u'\n'), expected.count(u'\n')) << threads << " threads";
+        EXPECT_TRUE(got == expected) << threads << " threads: the hits differ from those of one component";
+        // Hits come in the order of the found types.
+        int typeIndex = 0;
+        for (int h = 0; h < hits.Count(); ++h) {
+            const TCheckedFan& hit = *hits.GetItem(h);
+            while (typeIndex < k.SearchResult->Count() && k.SearchResult->GetItem(typeIndex)->FvTyp != hit.FanType)
+                ++typeIndex;
+            EXPECT_LT(typeIndex, k.SearchResult->Count()) << "hit " << h << " of " << hit.FanType.toStdString()
+                                                          << " is out of the found types' order";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Duties, SelectionSearchPool,
+    ::testing::Values(SearchCase{ "mid_duty", 5000, 500, false, 0.0, false, 1.2, usMetric },
+        SearchCase{ "small_duty_default_density", 800, 150, false, 0.0, false, 1.15, usMetric },
+        SearchCase{ "high_pressure_with_dynamic_addition", 3000, 1000, false, 0.5, false, 1.2, usMetric },
+        SearchCase{ "fan_grid_with_installation_losses", 3000, 300, true, 0.0, true, 1.2, usMetric },
+        SearchCase{ "imperial_units", 3000, 2.0, false, 0.0, false, 1.2, usImperial }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SelectionSearchPoolErrors, DutyThatIsNoNumberFailsWithoutHits)
+{
+    TKesvan k;
+    connect(k);
+    TCheckedFans hits;
+    hits.AddItem();
+    QString error;
+    EXPECT_FALSE(RunSelectionSearch(k, { std::nan(""), 500, false, 0.0, false }, 8, hits, &error));
+    EXPECT_EQ(hits.Count(), 0);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(SelectionSearchPoolErrors, CatalogueThatCannotBeOpenedFailsWithoutHits)
+{
+    TKesvan k;
+    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    k.SetSource(QStringLiteral("/nonexistent-folder/"));
+    k.SetCatalog(QStringLiteral("KFX.mdb"));
+    k.SetDBMode(dbmRead);
+    k.SetFixedActiveCode(QStringLiteral("TAR"));
+    TCheckedFans hits;
+    QString error;
+    EXPECT_FALSE(RunSelectionSearch(k, { 5000, 500, false, 0.0, false }, 4, hits, &error));
+    EXPECT_EQ(hits.Count(), 0);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
