@@ -90,6 +90,8 @@ TFormViewer::TFormViewer(TAppData& App, const TViewerCatalogue& Catalogue, QWidg
     timer_->OnTimeout = [this] {
         timer_->Stop();
         CalcOP();
+        // The tender text quotes the duty's values: rebuilt so that it never shows an old duty.
+        RebuildTenderText();
     };
     buildWindow();
     SetUnit();

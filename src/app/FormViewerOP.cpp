@@ -58,8 +58,10 @@ void TFormViewer::CalcOP()
 
 void TFormViewer::SetOPPoint()
 {
-    if (chart_->SeriesCount() > 0 && fArretiert)
+    if (chart_->SeriesCount() > 0 && fArretiert) {
         CalcOP();
+        RebuildTenderText();
+    }
 }
 
 void TFormViewer::ShowOperatingPoint(bool Flag)
@@ -173,8 +175,10 @@ void TFormViewer::SetUnit()
     if (!FSelFan)
         return;
     rebuildOrClearCurves();
-    if (fArretiert)
+    if (fArretiert) {
         CalcOP();
-    else
+        RebuildTenderText();
+    } else {
         FillOctaveList();
+    }
 }

@@ -13,6 +13,7 @@
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
+#include <QLineEdit>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -155,6 +156,31 @@ TEST_F(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     TAccessory bare;
     EXPECT_FALSE(page->SaveAccessoryTo(bare, TViewerTenderPage::skTxt, dir.filePath(u"bare"_s), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"bare.txt"_s)));
+}
+
+TEST_F(ViewerTenderPage, ANewDutyRebuildsTheText)
+{
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer& viewer = *w->FanViewer();
+    ASSERT_TRUE(viewer.SelVar());
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    const auto dutyLine = [&] {
+        for (const QString& line : preview->RichEditor().plainText().split(u"\r\n"_s))
+            if (line.startsWith(u"Betriebspunkt: "_s))
+                return line;
+        return QString();
+    };
+    // A duty of its own first, then another one entered: the text quotes the new airflow.
+    for (const char16_t* airflow : { u"2000", u"1500" }) {
+        viewer.EditAirflow()->setText(QString::fromUtf16(airflow));
+        viewer.EditPressure()->setText(u"100"_s);
+        viewer.CalcOP();
+        viewer.SetOPPoint();
+        ASSERT_TRUE(viewer.Arretiert());
+        const QString line = dutyLine();
+        EXPECT_TRUE(line.startsWith(u"Betriebspunkt: "_s + QString::fromUtf16(airflow) + u" "_s)) << line.toStdString();
+    }
 }
 
 TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)
