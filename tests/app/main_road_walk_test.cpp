@@ -562,6 +562,7 @@ const std::vector<Step>& mainRoad()
         { "sound lists", soundLists },
         { "accessories", accessories },
         { "downloads", downloads },
+        // Later row: "tender text saved as DOCX" joins here with the tender-text page.
         { "data sheet", datasheet },
         { "settings", settingsChanged },
         { "close and start again", closeAndRestart },
