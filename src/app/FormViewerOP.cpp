@@ -171,6 +171,8 @@ void TFormViewer::SetUnit()
     }
     if (!changed)
         return;
+    // The sound power's unit follows the weighting at once, not only at the next fan selection.
+    opRows_[opLW].Unit->setText(u' ' + app_.SoundUnitText);
     k.RecalcLineData();
     if (!FSelFan)
         return;

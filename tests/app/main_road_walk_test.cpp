@@ -1,0 +1,601 @@
+// The user's main road through the whole program, one step after the other as a table: start-up
+// on a freshly laid-out sample folder, category tile, series, fan, variant, duty, chart, sound
+// list, accessories, downloads from the loopback server, data sheet as PDF, settings changed, and
+// the program closed and started again with its settings kept. Every screen's values are checked
+// against a fan component of the test's own that computes the same duty. A second run puts the
+// import of a real Access file in front, opened the way the program opens its catalogue.
+
+#include "app/AuxiliaryKFX.h"
+#include "app/CategoryTiles.h"
+#include "app/DatasheetPrint.h"
+#include "app/FanCatalogueView.h"
+#include "app/FanSelectionPanel.h"
+#include "app/FormMain.h"
+#include "app/FormSettings.h"
+#include "app/FormViewer.h"
+#include "app/ViewerAccessories.h"
+#include "app/ViewerDocumentPages.h"
+#include "app/chart/ViewerChartWidget.h"
+
+#include "base/WKADOCom.h"
+#include "base/WKFileAccess.h"
+#include "base/widgets/WKListView.h"
+#include "fancomp/Accessories.h"
+#include "fancomp/KesvanVariants.h"
+#include "fancomp/Kesvan_Comp.h"
+#include "fancomp/ListOfFans.h"
+#include "platform/core/FloatText.h"
+#include "samplegen/SampleConfig.h"
+#include "samplegen/SampleGen.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/PdfTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SilentDialogs : public TAppDialogs {
+public:
+    QStringList messages;
+    void Warning(QWidget*, const QString& text) override { messages << text; }
+    void Error(QWidget*, const QString& text) override { messages << text; }
+    int AskUpdate(QWidget*) override { return 0; }
+};
+
+class Writable : public TWKFolderAccess {
+public:
+    bool HasFileAccess(quint32, const QString&) const override { return true; }
+    bool CanWriteToFolder(const QString&) const override { return true; }
+};
+
+void click(QWidget* w, QPoint at = QPoint(-1, -1))
+{
+    if (at.x() < 0)
+        at = w->rect().center();
+    const QPointF p(at);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    QApplication::processEvents();
+}
+
+/// Replaces the edit's text key by key, as typing does.
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(edit, &del);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+/// Processes events until done() holds or ms have passed.
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString val(double x) { return fs::floatToStr(x) + u' '; }
+
+/// A fan component of the test's own on the same catalogue, configured as the program configures
+/// its viewer's, with the values it computes for a duty.
+struct Reference {
+    std::unique_ptr<TKesvan> k = std::make_unique<TKesvan>();
+    TProcessOPResult result = popNotReached;
+
+    Reference(const QString& folder, const TFanListItem& fan, int variant, double density, int noise)
+    {
+        QSettings cfg(folder + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
+        cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
+        k->SetProvider(u"Microsoft.JET.OLEDB.4.0"_s);
+        k->SetSource(folder + u"Source/"_s);
+        k->SetCatalog(u"KFX.mdb"_s);
+        k->SetDBPW(cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString());
+        k->SetDBMode(dbmRead);
+        k->SetFixedActiveCode(u"TAR"_s);
+        k->SetDensity(density);
+        k->SetNoiseSystem(noise == 0 ? nps_NW : nps_AW);
+        k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+        if (k->fVarianten && variant < k->fVarianten->Count())
+            k->SetVarIndex(variant);
+    }
+    void duty(double vol, double dp)
+    {
+        k->SetOPVol(vol);
+        k->SetOPdp(dp);
+        result = k->ProcessOP(false);
+    }
+    /// A duty on the maximum curve's middle point, a tenth below its pressure (whole numbers).
+    std::pair<double, double> middleDuty()
+    {
+        k->GoToMaxCurve();
+        const int keep = k->CurvePoints();
+        k->SetCurvePoints(10);
+        k->SetPointIndex(5);
+        const std::pair<double, double> d{ std::round(k->Airflow()), std::round(k->statPressure() * 0.9) };
+        k->SetCurvePoints(keep);
+        k->SetCurveIndex(-1);
+        return d;
+    }
+};
+
+/// Everything the steps share.
+struct Walk {
+    QTemporaryDir dir;
+    QString folder;
+    SilentDialogs dialogs;
+    Writable access;
+    LoopbackHttpServer server;
+    std::mutex servedMutex;
+    std::set<QString> served; ///< server paths fetched, without the leading "/"
+    std::unique_ptr<TFormMain> w;
+    TFanListItem* fan = nullptr;
+    int variantRow = 0;
+    double vol = 0, dp = 0;
+    std::unique_ptr<Reference> ref;
+
+    TFormViewer& viewer() const { return *w->FanViewer(); }
+
+    std::unique_ptr<TFormMain> start()
+    {
+        TFormMainOptions options;
+        options.AppFolder = folder;
+        options.FolderAccess = &access;
+        options.Dialogs = &dialogs;
+        options.AppCount = [] { return 1; };
+        auto m = std::make_unique<TFormMain>(options);
+        m->resize(1600, 900);
+        m->FormCreate();
+        m->show();
+        QApplication::processEvents();
+        return m;
+    }
+
+    /// The operating-point rows against the reference's main point.
+    void expectOPLabels(const char* when) const
+    {
+        const TOperatingPoint& r = ref->k->rMainOP();
+        const struct {
+            const char* suffix;
+            QString value;
+        } rows[] = {
+            { "V", val(r.Vol) },       { "dps", val(r.dp) },      { "dpd", val(r.dp_dyn) },
+            { "n", val(r.N) },         { "seta", val(r.eta_stat) }, { "teta", val(r.eta_tot) },
+            { "P", r.P > 0 ? val(r.P) : QString() }, { "LW", val(r.Lw) },
+        };
+        for (const auto& row : rows)
+            EXPECT_EQ(viewer().OPLabel(QString::fromLatin1(row.suffix)).Value, row.value) << when << " " << row.suffix;
+        EXPECT_EQ(viewer().OPResult(), ref->result) << when;
+    }
+};
+
+struct Step {
+    const char* name;
+    std::function<void(Walk&)> run;
+};
+
+/// Opens a real Access file (Jet 4, database password) through the program's catalogue connection:
+/// the file in a "Source" folder, the Jet provider, read-only, with its password; the rows come
+/// back through the engine in the Access dialect.
+void importAccessCatalogue(Walk& s)
+{
+    const QString fixture = QString::fromUtf8(FS_FIXTURES_DIR) + u"/access/jet4-with-password.mdb"_s;
+    ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
+    QStandardPaths::setTestModeEnabled(true); // the SQLite copy goes to the test cache folder
+    const QString source = s.dir.path() + u"/Import/Source/"_s;
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(QFile::copy(fixture, source + u"KFX.mdb"_s));
+    TWKADOCom com;
+    com.setProvider(u"Microsoft.JET.OLEDB.4.0"_s);
+    com.setSource(source);
+    com.setCatalog(u"KFX.mdb"_s);
+    com.setPassword(u"password"_s);
+    com.setMode(dbmRead);
+    ASSERT_TRUE(com.StartConn());
+    TWKADOQuery* q = com.NewQuery();
+    q->setSql(u"SELECT ID, Data FROM Table1 WHERE Data <> \"two\" ORDER BY ID DESC"_s);
+    q->Open();
+    QStringList rows;
+    for (q->first(); !q->eof(); q->next())
+        rows << q->AsString(u"ID"_s, QString()) + u' ' + q->AsString(u"Data"_s, QString());
+    com.StopConn(dcsNew);
+    // The published content of the file: 1 One, 2 Two, 3 Three.
+    EXPECT_EQ(rows, (QStringList{ u"3 Three"_s, u"1 One"_s }));
+
+    // A wrong password is refused with the file named, and nothing is read.
+    TWKADOCom wrong;
+    wrong.setProvider(u"Microsoft.JET.OLEDB.4.0"_s);
+    wrong.setSource(source);
+    wrong.setCatalog(u"KFX.mdb"_s);
+    wrong.setPassword(u"not-it"_s);
+    wrong.setMode(dbmRead);
+    EXPECT_FALSE(wrong.StartConn());
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+void startUp(Walk& s)
+{
+    // The download server serves the sample's "Server" tree; the program finds it in DBConn.cfg.
+    const QString tree = s.folder + u"Server/"_s;
+    for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        const QString rel = file.mid(tree.size());
+        s.server.on("/" + rel.toStdString(), [&s, file, rel](const LoopbackHttpServer::Send& send) {
+            QFile f(file);
+            const QByteArray body = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            {
+                const std::lock_guard lock(s.servedMutex);
+                s.served.insert(rel);
+            }
+            LoopbackHttpServer::sendResponse(send, 200, body.toStdString());
+        });
+    }
+    ASSERT_TRUE(s.server.start());
+    {
+        QSettings cfg(s.folder + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
+        cfg.setValue(u"Connection/DownloadURL"_s, QString::fromStdString(s.server.url("/")));
+    }
+    s.w = s.start();
+    ASSERT_EQ(s.w->StartUpOutcome().End, TStartUpEnd::Completed) << s.w->StartUpOutcome().Error.toStdString();
+    EXPECT_TRUE(s.dialogs.messages.isEmpty()) << s.dialogs.messages.join(u'\n').toStdString();
+    EXPECT_EQ(s.w->AppData().DownloadURL, QString::fromStdString(s.server.url("/")));
+    EXPECT_EQ(s.w->CurrentPage(), s.w->SelectionPage());
+    ASSERT_TRUE(s.w->HasViewer());
+    // The sample's settings: 1.2 kg/m³, A-weighted sound, last duty 3000 m³/h at 400 Pa.
+    EXPECT_DOUBLE_EQ(s.w->AppData().Settings.AirDensity, 1.2);
+    EXPECT_EQ(s.w->AppData().SoundUnitText, u"dB(A)"_s);
+    EXPECT_EQ(s.viewer().EditAirflow()->text(), u"3000"_s);
+}
+
+void categoryTile(Walk& s)
+{
+    TCategoryTilesPage* tiles = s.w->CategoryTiles();
+    int n = 0;
+    for (int i = 1; i <= tiles->VisibleTileCount() && n == 0; ++i)
+        if (tiles->TileCode(i) == u"1.1.1"_s)
+            n = i;
+    ASSERT_GT(n, 0) << "no tile of the EC centrifugal series";
+    auto* info = tiles->findChild<QLabel*>(u"CatInfo_%1"_s.arg(n));
+    ASSERT_TRUE(info);
+    click(info);
+    EXPECT_EQ(s.w->CurrentPage(), s.w->FanViewerPage());
+}
+
+void series(Walk& s)
+{
+    TFanSelectionPanel* panel = s.w->FanSelection();
+    const TCatListItem* series = TFanSelectionPanel::CategoryOf(panel->TypeTree()->currentItem());
+    ASSERT_TRUE(series);
+    EXPECT_EQ(CategoryCode(*series), u"1.1.1"_s);
+    QStringList fans;
+    for (QTreeWidgetItemIterator it(panel->FanTree()); *it; ++it)
+        if (TFanSelectionPanel::FanOf(*it))
+            fans << (*it)->text(0);
+    EXPECT_EQ(fans, (QStringList{ u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s }));
+}
+
+void fan(Walk& s)
+{
+    QTreeWidget* tree = s.w->FanSelection()->FanTree();
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+        if (TFanSelectionPanel::FanOf(*it) && (*it)->text(0) == u"RKE 400-3EC"_s)
+            item = *it;
+    ASSERT_TRUE(item);
+    tree->scrollToItem(item);
+    click(tree->viewport(), tree->visualItemRect(item).center());
+    s.fan = TFanSelectionPanel::FanOf(item);
+    ASSERT_EQ(s.viewer().SelFan(), s.fan);
+    ASSERT_TRUE(s.viewer().Kesvan().DataLoaded());
+    EXPECT_EQ(s.viewer().Kesvan().vTyp(), s.fan->FvTyp);
+    EXPECT_EQ(s.w->FanSelection()->TypeTextEdit()->text().isEmpty(), false);
+}
+
+void variant(Walk& s)
+{
+    TWKListView* list = s.viewer().VariantList();
+    Reference all(s.folder, *s.fan, 0, 1.2, 1);
+    ASSERT_TRUE(all.k->fVarianten);
+    ASSERT_EQ(list->ItemCount(), all.k->fVarianten->Count());
+    for (int i = 0; i < list->ItemCount(); ++i)
+        EXPECT_EQ(list->Item(i)->text(0), all.k->fVarianten->GetItem(i)->KdArtNr) << i;
+    // The last variant, clicked.
+    s.variantRow = list->ItemCount() - 1;
+    QTreeWidgetItem* row = list->Item(s.variantRow);
+    list->scrollToItem(row);
+    click(list->viewport(), list->visualItemRect(row).center());
+    ASSERT_TRUE(s.viewer().SelVar());
+    EXPECT_EQ(s.viewer().SelVar()->KdArtNr, all.k->fVarianten->GetItem(s.variantRow)->KdArtNr);
+}
+
+void dutyEntry(Walk& s)
+{
+    s.ref = std::make_unique<Reference>(s.folder, *s.fan, s.variantRow, 1.2, 1);
+    std::tie(s.vol, s.dp) = s.ref->middleDuty();
+    ASSERT_GT(s.vol, 0);
+    s.ref->duty(s.vol, s.dp);
+    type(s.viewer().EditAirflow(), fs::floatToStr(s.vol));
+    type(s.viewer().EditPressure(), fs::floatToStr(s.dp));
+    EXPECT_EQ(s.viewer().EditAirflow()->text(), fs::floatToStr(s.vol));
+    // The point is computed once typing has paused (600 ms).
+    ASSERT_TRUE(waitFor([&] { return s.viewer().Arretiert() && !s.viewer().OPTimer().Active(); }));
+    EXPECT_NEAR(s.viewer().OPVol(), s.vol, 1e-9);
+    EXPECT_NEAR(s.viewer().OPdp(), s.dp, 1e-9);
+    EXPECT_EQ(s.ref->result, popReached);
+    s.expectOPLabels("duty");
+}
+
+void chartStep(Walk& s)
+{
+    auto* chart = dynamic_cast<TViewerChartWidget*>(&s.viewer().Chart());
+    ASSERT_TRUE(chart);
+    const chart::TChartModel& m = chart->Model();
+    EXPECT_GT(m.CountRole(chart::TSeriesRole::Curve), 0);
+    // The operating point's mark sits at the component's point; the curve through it passes it.
+    ASSERT_FALSE(m.Marks.empty());
+    const TOperatingPoint& op = s.ref->k->MainOP();
+    EXPECT_NEAR(m.Marks.front().X, op.Vol, op.Vol * 1e-6);
+    EXPECT_NEAR(m.Marks.front().Y, op.dp, std::max(op.dp * 1e-6, 1e-6));
+    EXPECT_FALSE(m.OpCurve().Points.empty());
+    EXPECT_FALSE(m.SysParabola().Points.empty());
+    EXPECT_GE(m.Bottom.Max, op.Vol);
+    EXPECT_GE(m.Left.Max, op.dp);
+    // Drawn: the picture holds the operating point's colour somewhere.
+    s.viewer().ShowPage(0);
+    QApplication::processEvents();
+    const QImage img = chart->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    bool magenta = false;
+    for (int y = 0; y < img.height() && !magenta; ++y)
+        for (int x = 0; x < img.width() && !magenta; ++x)
+            magenta = QColor(img.pixel(x, y)) == chart::kOperatingPointColor;
+    EXPECT_TRUE(magenta) << "no operating-point mark drawn";
+}
+
+void soundLists(Walk& s)
+{
+    const TOperatingPoint& op = s.ref->k->MainOP();
+    const TOctaves* spectra[] = { &op.OctavesIN, &op.OctavesOUT, &op.OctavesCAS };
+    TWKListView* list = s.viewer().OctaveList();
+    ASSERT_GT(list->ItemCount(), 0);
+    int checked = 0;
+    for (int i = 0; i < list->ItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->Item(i);
+        const TOctaves* o = nullptr;
+        for (const TOctaves* c : spectra)
+            if (!c->Typ.isEmpty() && item->text(0) == u"LwA"_s + c->Typ + u" [dB(A)]"_s)
+                o = c;
+        ASSERT_TRUE(o) << item->text(0).toStdString();
+        // Total truncated, bands rounded (halves to even), "-" for a missing band.
+        const double total = std::trunc(o->Total);
+        EXPECT_EQ(item->text(1), total == 0 ? QString() : QString::number(int(total))) << i;
+        const double bands[] = { o->Oct63Hz, o->Oct125Hz, o->Oct250Hz, o->Oct500Hz,
+                                 o->Oct1kHz, o->Oct2kHz,  o->Oct4kHz,  o->Oct8kHz };
+        for (int b = 0; b < 8; ++b) {
+            const bool missing = bands[b] < -900 || (b == 0 && bands[b] == 0);
+            EXPECT_EQ(item->text(2 + b), missing ? u"-"_s : QString::number(int(std::nearbyint(bands[b])))) << i << "/" << b;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+void accessories(Walk& s)
+{
+    s.viewer().ShowPage(4);
+    QApplication::processEvents();
+    EXPECT_EQ(s.viewer().CurrentPage(), 4);
+    TAccessoryPage* page = AccessoryPageOf(s.viewer());
+    ASSERT_TRUE(page);
+    // Top-level rows: the variant's fan articles, then its accessories, as the component loads them.
+    const TVariante& v = *s.ref->k->fVarianten->GetItem(s.variantRow);
+    QStringList expected;
+    for (int i = 0; i < v.Fans().Count(); ++i)
+        expected << v.Fans().GetItem(i)->ArtNo;
+    for (int i = 0; i < v.Accessories().Count(); ++i)
+        expected << v.Accessories().GetItem(i)->ArtNo;
+    QStringList shown;
+    for (const TAccessoryRow& r : page->Rows())
+        if (r.Depth == 0)
+            shown << r.Article->ArtNo;
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(expected.isEmpty());
+}
+
+void downloads(Walk& s)
+{
+    // The documentation page lists the fan type's documents; the drawing the viewer showed came
+    // from the server into the local download folders, byte for byte.
+    s.viewer().ShowPage(3);
+    QApplication::processEvents();
+    TDownloadPanelBox* box = DocumentationPanelBox(s.viewer());
+    ASSERT_TRUE(box);
+    std::set<QString> served;
+    {
+        const std::lock_guard lock(s.servedMutex);
+        served = s.served;
+    }
+    ASSERT_FALSE(served.empty()) << "nothing was fetched from the server";
+    for (const QString& rel : served) {
+        QFile remote(s.folder + u"Server/"_s + rel);
+        QFile local(s.w->AppData().DataFolder + u"Data/"_s + rel);
+        ASSERT_TRUE(remote.open(QIODevice::ReadOnly)) << rel.toStdString();
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly)) << "not stored: " << rel.toStdString();
+        EXPECT_EQ(local.readAll(), remote.readAll()) << rel.toStdString();
+    }
+    auto* drawing = s.viewer().DrawingPage()->findChild<QLabel*>(u"ImageDrawingProg"_s);
+    ASSERT_TRUE(drawing);
+    EXPECT_FALSE(drawing->pixmap().isNull()) << drawing->text().toStdString();
+}
+
+void datasheet(Walk& s)
+{
+    const QString pdf = s.dir.filePath(u"Datenblatt.pdf"_s);
+    auto* chart = dynamic_cast<TViewerChartWidget*>(&s.viewer().Chart());
+    ASSERT_TRUE(chart);
+    TDatasheetSources sources;
+    sources.Chart = chart->Drawer();
+    QString error;
+    ASSERT_TRUE(SaveDatasheetPdf(s.viewer(), s.w->AppData(), pdf, &error, sources)) << error.toStdString();
+    const QString text = fs::test::pdfText(pdf);
+    const TOperatingPoint& r = s.ref->k->rMainOP();
+    const TVariante& v = *s.ref->k->fVarianten->GetItem(s.variantRow);
+    EXPECT_TRUE(text.contains(v.KdArtNr)) << v.KdArtNr.toStdString();
+    EXPECT_TRUE(text.contains(u"Datenblatt"_s));
+    // The duty's values, each followed by blanks and its unit, as the component computes them.
+    const struct {
+        QString value, unit;
+    } values[] = {
+        { fs::floatToStr(r.Vol), u"m³/h"_s },  { fs::floatToStr(r.dp), u"Pa"_s },
+        { fs::floatToStr(r.N), u"U/min"_s },   { fs::floatToStr(r.eta_stat), u"%"_s },
+        { fs::floatToStr(r.P), u"kW"_s },      { fs::floatToStr(r.Lw), u"dB(A)"_s },
+    };
+    for (const auto& x : values) {
+        const QRegularExpression re(u"(^|\\s)"_s + QRegularExpression::escape(x.value) + u"\\s+"_s
+                                    + QRegularExpression::escape(x.unit));
+        EXPECT_TRUE(re.match(text).hasMatch()) << x.value.toStdString() << " " << x.unit.toStdString();
+    }
+    EXPECT_TRUE(text.contains(u"ρ: "_s + fs::floatToStr(1.2) + u" kg/m³"_s));
+}
+
+void settingsChanged(Walk& s)
+{
+    // The settings dialog: unweighted sound, 1.3 kg/m³, OK.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TFormSettings*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        seen = true;
+        click(dlg->GB_Units);
+        dlg->CB_SoundType->setCurrentIndex(0);
+        type(dlg->EditDensity, fs::floatToStr(1.3));
+        click(dlg->GB_OK);
+    });
+    s.w->SettingsAction()->trigger();
+    ASSERT_TRUE(seen) << "the settings dialog did not open";
+    EXPECT_DOUBLE_EQ(s.w->AppData().Settings.AirDensity, 1.3);
+    EXPECT_EQ(s.w->AppData().Settings.NoiseUnitSystem, 0);
+    EXPECT_EQ(s.w->AppData().SoundUnitText, u"dB"_s);
+    EXPECT_DOUBLE_EQ(s.viewer().Kesvan().Density(), 1.3);
+    EXPECT_EQ(s.viewer().DensityText(), u"ρ: "_s + fs::floatToStr(1.3) + u" kg/m³"_s);
+    const double before = s.ref->k->rMainOP().P;
+    s.ref = std::make_unique<Reference>(s.folder, *s.fan, s.variantRow, 1.3, 0);
+    s.ref->duty(s.vol, s.dp);
+    EXPECT_NE(s.ref->k->rMainOP().P, before); // the denser air shows at all
+    s.expectOPLabels("denser air");
+    EXPECT_EQ(s.viewer().OPLabel(u"LW"_s).Unit, u" dB"_s);
+    ASSERT_GT(s.viewer().OctaveList()->ItemCount(), 0);
+    EXPECT_TRUE(s.viewer().OctaveList()->Item(0)->text(0).endsWith(u" [dB]"_s));
+}
+
+void closeAndRestart(Walk& s)
+{
+    s.w->close();
+    s.w.reset();
+    s.w = s.start();
+    ASSERT_EQ(s.w->StartUpOutcome().End, TStartUpEnd::Completed) << s.w->StartUpOutcome().Error.toStdString();
+    const TAppData& a = s.w->AppData();
+    EXPECT_DOUBLE_EQ(a.Settings.AirDensity, 1.3);
+    EXPECT_EQ(a.Settings.NoiseUnitSystem, 0);
+    EXPECT_EQ(a.SoundUnitText, u"dB"_s);
+    EXPECT_EQ(s.viewer().EditAirflow()->text(), fs::floatToStr(s.vol));
+    EXPECT_EQ(s.viewer().EditPressure()->text(), fs::floatToStr(s.dp));
+    EXPECT_DOUBLE_EQ(s.viewer().Kesvan().Density(), 1.3);
+    // The same fan and variant again show the denser air's values at once.
+    categoryTile(s);
+    fan(s);
+    s.viewer().SelectVariantRow(s.variantRow);
+    ASSERT_TRUE(waitFor([&] { return s.viewer().Arretiert(); }));
+    s.expectOPLabels("after restart");
+    s.w->close();
+}
+
+const std::vector<Step>& mainRoad()
+{
+    static const std::vector<Step> steps = {
+        { "start-up", startUp },
+        { "category tile", categoryTile },
+        { "series", series },
+        { "fan", fan },
+        { "variant", variant },
+        { "duty entry", dutyEntry },
+        { "chart", chartStep },
+        { "sound lists", soundLists },
+        { "accessories", accessories },
+        { "downloads", downloads },
+        // Later row: "tender text saved as DOCX" joins here with the tender-text page.
+        { "data sheet", datasheet },
+        { "settings", settingsChanged },
+        { "close and start again", closeAndRestart },
+    };
+    return steps;
+}
+
+void runWalk(Walk& s, const std::vector<Step>& steps)
+{
+    ASSERT_TRUE(s.dir.isValid());
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ s.dir.path(), 0, 1 }, &error)) << error.toStdString();
+    s.folder = s.dir.path() + u'/';
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run(s);
+        if (::testing::Test::HasFatalFailure())
+            return; // the next steps build on this one
+    }
+}
+
+} // namespace
+
+TEST(MainRoadWalk, SampleCatalogue)
+{
+    Walk s;
+    runWalk(s, mainRoad());
+}
+
+TEST(MainRoadWalk, AccessImportThenSample)
+{
+    Walk s;
+    std::vector<Step> steps{ { "Access import", importAccessCatalogue } };
+    steps.insert(steps.end(), mainRoad().begin(), mainRoad().end());
+    runWalk(s, steps);
+}
