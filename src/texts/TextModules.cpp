@@ -14,7 +14,6 @@ const QString kBegin = QStringLiteral("$B$");
 const QString kEnd = QStringLiteral("$E$");
 const QString kLineBreak = QStringLiteral("$B$NZ_");
 const QString kNominalData = QStringLiteral("$B$ND_");
-const QString kOperatingPoint = QStringLiteral("$B$BP_");
 const QString kOperatingPointData = QStringLiteral("$B$Betriebspunktdaten");
 constexpr int kProgramLanguage = 1031;
 
@@ -38,8 +37,6 @@ bool expand(bool plain, bool withOperatingPoint, const QString& rtf, fs::richtex
             continue;
         if (!plain) {
             if (placeholder.startsWith(kNominalData))
-                continue;
-            if (withOperatingPoint && placeholder.startsWith(kOperatingPoint))
                 continue;
             if (!withOperatingPoint
                 && placeholder.left(kOperatingPointData.size()).compare(kOperatingPointData, Qt::CaseInsensitive) == 0) {

@@ -53,8 +53,10 @@ void WrapTextLine(int maxLength, const QString& line, QStringList& list);
 
 /// Loads the RTF into the editor and expands its text modules. The placeholders of the loaded
 /// text are collected once and processed in order, each searched from the top: "$B$NZ_" ones
-/// stay; "$B$ND_" ones stay; "$B$BP_" ones stay when an operating point is shown; one whose first
-/// 21 characters are "$B$Betriebspunktdaten" (any case) is deleted without an operating point;
+/// stay; "$B$ND_" ones stay (the nominal data fill them later); one whose first 21 characters are
+/// "$B$Betriebspunktdaten" (any case) is deleted without an operating point; "$B$BP_" ones are
+/// module keys with or without an operating point, since nothing fills them later and a saved
+/// tender text must not carry a bare placeholder;
 /// every other one is replaced by its module (a module's trailing "\par" removed, its paragraphs
 /// taking the format of the paragraph that held the placeholder; an empty or missing module
 /// removes the placeholder; a module that is no RTF leaves the placeholder). A language below 0

@@ -15,6 +15,8 @@
 #include "app/FormViewer.h"
 #include "app/ViewerAccessories.h"
 #include "app/ViewerDocumentPages.h"
+#include "app/ViewerTenderPage.h"
+#include "app/PIPreview.h"
 #include "app/chart/ViewerChartWidget.h"
 
 #include "base/WKADOCom.h"
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -466,6 +469,47 @@ void downloads(Walk& s)
     EXPECT_FALSE(drawing->pixmap().isNull()) << drawing->text().toStdString();
 }
 
+/// The tender text on the documentation page quotes the duty; saved as a Word document (no line
+/// length set) it reads back with the same duty line.
+void tenderText(Walk& s)
+{
+    auto* page = s.viewer().findChild<TViewerTenderPage*>();
+    ASSERT_TRUE(page);
+    // The first variant's text block quotes the duty (the last one's is a long plain text).
+    s.viewer().SelectVariantRow(0);
+    ASSERT_TRUE(s.viewer().SelVar());
+    Reference first(s.folder, *s.fan, 0, 1.2, 1);
+    first.duty(s.vol, s.dp);
+    const TOperatingPoint& r = first.k->rMainOP();
+    QString dutyLine;
+    for (const QString& line : page->Preview().RichEditor().plainText().split(u"\r\n"_s))
+        if (line.startsWith(u"Betriebspunkt: "_s))
+            dutyLine = line;
+    EXPECT_TRUE(dutyLine.startsWith(u"Betriebspunkt: "_s + fs::floatToStr(r.Vol) + u" m³/h bei "_s + fs::floatToStr(r.dp)
+                                    + u" Pa"_s))
+        << dutyLine.toStdString();
+
+    s.w->AppData().Settings.TenderTextMaxLength = 0;
+    const QString doc = s.dir.filePath(u"Ausschreibung.doc"_s);
+    QString error;
+    ASSERT_TRUE(page->SaveTo(TViewerTenderPage::skDoc, doc, &error)) << error.toStdString();
+    QProcess p;
+    // The system's interpreter, which has the Word reader of the setup script.
+    p.start(QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s, { u"-c"_s,
+                              u"import sys, docx\n"
+                              u"d = docx.Document(sys.argv[1])\n"
+                              u"sys.stdout.buffer.write('\\n'.join(p.text for p in d.paragraphs).encode('utf-8'))\n"_s,
+                              doc });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n').contains(dutyLine)) << dutyLine.toStdString();
+
+    // Back to the walk's variant.
+    s.viewer().SelectVariantRow(s.variantRow);
+    ASSERT_TRUE(s.viewer().SelVar());
+    EXPECT_EQ(s.viewer().SelVar()->KdArtNr, s.ref->k->fVarianten->GetItem(s.variantRow)->KdArtNr);
+}
+
 void datasheet(Walk& s)
 {
     const QString pdf = s.dir.filePath(u"Datenblatt.pdf"_s);
@@ -562,7 +606,7 @@ const std::vector<Step>& mainRoad()
         { "sound lists", soundLists },
         { "accessories", accessories },
         { "downloads", downloads },
-        // Later row: "tender text saved as DOCX" joins here with the tender-text page.
+        { "tender text", tenderText },
         { "data sheet", datasheet },
         { "settings", settingsChanged },
         { "close and start again", closeAndRestart },

@@ -116,7 +116,9 @@ TEST(ExpandTextModules, RulesPerPlaceholderAndVariant)
     };
     const Case cases[] = {
         {"$B$ND_Gewicht$E$", "[$B$ND_Gewicht$E$]", "[$B$ND_Gewicht$E$]", "[W]"},
-        {"$B$BP_x$E$", "[$B$BP_x$E$]", "[BP]", "[BP]"},
+        // Nothing fills an operating-point placeholder later: it is a module key in every variant.
+        {"$B$BP_x$E$", "[BP]", "[BP]", "[BP]"},
+        {"$B$BP_Missing$E$", "[]", "[]", "[]"},
         // "\par }" loses its "\par": the blank that delimited it becomes text.
         {"$B$betriebspunktdaten$E$", "[OPDATA ]", "[]", "[OPDATA ]"},
         {"$B$NZ_PROG_1$E$", "[$B$NZ_PROG_1$E$]", "[$B$NZ_PROG_1$E$]", "[$B$NZ_PROG_1$E$]"},

@@ -215,8 +215,8 @@ void writeShortTexts(SqliteFile& f)
     for (const FamilyText& t : kFamilyTexts) {
         const QString prefix = QString::fromUtf8(t.prefix);
         block(f, "TexteKB", QStringLiteral("KB_%1").arg(prefix), QStringLiteral("Kurzbeschreibung %1").arg(prefix), "KBText",
-              rtfDocument({QString::fromUtf8(t.de), QStringLiteral("$B$Gehaeuse$E$")}),
-              rtfDocument({QString::fromUtf8(t.en), QStringLiteral("$B$Gehaeuse$E$")}), false);
+              rtfDocument({QString::fromUtf8(t.de), QStringLiteral("Gehäuse aus verzinktem Stahlblech.")}),
+              rtfDocument({QString::fromUtf8(t.en), QStringLiteral("Casing of galvanised sheet steel.")}), false);
         block(f, "TexteKB", QStringLiteral("BS_%1").arg(prefix), QStringLiteral("Beschreibung %1").arg(prefix), "BText",
               rtfDocument({QString::fromUtf8(t.de), QStringLiteral("$B$NZ_PROG_1$E$"),
                            QStringLiteral("Einsatz: Lüftung und Klimatechnik.")}),
