@@ -273,7 +273,7 @@ void TFormMain::CreateFanViewer()
     TViewerChartWidget* chart = PlugViewerChart(*viewer_, *app_);
     // The data sheet draws the chart as it stands when printing, with the accessories' comment.
     TDatasheetSources sheetSources;
-    sheetSources.Chart = [chart](QPainter& p, const QRectF& r) { chart->Drawer()(p, r); };
+    sheetSources.Chart = [chart](QPainter& p, const QRectF& r) { chart->SheetDrawer()(p, r); };
     sheetSources.OfferComment = [viewer = viewer_]() {
         const TAccessoryPage* page = AccessoryPageOf(*viewer);
         return page ? page->CommentText() : QString();

@@ -434,6 +434,30 @@ TEST(ChartOnPaper, PrintResolutionKeepsTheScreenLayout)
     EXPECT_GT(onPaper, 5 * onScreen);
 }
 
+TEST(ChartOnPaper, WithoutAxisTitlesThePlotTakesTheirRoom)
+{
+    // The data sheet prints the axis titles beside the chart: drawn without its own, the plot
+    // grows into the room the titles took.
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    chart::TChartModel titled;
+    chart::BuildCurveSeries(titled, *k, chart::TChartUnits{});
+    ASSERT_FALSE(titled.Bottom.Title.isEmpty());
+    ASSERT_FALSE(titled.PressureTitle.isEmpty());
+    chart::TChartModel bare = titled;
+    bare.Bottom.Title.clear();
+    bare.PressureTitle.clear();
+    QImage img(QSize(1000, 700), QImage::Format_RGB32);
+    QPainter p(&img);
+    const QRectF withTitles = chart::TChartPainter(titled).Layout(p, QRectF(img.rect())).Plot();
+    const QRectF without = chart::TChartPainter(bare).Layout(p, QRectF(img.rect())).Plot();
+    EXPECT_LT(without.left(), withTitles.left() - 5);
+    EXPECT_GT(without.bottom(), withTitles.bottom() + 5);
+    EXPECT_EQ(without.top(), withTitles.top());
+    EXPECT_EQ(without.right(), withTitles.right());
+}
+
 TEST(ChartOnPaper, PdfPageKeepsTheScreenLayout)
 {
     // A PDF writer works at 1200 dpi: the chart drawn into a page rectangle of the same size in

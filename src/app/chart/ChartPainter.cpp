@@ -387,8 +387,11 @@ TChartFrame TChartPainter::Layout(QPainter& Painter, const QRectF& Rect) const
     for (const TTick& t : ticksOf(model_.Left))
         if (t.label)
             labelWidth = std::max(labelWidth, axis.horizontalAdvance(tickText(t.value)));
-    const double left = kGap * s + title.height() + kGap * s + labelWidth + (kGap + kTick) * s;
-    const double bottom = (kTick + kGap) * s + axis.height() + kGap * s + title.height();
+    // Room for the axis titles only where there are titles (the data sheet prints its own).
+    const double leftTitle = model_.PressureTitle.isEmpty() ? 0.0 : title.height() + kGap * s;
+    const double bottomTitle = model_.Bottom.Title.isEmpty() ? 0.0 : title.height();
+    const double left = kGap * s + leftTitle + labelWidth + (kGap + kTick) * s;
+    const double bottom = (kTick + kGap) * s + axis.height() + kGap * s + bottomTitle;
     const double top = kMargin * s + axis.height() / 2;
     const double right = kMargin * s + axis.horizontalAdvance(tickText(model_.Bottom.Max)) / 2;
     // On whole device pixels: the frame and grid lines are crisp and the plot clip is a plain

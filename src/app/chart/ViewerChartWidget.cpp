@@ -54,6 +54,14 @@ std::function<void(QPainter&, const QRectF&)> TViewerChartWidget::Drawer() const
     return chart::ChartDrawer(model_);
 }
 
+std::function<void(QPainter&, const QRectF&)> TViewerChartWidget::SheetDrawer() const
+{
+    chart::TChartModel sheet = model_;
+    sheet.Bottom.Title.clear();
+    sheet.PressureTitle.clear();
+    return chart::ChartDrawer(std::move(sheet));
+}
+
 void TViewerChartWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -31,6 +31,9 @@ public:
     void Draw(QPainter& Painter, const QRectF& Rect) const;
     /// A drawing function of the chart as it stands now (a copy, independent of this widget).
     std::function<void(QPainter&, const QRectF&)> Drawer() const;
+    /// The same for the data sheet, which prints the axis titles beside the chart itself: the
+    /// chart's own titles are left out so that none appears twice.
+    std::function<void(QPainter&, const QRectF&)> SheetDrawer() const;
 
     QSize sizeHint() const override { return { 640, 440 }; }
 
