@@ -1,3 +1,5 @@
+// Date-time numbers: a calendar date and time turned into days since 1899-12-30 and back into a
+// QDateTime, keeping the time of day in the absolute fraction before day 0.
 #include "platform/core/DateTime.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The general float-to-text conversion (15 significant digits, fixed or scientific notation) and
+// its reverse, both with the decimal separator in force or a given one, independent of the C locale.
 #include "platform/core/FloatText.h"
 
 #include "platform/core/FormatSettings.h"

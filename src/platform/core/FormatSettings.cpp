@@ -1,3 +1,5 @@
+// The program-wide format settings: taken from a locale (separators, short date with a four-digit
+// year, long time without a zone), the German and English presets, and the scoped override for tests.
 #include "platform/core/FormatSettings.h"
 
 #include <QList>

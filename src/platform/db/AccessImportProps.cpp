@@ -1,3 +1,5 @@
+// Reader of a table's "LvProp" property blob: which columns of an Access table are calculated and
+// the column type of their results, every length checked against the bytes at hand.
 #include "platform/db/AccessImportProps.h"
 
 #include <QtEndian>

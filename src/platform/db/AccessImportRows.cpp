@@ -1,3 +1,5 @@
+// JetRowReader: walks the data pages of a Jet table row by row (skipping deleted rows, following
+// moved ones) and reads the long values (memo, OLE) that a row points to.
 #include "platform/db/AccessImportRows.h"
 
 #include <QtEndian>

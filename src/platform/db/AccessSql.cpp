@@ -1,3 +1,5 @@
+// The rewrite of an Access SQL text into SQLite's: double-quoted string literals into single-quoted
+// ones, and "SELECT TOP n" into "LIMIT n".
 #include "platform/db/AccessSql.h"
 
 namespace fs::db {

@@ -1,3 +1,5 @@
+// The Access text semantics registered on an SQLite connection: the case-blind German dictionary
+// collation, the case-blind LIKE over all of Unicode, and the comparisons behind them.
 #include "platform/db/AccessText.h"
 
 #include <QCollator>

@@ -1,3 +1,5 @@
+// Catalogue files on disk: the kind of file by its header, how SQLite opens one (read-only files in
+// a folder without write access open as immutable) and the SQLite copy behind an Access file.
 #include "platform/db/CatalogueFile.h"
 
 #include "platform/db/AccessFile.h"

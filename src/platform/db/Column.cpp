@@ -1,3 +1,5 @@
+// Column types read from a column's declared type, and the catalogue's stored date-time values:
+// "yyyy-MM-dd HH:mm:ss" texts and day numbers, split into date and time and put together again.
 #include "platform/db/Column.h"
 
 #include <cmath>

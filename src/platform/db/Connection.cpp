@@ -1,3 +1,5 @@
+// Connection: opening a catalogue by provider and file, preparing and running statements, the
+// schema (table names, columns) and transactions.
 #include "platform/db/Connection.h"
 
 #include "platform/db/AccessSql.h"

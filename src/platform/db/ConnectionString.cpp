@@ -1,3 +1,4 @@
+// Parsing an OLE DB connection string into its key=value pairs, and the kind of a provider name.
 #include "platform/db/ConnectionString.h"
 
 namespace fs::db {

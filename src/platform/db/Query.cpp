@@ -1,3 +1,5 @@
+// Query: opening the SQL text into a materialised result, the Access field names of its columns,
+// field lookup by name and the cursor moves.
 #include "platform/db/Query.h"
 
 #include "platform/db/AccessSql.h"

@@ -1,3 +1,5 @@
+// ReadSnapshot: the deferred read transaction begun on construction (unless one is open already)
+// and ended on destruction.
 #include "platform/db/ReadSnapshot.h"
 
 #include "platform/db/Connection.h"

@@ -1,3 +1,5 @@
+// StatementCache: taking and returning prepared statements, and the remembered translation of each
+// Access SQL text into its SQLite form with the condition values as parameters.
 #include "platform/db/StatementCache.h"
 
 #include "platform/db/AccessSql.h"

@@ -1,3 +1,5 @@
+// The report engine: the layout pass (memo templates filled in, memos grown or shrunk to fit,
+// bands broken across sheets) and the painting of the laid-out sheets to a printer, PDF or picture.
 #include "platform/report/ReportEngine.h"
 
 #include <QAbstractTextDocumentLayout>

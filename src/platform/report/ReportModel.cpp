@@ -1,3 +1,5 @@
+// The report model's helpers: escaping values for memo markup, and finding objects, bands and
+// pages by name.
 #include "platform/report/ReportModel.h"
 
 namespace fs::report {

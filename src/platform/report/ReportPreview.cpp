@@ -1,3 +1,5 @@
+// ReportPreview: the preview window's tool bar and its commands (zoom, sheet navigation, printing
+// and saving as PDF).
 #include "platform/report/ReportPreview.h"
 
 #include <QAction>

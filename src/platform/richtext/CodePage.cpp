@@ -1,3 +1,5 @@
+// Decoding the 8-bit bytes of RTF texts: the code page of an \fcharset, Windows-1252 by table, and
+// other code pages through Qt's decoders, kept once opened for the thread's lifetime.
 #include "platform/richtext/CodePage.h"
 
 #include <QStringDecoder>

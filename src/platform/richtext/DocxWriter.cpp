@@ -1,3 +1,5 @@
+// The DOCX writer: a QTextDocument's paragraphs, runs, pictures and tables written as the XML parts
+// of a Word package, its default fonts taken from the document, and the package saved safely.
 #include "platform/richtext/DocxWriter.h"
 
 #include "platform/richtext/DocxZip.h"

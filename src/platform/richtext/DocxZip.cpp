@@ -1,3 +1,4 @@
+// Packing the parts of a DOCX package into a ZIP archive in memory with libzip.
 #include "platform/richtext/DocxZip.h"
 
 #include <zip.h>

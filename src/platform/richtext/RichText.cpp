@@ -1,3 +1,5 @@
+// RichText: the rich-text operations on its document and cursor (RTF loading and inserting,
+// search, insert and delete, paragraph formats, text styles and pictures).
 #include "platform/richtext/RichText.h"
 
 #include "platform/richtext/RtfReader.h"

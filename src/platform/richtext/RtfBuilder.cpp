@@ -1,3 +1,5 @@
+// RtfBuilder: the RTF parser's text runs, paragraphs, table cells and rows turned into blocks,
+// character formats and tables of a QTextDocument.
 #include "platform/richtext/RtfBuilder.h"
 
 #include "platform/richtext/RichTextUnits.h"
