@@ -1,3 +1,5 @@
+// TWKADOCom: its list of queries, opening and closing the connection on demand, and the schema
+// look-ups (version, tables, fields).
 #include "base/WKADOCom.h"
 
 #include "platform/db/DbError.h"

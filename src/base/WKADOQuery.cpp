@@ -1,3 +1,5 @@
+// TWKADOQuery: opening with one reconnect through the connection holder, and the typed field
+// readers by name and by index that return a default for a missing or empty value.
 #include "base/WKADOQuery.h"
 
 #include "base/WKADOCom.h"

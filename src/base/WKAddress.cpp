@@ -1,3 +1,5 @@
+// The address texts of TAddress: the one-line address, the address line with telephone and e-mail
+// labels, and the "call us" line; blank fields are left out with their separators.
 #include "base/WKAddress.h"
 
 namespace {

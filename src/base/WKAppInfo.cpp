@@ -1,3 +1,5 @@
+// TWKAppInfo: the program folder and version, the number of running instances of a program (read
+// from /proc), file sizes, the temp folder and the current user.
 #include "base/WKAppInfo.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// The operating-point marker's geometry: the crosshair or the small cross with axis ticks, its
+// values held to the axes' ranges, and drawing it with its pen.
 #include "base/WKChartMarker.h"
 
 #include "platform/core/Rounding.h"

@@ -1,3 +1,5 @@
+// TDBConn and the catalogue connection routines: the provider-specific connection string and
+// opening it, quoting values for SQL text, the column list of a join, and the small schema routines.
 #include "base/WKDBConn.h"
 
 #include "platform/db/ConnectionString.h"

@@ -1,3 +1,5 @@
+// Downloads with libcurl: the transfer into a temporary file renamed over the target only when the
+// whole body arrived with a success status, the progress display and the silent-download deadline.
 #include "base/WKDownload.h"
 
 #include "base/WKNotifier.h"

@@ -1,3 +1,5 @@
+// The write-access checks of the start-up: the permission test on a path, the real write test with
+// a temporary file, and the system implementation of the folder-access seam.
 #include "base/WKFileAccess.h"
 
 #include "base/WKPath.h"

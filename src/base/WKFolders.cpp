@@ -1,3 +1,5 @@
+// Folder routines: listing a folder's entries by extension, creating a folder path (optionally
+// emptied), and deleting a folder or its contents silently, never the program folder.
 #include "base/WKFolders.h"
 
 #include "base/WKPath.h"

@@ -1,3 +1,5 @@
+// TWKIniFile: reading an INI file into its lines (UTF-8 or Windows-1252), the typed value readers
+// and writers that change only the affected line, and saving it safely.
 #include "base/WKIniFile.h"
 
 #include "base/WKNumbers.h"

@@ -1,3 +1,5 @@
+// The application-wide input block: the event filter that drops mouse or keyboard input while
+// BlockMouseInput or BlockKeyInput is set.
 #include "base/WKInputBlock.h"
 
 #include <QContextMenuEvent>

@@ -1,3 +1,5 @@
+// TWKLogFile: adding and editing lines (time-stamped when asked), saving and loading the UTF-16 log
+// file, and the log state read from "LOG.cfg".
 #include "base/WKLogFile.h"
 
 #include "base/WKPath.h"

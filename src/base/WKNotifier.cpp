@@ -1,3 +1,4 @@
+// The notifier in force: installing one, and WKNotify, which falls back to the Qt warning log.
 #include "base/WKNotifier.h"
 
 #include <QtGlobal>

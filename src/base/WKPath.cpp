@@ -1,3 +1,5 @@
+// The path helpers: "\" turned into "/", the trailing separator added or removed, folder and name
+// joined, and the check that a relative path stays inside its folder.
 #include "base/WKPath.h"
 
 #include <QStringList>

@@ -1,3 +1,5 @@
+// The fixed-point bilinear resampler, the fitted sizes of a picture in an image control, the PNG
+// loaders built on them, and the conversion of a stored colour number into a QColor.
 #include "base/WKPictures.h"
 
 #include "platform/core/Rounding.h"

@@ -1,3 +1,4 @@
+// Setting the preview buttons of one report, or of every report component that a form holds.
 #include "base/WKReportButtons.h"
 
 #include <QObject>

@@ -1,3 +1,5 @@
+// The picture shadows: the colour shift in HLS space, the shadow lines beside a rectangle for the
+// chosen sides and shape, and drawing them.
 #include "base/WKShadow.h"
 
 #include "platform/core/Rounding.h"

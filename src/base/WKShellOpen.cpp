@@ -1,3 +1,5 @@
+// ShellOpen: a web address or file opened with the desktop's default application; the program's
+// own executable is started as a process with its parameters instead.
 #include "base/WKShellOpen.h"
 
 #include "base/WKPath.h"

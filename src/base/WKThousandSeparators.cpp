@@ -1,3 +1,4 @@
+// Inserting the thousand separator in force into the whole part of a number text.
 #include "base/WKThousandSeparators.h"
 
 #include "platform/core/FloatText.h"

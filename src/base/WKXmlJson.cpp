@@ -1,3 +1,5 @@
+// The typed XML element readers and writers and the JSON pair writers, with the check that every
+// element name is an XML name.
 #include "base/WKXmlJson.h"
 
 #include "base/WKNumbers.h"

@@ -1,3 +1,5 @@
+// UnzipAllFiles: checking every entry name, extracting the archive into a staging folder with
+// libzip (password and checksums checked) and moving the entries into place only when all arrived.
 #include "base/WKZip.h"
 
 #include "base/WKPath.h"

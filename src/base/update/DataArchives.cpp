@@ -1,3 +1,5 @@
+// Unpacking downloaded data archives: the one checked entry of a "<name>.dbzip" extracted to a
+// partial file and renamed over the catalogue file, for one archive or every archive of a folder.
 #include "base/update/DataArchives.h"
 
 #include "platform/db/CatalogueFile.h"

@@ -1,3 +1,6 @@
+// UpdateClient: loading and verifying the control file, the version check, fetching and checking
+// every listed file into the staging folder, installing them with synced copies and renames, and
+// removing the replaced executable at the next start.
 #include "base/update/UpdateClient.h"
 
 #include "base/update/UpdateVerify.h"

@@ -1,3 +1,5 @@
+// CurlFetcher: one HTTP transfer under the update's rules (same-origin redirects by hand, https or
+// loopback http, time and speed limits), into memory or into a file, hashed as it arrives.
 #include "base/update/UpdateFetcher.h"
 
 #include "base/update/UpdateVerify.h"

@@ -1,3 +1,5 @@
+// Reading the update control file: its sections and fields checked strictly, version comparison,
+// the file addresses resolved against the control file's, and the target path checks.
 #include "base/update/UpdateManifest.h"
 
 #include <QDir>

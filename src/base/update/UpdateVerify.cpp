@@ -1,3 +1,5 @@
+// SHA-256 of bytes, streams and files, Ed25519 signature checks over OpenSSL, and the accepted
+// public keys (the built-in key and those of "UpdateKeys.txt").
 #include "base/update/UpdateVerify.h"
 
 #include <QFile>

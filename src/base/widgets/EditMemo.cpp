@@ -1,3 +1,5 @@
+// TFormEditMemo: the comment dialog's controls, its lines, the line limit (Enter refused on the
+// last allowed line) and the length limit.
 #include "base/widgets/EditMemo.h"
 
 #include <QHBoxLayout>

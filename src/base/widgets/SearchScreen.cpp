@@ -1,3 +1,5 @@
+// TFormSearchScreen: the progress window's controls, the main and sub steps with their information
+// texts, its colours, showing it centred, and cancelling with Esc.
 #include "base/widgets/SearchScreen.h"
 
 #include "base/widgets/WKCircularProgress.h"

@@ -1,3 +1,4 @@
+// TWKCircularProgress: the position, the percent digits and the colours, and painting the ring.
 #include "base/widgets/WKCircularProgress.h"
 
 #include <QConicalGradient>

@@ -1,3 +1,5 @@
+// TWKEdit: placing the text for the vertical alignment and border mode, the dressed text (prefix,
+// suffix, grouping, empty-field text) shown without the focus, the colours and the painting.
 #include "base/widgets/WKEdit.h"
 
 #include "base/WKThousandSeparators.h"

@@ -1,3 +1,5 @@
+// TWKLabel: the caption properties, laying the caption out again when one changes or the label is
+// resized, and painting it in its direction.
 #include "base/widgets/WKLabel.h"
 
 #include "base/WKThousandSeparators.h"

@@ -1,3 +1,5 @@
+// The label layout functions: ellipsis, word wrap, the laid-out block and control size, the
+// anchored geometry after auto-size and the drawing origin.
 #include "base/widgets/WKLabelLayout.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// TWKListView: the row rules as free functions (offsets, check-box place, shortened texts, CSV
+// quoting), the item and colour properties, the row painting, check-box clicks, scroll following
+// and saving as CSV.
 #include "base/widgets/WKListView.h"
 
 #include "base/widgets/WKRedrawLock.h"

@@ -1,3 +1,5 @@
+// Image controls filled with a PNG fitted to their size or width, or with another control's
+// picture refitted.
 #include "base/widgets/WKPictureControls.h"
 
 #include "base/WKPictures.h"

@@ -1,3 +1,4 @@
+// LockRedraw: switching a widget's drawing off, and on again with a repaint of it and its children.
 #include "base/widgets/WKRedrawLock.h"
 
 #include <QWidget>

@@ -1,3 +1,5 @@
+// The message-box notifier, the download progress shown in TFormSearchScreen, and installing both
+// as the base library's services.
 #include "base/widgets/WKWidgetServices.h"
 
 #include "base/widgets/SearchScreen.h"
