@@ -1,3 +1,5 @@
+// TDLData: the curve and power lists, copying and clearing, and the speed lines the chart draws:
+// the catalogue's lines checked against the speed range, or standard lines when none is usable.
 #include "curves/DLData.h"
 
 #include "curves/CurveErrors.h"

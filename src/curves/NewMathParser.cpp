@@ -1,3 +1,5 @@
+// TMathParser: setting an expression, parsing and evaluating it, reporting an error to the
+// handler, and saving and loading the parsed items to a stream.
 #include "curves/NewMathParser.h"
 
 #include "curves/NewMathParserStreamIO.h"

@@ -1,3 +1,5 @@
+// The formula parser's vocabulary: the error texts, the operator table with its look-ups and custom
+// operations, and the variables.
 #include "curves/NewMathParserOper.h"
 
 namespace fs {

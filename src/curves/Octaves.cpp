@@ -1,3 +1,4 @@
+// TOctaves: the octave bands as one text, copying, clearing and whether a spectrum is loaded.
 #include "curves/Octaves.h"
 
 #include "platform/core/FloatText.h"

@@ -1,3 +1,5 @@
+// TOperatingPoint: construction with or without its own curve, copying, clearing, the caption and
+// the set point; and the list of operating points.
 #include "curves/OperatingPoint.h"
 
 #include "curves/KeCurve.h"

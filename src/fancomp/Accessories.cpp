@@ -1,3 +1,6 @@
+// TAccessory (counts, copies, the sub-list of a composite article and switching to one of its
+// parts) and TAccessoryList (its items, cursor, selection and look-ups); the loaders stand in
+// AccessoriesLoad.cpp.
 #include "fancomp/Accessories.h"
 
 #include "base/WKADOCom.h"

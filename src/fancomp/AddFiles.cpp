@@ -1,3 +1,5 @@
+// TAddFileList's look-ups and copies, and the readers that add documents from an inline
+// "type;file;folder;title" text or from the rows of a document table.
 #include "fancomp/AddFiles.h"
 
 #include "base/WKADOQuery.h"

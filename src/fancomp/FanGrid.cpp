@@ -1,3 +1,5 @@
+// Fan-grid layout: how many fans fit into a free width or height, the grid of a fan in a free
+// cross-section, the counts of a raster text, and the list of custom fan grids.
 #include "fancomp/FanGrid.h"
 
 #include "base/WKNumbers.h"

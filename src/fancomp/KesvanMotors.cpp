@@ -1,3 +1,4 @@
+// TMotorItem's clearing and copying (the record's ID kept) and the motor list's look-up by ID.
 #include "fancomp/KesvanMotors.h"
 
 void TMotorItem::Clear()

@@ -1,3 +1,5 @@
+// Clear and Assign of the catalogue records, the motor-data comparison, the copy and clear helpers
+// of the sound, air-curtain and noise-value data, and the motor's highest frequency.
 #include "fancomp/KesvanRecords.h"
 
 #include "platform/core/Rounding.h"

@@ -1,3 +1,5 @@
+// The unit conversions of flow, pressure and length, the chart colour of a curve index and the
+// synchronous speed of a motor.
 #include "fancomp/KesvanUnits.h"
 
 #include "base/WKNumbers.h"

@@ -1,3 +1,6 @@
+// TVariante (clearing, copying, fan counts, selected fan article, drawing file names) and
+// TVarianten (its items and the settings passed on to every variant); the loaders stand in
+// VariantsLoad.cpp and VariantLoaders*.cpp.
 #include "fancomp/KesvanVariants.h"
 
 #include "base/WKADOCom.h"

@@ -1,3 +1,5 @@
+// The fan-grid kit calculations: the kit option of an article or series, its parts and their count
+// formulas, the extra support rails, and the series, rail, top and side kits built from them.
 #include "fancomp/Kits.h"
 
 #include "base/WKADOCom.h"

@@ -1,3 +1,4 @@
+// The SQL condition of the release codes, and the motor pole numbers for a belt-drive speed.
 #include "fancomp/VariantsRules.h"
 
 #include "base/WKDBConn.h"

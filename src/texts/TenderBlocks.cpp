@@ -1,3 +1,5 @@
+// Reading text blocks: the text type and shadow texts, a block's texts for every language, its
+// pictures with their sizes and positions, block lists by key and product informations.
 #include "texts/TenderBlocks.h"
 
 #include "base/WKADOQuery.h"

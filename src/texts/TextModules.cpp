@@ -1,3 +1,5 @@
+// Text modules and placeholders: expanding the placeholders of a rich text with the modules of the
+// text-module database, the line-break placeholders, and saving the text as wrapped plain text.
 #include "texts/TextModules.h"
 
 #include "base/WKLanguage.h"
