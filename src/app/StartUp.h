@@ -7,7 +7,7 @@
 // close writes afterwards are table tests without a window.
 //
 // Steps that fail throw (any std::exception); the start-up then stops at that step, reports the
-// message through showException and leaves the window open but not completed. Only a completed
+// message through ShowException and leaves the window open but not completed. Only a completed
 // start-up (the settings file read and the viewer set up) lets the close write configuration, so a
 // failed start-up can never overwrite the user's settings with empty state.
 

@@ -1,7 +1,7 @@
 #pragma once
 // The characteristic chart's content without any widget: the series of the loaded fan type with a
 // role each, the permitted areas, the sound levels of the noise points, the operating-point marks
-// and the two axes. ChartBuilder.cpp fills it from the fan component; TChartPainter draws it.
+// and the two axes. ChartModel.cpp fills it from the fan component; TChartPainter draws it.
 //
 // Values are in the component's current units: X the airflow, Y the static pressure.
 
