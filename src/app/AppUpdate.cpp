@@ -1,3 +1,5 @@
+// The update run as a sequence over its services (attempt counter, message, update, reload), the
+// rule which downloaded files advance the progress, and unpacking and importing the data archives.
 #include "app/AppUpdate.h"
 
 #include "base/update/DataArchives.h"

@@ -1,3 +1,4 @@
+// TAppData's life cycle, and splitting a dotted category code ("1.2.3") into its three numbers.
 #include "app/AuxiliaryKFX.h"
 
 #include "base/WKNumbers.h"

@@ -1,3 +1,5 @@
+// TCategoryTilesPage: building the ten tiles, filling them with the categories' pictures and
+// captions, and reporting the code of a clicked tile.
 #include "app/CategoryTiles.h"
 
 #include <QEvent>

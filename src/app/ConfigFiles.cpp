@@ -1,3 +1,6 @@
+// Reading and writing the configuration files: the user settings of "Zorvex.ini" with their
+// defaults, the update state of "Zorvex.cfg", the connection settings of "DBConn.cfg", renaming
+// the older files without replacing, and the unit texts of a sound unit system.
 #include "app/ConfigFiles.h"
 
 #include "base/WKIniFile.h"

@@ -1,3 +1,5 @@
+// TDatasheet: building the data sheet's pages and bands with their objects, deciding which pages
+// and bands print, and the adjustments of each object while it prints.
 #include "app/Datasheet.h"
 
 #include "fancomp/KesvanVariants.h"

@@ -1,3 +1,5 @@
+// Gathering the data sheet's state and pictures from the viewer, making the sheet, saving it as a
+// PDF, and the preview after the print options (mouse input blocked while the sheet is built).
 #include "app/DatasheetPrint.h"
 
 #include "app/AuxiliaryKFX.h"

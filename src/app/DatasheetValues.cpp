@@ -1,3 +1,5 @@
+// The data sheet's values by variable name (nominal data, operating point, motor, project), and
+// the data sets of the sound table and of the ordered articles.
 #include "app/DatasheetValues.h"
 
 #include "base/WKNumbers.h"

@@ -1,3 +1,5 @@
+// TDownloadPanel (a document's picture buttons and title, the button icons by file type) and
+// TDownloadPanelBox (the panels stacked and fitted to the box's width).
 #include "app/DownloadPanels.h"
 
 #include <QEvent>

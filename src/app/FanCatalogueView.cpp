@@ -1,3 +1,5 @@
+// The catalogue tree as the main window lists it, without widgets: the filter rules, the category
+// tiles, the type list and the fan list grouped by voltage with its entry texts.
 #include "app/FanCatalogueView.h"
 
 #include "base/WKLanguage.h"

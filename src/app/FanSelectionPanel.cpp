@@ -1,3 +1,5 @@
+// TFanSelectionPanel: building the filter buttons and the two trees, filling the type and fan
+// lists, the selection of a type or fan, and the quick information with its short description.
 #include "app/FanSelectionPanel.h"
 
 #include "app/AuxiliaryKFX.h"

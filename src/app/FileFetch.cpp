@@ -1,3 +1,5 @@
+// Fetching a file into its local place when no usable copy is there: the checked download into a
+// temporary file, the local copy found by name, and older numbered versions removed.
 #include "app/FileFetch.h"
 
 #include "app/ViewerFileNames.h"

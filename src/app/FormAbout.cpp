@@ -1,3 +1,5 @@
+// The update question dialog (TMsgDlgUpdate, with its timer) and the about dialog (TFormAbout) with
+// its version check.
 #include "app/FormAbout.h"
 
 #include "app/FormMain.h"

@@ -1,3 +1,6 @@
+// TFormMain: building the window (header buttons, menu, pages), the message-box dialogs of the
+// start-up, the home, print, settings and about commands, choosing a category or a fan, and the
+// close.
 #include "app/FormMain.h"
 
 #include "app/CategoryTiles.h"

@@ -1,3 +1,5 @@
+// TFormPrintOptions: the print-options dialog's controls, the 100-character comment limit, and
+// copying the values from and back to the project data.
 #include "app/FormPrintOptions.h"
 
 #include "app/AuxiliaryKFX.h"

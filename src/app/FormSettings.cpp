@@ -1,3 +1,5 @@
+// TFormSettings: the settings dialog's pages and their buttons, the address and unit fields, the
+// check of the typed air density, and the edited settings handed back.
 #include "app/FormSettings.h"
 
 #include "base/WKNumbers.h"

@@ -1,3 +1,5 @@
+// TFormSplash: its picture (the start picture taken from "res.dat"), the two round progress
+// displays and the info text, the temporary picture, and closing after the minimum display time.
 #include "app/FormSplash.h"
 
 #include "base/WKPath.h"

@@ -1,3 +1,5 @@
+// TKFXApplication: the program's name and the event dispatch that shows an escaped exception in
+// a message box instead of ending the program.
 #include "app/KFXApplication.h"
 
 #include <QMessageBox>

@@ -1,3 +1,5 @@
+// TFormPIPreview: loading a text block or product information into the read-only view, and the
+// blocks' pictures (found by name in the picture folder) painted with their shadows over the text.
 #include "app/PIPreview.h"
 
 #include "base/WKLanguage.h"

@@ -1,3 +1,5 @@
+// The program restart: the own executable's path remembered at start, the restart requested, and
+// the process replacing itself with that executable after the event loop.
 #include "app/ProgramRestart.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// The start-up and shut-down sequences over TStartUpServices, and the rules and messages they use
+// (whether an update must run at once, which update to offer).
 #include "app/StartUp.h"
 
 #include <exception>

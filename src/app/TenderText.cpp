@@ -1,3 +1,6 @@
+// Building the tender text: the values of the variant and the operating point, the nominal-data
+// modules, the value and accessory placeholders filled in, the tender texts read from the text
+// database, and the proposed file name and saving as text or DOCX.
 #include "app/TenderText.h"
 
 #include "app/AuxiliaryKFX.h"

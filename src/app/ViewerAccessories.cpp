@@ -1,3 +1,5 @@
+// TAccessoryPage and its rules: the rows of the bill of materials, ordering by a click, the
+// in-place quantity edit with its allowed keys, and the quick information of the selected article.
 #include "app/ViewerAccessories.h"
 
 #include "base/WKLanguage.h"

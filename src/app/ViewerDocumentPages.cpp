@@ -1,3 +1,5 @@
+// The viewer's documentation buttons (their places and the page after one), the download panels
+// and the accessories page, plugged into the viewer's document hooks with their click handling.
 #include "app/ViewerDocumentPages.h"
 
 #include "app/AuxiliaryKFX.h"

@@ -1,3 +1,5 @@
+// MakeViewerDocumentHooks: the hooks that fill the viewer's drawing, wiring-diagram and
+// mounting-scheme pages with their pictures, fitted to the page.
 #include "app/ViewerDocuments.h"
 
 #include "app/AuxiliaryKFX.h"

@@ -1,3 +1,6 @@
+// The download panels' documents: the panels a type, variant or accessory offers, the local names
+// and folders of its files, fetching them with their failure messages, the checked copy, unpacking
+// a CAD file from its archive, and the desktop services behind a click.
 #include "app/ViewerDownloads.h"
 
 #include "app/ViewerFileNames.h"

@@ -1,3 +1,5 @@
+// Reading picture files: raster pictures, and EMF metafiles (checked complete, then rendered
+// through SVG); and writing a drawing's texts onto its picture.
 #include "app/ViewerDrawingFiles.h"
 
 #include <QFile>

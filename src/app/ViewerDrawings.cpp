@@ -1,3 +1,6 @@
+// TViewerDrawings: the picture folders from the application data, the local copy of a picture
+// fetched when missing, and the dimensioned drawing, wiring diagram, mounting scheme and category
+// pictures read for the viewer.
 #include "app/ViewerDrawings.h"
 
 #include "app/AuxiliaryKFX.h"

@@ -1,3 +1,5 @@
+// The viewer's file-name rules: plain catalogue file names, the mounting scheme's local name and
+// the version number read from a "_Vers" name.
 #include "app/ViewerFileNames.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// TViewerTenderPage: the tender page's buttons and preview, loading the variant's tender text,
+// copying it to the clipboard and saving it (or an accessory's tender text) as DOC or TXT.
 #include "app/ViewerTenderPage.h"
 
 #include "app/AuxiliaryKFX.h"

@@ -1,3 +1,5 @@
+// TWebUpdate: the update client set up with the program's folders, version, accepted keys and the
+// libcurl fetcher, and the start-up's update seam passed on to it.
 #include "app/WebUpdate.h"
 
 #include "app/ProgramRestart.h"

@@ -1,3 +1,6 @@
+// The chart's scaling rules: nice rounding of axis maxima, the tick increments of linear and
+// logarithmic axes, a logarithmic axis's lower end, the runs of curve points inside the permitted
+// areas and the size of the sound-level marks.
 #include "app/chart/ChartScale.h"
 
 #include "platform/core/Rounding.h"

@@ -1,3 +1,6 @@
+// TViewerChartWidget: filling its chart model with the component's curves and operating point,
+// painting it on screen and on the data sheet, the values under the mouse, and plugging it into
+// the viewer.
 #include "app/chart/ViewerChartWidget.h"
 
 #include "app/AuxiliaryKFX.h"
