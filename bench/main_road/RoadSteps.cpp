@@ -1,3 +1,6 @@
+// The steps of the road up to the fan types: opening the Access fixture (cold import and cached
+// copy) with a key look-up on it, making the large sample, opening it, loading the languages and
+// building the catalogue tree.
 #include "RoadSteps.h"
 
 #include "base/WKDBConn.h"

@@ -1,3 +1,5 @@
+// Timing a road step over repeated runs (wall and CPU time), its median, range and goal, and
+// printing the table of all steps.
 #include "RoadTimer.h"
 
 #include <algorithm>

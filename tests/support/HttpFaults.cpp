@@ -1,3 +1,5 @@
+// The loopback server's handlers of a faulty server: a body sent whole, chunked, without a length,
+// cut off or stalled, error statuses with a body, and redirects.
 #include "HttpFaults.h"
 
 #include <chrono>

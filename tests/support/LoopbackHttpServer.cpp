@@ -1,3 +1,5 @@
+// LoopbackHttpServer: binding a free port on 127.0.0.1, the serving thread that reads each request
+// and hands it to the handler of its path, and a port on which nothing listens.
 #include "LoopbackHttpServer.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,6 @@
+// Planning the sample catalogue: the hand-made list of the small catalogue and the generated fan
+// types of the larger ones (with 50/60 Hz twins connected to each other), and the motor poles and
+// nominal speed of a type.
 #include "samplegen/CataloguePlan.h"
 
 #include "samplegen/Motors.h"

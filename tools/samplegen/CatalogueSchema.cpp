@@ -1,3 +1,5 @@
+// The table definitions of the sample data set, the indexes of the catalogue, and the tables of
+// each file (catalogue, language strings, short texts, tender texts, text modules).
 #include "samplegen/CatalogueSchema.h"
 
 #include <cstdlib>

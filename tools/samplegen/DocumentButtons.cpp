@@ -1,3 +1,5 @@
+// Drawing the document-button pictures (a sheet with a folded corner and a coloured band, darker
+// when pressed) for the sample's file types and saving them.
 #include "samplegen/DocumentButtons.h"
 
 #include "samplegen/Pictures.h"

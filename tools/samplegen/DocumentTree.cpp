@@ -1,3 +1,5 @@
+// Writing the document tree: stand-in PDF, DOCX, DXF, STEP and stored-ZIP files for every document
+// the catalogue names, and the panel pictures of their file types.
 #include "samplegen/DocumentTree.h"
 
 #include "samplegen/GenContext.h"

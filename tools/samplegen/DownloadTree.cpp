@@ -1,3 +1,5 @@
+// Drawing the download server's pictures (drawings, one EMF base picture, wiring diagrams, mounting
+// schemes) pixel by pixel and writing them into the server tree.
 #include "samplegen/DownloadTree.h"
 
 #include "samplegen/Pictures.h"

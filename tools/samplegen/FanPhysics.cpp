@@ -1,3 +1,6 @@
+// The base designs' table and their curves: pressure and power coefficients over the flow, a fan
+// point scaled by the fan laws, outlet area, speed limit, sound power and spectrum, and the ErP
+// efficiency rating.
 #include "samplegen/FanPhysics.h"
 
 #include <algorithm>

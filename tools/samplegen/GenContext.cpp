@@ -1,3 +1,5 @@
+// GenContext: the row inserter of each table, made on first use, and the translations written
+// once per text key.
 #include "samplegen/GenContext.h"
 
 #include "samplegen/CatalogueSchema.h"

@@ -1,3 +1,5 @@
+// The IEC standard motor table (frame data, efficiencies from the IE3-like polynomial, currents and
+// weights) and the smallest motor of a pole number for a power.
 #include "samplegen/Motors.h"
 
 #include <algorithm>

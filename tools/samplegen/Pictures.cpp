@@ -1,3 +1,5 @@
+// Drawing the sample's pictures (a fan wheel per category or accessory name, the splash picture)
+// as PNG, and writing the password-protected picture archive "resp.dat".
 #include "samplegen/Pictures.h"
 
 #include <QBuffer>

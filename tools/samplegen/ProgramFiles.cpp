@@ -1,3 +1,5 @@
+// Writing the program's own files of the sample: the header button pictures, the start picture
+// archive "res.dat", and the example configuration files, current and old.
 #include "samplegen/ProgramFiles.h"
 
 #include "samplegen/Pictures.h"

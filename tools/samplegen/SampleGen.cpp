@@ -1,3 +1,5 @@
+// generateSampleData: the fan-type count of a size, then every part of the data set written in
+// order (catalogue, text databases, picture archive, program files, server trees, "DBConn.cfg").
 #include "samplegen/SampleGen.h"
 
 #include "samplegen/CatalogueSchema.h"

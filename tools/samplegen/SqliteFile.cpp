@@ -1,3 +1,5 @@
+// SqliteFile (creating the file with the catalogue's text semantics, tables, indexes, one
+// transaction) and RowInserter (typed values checked against the column's type, then inserted).
 #include "samplegen/SqliteFile.h"
 
 #include "platform/db/AccessText.h"

@@ -1,3 +1,4 @@
+// Drawing the pictures of the sample's tender-text blocks and adding them to the picture archive.
 #include "samplegen/TenderPictures.h"
 
 #include "samplegen/CatalogueSchema.h"

@@ -1,3 +1,5 @@
+// Writing the language strings, short descriptions, tender texts and text modules of the sample,
+// as RTF documents with formatted parts, a picture and every kind of placeholder.
 #include "samplegen/TextDatabases.h"
 
 #include "samplegen/CatalogueSchema.h"

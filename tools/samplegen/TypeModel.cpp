@@ -1,3 +1,6 @@
+// TypeModel: the computed data of one planned fan type: speeds, the measured curves of EC and AC
+// fans or the dimensionless characteristic of IEC fans, best point, maxima, motor currents and
+// the motors of its variants.
 #include "samplegen/GenContext.h"
 
 #include "samplegen/Rng.h"

@@ -1,3 +1,5 @@
+// Writing the sample's update tree: a newer catalogue packed as a data archive, a key pair made
+// for the sample, and the control file signed with it.
 #include "samplegen/UpdateTree.h"
 
 #include "updatesign/UpdateSigner.h"

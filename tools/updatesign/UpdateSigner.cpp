@@ -1,3 +1,5 @@
+// Ed25519 key pairs and signatures over OpenSSL, scanning an update folder into the control
+// file's file lines, and writing the control file with its detached signature.
 #include "updatesign/UpdateSigner.h"
 
 #include <QDir>
