@@ -6,10 +6,8 @@
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
-#include <QElapsedTimer>
 #include <QSettings>
 
-#include <algorithm>
 
 namespace bench {
 
@@ -26,6 +24,18 @@ QString connectionValue(const QString& folder, const char* key, const QString& f
     QSettings cfg(folder + u'/' + configText(fs::samplegen::config::kFileName), QSettings::IniFormat);
     cfg.beginGroup(configText(fs::samplegen::config::kSection));
     return cfg.value(configText(key), fallback).toString();
+}
+
+/// The tree and the fan component take the same connection settings, passed to their own
+/// connection holder.
+template <typename CatalogueReader>
+void connectReadOnly(CatalogueReader& reader, const SampleConnection& c)
+{
+    reader.SetProvider(c.provider);
+    reader.SetDBPW(c.password);
+    reader.SetSource(c.source);
+    reader.SetCatalog(kCatalogueFile);
+    reader.SetDBMode(dbmRead);
 }
 
 void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
@@ -86,20 +96,12 @@ TDBConn connectionSettings(const SampleConnection& c, const QString& catalog)
 
 void connectTree(TListOfFans& tree, const SampleConnection& c)
 {
-    tree.SetProvider(c.provider);
-    tree.SetDBPW(c.password);
-    tree.SetSource(c.source);
-    tree.SetCatalog(kCatalogueFile);
-    tree.SetDBMode(dbmRead);
+    connectReadOnly(tree, c);
 }
 
 void connectComponent(TKesvan& k, const SampleConnection& c)
 {
-    k.SetProvider(c.provider);
-    k.SetDBPW(c.password);
-    k.SetSource(c.source);
-    k.SetCatalog(kCatalogueFile);
-    k.SetDBMode(dbmRead);
+    connectReadOnly(k, c);
 }
 
 std::vector<TFanListItem*> fanEntries(const TListOfFans& tree)
@@ -132,24 +134,6 @@ const TFanListItem* firstFanType(const TListOfFans& tree)
                     return sub->SubItems->GetItem(r)->FanList->GetItem(0);
         }
     return nullptr;
-}
-
-double msSince(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
-double median(std::vector<double> v)
-{
-    return percentile(std::move(v), 0.5);
 }
 
 } // namespace bench

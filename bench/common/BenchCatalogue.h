@@ -1,15 +1,14 @@
 #pragma once
 // The set-up the benchmarks share: the sample data set they run on (a folder given on the command
 // line or a sample generated into a temporary folder), its connection as "DBConn.cfg" gives it,
-// the catalogue tree and the fan component pointed at it, and the statistics of the timed runs.
-// Nothing here is timed; the benchmarks time only what they measure.
+// and the catalogue tree and the fan component pointed at it. Nothing here is timed; the
+// benchmarks time only what they measure.
 
 #include <QString>
 #include <QTemporaryDir>
 
 #include <vector>
 
-class QElapsedTimer;
 class TFanListItem;
 class TKesvan;
 class TListOfFans;
@@ -71,15 +70,5 @@ int countFanTypes(const TListOfFans& tree);
 
 /// The first fan type of the tree's series in tree order; nullptr for an empty tree.
 const TFanListItem* firstFanType(const TListOfFans& tree);
-
-/// Milliseconds since the timer started.
-double msSince(const QElapsedTimer& t);
-
-/// The value at rank p (0 to 1) of the sorted values: index p × count, at most the last; 0 when
-/// there are none.
-double percentile(std::vector<double> v, double p);
-
-/// The middle value (for an even count the upper of the two middle ones); 0 when there are none.
-double median(std::vector<double> v);
 
 } // namespace bench

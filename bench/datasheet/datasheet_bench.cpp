@@ -11,6 +11,7 @@
 #include "app/DatasheetPrint.h"
 #include "app/FormViewer.h"
 #include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportPreview.h"

@@ -2,6 +2,7 @@
 // computing duties on it and on a fan type of every kind, and the selection search.
 #include "RoadSteps.h"
 
+#include "common/BenchStats.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "app/FormMain.h"
 #include "base/WKFileAccess.h"
 #include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "samplegen/SampleGen.h"
 
 #include <QApplication>

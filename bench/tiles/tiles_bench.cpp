@@ -13,6 +13,7 @@
 #include "app/FanSelectionPanel.h"
 #include "base/WKZip.h"
 #include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 

@@ -12,6 +12,7 @@
 #include "app/AuxiliaryKFX.h"
 #include "app/FormViewer.h"
 #include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
