@@ -5,15 +5,12 @@
 
 #include "app/chart/ChartModel.h"
 #include "app/chart/ChartPainter.h"
+#include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
-#include "samplegen/SampleConfig.h"
-#include "samplegen/SampleGen.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +27,12 @@ const chart::TChartModel& benchModel()
 {
     static const std::unique_ptr<chart::TChartModel> model = [] {
         auto m = std::make_unique<chart::TChartModel>();
-        QTemporaryDir dir;
+        bench::SampleCatalogue sample;
         QString error;
-        if (!dir.isValid() || !fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error))
+        if (!sample.prepare(QString(), 0, &error))
             qFatal("sample data: %s", qPrintable(error));
-        QSettings cfg(dir.filePath(QString::fromUtf8(fs::samplegen::config::kFileName)), QSettings::IniFormat);
-        cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
         TKesvan k;
-        k.SetProvider(u"Microsoft.JET.OLEDB.4.0"_s);
-        k.SetSource(dir.path() + u"/Source/"_s);
-        k.SetCatalog(u"KFX.mdb"_s);
-        k.SetDBPW(cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString());
-        k.SetDBMode(dbmRead);
+        bench::connectComponent(k, sample.connection());
         k.SetFixedActiveCode(u"TAR"_s);
         // The three-phase EC fan of 400 mm with defined areas (see the sample plan).
         k.LoadData(u"RKE 400-3EC"_s, u"50/60Hz"_s, 0);

@@ -10,11 +10,11 @@
 #include "app/AuxiliaryKFX.h"
 #include "app/DatasheetPrint.h"
 #include "app/FormViewer.h"
+#include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportPreview.h"
-#include "samplegen/SampleConfig.h"
-#include "samplegen/SampleGen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintPreviewWidget>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,20 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
-{
-    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
-        out.push_back(node->FanList->GetItem(i));
-    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
-        collect(node->SubItems->GetItem(i), out);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 /// A chart stand-in with a grid and curves of some dozens of points, about what a real chart
 /// draws.
@@ -81,32 +66,23 @@ int main(int argc, char** argv)
         else if (a == u"--runs"_s && i + 1 < argc)
             runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     }
-    QTemporaryDir tmp;
-    if (catalogue.isEmpty()) {
-        QString error;
-        if (!fs::samplegen::generateSampleData({ tmp.path(), 0, 1 }, &error)) {
-            std::fprintf(stderr, "sample data: %s\n", qPrintable(error));
-            return 1;
-        }
-        catalogue = tmp.path();
+    bench::SampleCatalogue sample;
+    QString why;
+    if (!sample.prepare(catalogue, 0, &why)) {
+        std::fprintf(stderr, "datasheet_bench: %s\n", qPrintable(why));
+        return 1;
     }
-    QSettings cfg(catalogue + u'/' + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
-    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-    const TViewerCatalogue cat{ u"Microsoft.JET.OLEDB.4.0"_s, catalogue + u"/Source/"_s, u"KFX.mdb"_s,
-                                cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString() };
+    catalogue = sample.folder();
+    const bench::SampleConnection connection = sample.connection();
+    const TViewerCatalogue cat{ connection.provider, connection.source, bench::kCatalogueFile, connection.password };
 
     TListOfFans tree;
-    tree.SetProvider(cat.Provider);
-    tree.SetSource(cat.Source);
-    tree.SetCatalog(cat.Catalog);
-    tree.SetDBPW(cat.Password);
+    bench::connectTree(tree, connection);
     if (!tree.LoadFanList()) {
         std::fprintf(stderr, "fan list: %s\n", qPrintable(tree.LastError()));
         return 1;
     }
-    std::vector<TFanListItem*> fans;
-    for (int i = 0; i < tree.Count(); ++i)
-        collect(tree.GetItem(i), fans);
+    const std::vector<TFanListItem*> fans = bench::fanEntries(tree);
 
     TAppData app;
     app.SoundPowerSymbolHTML = u"L<sub>WA</sub>"_s;
@@ -120,6 +96,7 @@ int main(int argc, char** argv)
     app.ProjectData.Comment = u"Zuluft und Abluft der Halle"_s;
     app.ProjectData.PrintSB = true;
     app.ProjectData.PrintDrawing = true;
+    QTemporaryDir tmp; // the PDF files written
     TFormViewer viewer(app, cat);
     viewer.resize(1300, 700);
     TDatasheetSources sources;
@@ -163,8 +140,8 @@ int main(int argc, char** argv)
             if (first.isNull())
                 return 1;
         }
-        std::printf("%-22s %5d %9.1f ms %9.1f ms %11.1f ms %11.1f ms\n", qPrintable((*it)->FvTyp), pages, median(pdfMs),
-                    *std::max_element(pdfMs.begin(), pdfMs.end()), median(previewMs),
+        std::printf("%-22s %5d %9.1f ms %9.1f ms %11.1f ms %11.1f ms\n", qPrintable((*it)->FvTyp), pages, bench::median(pdfMs),
+                    *std::max_element(pdfMs.begin(), pdfMs.end()), bench::median(previewMs),
                     *std::max_element(previewMs.begin(), previewMs.end()));
     }
     return 0;

@@ -2,6 +2,7 @@
 // computing duties on it and on a fan type of every kind, and the selection search.
 #include "RoadSteps.h"
 
+#include "common/BenchStats.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <algorithm>
@@ -20,11 +21,7 @@ constexpr double kMicrosecond = 1e-6;
 /// The component as the viewer holds it: pointed at the catalogue, its connection kept open.
 bool openComponent(TKesvan& k, const SampleConnection& c, QString* why)
 {
-    k.SetProvider(c.provider);
-    k.SetDBPW(c.password);
-    k.SetSource(c.source);
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
+    bench::connectComponent(k, c);
     k.SetDensity(1.2);
     k.SetFixedActiveCode(QStringLiteral("TAR"));
     if (!k.StartKesvanConn()) {
@@ -336,14 +333,10 @@ void searchStep(const SampleConnection& c, std::vector<StepResult>& steps)
     });
     k.StopKesvanConn();
     if (step.state == StepState::Measured) {
-        auto med = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
         char text[200];
         std::snprintf(text, sizeof text, "%.0f m3/h at %.0f Pa: %d types found, %d hits; SearchFans %s, LoadData %s, CheckFans %s",
-                      kVol, kDp, types, hits, formatSeconds(med(searchS)).c_str(), formatSeconds(med(loadS)).c_str(),
-                      formatSeconds(med(checkS)).c_str());
+                      kVol, kDp, types, hits, formatSeconds(bench::median(searchS)).c_str(), formatSeconds(bench::median(loadS)).c_str(),
+                      formatSeconds(bench::median(checkS)).c_str());
         step.note = text;
     }
     steps.push_back(step);

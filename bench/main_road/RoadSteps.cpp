@@ -12,7 +12,6 @@
 #include "samplegen/SampleGen.h"
 
 #include <QDir>
-#include <QSettings>
 
 #include <cstdio>
 #include <exception>
@@ -51,13 +50,6 @@ TDBConn accessSettings()
     return s;
 }
 
-SampleConnection sampleConnection(const QString& folder)
-{
-    QSettings cfg(folder + QStringLiteral("/DBConn.cfg"), QSettings::IniFormat);
-    return {cfg.value(QStringLiteral("Connection/Provider")).toString(),
-            cfg.value(QStringLiteral("Connection/CatalogPassword")).toString(), folder + QStringLiteral("/Source/")};
-}
-
 template <typename LanguageObject>
 void point(LanguageObject& object, const SampleConnection& c, const QString& catalog)
 {
@@ -85,40 +77,6 @@ std::string loadLanguages(const SampleConnection& c)
     }
     GlobalLanguage->SetLangID(kLangGerman);
     return {};
-}
-
-int countFanTypes(TListOfFans& t)
-{
-    int n = 0;
-    for (int m = 0; m < t.Count(); ++m)
-        for (int s = 0; s < t.GetItem(m)->SubItems->Count(); ++s) {
-            const TCatListItem* sub = t.GetItem(m)->SubItems->GetItem(s);
-            for (int r = 0; r < sub->SubItems->Count(); ++r)
-                n += sub->SubItems->GetItem(r)->FanList->Count();
-        }
-    return n;
-}
-
-void connectTree(TListOfFans& tree, const SampleConnection& c)
-{
-    tree.SetProvider(c.provider);
-    tree.SetDBPW(c.password);
-    tree.SetSource(c.source);
-    tree.SetCatalog(QStringLiteral("KFX.mdb"));
-    tree.SetDBMode(dbmRead);
-}
-
-/// The first fan type of the tree in tree order; nullptr for an empty tree.
-const TFanListItem* firstFanType(TListOfFans& t)
-{
-    for (int m = 0; m < t.Count(); ++m)
-        for (int s = 0; s < t.GetItem(m)->SubItems->Count(); ++s) {
-            const TCatListItem* sub = t.GetItem(m)->SubItems->GetItem(s);
-            for (int r = 0; r < sub->SubItems->Count(); ++r)
-                if (sub->SubItems->GetItem(r)->FanList->Count() > 0)
-                    return sub->SubItems->GetItem(r)->FanList->GetItem(0);
-        }
-    return nullptr;
 }
 
 } // namespace
@@ -199,17 +157,12 @@ void accessSteps(std::vector<StepResult>& steps)
 
 void catalogueSteps(const QString& folder, std::vector<StepResult>& steps)
 {
-    const SampleConnection c = sampleConnection(folder);
+    const SampleConnection c = bench::sampleConnection(folder);
 
     StepResult open;
     open.name = "open sample catalogue KFX.mdb (5,000 types)";
     open.goalText = "-";
-    TDBConn settings;
-    settings.Provider = c.provider;
-    settings.Password = c.password;
-    settings.Source = c.source;
-    settings.Catalog = QStringLiteral("KFX.mdb");
-    settings.Mode = dbmRead;
+    const TDBConn settings = bench::connectionSettings(c);
     timeRuns(open, 51, [&] { return openAndClose(settings); });
     steps.push_back(open);
 
@@ -227,10 +180,10 @@ void catalogueSteps(const QString& folder, std::vector<StepResult>& steps)
     int fanTypes = 0;
     timeRuns(tree, 11, [&]() -> std::string {
         TListOfFans t;
-        connectTree(t, c);
+        bench::connectTree(t, c);
         if (!t.LoadFanList())
             return t.LastError().toStdString();
-        fanTypes = countFanTypes(t);
+        fanTypes = bench::countFanTypes(t);
         return {};
     });
     if (tree.state == StepState::Measured)
@@ -238,8 +191,8 @@ void catalogueSteps(const QString& folder, std::vector<StepResult>& steps)
     steps.push_back(tree);
 
     TListOfFans lastTree;
-    connectTree(lastTree, c);
-    const TFanListItem* fan = lastTree.LoadFanList() ? firstFanType(lastTree) : nullptr;
+    bench::connectTree(lastTree, c);
+    const TFanListItem* fan = lastTree.LoadFanList() ? bench::firstFanType(lastTree) : nullptr;
     if (fan)
         fanTypeSteps(c, {fan->FvTyp, fan->FFrequency, fan->FMotorID}, steps);
     else

@@ -2,6 +2,7 @@
 // The steps of the main road. Each appends its timed result (or "not available yet") to steps.
 
 #include "RoadTimer.h"
+#include "common/BenchCatalogue.h"
 
 #include <QString>
 #include <vector>
@@ -15,12 +16,7 @@ bool generateLargeSample(const QString& folder, QString* error);
 /// and what the rest of the road can do on that file.
 void accessSteps(std::vector<StepResult>& steps);
 
-/// Provider, catalogue password and source folder of a generated data set, as "DBConn.cfg" gives them.
-struct SampleConnection {
-    QString provider;
-    QString password;
-    QString source;
-};
+using bench::SampleConnection;
 
 /// The key of one fan type: type name, mains frequency text and motor maker key.
 struct FanTypeKey {

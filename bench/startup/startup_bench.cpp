@@ -8,11 +8,12 @@
 
 #include "app/FormMain.h"
 #include "base/WKFileAccess.h"
+#include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "samplegen/SampleGen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,13 +40,9 @@ public:
     int AskUpdate(QWidget*) override { return 0; }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 } // namespace
+
+using bench::median;
 
 int main(int argc, char** argv)
 {
@@ -64,16 +61,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    QTemporaryDir generated;
-    if (folder.isEmpty()) {
-        QString error;
-        if (!generated.isValid()
-            || !fs::samplegen::generateSampleData({generated.path(), fs::samplegen::kLargeFanTypeCount, 1}, &error)) {
-            std::fprintf(stderr, "startup_bench: the sample could not be generated: %s\n", qPrintable(error));
-            return 1;
-        }
-        folder = generated.path();
+    bench::SampleCatalogue sample;
+    QString error;
+    if (!sample.prepare(folder, fs::samplegen::kLargeFanTypeCount, &error)) {
+        std::fprintf(stderr, "startup_bench: %s\n", qPrintable(error));
+        return 1;
     }
+    folder = sample.folder();
 
     // Phase ends: the splash steps of the start-up in order.
     const char* const phases[] = {"window created, program folder checked",

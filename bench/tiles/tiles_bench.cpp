@@ -12,13 +12,13 @@
 #include "app/CategoryTiles.h"
 #include "app/FanSelectionPanel.h"
 #include "base/WKZip.h"
+#include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/ListOfFans.h"
-#include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
@@ -27,20 +27,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
+using bench::median;
+using bench::msSince;
 
 int main(int argc, char** argv)
 {
@@ -59,21 +47,14 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    QTemporaryDir generated;
-    if (folder.isEmpty()) {
-        QString error;
-        if (!generated.isValid()
-            || !fs::samplegen::generateSampleData({ generated.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error)) {
-            std::fprintf(stderr, "tiles_bench: the sample could not be generated: %s\n", qPrintable(error));
-            return 1;
-        }
-        folder = generated.path();
+    bench::SampleCatalogue sample;
+    QString error;
+    if (!sample.prepare(folder, fs::samplegen::kLargeFanTypeCount, &error)) {
+        std::fprintf(stderr, "tiles_bench: %s\n", qPrintable(error));
+        return 1;
     }
-
-    QSettings cfg(folder + u'/' + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
-    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-    const QString catalogPassword = cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString();
-    const QString archivePassword = cfg.value(QString::fromUtf8(fs::samplegen::config::kArchivePasswordKey)).toString();
+    folder = sample.folder();
+    const QString archivePassword = sample.archivePassword();
 
     // The pictures as the start-up unpacks them, into a folder of our own.
     QTemporaryDir res;
@@ -87,10 +68,7 @@ int main(int argc, char** argv)
     data.ResFolder = folder + u"/Source/res/"_s;
     data.TilePicFolder = res.path() + u"/pics/80er/"_s;
     auto tree = std::make_unique<TListOfFans>();
-    tree->SetProvider(u"Microsoft.JET.OLEDB.4.0"_s);
-    tree->SetSource(folder + u"/Source/"_s);
-    tree->SetCatalog(u"KFX.mdb"_s);
-    tree->SetDBPW(catalogPassword);
+    bench::connectTree(*tree, sample.connection());
     if (!tree->LoadFanList()) {
         std::fprintf(stderr, "tiles_bench: %s\n", qPrintable(tree->LastError()));
         return 1;

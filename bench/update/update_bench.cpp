@@ -7,6 +7,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "base/update/UpdateClient.h"
+#include "common/BenchStats.h"
 #include "updatesign/UpdateSigner.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,7 @@
 #include <random>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
+using bench::median;
 
 int main(int argc, char** argv)
 {

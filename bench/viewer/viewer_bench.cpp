@@ -11,9 +11,10 @@
 
 #include "app/AuxiliaryKFX.h"
 #include "app/FormViewer.h"
+#include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
-#include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
 #include <QApplication>
@@ -21,8 +22,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,14 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
-{
-    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
-        out.push_back(node->FanList->GetItem(i));
-    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
-        collect(node->SubItems->GetItem(i), out);
-}
-
 std::string kindOf(const TFanListItem& f)
 {
     if (f.GridType() != fgtNone)
@@ -51,14 +42,6 @@ std::string kindOf(const TFanListItem& f)
     if (f.FMotortype == u"EC"_s)
         return "EC";
     return "AC and other";
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
 } // namespace
@@ -87,34 +70,23 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    QTemporaryDir generated;
-    if (folder.isEmpty()) {
-        QString error;
-        if (!generated.isValid()
-            || !fs::samplegen::generateSampleData({ generated.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error)) {
-            std::fprintf(stderr, "viewer_bench: the sample could not be generated: %s\n", qPrintable(error));
-            return 1;
-        }
-        folder = generated.path();
+    bench::SampleCatalogue sample;
+    QString error;
+    if (!sample.prepare(folder, fs::samplegen::kLargeFanTypeCount, &error)) {
+        std::fprintf(stderr, "viewer_bench: %s\n", qPrintable(error));
+        return 1;
     }
-
-    QSettings cfg(folder + u'/' + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
-    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-    const TViewerCatalogue catalogue{ u"Microsoft.JET.OLEDB.4.0"_s, folder + u"/Source/"_s, u"KFX.mdb"_s,
-                                      cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString() };
+    const bench::SampleConnection connection = sample.connection();
+    const TViewerCatalogue catalogue{ connection.provider, connection.source, bench::kCatalogueFile,
+                                      connection.password };
 
     TListOfFans tree;
-    tree.SetProvider(catalogue.Provider);
-    tree.SetSource(catalogue.Source);
-    tree.SetCatalog(catalogue.Catalog);
-    tree.SetDBPW(catalogue.Password);
+    bench::connectTree(tree, connection);
     if (!tree.LoadFanList()) {
         std::fprintf(stderr, "viewer_bench: %s\n", qPrintable(tree.LastError()));
         return 1;
     }
-    std::vector<TFanListItem*> fans;
-    for (int i = 0; i < tree.Count(); ++i)
-        collect(tree.GetItem(i), fans);
+    const std::vector<TFanListItem*> fans = bench::fanEntries(tree);
     if (fans.empty()) {
         std::fprintf(stderr, "viewer_bench: the catalogue has no fan entries\n");
         return 1;
@@ -180,8 +152,8 @@ int main(int argc, char** argv)
     std::printf("first selection (catalogue opened, statements prepared): %.2f ms\n", first);
     std::printf("%-16s %6s %9s %9s %9s\n", "selection of", "runs", "median", "p90", "max");
     const auto row = [](const std::string& name, const std::vector<double>& v) {
-        std::printf("%-16s %6zu %7.2f ms %7.2f ms %7.2f ms\n", name.c_str(), v.size(), percentile(v, 0.5),
-                    percentile(v, 0.9), percentile(v, 1.0));
+        std::printf("%-16s %6zu %7.2f ms %7.2f ms %7.2f ms\n", name.c_str(), v.size(), bench::percentile(v, 0.5),
+                    bench::percentile(v, 0.9), bench::percentile(v, 1.0));
     };
     for (const auto& [kind, v] : byKind)
         row(kind, v);
