@@ -1,5 +1,7 @@
 #include "app/ViewerDrawingFiles.h"
 
+#include "app/FileFetch.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -65,14 +67,6 @@ bool IsWmf(const QByteArray& b)
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
-QByteArray ReadHead(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(size);
-}
-
 } // namespace
 
 QImage RenderEmf(const QByteArray& bytes)
@@ -120,7 +114,7 @@ TLoadedPicture ReadPictureFile(const QString& path)
     TLoadedPicture result;
     if (path.isEmpty())
         return result;
-    const QByteArray head = ReadHead(path, 96);
+    const QByteArray head = ReadFileHead(path, 96);
     if (IsEmf(head)) {
         QFile f(path);
         if (f.size() <= kMaxDrawingFileSize && f.open(QIODevice::ReadOnly))
