@@ -21,18 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace fs::db {
+namespace fs::db::detail {
 
 namespace {
-
-using detail::JetRowReader;
-using detail::TablePtr;
-using detail::UserTable;
-using detail::exec;
-using detail::jetText;
-using detail::kLongValueHeaderSize;
-using detail::makeEntry;
-using detail::readTable;
 
 constexpr int kMaxDecimalScale = 28;
 constexpr int kBigIntType = 0x13;          // "Large Number": 64-bit integer (Access 2016 and later)
@@ -399,11 +390,11 @@ private:
 
 } // namespace
 
-bool detail::importTable(MdbHandle* mdb, sqlite3* db, JetRowReader& rows, QStringList* warnings,
-                         const UserTable& source, QString* error)
+bool importTable(MdbHandle* mdb, sqlite3* db, JetRowReader& rows, QStringList* warnings, const UserTable& source,
+                 QString* error)
 {
     TableImport table(mdb, db, rows, warnings);
     return table.run(source, error);
 }
 
-} // namespace fs::db
+} // namespace fs::db::detail
