@@ -17,8 +17,10 @@
 
 namespace fs::richtext::detail {
 
+/// Where the characters of the current group go.
 enum class Dest { Text, FontTable, ColourTable, Picture, Skip };
 
+/// The state a group takes over from the group around it and drops when it closes.
 struct GroupState {
     RtfCharProps ch;
     RtfParaProps para;
@@ -26,6 +28,8 @@ struct GroupState {
     int uc = 1;
 };
 
+/// The \pict group being read: its kind, the bytes decoded from its hex digits so far and its
+/// sizes (\picw, \pich in pixels, \picwgoal, \pichgoal in twips, scales in per cent).
 struct Picture {
     enum Kind { Unknown, Png, Jpeg, Other } kind = Unknown;
     QByteArray data;
@@ -33,6 +37,7 @@ struct Picture {
     int picW = 0, picH = 0, goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
 };
 
+/// Reads one RTF text into the document builder (see readRtf).
 class Parser {
 public:
     Parser(const QByteArray& rtf, QTextDocument& doc, bool literalUtf8)
