@@ -313,7 +313,7 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
         double value;
     } dimensions[] = { { u"ABLänge", v.Laenge }, { u"ABBreite", v.Breite }, { u"ABHöhe", v.Hoehe } };
     for (const auto& d : dimensions)
-        if (name == QString::fromUtf16(d.key))
+        if (name == QStringView(d.key))
             return num(d.value) + sp + T(u"mm"_s);
     // The air curtain's data held as texts, each followed by its unit.
     const struct {
@@ -324,7 +324,7 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
         { u"TLS_Vorlauf", &tls.PreTemp, u" °C" }, { u"TLS_Frequenz", &tls.Frequency, u" Hz" },
         { u"TLS_Anschluss", &tls.Heat_Conn, u"" }, { u"TLS_Spannung", &tls.Voltage, u" V" } };
     for (const auto& h : heating)
-        if (name == QString::fromUtf16(h.key))
+        if (name == QStringView(h.key))
             return *h.value + QString::fromUtf16(h.unit);
     if (name == u"TLS_Leistung"_s)
         return num(tls.Fan_Power) + u" kW"_s;
