@@ -86,4 +86,15 @@ private:
     RtfReadInfo* info_ = nullptr;
 };
 
+// Called for every text byte and control word, and from both files of the parser: defined here so
+// that it stays inlined.
+inline bool Parser::consumeFallback()
+{
+    if (skipFallback_ > 0) {
+        --skipFallback_;
+        return true;
+    }
+    return false;
+}
+
 } // namespace fs::richtext::detail

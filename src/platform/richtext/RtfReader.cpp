@@ -76,15 +76,6 @@ void Parser::appendText(QStringView s)
     text_ += s;
 }
 
-bool Parser::consumeFallback()
-{
-    if (skipFallback_ > 0) {
-        --skipFallback_;
-        return true;
-    }
-    return false;
-}
-
 void Parser::hexByte(unsigned char b)
 {
     switch (st().dest) {
