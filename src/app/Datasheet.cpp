@@ -201,14 +201,19 @@ void TDatasheet::build()
     const auto caption = [&](const QString& name, const QString& text, double height = 7) {
         return band(name, height, { memo(name + u"_Caption"_s, 0, 1.5, kWidth, 5, text, 10, true) });
     };
+    // Every page opens alike: its header with the title, its footer, then the project block.
+    const auto page = [&](const QString& name, const QString& title, const QString& projectBandName) {
+        ReportPage p;
+        p.name = name;
+        p.title = title;
+        p.pageHeader = header(title);
+        p.pageFooter = footer();
+        p.bands.push_back(projectBand(projectBandName));
+        return p;
+    };
 
     // ---- project page ----
-    ReportPage project;
-    project.name = u"PageProject"_s;
-    project.title = u"Projektdaten"_s;
-    project.pageHeader = header(project.title);
-    project.pageFooter = footer();
-    project.bands.push_back(projectBand(u"ChildProjectData_Project"_s));
+    ReportPage project = page(u"PageProject"_s, u"Projektdaten"_s, u"ChildProjectData_Project"_s);
     ReportObject comment = memo(u"MemoProjComment"_s, 0, 8, kWidth, 6, u"[ProjectComment]"_s, 9);
     comment.grow = true;
     project.bands.push_back(band(u"ChildProjectComment"_s, 15,
@@ -216,12 +221,7 @@ void TDatasheet::build()
     report_.pages.push_back(std::move(project));
 
     // ---- data sheet ----
-    ReportPage sheet;
-    sheet.name = u"PageDataSheet"_s;
-    sheet.title = u"Datenblatt"_s;
-    sheet.pageHeader = header(sheet.title);
-    sheet.pageFooter = footer();
-    sheet.bands.push_back(projectBand(u"ChildProjectData"_s));
+    ReportPage sheet = page(u"PageDataSheet"_s, u"Datenblatt"_s, u"ChildProjectData"_s);
     sheet.bands.push_back(typeBand(u"Child1"_s, u"Pic_Type_DataSheet"_s));
 
     ReportBand tech = band(u"ChildTechData"_s, kNDBandSingle);
@@ -339,12 +339,7 @@ void TDatasheet::build()
     report_.pages.push_back(std::move(sheet));
 
     // ---- article list ----
-    ReportPage list;
-    list.name = u"PageArticleList"_s;
-    list.title = u"Stückliste"_s;
-    list.pageHeader = header(list.title);
-    list.pageFooter = footer();
-    list.bands.push_back(projectBand(u"ChildProjectData_List"_s));
+    ReportPage list = page(u"PageArticleList"_s, u"Stückliste"_s, u"ChildProjectData_List"_s);
     list.bands.push_back(typeBand(u"Child7"_s, u"PIC_TYPE_LIST"_s));
     ReportBand articles = band(u"MasterAccessories"_s, 5.5);
     articles.kind = BandKind::MasterData;
@@ -382,12 +377,7 @@ void TDatasheet::build()
     // ---- wiring diagram and drawing ----
     const auto picturePage = [&](const QString& name, const QString& title, const QString& suffix,
                                  const QString& picName, const QImage& image) {
-        ReportPage p;
-        p.name = name;
-        p.title = title;
-        p.pageHeader = header(title);
-        p.pageFooter = footer();
-        p.bands.push_back(projectBand(u"ChildProjectData_"_s + suffix));
+        ReportPage p = page(name, title, u"ChildProjectData_"_s + suffix);
         p.bands.push_back(typeBand(u"Child_"_s + suffix, u"PIC_TYPE_"_s + suffix));
         // The picture takes what the project and type blocks leave of the sheet.
         p.bands.push_back(band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) }));

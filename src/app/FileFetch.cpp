@@ -100,6 +100,14 @@ QString ExistingLocalFile(const QString& folder, const QString& name)
     return QString();
 }
 
+QByteArray ReadFileHead(const QString& path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(size);
+}
+
 qint64 VersionOfName(const QString& name, const QString& extension)
 {
     QString head, digits, tail;

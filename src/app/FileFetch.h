@@ -9,6 +9,7 @@
 // then. Only regular files are ever used, replaced or deleted: a folder or link at the place is
 // left alone and reported as "cannot create the local file" (555).
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -63,6 +64,10 @@ TFetchResult FetchIfMissing(const TFileDownloader& download, const TFetchRequest
 /// empty when none. Anything else at the exact place (folder, link) is returned too, so callers
 /// can refuse it.
 QString ExistingLocalFile(const QString& folder, const QString& name);
+
+/// The first size bytes of the file at path (all of it when shorter), for the content checks of
+/// local copies; empty when the file cannot be opened.
+QByteArray ReadFileHead(const QString& path, qint64 size);
 
 /// The version of a name "…_Vers<n>.<ext>": "_Vers" after the first character, then digits up to
 /// ".<ext>" (letter case of the extension ignored). -1 when the name carries no readable version

@@ -237,16 +237,22 @@ void TFormSplash::SetCircProgress(double max)
     showDigits(CircProgress, plainDigits_, position_, fAsPercent);
 }
 
-void TFormSplash::NextStep(double pos)
+void TFormSplash::advanceRing(TWKCircularProgress* progress, QLabel* plainDigits, double& position, double step,
+                              double max, bool asPercent, double pos)
 {
     if (pos < 0)
-        position_ += step_;
+        position += step;
     else
-        position_ = fAsPercent ? pos * 100.0 / MaxValue : pos;
-    position_ = std::clamp(position_, 0.0, 100.0);
-    showDigits(CircProgress, plainDigits_, position_, fAsPercent);
-    CircProgress->repaint();
+        position = asPercent ? pos * 100.0 / max : pos;
+    position = std::clamp(position, 0.0, 100.0);
+    showDigits(progress, plainDigits, position, asPercent);
+    progress->repaint();
     QCoreApplication::processEvents();
+}
+
+void TFormSplash::NextStep(double pos)
+{
+    advanceRing(CircProgress, plainDigits_, position_, step_, MaxValue, fAsPercent, pos);
 }
 
 void TFormSplash::NextStep(const QString& info, double pos)
@@ -293,14 +299,7 @@ void TFormSplash::HideSubProgress()
 
 void TFormSplash::NextSubStep(double pos)
 {
-    if (pos < 0)
-        subPosition_ += subStep_;
-    else
-        subPosition_ = fSubAsPercent ? pos * 100.0 / MaxSubValue : pos;
-    subPosition_ = std::clamp(subPosition_, 0.0, 100.0);
-    showDigits(CircSubProgress, plainSubDigits_, subPosition_, fSubAsPercent);
-    CircSubProgress->repaint();
-    QCoreApplication::processEvents();
+    advanceRing(CircSubProgress, plainSubDigits_, subPosition_, subStep_, MaxSubValue, fSubAsPercent, pos);
 }
 
 void TFormSplash::SetSubAsPercent(bool on)

@@ -119,6 +119,11 @@ private:
     void layoutParts();
     static double stepOf(double max);
     static void showDigits(TWKCircularProgress* progress, QLabel* plainDigits, double position, bool asPercent);
+    /// One step of a progress ring (NextStep, NextSubStep): position moves on by step when pos is
+    /// below 0, otherwise to pos (scaled by 100 / max in percent mode), kept within 0 .. 100; the
+    /// ring is then shown, repainted, and pending events are processed.
+    static void advanceRing(TWKCircularProgress* progress, QLabel* plainDigits, double& position, double step,
+                            double max, bool asPercent, double pos);
 
     QString appFolder_;
     QString title_;

@@ -20,6 +20,20 @@ struct TFlagScope {
     bool& flag;
 };
 
+/// The pages that follow the selected variant (drawing, wiring diagram, documents, accessories)
+/// show variant, or are emptied when it is nullptr.
+void showVariantPages(const TViewerDocumentHooks& hooks, TFormViewer& viewer, TVariante* variant)
+{
+    if (hooks.ShowDrawing)
+        hooks.ShowDrawing(viewer, variant);
+    if (hooks.ShowWiringDiagram)
+        hooks.ShowWiringDiagram(viewer, variant);
+    if (hooks.ShowDocuments)
+        hooks.ShowDocuments(viewer, variant);
+    if (hooks.ShowAccessories)
+        hooks.ShowAccessories(viewer, variant);
+}
+
 } // namespace
 
 void TFormViewer::SetSelFan(TFanListItem* Value)
@@ -156,14 +170,7 @@ void TFormViewer::variantSelected(int Row)
     kesvan_->SetVarIndex(Row);
     ShowOperatingPoint(true);
     FillNominalData();
-    if (hooks_.ShowDrawing)
-        hooks_.ShowDrawing(*this, fSelVar);
-    if (hooks_.ShowWiringDiagram)
-        hooks_.ShowWiringDiagram(*this, fSelVar);
-    if (hooks_.ShowDocuments)
-        hooks_.ShowDocuments(*this, fSelVar);
-    if (hooks_.ShowAccessories)
-        hooks_.ShowAccessories(*this, fSelVar);
+    showVariantPages(hooks_, *this, fSelVar);
     if (fSelVar) {
         if (hooks_.ShowCategoryPictures)
             hooks_.ShowCategoryPictures(*this, fSelVar->CatPicture);
@@ -182,14 +189,7 @@ void TFormViewer::ClearVariant()
 {
     fSelVar = nullptr;
     FillNominalData();
-    if (hooks_.ShowDrawing)
-        hooks_.ShowDrawing(*this, nullptr);
-    if (hooks_.ShowWiringDiagram)
-        hooks_.ShowWiringDiagram(*this, nullptr);
-    if (hooks_.ShowDocuments)
-        hooks_.ShowDocuments(*this, nullptr);
-    if (hooks_.ShowAccessories)
-        hooks_.ShowAccessories(*this, nullptr);
+    showVariantPages(hooks_, *this, nullptr);
 }
 
 void TFormViewer::FillNominalData()

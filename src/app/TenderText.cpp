@@ -310,26 +310,27 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
         return num(nd.KFactor);
     if (name == u"ND_Gewicht"_s)
         return num(v.FanWeight) + sp + T(u"kg"_s);
-    if (name == u"ABLänge"_s)
-        return num(v.Laenge) + sp + T(u"mm"_s);
-    if (name == u"ABBreite"_s)
-        return num(v.Breite) + sp + T(u"mm"_s);
-    if (name == u"ABHöhe"_s)
-        return num(v.Hoehe) + sp + T(u"mm"_s);
-    if (name == u"TLS_AnsaugTemp"_s)
-        return tls.InletTemp + u" °C"_s;
-    if (name == u"TLS_Ruecklauf"_s)
-        return tls.RetTemp + u" °C"_s;
-    if (name == u"TLS_Vorlauf"_s)
-        return tls.PreTemp + u" °C"_s;
-    if (name == u"TLS_Frequenz"_s)
-        return tls.Frequency + u" Hz"_s;
+    // The outer dimensions, in millimetres.
+    const struct {
+        const char16_t* key;
+        double value;
+    } dimensions[] = { { u"ABLänge", v.Laenge }, { u"ABBreite", v.Breite }, { u"ABHöhe", v.Hoehe } };
+    for (const auto& d : dimensions)
+        if (name == QStringView(d.key))
+            return num(d.value) + sp + T(u"mm"_s);
+    // The air curtain's data held as texts, each followed by its unit.
+    const struct {
+        const char16_t* key;
+        const QString* value;
+        const char16_t* unit;
+    } heating[] = { { u"TLS_AnsaugTemp", &tls.InletTemp, u" °C" }, { u"TLS_Ruecklauf", &tls.RetTemp, u" °C" },
+        { u"TLS_Vorlauf", &tls.PreTemp, u" °C" }, { u"TLS_Frequenz", &tls.Frequency, u" Hz" },
+        { u"TLS_Anschluss", &tls.Heat_Conn, u"" }, { u"TLS_Spannung", &tls.Voltage, u" V" } };
+    for (const auto& h : heating)
+        if (name == QStringView(h.key))
+            return *h.value + QString::fromUtf16(h.unit);
     if (name == u"TLS_Leistung"_s)
         return num(tls.Fan_Power) + u" kW"_s;
-    if (name == u"TLS_Anschluss"_s)
-        return tls.Heat_Conn;
-    if (name == u"TLS_Spannung"_s)
-        return tls.Voltage + u" V"_s;
     if (name == u"TLS_Strom"_s)
         return num(tls.Fan_Current) + u" A"_s;
     if (name == u"Typ"_s)

@@ -3,6 +3,7 @@
 // a CAD file from its archive, and the desktop services behind a click.
 #include "app/ViewerDownloads.h"
 
+#include "app/FileFetch.h"
 #include "app/ViewerFileNames.h"
 #include "base/WKDownload.h"
 #include "base/WKLanguage.h"
@@ -72,14 +73,6 @@ void AddFilePanels(std::vector<TDownloadPanelData>& panels, const TAddFileList& 
         if (f && !f->FileName.isEmpty() && !f->FileType.isEmpty())
             panels.push_back(AddFilePanel(*f, translate));
     }
-}
-
-QByteArray Head(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(size);
 }
 
 // Copies source to target through a safe write: target is replaced only when complete.
@@ -256,7 +249,7 @@ bool IsUsableDocument(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0)
         return false;
-    const QByteArray head = Head(path, 512);
+    const QByteArray head = ReadFileHead(path, 512);
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("pdf"))
         return head.startsWith("%PDF-");

@@ -2,6 +2,8 @@
 // through SVG); and writing a drawing's texts onto its picture.
 #include "app/ViewerDrawingFiles.h"
 
+#include "app/FileFetch.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -67,14 +69,6 @@ bool IsWmf(const QByteArray& b)
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
-QByteArray ReadHead(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(size);
-}
-
 } // namespace
 
 QImage RenderEmf(const QByteArray& bytes)
@@ -122,7 +116,7 @@ TLoadedPicture ReadPictureFile(const QString& path)
     TLoadedPicture result;
     if (path.isEmpty())
         return result;
-    const QByteArray head = ReadHead(path, 96);
+    const QByteArray head = ReadFileHead(path, 96);
     if (IsEmf(head)) {
         QFile f(path);
         if (f.size() <= kMaxDrawingFileSize && f.open(QIODevice::ReadOnly))

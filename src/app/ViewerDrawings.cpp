@@ -25,11 +25,6 @@ const QString kDrawingServerPath = QStringLiteral("Drawing/");
 const QString kWiringServerPath = QStringLiteral("WD/");
 const QString kCSServerPath = QStringLiteral("CS_Files/");
 
-QString ExistingFile(const QString& folder, const QString& name)
-{
-    return ExistingLocalFile(folder, name);
-}
-
 /// The name below folder when path lies there; the path itself otherwise (then it is no plain
 /// name and is refused).
 QString NameBelow(const QString& path, const QString& folder)
@@ -107,7 +102,7 @@ TDrawingPicture TViewerDrawings::LoadDrawingPicture(QSize targetSize, const QStr
     if (result.status != kDrawingShown)
         return result;
 
-    const QString path = ExistingFile(folders_.DrawingFolder, name);
+    const QString path = ExistingLocalFile(folders_.DrawingFolder, name);
     const TLoadedPicture loaded = ReadPictureFile(path);
     if (loaded.picture.isNull()) {
         result.status = kDrawingNotAPicture;
@@ -137,7 +132,7 @@ TWiringPicture TViewerDrawings::ShowWiringDiagram(const TVariante* variant, cons
         return result;
     if (EnsureLocal(folders_.WiringFolder, variant->SchaltBild, kWiringServerPath, true) != kDrawingShown)
         return result;
-    const TLoadedPicture loaded = ReadPictureFile(ExistingFile(folders_.WiringFolder, variant->SchaltBild));
+    const TLoadedPicture loaded = ReadPictureFile(ExistingLocalFile(folders_.WiringFolder, variant->SchaltBild));
     if (loaded.picture.isNull())
         return result;
     result.fitted = CopyImageFitted(loaded.picture, loaded.picture.size(), targetSize);
@@ -155,7 +150,7 @@ TMountingPicture TViewerDrawings::ShowMountingScheme(const QString& aufbauschema
     if (EnsureLocal(folders_.CSFolder, name, kCSServerPath, false, QFileInfo(name).suffix()) != kDrawingShown)
         return result;
     result.visible = true;
-    const TPictureLoad load = LoadPngToWidth(ExistingFile(folders_.CSFolder, name), width);
+    const TPictureLoad load = LoadPngToWidth(ExistingLocalFile(folders_.CSFolder, name), width);
     if (load.ok() && !load.picture.isNull()) {
         result.picture = load.picture;
         result.controlHeight = load.controlHeight;
@@ -172,12 +167,12 @@ TCategoryPictures TViewerDrawings::ShowCategoryPictures(const QString& name, con
         picture = fanEntry->FParent->FPicFile;
     const bool plain = IsPlainFileName(picture);
     if (plain && !folders_.TilePicFolder.isEmpty()) {
-        const QString tile = ExistingFile(folders_.TilePicFolder, picture);
+        const QString tile = ExistingLocalFile(folders_.TilePicFolder, picture);
         if (!tile.isEmpty() && result.tile.load(tile))
             result.tileLoaded = true;
     }
     if (plain && !folders_.PrintPicFolder.isEmpty()) {
-        const QString print = ExistingFile(folders_.PrintPicFolder, picture);
+        const QString print = ExistingLocalFile(folders_.PrintPicFolder, picture);
         if (!print.isEmpty())
             result.print.load(print);
     }

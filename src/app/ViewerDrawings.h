@@ -13,6 +13,7 @@
 //   the server answered with success and the file decodes as a picture; an older copy stays until
 //   then, and only regular files are ever deleted or replaced.
 
+#include "app/FileFetch.h"
 #include "app/ViewerFileNames.h"
 
 #include <QImage>
@@ -26,19 +27,20 @@ struct TDrawDatas;
 class TFanListItem;
 class TVariante;
 
-/// Result codes of the drawing (besides the download statuses of base/WKDownload.h).
-inline constexpr int kDrawingShown = 0;
+/// Result codes of the drawing (besides the download statuses of base/WKDownload.h): the codes of
+/// FetchIfMissing (app/FileFetch.h), through which every picture is fetched.
+inline constexpr int kDrawingShown = kFetchOk;
 /// No file to show: no drawing file, a drawing made of data without picture, or a name that is
 /// not a plain file name.
-inline constexpr int kDrawingNoFile = 683;
+inline constexpr int kDrawingNoFile = kFetchNoFile;
 /// The download raised an exception.
-inline constexpr int kDrawingDownloadException = 205;
+inline constexpr int kDrawingDownloadException = kFetchException;
 /// The download arrived but is no picture this program can read (an error page, a cut-off or
 /// damaged file). The file is not kept.
-inline constexpr int kDrawingNotAPicture = 209;
+inline constexpr int kDrawingNotAPicture = kFetchNotUsable;
 /// The local file cannot be created (as the download status 555), also when something other than
 /// a regular file (a folder, a link) lies at the picture's local path; that is left alone.
-inline constexpr int kDrawingNotAFile = 555;
+inline constexpr int kDrawingNotAFile = kFetchNotAFile;
 
 /// Local copies at or below this size (bytes) are stale: they are fetched again, and replaced when
 /// the new copy is good.
@@ -47,10 +49,9 @@ inline constexpr qint64 kStalePictureSize = 5000;
 /// The note shown in place of a metafile drawing that cannot be drawn here.
 QString MetafileNote(const QString& format);
 
-/// Fetches url to localPath (whose folder exists). True on success; false with the status of
-/// base/WKDownload.h otherwise. May throw. The program's downloader is DownloadFile without a
-/// progress window.
-using TPictureDownloader = std::function<bool(const QString& url, const QString& localPath, int& status)>;
+/// How pictures are fetched (see TFileDownloader). The program's downloader is DownloadFile
+/// without a progress window.
+using TPictureDownloader = TFileDownloader;
 
 /// The folders the pictures live in, each with a trailing "/" (from TAppData).
 struct TPictureFolders {
