@@ -11,6 +11,8 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
 
+#include "app/MainWindowStubs.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -40,11 +42,7 @@ public:
     void SubStep() override { ++subStepsDone; }
 };
 
-class Writable : public TWKFolderAccess {
-public:
-    bool HasFileAccess(quint32, const QString&) const override { return true; }
-    bool CanWriteToFolder(const QString&) const override { return true; }
-};
+using apptest::Writable;
 
 struct StartCase {
     const char* name;

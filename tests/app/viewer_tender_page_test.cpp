@@ -3,6 +3,7 @@
 // rebuilding adds the accessory's text.
 
 #include "app/MainWindowFans.h"
+#include "app/MainWindowStubs.h"
 #include "app/FormMain.h"
 #include "app/FormViewer.h"
 #include "app/PIPreview.h"
@@ -26,18 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class SilentDialogs : public TAppDialogs {
-public:
-    void Warning(QWidget*, const QString&) override { }
-    void Error(QWidget*, const QString&) override { }
-    int AskUpdate(QWidget*) override { return 0; }
-};
-
-class WritableAccess : public TWKFolderAccess {
-public:
-    bool HasFileAccess(quint32, const QString&) const override { return true; }
-    bool CanWriteToFolder(const QString&) const override { return true; }
-};
+using apptest::SilentDialogs;
+using WritableAccess = apptest::Writable;
 
 class ViewerTenderPage : public ::testing::Test {
 protected:
