@@ -53,6 +53,14 @@ inline std::unique_ptr<TListOfFans> loadFanTree(const TViewerCatalogue& c)
     return tree;
 }
 
+/// The catalogue tree of the small sample, loaded once for the test executable; the tests only
+/// read it.
+inline TListOfFans& sampleTree()
+{
+    static const std::unique_ptr<TListOfFans> tree = loadFanTree(sampleCatalogue());
+    return *tree;
+}
+
 /// Every fan entry below node, depth first: a node's own entries before those of its sub-nodes.
 inline void collectFans(TCatListItem* node, std::vector<TFanListItem*>& out)
 {

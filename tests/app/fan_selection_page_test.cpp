@@ -59,11 +59,7 @@ protected:
 
     std::unique_ptr<TFormMain> start()
     {
-        TFormMainOptions options;
-        options.AppFolder = folder;
-        options.FolderAccess = &access;
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
+        const TFormMainOptions options = apptest::windowOptions(folder, access, dialogs);
         auto w = std::make_unique<TFormMain>(options);
         w->FormCreate();
         EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();

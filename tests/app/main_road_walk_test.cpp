@@ -138,11 +138,7 @@ struct Walk {
 
     std::unique_ptr<TFormMain> start()
     {
-        TFormMainOptions options;
-        options.AppFolder = folder;
-        options.FolderAccess = &access;
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
+        const TFormMainOptions options = apptest::windowOptions(folder, access, dialogs);
         auto m = std::make_unique<TFormMain>(options);
         m->resize(1600, 900);
         m->FormCreate();

@@ -93,13 +93,9 @@ TEST_P(UpdateAtStartUp, RunsAndGoesOn)
     Writable access;
     int restarts = 0;
     TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
-    TFormMainOptions options;
-    options.AppFolder = app;
-    options.FolderAccess = &access;
-    options.Dialogs = &dialogs;
+    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
     options.Splash = &splash;
     options.Update = &web;
-    options.AppCount = [] { return 1; };
     TFormMain window(options);
     window.FormCreate();
 

@@ -32,13 +32,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using apptest::sampleCatalogue;
-
-/// The catalogue tree of the small sample, loaded once.
-TListOfFans& sampleTree()
-{
-    static const std::unique_ptr<TListOfFans> tree = apptest::loadFanTree(sampleCatalogue());
-    return *tree;
-}
+using apptest::sampleTree;
 
 TFanListItem* fanNamed(const QString& prefix)
 {

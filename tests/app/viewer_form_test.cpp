@@ -24,13 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using apptest::sampleCatalogue;
-
-/// The catalogue tree of the small sample, loaded once.
-TListOfFans& sampleTree()
-{
-    static const std::unique_ptr<TListOfFans> tree = apptest::loadFanTree(sampleCatalogue());
-    return *tree;
-}
+using apptest::sampleTree;
 
 /// The first fan entry whose type name starts with Prefix (and that the filter accepts).
 TFanListItem* findFan(const QString& prefix, const std::function<bool(const TFanListItem&)>& filter = {})

@@ -37,10 +37,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QString error;
         ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
-        options.AppFolder = dir.path() + u'/';
-        options.FolderAccess = &access;
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
+        options = apptest::windowOptions(dir.path() + u'/', access, dialogs);
         w = std::make_unique<TFormMain>(options);
         w->FormCreate();
         ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
