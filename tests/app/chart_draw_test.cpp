@@ -12,7 +12,7 @@
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
 
-#include "../fancomp/sample_catalogue.h"
+#include "app/SampleFans.h"
 #include "samplegen/CataloguePlan.h"
 
 #include <QDir>
@@ -50,58 +50,25 @@ const sampletest::CatalogueFolder& chartSample()
 
 TViewerCatalogue catalogue()
 {
-    QSettings cfg(chartSample().dir.path() + u'/' + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
-    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-    return { u"Microsoft.JET.OLEDB.4.0"_s, chartSample().source(), u"KFX.mdb"_s,
-             cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString() };
+    return apptest::catalogueIn(chartSample().dir.path() + u'/');
 }
 
 TListOfFans& tree()
 {
-    static const std::unique_ptr<TListOfFans> t = [] {
-        auto l = std::make_unique<TListOfFans>();
-        const TViewerCatalogue c = catalogue();
-        l->SetProvider(c.Provider);
-        l->SetSource(c.Source);
-        l->SetCatalog(c.Catalog);
-        l->SetDBPW(c.Password);
-        if (!l->LoadFanList())
-            ADD_FAILURE() << "fan list: " << l->LastError().toStdString();
-        return l;
-    }();
+    static const std::unique_ptr<TListOfFans> t = apptest::loadFanTree(catalogue());
     return *t;
-}
-
-void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
-{
-    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
-        out.push_back(node->FanList->GetItem(i));
-    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
-        collect(node->SubItems->GetItem(i), out);
 }
 
 TFanListItem* findFan(const QString& prefix, bool grid = false)
 {
-    std::vector<TFanListItem*> all;
-    for (int i = 0; i < tree().Count(); ++i)
-        collect(tree().GetItem(i), all);
-    for (TFanListItem* f : all)
-        if (f->FvTyp.startsWith(prefix) && (f->GridType() != fgtNone) == grid)
-            return f;
-    ADD_FAILURE() << "no fan " << prefix.toStdString();
-    return nullptr;
+    return apptest::findFan(tree(), prefix,
+                            [grid](const TFanListItem& f) { return (f.GridType() != fgtNone) == grid; });
 }
 
 std::unique_ptr<TKesvan> load(const TFanListItem& fan)
 {
     auto k = std::make_unique<TKesvan>();
-    const TViewerCatalogue c = catalogue();
-    k->SetProvider(c.Provider);
-    k->SetSource(c.Source);
-    k->SetCatalog(c.Catalog);
-    k->SetDBPW(c.Password);
-    k->SetDBMode(dbmRead);
-    k->SetFixedActiveCode(u"TAR"_s);
+    apptest::connectComponent(*k, catalogue());
     k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
     return k;
 }

@@ -16,7 +16,7 @@
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportPreview.h"
 
-#include "../fancomp/sample_catalogue.h"
+#include "app/SampleFans.h"
 #include "../support/PdfTools.h"
 
 #include <QDir>
@@ -39,79 +39,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TViewerCatalogue sampleCatalogue()
-{
-    return { u"Microsoft.JET.OLEDB.4.0"_s, sampletest::smallSample().source(), u"KFX.mdb"_s,
-             sampletest::samplePassword() };
-}
-
-TListOfFans& sampleTree()
-{
-    static const std::unique_ptr<TListOfFans> tree = [] {
-        auto t = std::make_unique<TListOfFans>();
-        const TViewerCatalogue c = sampleCatalogue();
-        t->SetProvider(c.Provider);
-        t->SetSource(c.Source);
-        t->SetCatalog(c.Catalog);
-        t->SetDBPW(c.Password);
-        if (!t->LoadFanList())
-            ADD_FAILURE() << "fan list: " << t->LastError().toStdString();
-        return t;
-    }();
-    return *tree;
-}
-
-void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
-{
-    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
-        out.push_back(node->FanList->GetItem(i));
-    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
-        collect(node->SubItems->GetItem(i), out);
-}
+using apptest::sampleCatalogue;
+using apptest::sampleTree;
 
 TFanListItem* findFan(const QString& prefix, bool grid)
 {
-    std::vector<TFanListItem*> all;
-    TListOfFans& tree = sampleTree();
-    for (int i = 0; i < tree.Count(); ++i)
-        collect(tree.GetItem(i), all);
-    for (TFanListItem* f : all)
-        if (f->FvTyp.startsWith(prefix) && (f->GridType() != fgtNone) == grid)
-            return f;
-    ADD_FAILURE() << "no fan " << prefix.toStdString();
-    return nullptr;
+    return apptest::findFan(sampleTree(), prefix,
+                            [grid](const TFanListItem& f) { return (f.GridType() != fgtNone) == grid; });
 }
 
 /// A second component on the same fan entry: the values the sheet must print at a duty.
-struct Reference {
-    std::unique_ptr<TKesvan> k = std::make_unique<TKesvan>();
-
+struct Reference : apptest::ReferenceComponent {
     explicit Reference(const TFanListItem& fan)
+        : ReferenceComponent(sampleCatalogue(), fan, 1.2, 1)
     {
-        const TViewerCatalogue c = sampleCatalogue();
-        k->SetProvider(c.Provider);
-        k->SetSource(c.Source);
-        k->SetCatalog(c.Catalog);
-        k->SetDBPW(c.Password);
-        k->SetDBMode(dbmRead);
-        k->SetFixedActiveCode(u"TAR"_s);
-        k->SetDensity(1.2);
-        k->SetNoiseSystem(nps_AW);
-        k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
-        if (k->fVarianten && k->fVarianten->Count() > 0)
-            k->SetVarIndex(0);
-    }
-    /// A duty on the maximum curve at its middle point with 90 % of its pressure (reached).
-    std::pair<double, double> middleDuty()
-    {
-        k->GoToMaxCurve();
-        const int keep = k->CurvePoints();
-        k->SetCurvePoints(10);
-        k->SetPointIndex(5);
-        const std::pair<double, double> d{ std::round(k->Airflow()), std::round(k->statPressure() * 0.9) };
-        k->SetCurvePoints(keep);
-        k->SetCurveIndex(-1);
-        return d;
     }
 };
 

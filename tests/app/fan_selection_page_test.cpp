@@ -11,6 +11,8 @@
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
+#include "app/MainWindowStubs.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -25,19 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class SilentDialogs : public TAppDialogs {
-public:
-    QStringList messages;
-    void Warning(QWidget*, const QString& text) override { messages << text; }
-    void Error(QWidget*, const QString& text) override { messages << text; }
-    int AskUpdate(QWidget*) override { return 0; }
-};
-
-class Writable : public TWKFolderAccess {
-public:
-    bool HasFileAccess(quint32, const QString&) const override { return true; }
-    bool CanWriteToFolder(const QString&) const override { return true; }
-};
+using apptest::SilentDialogs;
+using apptest::Writable;
 
 QStringList fanTexts(const QTreeWidget* tree)
 {
@@ -68,11 +59,7 @@ protected:
 
     std::unique_ptr<TFormMain> start()
     {
-        TFormMainOptions options;
-        options.AppFolder = folder;
-        options.FolderAccess = &access;
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
+        const TFormMainOptions options = apptest::windowOptions(folder, access, dialogs);
         auto w = std::make_unique<TFormMain>(options);
         w->FormCreate();
         EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();

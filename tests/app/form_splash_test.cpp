@@ -2,6 +2,7 @@
 // test fires by hand), its progress steps and digits, and its pictures, including the start
 // picture of "res.dat", which is extracted into a private folder with the archive entry checks.
 #include "app/FormSplash.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -203,16 +204,7 @@ bool makeArchive(const QString& path, const std::vector<Entry>& entries)
     return zip_close(za) == 0;
 }
 
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
+using fs::test::tree;
 
 TEST(FormSplash, SplashPictureFromTheProgramFolder)
 {

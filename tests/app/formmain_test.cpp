@@ -6,6 +6,7 @@
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
 #include "app/MainWindowFans.h"
+#include "app/MainWindowStubs.h"
 
 #include "base/WKFileAccess.h"
 #include "base/WKLanguage.h"
@@ -71,12 +72,7 @@ protected:
     std::unique_ptr<TFormMain> makeWindow(bool writable)
     {
         access = std::make_unique<FixedAccess>(writable);
-        TFormMainOptions options;
-        options.AppFolder = folder;
-        options.FolderAccess = access.get();
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
-        return std::make_unique<TFormMain>(options);
+        return std::make_unique<TFormMain>(apptest::windowOptions(folder, *access, dialogs));
     }
 
     QTemporaryDir dir;

@@ -33,6 +33,9 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/PdfTools.h"
 
+#include "app/MainWindowStubs.h"
+#include "app/SampleFans.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -63,19 +66,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class SilentDialogs : public TAppDialogs {
-public:
-    QStringList messages;
-    void Warning(QWidget*, const QString& text) override { messages << text; }
-    void Error(QWidget*, const QString& text) override { messages << text; }
-    int AskUpdate(QWidget*) override { return 0; }
-};
-
-class Writable : public TWKFolderAccess {
-public:
-    bool HasFileAccess(quint32, const QString&) const override { return true; }
-    bool CanWriteToFolder(const QString&) const override { return true; }
-};
+using apptest::SilentDialogs;
+using apptest::Writable;
 
 void click(QWidget* w, QPoint at = QPoint(-1, -1))
 {
@@ -120,43 +112,10 @@ QString val(double x) { return fs::floatToStr(x) + u' '; }
 
 /// A fan component of the test's own on the same catalogue, configured as the program configures
 /// its viewer's, with the values it computes for a duty.
-struct Reference {
-    std::unique_ptr<TKesvan> k = std::make_unique<TKesvan>();
-    TProcessOPResult result = popNotReached;
-
+struct Reference : apptest::ReferenceComponent {
     Reference(const QString& folder, const TFanListItem& fan, int variant, double density, int noise)
+        : ReferenceComponent(apptest::catalogueIn(folder), fan, density, noise, variant)
     {
-        QSettings cfg(folder + QString::fromUtf8(fs::samplegen::config::kFileName), QSettings::IniFormat);
-        cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-        k->SetProvider(u"Microsoft.JET.OLEDB.4.0"_s);
-        k->SetSource(folder + u"Source/"_s);
-        k->SetCatalog(u"KFX.mdb"_s);
-        k->SetDBPW(cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString());
-        k->SetDBMode(dbmRead);
-        k->SetFixedActiveCode(u"TAR"_s);
-        k->SetDensity(density);
-        k->SetNoiseSystem(noise == 0 ? nps_NW : nps_AW);
-        k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
-        if (k->fVarianten && variant < k->fVarianten->Count())
-            k->SetVarIndex(variant);
-    }
-    void duty(double vol, double dp)
-    {
-        k->SetOPVol(vol);
-        k->SetOPdp(dp);
-        result = k->ProcessOP(false);
-    }
-    /// A duty on the maximum curve's middle point, a tenth below its pressure (whole numbers).
-    std::pair<double, double> middleDuty()
-    {
-        k->GoToMaxCurve();
-        const int keep = k->CurvePoints();
-        k->SetCurvePoints(10);
-        k->SetPointIndex(5);
-        const std::pair<double, double> d{ std::round(k->Airflow()), std::round(k->statPressure() * 0.9) };
-        k->SetCurvePoints(keep);
-        k->SetCurveIndex(-1);
-        return d;
     }
 };
 
@@ -179,11 +138,7 @@ struct Walk {
 
     std::unique_ptr<TFormMain> start()
     {
-        TFormMainOptions options;
-        options.AppFolder = folder;
-        options.FolderAccess = &access;
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
+        const TFormMainOptions options = apptest::windowOptions(folder, access, dialogs);
         auto m = std::make_unique<TFormMain>(options);
         m->resize(1600, 900);
         m->FormCreate();

@@ -11,6 +11,8 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
 
+#include "app/MainWindowStubs.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -40,11 +42,7 @@ public:
     void SubStep() override { ++subStepsDone; }
 };
 
-class Writable : public TWKFolderAccess {
-public:
-    bool HasFileAccess(quint32, const QString&) const override { return true; }
-    bool CanWriteToFolder(const QString&) const override { return true; }
-};
+using apptest::Writable;
 
 struct StartCase {
     const char* name;
@@ -95,13 +93,9 @@ TEST_P(UpdateAtStartUp, RunsAndGoesOn)
     Writable access;
     int restarts = 0;
     TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
-    TFormMainOptions options;
-    options.AppFolder = app;
-    options.FolderAccess = &access;
-    options.Dialogs = &dialogs;
+    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
     options.Splash = &splash;
     options.Update = &web;
-    options.AppCount = [] { return 1; };
     TFormMain window(options);
     window.FormCreate();
 

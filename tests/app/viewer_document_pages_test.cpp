@@ -16,7 +16,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
 
-#include "../fancomp/sample_catalogue.h"
+#include "app/SampleFans.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -31,46 +31,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TViewerCatalogue sampleCatalogue()
-{
-    return { u"Microsoft.JET.OLEDB.4.0"_s, sampletest::smallSample().source(), u"KFX.mdb"_s,
-             sampletest::samplePassword() };
-}
-
-TFanListItem* findFan(TCatListItem* node, const QString& prefix)
-{
-    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
-        if (node->FanList->GetItem(i)->FvTyp.startsWith(prefix))
-            return node->FanList->GetItem(i);
-    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
-        if (TFanListItem* f = findFan(node->SubItems->GetItem(i), prefix))
-            return f;
-    return nullptr;
-}
-
-TListOfFans& sampleTree()
-{
-    static const std::unique_ptr<TListOfFans> tree = [] {
-        auto t = std::make_unique<TListOfFans>();
-        const TViewerCatalogue c = sampleCatalogue();
-        t->SetProvider(c.Provider);
-        t->SetSource(c.Source);
-        t->SetCatalog(c.Catalog);
-        t->SetDBPW(c.Password);
-        if (!t->LoadFanList())
-            ADD_FAILURE() << "fan list: " << t->LastError().toStdString();
-        return t;
-    }();
-    return *tree;
-}
+using apptest::sampleCatalogue;
+using apptest::sampleTree;
 
 TFanListItem* fanNamed(const QString& prefix)
 {
-    for (int i = 0; i < sampleTree().Count(); ++i)
-        if (TFanListItem* f = findFan(sampleTree().GetItem(i), prefix))
-            return f;
-    ADD_FAILURE() << "no fan " << prefix.toStdString();
-    return nullptr;
+    return apptest::findFan(sampleTree(), prefix);
 }
 
 class ViewerDocumentPages : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "fancomp/Accessories.h"
 #include "samplegen/DocumentTree.h"
 #include "support/LoopbackHttpServer.h"
+
+#include "app/CountingServer.h"
 #include "support/TestFiles.h"
 
 #include "../fancomp/sample_catalogue.h"
@@ -87,39 +89,35 @@ class DocumentDownloads : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server_ = new LoopbackHttpServer;
-        const auto counted = [](const std::string& path, auto answer) {
-            server_->on(path, [path, answer](const LoopbackHttpServer::Send& send) {
-                ++hits_[path];
-                answer(send);
-            });
-        };
+        server_ = new apptest::CountingServer;
         const std::string pdf = str(goodPdf());
         for (const char* p : { "/PDF_BA/BA_X.pdf", "/PDF_BA/DE_Anleitung.pdf", "/PDF_BA/EN_Anleitung.pdf",
                                "/PDF/Doc_Vers3.pdf", "/PDF/Doc_Vers20240101.pdf", "/PDF_ACC/broken.pdf",
                                "/PDF_BA/slow.pdf" })
-            counted(p, [pdf](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pdf); });
-        counted("/PDF_BA/missing.pdf", [](const auto& send) {
+            server_->counted(p, [pdf](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pdf); });
+        server_->counted("/PDF_BA/missing.pdf", [](const auto& send) {
             LoopbackHttpServer::sendResponse(send, 404, "<html><body>Not Found</body></html>");
         });
-        counted("/PDF_BA/cut.pdf", [pdf](const auto& send) {
+        server_->counted("/PDF_BA/cut.pdf", [pdf](const auto& send) {
             LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(pdf.size()) + "\r\n");
             send(pdf.data(), pdf.size() / 3);
         });
-        counted("/PDF_BA/errorpage.pdf", [](const auto& send) {
+        server_->counted("/PDF_BA/errorpage.pdf", [](const auto& send) {
             // A success status with an error page as body.
             LoopbackHttpServer::sendResponse(send, 200, "<html><body>Wartungsarbeiten</body></html>");
         });
-        counted("/CAD/Fan_CAD.zip", [](const auto& send) {
+        server_->counted("/CAD/Fan_CAD.zip", [](const auto& send) {
             LoopbackHttpServer::sendResponse(
                 send, 200, str(fs::samplegen::storedZip({ { q("Fan_CAD.dxf"), kDxf }, { q("readme.txt"), "r" } })));
         });
-        counted("/CAD/Evil.zip", [](const auto& send) {
+        server_->counted("/CAD/Evil.zip", [](const auto& send) {
             LoopbackHttpServer::sendResponse(
                 send, 200, str(fs::samplegen::storedZip({ { q("Evil.dxf"), kDxf }, { q("../../escaped.dxf"), kDxf } })));
         });
-        counted("/CAD/Fan.dxf", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, str(kDxf)); });
-        counted("/CAD/Tool.exe", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, "MZ program"); });
+        server_->counted("/CAD/Fan.dxf",
+                         [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, str(kDxf)); });
+        server_->counted("/CAD/Tool.exe",
+                         [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, "MZ program"); });
         ASSERT_TRUE(server_->start());
     }
     static void TearDownTestSuite()
@@ -136,7 +134,7 @@ protected:
         places_.LanguageID = 1031;
         saveTarget_ = dir_.path() + q("/chosen/target.file");
         ASSERT_TRUE(QDir().mkpath(dir_.path() + q("/chosen")));
-        hits_.clear();
+        server_->clearHits();
         previous_ = SetDownloadProgressFactory([this] { return std::make_unique<FakeProgress>(cancel_); });
     }
     void TearDown() override { SetDownloadProgressFactory(previous_); }
@@ -162,7 +160,7 @@ protected:
     }
 
     QString folder(const char* sub) const { return places_.DataFolder + q(sub); }
-    static int hits(const char* path) { return hits_.count(path) ? hits_[path].load() : 0; }
+    static int hits(const char* path) { return server_->hits(path); }
     /// Every file below the temporary folder, relative, hidden ones included.
     QStringList allFiles() const
     {
@@ -180,12 +178,10 @@ protected:
     QString saveTarget_;
     bool cancel_ = false;
     TWKDownloadProgressFactory previous_;
-    static LoopbackHttpServer* server_;
-    static std::map<std::string, std::atomic<int>> hits_;
+    static apptest::CountingServer* server_;
 };
 
-LoopbackHttpServer* DocumentDownloads::server_ = nullptr;
-std::map<std::string, std::atomic<int>> DocumentDownloads::hits_;
+apptest::CountingServer* DocumentDownloads::server_ = nullptr;
 
 const QString kSupport = q("Bitte wenden Sie sich an den Kesvan - Support.");
 

@@ -9,6 +9,9 @@
 #include "samplegen/DownloadTree.h"
 #include "samplegen/SampleGen.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestFiles.h"
+
+#include "app/CountingServer.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -39,18 +42,8 @@ std::string str(const QByteArray& b)
     return std::string(b.constData(), size_t(b.size()));
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using fs::test::readFile;
+using fs::test::writeFile;
 
 QByteArray pngOf(const QImage& image)
 {
@@ -108,39 +101,33 @@ class ViewerPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server_ = new LoopbackHttpServer;
-        const auto counted = [](const std::string& path, auto answer) {
-            server_->on(path, [path, answer](const LoopbackHttpServer::Send& send) {
-                ++hits_[path];
-                answer(send);
-            });
-        };
+        server_ = new apptest::CountingServer;
         const std::string png = str(goodDrawing());
         for (const char* p : {"/Drawing/present.png", "/Drawing/stale.png", "/Drawing/boundary.png",
                               "/Drawing/large.png", "/WD/SB-1.png", "/CS_Files/DE_X_Vers3.png"})
-            counted(p, [png](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, png); });
-        counted("/Drawing/missing.png", [](const auto& send) {
+            server_->counted(p, [png](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, png); });
+        server_->counted("/Drawing/missing.png", [](const auto& send) {
             LoopbackHttpServer::sendResponse(send, 404, "<html><body>Not Found</body></html>");
         });
-        counted("/Drawing/stale404.png", [](const auto& send) {
+        server_->counted("/Drawing/stale404.png", [](const auto& send) {
             LoopbackHttpServer::sendResponse(send, 404, "<html><body>Not Found</body></html>");
         });
-        counted("/CS_Files/DE_Y_Vers3.png", [](const auto& send) {
+        server_->counted("/CS_Files/DE_Y_Vers3.png", [](const auto& send) {
             LoopbackHttpServer::sendResponse(send, 404, "<html><body>Not Found</body></html>");
         });
-        counted("/Drawing/cut.png", [png](const auto& send) {
+        server_->counted("/Drawing/cut.png", [png](const auto& send) {
             // Announces the whole picture, sends a third of it and hangs up.
             LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(png.size()) + "\r\n");
             send(png.data(), png.size() / 3);
         });
-        counted("/Drawing/MB_E.emf", [](const auto& send) {
+        server_->counted("/Drawing/MB_E.emf", [](const auto& send) {
             LoopbackHttpServer::sendResponse(send, 200, str(fs::samplegen::sampleEmf(400, 300)));
         });
-        counted("/Drawing/cut.emf", [](const auto& send) {
+        server_->counted("/Drawing/cut.emf", [](const auto& send) {
             // A complete answer holding a metafile cut after its header and two records.
             LoopbackHttpServer::sendResponse(send, 200, str(fs::samplegen::sampleEmf(400, 300).left(112)));
         });
-        counted("/Drawing/html.png", [](const auto& send) {
+        server_->counted("/Drawing/html.png", [](const auto& send) {
             // A success status with an error page as body: no picture.
             LoopbackHttpServer::sendResponse(send, 200, std::string(8000, ' ') + "<html>Wartung</html>");
         });
@@ -161,14 +148,14 @@ protected:
         folders_.CSFolder = root_ + q("Data/CS_Files/");
         folders_.TilePicFolder = root_ + q("pics/80er/");
         folders_.PrintPicFolder = root_ + q("pics/300er/");
-        hits_.clear();
+        server_->clearHits();
     }
 
     TViewerDrawings viewer(TPictureDownloader downloader = {}) const
     {
         return TViewerDrawings(folders_, QString::fromStdString(server_->url("/")), std::move(downloader));
     }
-    static int hits(const char* path) { return hits_.count(path) ? hits_[path].load() : 0; }
+    static int hits(const char* path) { return server_->hits(path); }
     /// Everything in folder, hidden files included (a temporary download left behind shows here).
     static QStringList entries(const QString& folder)
     {
@@ -178,12 +165,10 @@ protected:
     QTemporaryDir dir_;
     QString root_;
     TPictureFolders folders_;
-    static LoopbackHttpServer* server_;
-    static std::map<std::string, std::atomic<int>> hits_;
+    static apptest::CountingServer* server_;
 };
 
-LoopbackHttpServer* ViewerPictures::server_ = nullptr;
-std::map<std::string, std::atomic<int>> ViewerPictures::hits_;
+apptest::CountingServer* ViewerPictures::server_ = nullptr;
 
 // ---- file-name rules ---------------------------------------------------------------------------
 

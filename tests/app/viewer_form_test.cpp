@@ -10,7 +10,7 @@
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
 
-#include "../fancomp/sample_catalogue.h"
+#include "app/SampleFans.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,52 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TViewerCatalogue sampleCatalogue()
-{
-    return { u"Microsoft.JET.OLEDB.4.0"_s, sampletest::smallSample().source(), u"KFX.mdb"_s,
-             sampletest::samplePassword() };
-}
-
-/// The catalogue tree of the small sample, loaded once.
-TListOfFans& sampleTree()
-{
-    static const std::unique_ptr<TListOfFans> tree = [] {
-        auto t = std::make_unique<TListOfFans>();
-        const TViewerCatalogue c = sampleCatalogue();
-        t->SetProvider(c.Provider);
-        t->SetSource(c.Source);
-        t->SetCatalog(c.Catalog);
-        t->SetDBPW(c.Password);
-        if (!t->LoadFanList())
-            ADD_FAILURE() << "fan list: " << t->LastError().toStdString();
-        return t;
-    }();
-    return *tree;
-}
-
-void collect(TCatListItem* node, std::vector<TFanListItem*>& out)
-{
-    for (int i = 0; node->FanList && i < node->FanList->Count(); ++i)
-        out.push_back(node->FanList->GetItem(i));
-    for (int i = 0; node->SubItems && i < node->SubItems->Count(); ++i)
-        collect(node->SubItems->GetItem(i), out);
-}
+using apptest::sampleCatalogue;
+using apptest::sampleTree;
 
 /// The first fan entry whose type name starts with Prefix (and that the filter accepts).
 TFanListItem* findFan(const QString& prefix, const std::function<bool(const TFanListItem&)>& filter = {})
 {
-    std::vector<TFanListItem*> all;
-    TListOfFans& tree = sampleTree();
-    for (int i = 0; i < tree.Count(); ++i)
-        collect(tree.GetItem(i), all);
-    for (TFanListItem* f : all)
-        if (f->FvTyp.startsWith(prefix) && (!filter || filter(*f)))
-            return f;
-    QStringList names;
-    for (TFanListItem* f : all)
-        names << f->FvTyp;
-    ADD_FAILURE() << "no fan " << prefix.toStdString() << " among " << names.join(u", "_s).toStdString();
-    return nullptr;
+    return apptest::findFan(sampleTree(), prefix, filter);
 }
 
 /// A chart that records what the viewer asks of it.
@@ -116,42 +77,10 @@ public:
 };
 
 /// The component's own values at a duty, for comparison.
-struct Reference {
-    std::unique_ptr<TKesvan> k = std::make_unique<TKesvan>();
-    TProcessOPResult result = popNotReached;
-
+struct Reference : apptest::ReferenceComponent {
     Reference(const TFanListItem& fan, double density, int noise)
+        : ReferenceComponent(sampleCatalogue(), fan, density, noise)
     {
-        const TViewerCatalogue c = sampleCatalogue();
-        k->SetProvider(c.Provider);
-        k->SetSource(c.Source);
-        k->SetCatalog(c.Catalog);
-        k->SetDBPW(c.Password);
-        k->SetDBMode(dbmRead);
-        k->SetFixedActiveCode(u"TAR"_s); // the program's release code filters the variants
-        k->SetDensity(density);
-        k->SetNoiseSystem(noise == 0 ? nps_NW : nps_AW);
-        k->LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
-        if (k->fVarianten && k->fVarianten->Count() > 0)
-            k->SetVarIndex(0);
-    }
-    void duty(double vol, double dp)
-    {
-        k->SetOPVol(vol);
-        k->SetOPdp(dp);
-        result = k->ProcessOP(false);
-    }
-    /// A duty halfway along the maximum curve, slightly below it.
-    std::pair<double, double> middleDuty()
-    {
-        k->GoToMaxCurve();
-        const int keep = k->CurvePoints();
-        k->SetCurvePoints(10);
-        k->SetPointIndex(5);
-        const std::pair<double, double> d{ std::round(k->Airflow()), std::round(k->statPressure() * 0.9) };
-        k->SetCurvePoints(keep);
-        k->SetCurveIndex(-1);
-        return d;
     }
 };
 

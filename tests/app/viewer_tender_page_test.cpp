@@ -3,6 +3,7 @@
 // rebuilding adds the accessory's text.
 
 #include "app/MainWindowFans.h"
+#include "app/MainWindowStubs.h"
 #include "app/FormMain.h"
 #include "app/FormViewer.h"
 #include "app/PIPreview.h"
@@ -26,18 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class SilentDialogs : public TAppDialogs {
-public:
-    void Warning(QWidget*, const QString&) override { }
-    void Error(QWidget*, const QString&) override { }
-    int AskUpdate(QWidget*) override { return 0; }
-};
-
-class WritableAccess : public TWKFolderAccess {
-public:
-    bool HasFileAccess(quint32, const QString&) const override { return true; }
-    bool CanWriteToFolder(const QString&) const override { return true; }
-};
+using apptest::SilentDialogs;
+using WritableAccess = apptest::Writable;
 
 class ViewerTenderPage : public ::testing::Test {
 protected:
@@ -46,10 +37,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QString error;
         ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
-        options.AppFolder = dir.path() + u'/';
-        options.FolderAccess = &access;
-        options.Dialogs = &dialogs;
-        options.AppCount = [] { return 1; };
+        options = apptest::windowOptions(dir.path() + u'/', access, dialogs);
         w = std::make_unique<TFormMain>(options);
         w->FormCreate();
         ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();

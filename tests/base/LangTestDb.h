@@ -6,6 +6,7 @@
 // in both files, malformed and empty "_Date" cells, a key with double quotes.
 
 #include "base/WKLanguage.h"
+#include "support/AccessConnection.h"
 #include "support/TestDb.h"
 
 #include <QString>
@@ -98,6 +99,17 @@ public:
     {
         object.setSource(folder);
         object.setCatalog(u8(catalog));
+    }
+
+    /// Loads the list of languages from the catalogue, then the languages it releases; a load
+    /// that fails is a fatal test failure (call it inside ASSERT_NO_FATAL_FAILURE).
+    void loadLanguages(TWKListOfLanguages& list, TWKLanguage& language) const
+    {
+        point(list);
+        ASSERT_TRUE(list.LoadFromDB());
+        language.setLoL(&list);
+        point(language);
+        ASSERT_TRUE(language.LoadLanguages());
     }
 
     QTemporaryDir dir;

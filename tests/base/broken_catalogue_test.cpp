@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/SampleGen.h"
+#include "support/DamagedFile.h"
 #include "support/QtPrint.h"
 #include "support/TestDb.h"
 
@@ -203,9 +204,9 @@ struct DamageCase {
     const char* name;
     qint64 keepBytes; // the file is cut to this many bytes; kHalf: to half its size; kForeign: other text
 };
-constexpr qint64 kHalf = -1;
-constexpr qint64 kForeign = -2;
-constexpr qint64 kLastPagesMissing = -3; // the schema at the start stays readable
+using fs::test::kForeign;
+using fs::test::kHalf;
+using fs::test::kLastPagesMissing;
 
 class DamagedCatalogue : public BrokenCatalogue, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -215,21 +216,7 @@ class DamagedCatalogue : public BrokenCatalogue, public ::testing::WithParamInte
 TEST_P(DamagedCatalogue, FailsWithAClearErrorAndStaysAsItIs)
 {
     const DamageCase& c = GetParam();
-    {
-        QFile f(path_);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        if (c.keepBytes == kForeign) {
-            ASSERT_TRUE(f.resize(0));
-            f.write("<html>Service unavailable</html>\n");
-        } else if (c.keepBytes == kHalf) {
-            ASSERT_TRUE(f.resize(f.size() / 2));
-        } else if (c.keepBytes == kLastPagesMissing) {
-            ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
-        } else {
-            ASSERT_LT(c.keepBytes, f.size());
-            ASSERT_TRUE(f.resize(c.keepBytes));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(fs::test::damageFile(path_, c.keepBytes));
     const QByteArray before = fileHash(path_);
 
     QStringList errors;

@@ -3,6 +3,7 @@
 #include "HelpersTestPrint.h"
 #include "base/WKZip.h"
 #include "support/ForkedChild.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,17 +74,7 @@ void writeFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-// Every file and folder below root, relative, sorted; hidden names included.
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
+using fs::test::tree;
 
 QStringList names(std::initializer_list<const char*> list)
 {

@@ -246,12 +246,8 @@ TEST(LanguageLists, CachedLanguageItemsNeverOutliveTheirItems)
 {
     fs::test::LanguageFiles files;
     TWKListOfLanguages list;
-    files.point(list);
-    ASSERT_TRUE(list.LoadFromDB());
     TWKLanguage language;
-    language.setLoL(&list);
-    files.point(language);
-    ASSERT_TRUE(language.LoadLanguages());
+    ASSERT_NO_FATAL_FAILURE(files.loadLanguages(list, language));
     language.SetLangID(kLangEnglish);
     language.SetFallBack1(kLangGerman);
     language.SetFallBack2(1036);

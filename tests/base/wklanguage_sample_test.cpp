@@ -47,11 +47,7 @@ protected:
     static int rowsIn(const char* catalog)
     {
         TADOConnection conn;
-        TDBConn settings;
-        settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-        settings.Source = source();
-        settings.Catalog = u8(catalog);
-        EXPECT_TRUE(OpenDBConn(&conn, settings));
+        EXPECT_TRUE(OpenDBConn(&conn, fs::test::accessConnection(source(), catalog)));
         TWKADOQuery q;
         q.setConnection(&conn);
         q.setSql(u8("SELECT COUNT(*) AS n FROM Translations"));
@@ -123,10 +119,7 @@ TEST_F(LanguageSampleData, ShortDescriptionsReadInTheLanguageColumn)
     ASSERT_TRUE(GlobalLanguages->LoadFromDB());
 
     TADOConnection conn;
-    TDBConn settings;
-    settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-    settings.Source = source();
-    settings.Catalog = u8("TxtSDesc.mdb");
+    TDBConn settings = fs::test::accessConnection(source(), "TxtSDesc.mdb");
     settings.Mode = dbmRead;
     ASSERT_TRUE(OpenDBConn(&conn, settings));
 

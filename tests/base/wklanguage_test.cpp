@@ -280,12 +280,8 @@ TEST_F(LanguageTest, ConstantLeavesTheDateSeparatorAtPoint)
 TEST_F(LanguageTest, FallbacksSetAfterTheLoadFillEmptyTexts)
 {
     TWKListOfLanguages list;
-    files.point(list);
-    ASSERT_TRUE(list.LoadFromDB());
     TWKLanguage language;
-    language.setLoL(&list);
-    files.point(language);
-    ASSERT_TRUE(language.LoadLanguages());
+    ASSERT_NO_FATAL_FAILURE(files.loadLanguages(list, language));
     language.SetLangID(kLangEnglish);
 
     // No fallback: a found entry with an empty text and a missing text both give the text back.
@@ -338,12 +334,8 @@ TEST_F(LanguageTest, FallbacksSetAfterTheLoadFillEmptyTexts)
 TEST_F(LanguageTest, DateCellsReadWithTheMaskAndBadCellsGiveTheDefault)
 {
     TWKListOfLanguages list;
-    files.point(list);
-    ASSERT_TRUE(list.LoadFromDB());
     TWKLanguage language;
-    language.setLoL(&list);
-    files.point(language);
-    ASSERT_TRUE(language.LoadLanguages());
+    ASSERT_NO_FATAL_FAILURE(files.loadLanguages(list, language));
 
     const TWKTranslations* de = language.Find(kLangGerman)->Translations();
     const TWKTranslations* en = language.Find(kLangEnglish)->Translations();
@@ -371,11 +363,7 @@ TEST_F(LanguageTest, DateCellsReadWithTheMaskAndBadCellsGiveTheDefault)
 TEST_F(LanguageTest, TextsFromTextDatabasesByKeyInTheLanguageColumn)
 {
     TADOConnection conn;
-    TDBConn settings;
-    settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-    settings.Source = files.folder;
-    settings.Catalog = u8("TxtSDesc.mdb");
-    ASSERT_TRUE(OpenDBConn(&conn, settings));
+    ASSERT_TRUE(OpenDBConn(&conn, fs::test::accessConnection(files.folder, "TxtSDesc.mdb")));
     conn.close(); // closed, but carrying its connection string
 
     QString text = u8("previous");

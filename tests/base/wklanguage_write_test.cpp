@@ -39,11 +39,7 @@ protected:
     QString cell(const QString& where, const QString& column)
     {
         TADOConnection conn;
-        TDBConn settings;
-        settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-        settings.Source = files.folder;
-        settings.Catalog = u8("KFX.mdb");
-        EXPECT_TRUE(OpenDBConn(&conn, settings));
+        EXPECT_TRUE(OpenDBConn(&conn, fs::test::accessConnection(files.folder, "KFX.mdb")));
         TWKADOQuery q;
         q.setConnection(&conn);
         q.setSql(u8("SELECT * FROM Translations WHERE ") + where);

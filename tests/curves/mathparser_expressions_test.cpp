@@ -7,16 +7,11 @@
 namespace {
 
 using mathparser_test::err;
-using mathparser_test::ExprCase;
+using mathparser_test::kPi;
 using mathparser_test::ok;
 namespace perr = fs::perr;
 
-constexpr double kPi = 3.141592653589793;
-
-class Expression : public ::testing::TestWithParam<ExprCase> {
-protected:
-    fs::ScopedFormatSettings german_{fs::FormatSettings::german()};
-};
+class Expression : public mathparser_test::CasesUnder<&fs::FormatSettings::german> {};
 
 TEST_P(Expression, GivesValueOrError)
 {

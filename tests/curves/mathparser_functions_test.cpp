@@ -7,16 +7,11 @@
 namespace {
 
 using mathparser_test::err;
-using mathparser_test::ExprCase;
+using mathparser_test::kPi;
 using mathparser_test::ok;
 namespace perr = fs::perr;
 
-constexpr double kPi = 3.141592653589793;
-
-class Function : public ::testing::TestWithParam<ExprCase> {
-protected:
-    fs::ScopedFormatSettings english_{fs::FormatSettings::english()};
-};
+class Function : public mathparser_test::CasesUnder<&fs::FormatSettings::english> {};
 
 TEST_P(Function, GivesValueOrError)
 {

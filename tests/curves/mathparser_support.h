@@ -3,6 +3,7 @@
 // error code and 1-based text position (-1 = none).
 
 #include "curves/NewMathParser.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Tolerance.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,17 @@ inline void PrintTo(const ExprCase& c, std::ostream* os)
 {
     *os << '"' << c.text << '"';
 }
+
+/// The parser's constant "pi".
+inline constexpr double kPi = 3.141592653589793;
+
+/// A table of cases evaluated under one number format (its decimal and list separators are the
+/// ones the expressions use).
+template<fs::FormatSettings (*Format)()>
+class CasesUnder : public ::testing::TestWithParam<ExprCase> {
+protected:
+    fs::ScopedFormatSettings format_{Format()};
+};
 
 inline ExprCase ok(const char* name, const char* text, double value)
 {

@@ -12,11 +12,7 @@ using sampletest::CatalogueFolder;
 
 void connect(TKesvan& k, const CatalogueFolder& f)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(f.source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(k, f);
     k.SetFixedActiveCode(QStringLiteral("TAR"));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/AccessFile.h"
 #include "platform/db/DbError.h"
 #include "sample_catalogue.h"
+#include "support/DamagedFile.h"
 #include "support/QtPrint.h"
 
 #include <QCryptographicHash>
@@ -489,9 +490,9 @@ struct DamageCase {
     const char* name;
     qint64 keepBytes; ///< bytes kept; kHalf: half the file; kForeign: replaced by a text
 };
-constexpr qint64 kHalf = -1;
-constexpr qint64 kForeign = -2;
-constexpr qint64 kLastPagesMissing = -3;
+using fs::test::kForeign;
+using fs::test::kHalf;
+using fs::test::kLastPagesMissing;
 
 void PrintTo(const DamageCase& c, std::ostream* os)
 {
@@ -504,20 +505,7 @@ TEST_P(DamagedFile, FailsWithTheCauseAndLeavesNothing)
 {
     const DamageCase& c = GetParam();
     const auto broken = sampletest::copyOfSmallSample();
-    {
-        QFile f(broken->file());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        if (c.keepBytes == kForeign) {
-            ASSERT_TRUE(f.resize(0));
-            f.write("<html>Service unavailable</html>\n");
-        } else if (c.keepBytes == kHalf) {
-            ASSERT_TRUE(f.resize(f.size() / 2));
-        } else if (c.keepBytes == kLastPagesMissing) {
-            ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
-        } else {
-            ASSERT_TRUE(f.resize(c.keepBytes));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(fs::test::damageFile(broken->file(), c.keepBytes));
     const BrokenRoad road = roadOnBroken(*broken, kEC);
     const QString& e = road.result.error;
     EXPECT_TRUE(e.contains(broken->file()) || e.contains(u8("malformed")) || e.contains(u8("no such table")))

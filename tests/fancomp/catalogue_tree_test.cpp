@@ -14,11 +14,7 @@ using sampletest::CatalogueFolder;
 
 void connect(TListOfFans& t, const CatalogueFolder& f)
 {
-    t.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    t.SetSource(f.source());
-    t.SetCatalog(QStringLiteral("KFX.mdb"));
-    t.SetDBMode(dbmRead);
-    t.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(t, f);
 }
 
 std::vector<int> numbers(const TCatList& list)

@@ -18,11 +18,7 @@ namespace {
 
 void connect(TKesvan& k)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(k);
 }
 
 QString childText(pugi::xml_node n, const char* name)

@@ -76,11 +76,7 @@ inline TypeRow typeRow(const sampletest::CatalogueFolder& f, const QString& vtyp
 /// Connects k to the catalogue in f (read-only, the data set's password).
 inline void connect(TKesvan& k, const sampletest::CatalogueFolder& f)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(f.source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(k, f);
 }
 
 /// Sets the type row's state as the fan-type loader would and runs the curve and noise loaders

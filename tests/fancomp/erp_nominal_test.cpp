@@ -30,10 +30,7 @@ struct IECFan {
     TVariante* v = nullptr;
     IECFan(double nominalN, double maxN, bool belt)
     {
-        k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-        k.SetSource(sampletest::smallSample().source());
-        k.SetCatalog(QStringLiteral("KFX.mdb"));
-        k.SetDBPW(sampletest::samplePassword());
+        sampletest::connectTo(k);
         k.SetDensity(1.2);
         k.SetMotorID(12);
         A::motorTyp(k) = QStringLiteral("IEC");
@@ -125,10 +122,7 @@ TEST(ErPNominal, SampleVariantsAreRatedAtTheirNominalSpeed)
     // RKN 400 at 1.15 kg/m³: the 2-pole 3 kW variant (highest speed 3600 1/min, beyond the
     // characteristic's 3340) and the 4-pole 0.37 kW variant (nominal speed 1420, highest 1800).
     TKesvan k;
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectTo(k);
     k.SetDensity(1.15);
     k.LoadData(QStringLiteral("RKN 400"), QStringLiteral("50Hz"), 12);
     ASSERT_TRUE(k.DataLoaded());

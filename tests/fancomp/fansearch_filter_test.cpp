@@ -101,11 +101,7 @@ TSearchFilter clearedFilter()
 
 void connect(TKesvan& k)
 {
-    k.SetProvider(kJet);
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(k);
 }
 
 TEST(KesvanSearchFilter, EmptyFilterKeepsTheReleaseCodeOnly)

@@ -10,11 +10,7 @@ namespace {
 
 void connect(TKesvan& k, const sampletest::CatalogueFolder& f = sampletest::smallSample())
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(f.source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(k, f);
     k.SetFixedActiveCode(QStringLiteral("TAR"));
 }
 

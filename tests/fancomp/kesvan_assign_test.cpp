@@ -12,10 +12,7 @@ namespace {
 
 void connectSample(TKesvan& k)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectTo(k);
     k.SetFixedActiveCode(QStringLiteral("TAR"));
 }
 

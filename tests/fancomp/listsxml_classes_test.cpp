@@ -6,6 +6,8 @@
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListsXml.h"
 
+#include "xml_text.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -13,14 +15,7 @@
 
 namespace {
 
-std::unique_ptr<pugi::xml_document> throughText(const pugi::xml_document& doc)
-{
-    std::ostringstream out;
-    doc.save(out);
-    auto back = std::make_unique<pugi::xml_document>();
-    EXPECT_TRUE(back->load_string(out.str().c_str())) << out.str();
-    return back;
-}
+using xmltest::throughText;
 
 /// Sets the accessory picture folder for one test.
 struct PictureFolder {

@@ -2,20 +2,14 @@
 #include "base/WKXmlJson.h"
 #include "fancomp/ListsXml.h"
 
+#include "xml_text.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
 
-/// The document saved as text and parsed again.
-std::unique_ptr<pugi::xml_document> throughText(const pugi::xml_document& doc)
-{
-    std::ostringstream out;
-    doc.save(out);
-    auto back = std::make_unique<pugi::xml_document>();
-    EXPECT_TRUE(back->load_string(out.str().c_str())) << out.str();
-    return back;
-}
+using xmltest::throughText;
 
 TEST(RecordsXml, AirCurtainRoundTrip)
 {

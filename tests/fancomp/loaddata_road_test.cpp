@@ -11,10 +11,7 @@ namespace {
 
 void connectSample(TKesvan& k)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectTo(k);
     k.SetDensity(1.2);
 }
 

@@ -16,10 +16,7 @@ using A = TKesvanTestAccess;
 
 void connectSample(TKesvan& k)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectTo(k);
 }
 
 /// One row of Typdaten joined with Nenndaten for the keys, the given fields as text.

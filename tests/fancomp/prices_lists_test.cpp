@@ -169,10 +169,7 @@ TEST(VariantPrices, DiscountReachesEveryList)
 TEST(VariantPrices, CurrencyChangeReadsTheMotorPrices)
 {
     TKesvan k;
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectTo(k);
     ASSERT_TRUE(k.StartKesvanConn());
     TVariante* v = k.fVarianten->AddItem();
     // Motor of the generator's table: 150 EUR + 95 EUR/kW · 0.25 kW = 173.75 EUR.

@@ -13,11 +13,7 @@ using sampletest::CatalogueFolder;
 
 template<class T> void connect(T& target, const CatalogueFolder& f)
 {
-    target.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    target.SetSource(f.source());
-    target.SetCatalog(QStringLiteral("KFX.mdb"));
-    target.SetDBMode(dbmRead);
-    target.SetDBPW(sampletest::samplePassword());
+    sampletest::connectReadOnly(target, f);
 }
 
 double priceOf(const CatalogueFolder& f, const QString& article)

@@ -48,10 +48,7 @@ TEST_P(EcControlVoltage, FollowsTheSpeedOnTheZeroToTenVoltSignal)
 {
     const EcCase& c = GetParam();
     TKesvan k;
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(sampletest::smallSample().source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBPW(sampletest::samplePassword());
+    sampletest::connectTo(k);
     k.SetDensity(1.2);
     k.LoadData(QString::fromUtf8(c.vtyp), QStringLiteral("50/60Hz"), 0);
     ASSERT_TRUE(k.DataLoaded());

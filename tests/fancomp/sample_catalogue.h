@@ -46,6 +46,23 @@ inline QString samplePassword()
     return cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString();
 }
 
+/// Points a catalogue reader (the fan component, the catalogue tree, the price tables: anything
+/// with the connection setters) at the catalogue below folder, with the data set's password.
+template<class Reader> void connectTo(Reader& reader, const CatalogueFolder& folder = smallSample())
+{
+    reader.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+    reader.SetSource(folder.source());
+    reader.SetCatalog(QStringLiteral("KFX.mdb"));
+    reader.SetDBPW(samplePassword());
+}
+
+/// The same, opened for reading only.
+template<class Reader> void connectReadOnly(Reader& reader, const CatalogueFolder& folder = smallSample())
+{
+    connectTo(reader, folder);
+    reader.SetDBMode(dbmRead);
+}
+
 /// A private copy of the small catalogue that a test may change.
 inline std::unique_ptr<CatalogueFolder> copyOfSmallSample()
 {

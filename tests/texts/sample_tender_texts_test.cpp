@@ -6,6 +6,7 @@
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfReader.h"
 #include "samplegen/SampleGen.h"
+#include "support/AccessConnection.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -34,11 +35,7 @@ TEST(SampleTenderTexts, FormattedBlockInTwoLanguagesWithPictures)
     languages.setCatalog(u8("KFX.mdb"));
     ASSERT_TRUE(languages.LoadFromDB());
     TADOConnection conn;
-    TDBConn settings;
-    settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-    settings.Source = source;
-    settings.Catalog = u8("TxtTender.mdb");
-    ASSERT_TRUE(OpenDBConn(&conn, settings));
+    ASSERT_TRUE(OpenDBConn(&conn, fs::test::accessConnection(source, "TxtTender.mdb")));
 
     TBlock block;
     block.DBTable = u8("TexteA");

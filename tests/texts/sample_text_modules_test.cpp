@@ -3,6 +3,7 @@
 #include "base/WKADOQuery.h"
 #include "base/WKLanguage.h"
 #include "samplegen/SampleGen.h"
+#include "support/AccessConnection.h"
 #include "texts/TextModules.h"
 
 #include <QTemporaryDir>
@@ -27,13 +28,8 @@ protected:
         GlobalLanguages->setSource(source);
         GlobalLanguages->setCatalog(u8("KFX.mdb"));
         ASSERT_TRUE(GlobalLanguages->LoadFromDB());
-        for (auto [conn, file] : { std::pair { &modulesDb, "TxtBS.mdb" }, std::pair { &tenderDb, "TxtTender.mdb" } }) {
-            TDBConn settings;
-            settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-            settings.Source = source;
-            settings.Catalog = u8(file);
-            ASSERT_TRUE(OpenDBConn(conn, settings));
-        }
+        for (auto [conn, file] : { std::pair { &modulesDb, "TxtBS.mdb" }, std::pair { &tenderDb, "TxtTender.mdb" } })
+            ASSERT_TRUE(OpenDBConn(conn, fs::test::accessConnection(source, file)));
     }
     void TearDown() override { GlobalLanguages.reset(); }
 

@@ -4,6 +4,7 @@
 
 #include "base/WKLanguage.h"
 #include "support/TestDb.h"
+#include "TenderTestDb.h"
 
 #include <QTemporaryDir>
 
@@ -11,16 +12,13 @@
 
 namespace {
 
-constexpr quint16 kGerman = 1031;
-constexpr quint16 kEnglish = 1033;
+using tendertest::kEnglish;
+using tendertest::kGerman;
+using tendertest::u8;
+
 // 2024-03-05 14:07: 2024-01-01 is day 45292 after 1899-12-30; + 31 + 29 + 4 days = 45356; 847 of
 // 1440 minutes.
 constexpr double kDate20240305_1407 = 45356.0 + 847.0 / 1440.0;
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class TenderBlocks : public ::testing::Test {
 protected:
@@ -29,14 +27,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString folder = dir.path() + u8("/");
         const std::string t = fs::test::text();
-        fs::test::makeSqliteFile(folder + u8("KFX.mdb"),
-            {"CREATE TABLE Releases (IDPos INTEGER, LangID INTEGER, Released BOOLEAN, CanEdit BOOLEAN, LangName " + t
-                    + ", ShortCut " + t + ")",
-                "INSERT INTO Releases VALUES (1,1031,-1,-1,'Deutsch','DE'),(2,1033,-1,0,'English','EN')"});
+        tendertest::makeLanguageCatalogue(folder);
         fs::test::makeSqliteFile(folder + u8("TxtTender.mdb"),
-            {"CREATE TABLE TexteA (Kennung " + t + ", Beschreibung " + t
-                    + ", dontTranslate BOOLEAN, ZubText BOOLEAN, Version INTEGER, TextType " + t + ", EditingBy " + t
-                    + ", DE " + t + ", DE_Date " + t + ", EN " + t + ", EN_Date " + t + ")",
+            {tendertest::createTextTable(),
                 "INSERT INTO TexteA VALUES "
                 "('AT_1','Ventilator',0,-1,3,'AText','mk','{\\rtf1 Text}','2024-03-05 14:07','{\\rtf1 Text en}',''),"
                 "('AT_2','Nur englisch',-1,0,NULL,'atext',NULL,'',NULL,'{\\rtf1 English}','2024-03-05 14:07'),"
@@ -50,8 +43,7 @@ protected:
                 "('AT_1',1,'eins.png',10,20,0,0,0,NULL,0,'SPTOP',11,12),"
                 "('AT_1',2,'zwei.png',15,25,0,0,0,0,1,'spTop spLeft',NULL,NULL),"
                 "('AT_2',1,'andere.png',1,1,0,0,0,0,0,'',0,0)",
-                "CREATE TABLE ProdInfo (Kennung " + t + ", Beschreibung " + t + ", Version INTEGER, TitleBlock " + t
-                    + ", ContentBlock " + t + ", UsedBlocks " + t + ")",
+                tendertest::createProdInfoTable(),
                 "INSERT INTO ProdInfo VALUES ('PI_1','Produktinfo',2,'q\"1','AT_2','AT_2 q\"1 NOPE')",
                 "CREATE TABLE PicContainerOld (Kennung " + t + ", PicLvl INTEGER, PicFile " + t
                     + ", PicHeight INTEGER, PicWidth INTEGER, PicPos_de " + t + ")",
@@ -61,11 +53,7 @@ protected:
         languages.setCatalog(u8("KFX.mdb"));
         ASSERT_TRUE(languages.LoadFromDB());
         ASSERT_EQ(languages.Count(), 2);
-        TDBConn settings;
-        settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-        settings.Source = folder;
-        settings.Catalog = u8("TxtTender.mdb");
-        ASSERT_TRUE(OpenDBConn(&conn, settings));
+        ASSERT_TRUE(OpenDBConn(&conn, tendertest::textDatabase(folder)));
     }
 
     TBlock block(const char* table = "TexteA", const char* picTable = "PicContainer")

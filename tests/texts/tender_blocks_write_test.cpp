@@ -6,18 +6,16 @@
 #include "support/TestDb.h"
 #include "texts/TenderBlocks.h"
 
+#include "TenderTestDb.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr quint16 kGerman = 1031;
-constexpr quint16 kEnglish = 1033;
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using tendertest::kEnglish;
+using tendertest::kGerman;
+using tendertest::u8;
 
 class TenderBlocksWrite : public ::testing::Test {
 protected:
@@ -26,16 +24,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString folder = dir.path() + u8("/");
         const std::string t = fs::test::text();
-        fs::test::makeSqliteFile(folder + u8("KFX.mdb"),
-            { "CREATE TABLE Releases (IDPos INTEGER, LangID INTEGER, Released BOOLEAN, CanEdit BOOLEAN, LangName " + t
-                    + ", ShortCut " + t + ")",
-                "INSERT INTO Releases VALUES (1,1031,-1,-1,'Deutsch','DE'),(2,1033,-1,0,'English','EN')" });
+        tendertest::makeLanguageCatalogue(folder);
         // PicFile may not be NULL: a picture without a file name makes its insert fail, which is
         // how the tests break a write in the middle.
         fs::test::makeSqliteFile(folder + u8("TxtTender.mdb"),
-            { "CREATE TABLE TexteA (Kennung " + t + ", Beschreibung " + t
-                    + ", dontTranslate BOOLEAN, ZubText BOOLEAN, Version INTEGER, TextType " + t + ", EditingBy " + t
-                    + ", DE " + t + ", DE_Date " + t + ", EN " + t + ", EN_Date " + t + ")",
+            { tendertest::createTextTable(),
                 "INSERT INTO TexteA VALUES "
                 "('AT_1','Ventilator',0,-1,3,'AText','mk','{\\rtf1 Text}','2024-03-05 14:07','{\\rtf1 Text en}','')",
                 "CREATE TABLE PicContainer (Kennung " + t + ", PicLvl INTEGER, PicFile " + t
@@ -49,15 +42,11 @@ protected:
                     + ", PicHeight INTEGER, PicWidth INTEGER, ShdwSize INTEGER, ShdwOffset INTEGER, "
                       "ShdwLengthOffset INTEGER, ShdwColor INTEGER, ShdwType INTEGER, Shadows "
                     + t + ", PicPos_de " + t + ")",
-                "CREATE TABLE ProdInfo (Kennung " + t + ", Beschreibung " + t + ", Version INTEGER, TitleBlock " + t
-                    + ", ContentBlock " + t + ", UsedBlocks " + t + ")" });
+                tendertest::createProdInfoTable() });
         languages.setSource(folder);
         languages.setCatalog(u8("KFX.mdb"));
         ASSERT_TRUE(languages.LoadFromDB());
-        TDBConn settings;
-        settings.Provider = u8("Microsoft.JET.OLEDB.4.0");
-        settings.Source = folder;
-        settings.Catalog = u8("TxtTender.mdb");
+        TDBConn settings = tendertest::textDatabase(folder);
         settings.Mode = dbmReadWrite;
         ASSERT_TRUE(OpenDBConn(&conn, settings));
     }
