@@ -187,11 +187,11 @@ int main(int argc, char** argv)
     int status = 0;
     long long rawRows = 0;
     QString allHits;
-    std::printf("%-24s %6s %6s %6s %10s %10s %10s %10s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "typesh",
-                "hits", "raw read", "one comp", "pool 1", "pool N", "N cpu", "kept 1", "kept N", "kept N cpu", "k1/raw",
-                "kN/raw", "same hits");
+    std::printf("%-24s %6s %6s %6s %10s %10s %10s %10s %10s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "typesh",
+                "hits", "raw read", "one comp", "pool 1", "pool N", "N cpu", "kept 1", "kept 1 cpu", "kept N", "kept N cpu",
+                "k1/raw", "kN/raw", "same hits");
     for (const TDutyCase& duty : kDuties) {
-        std::vector<double> raw, road, one, many, manyCpu, kOne, kMany, kManyCpu;
+        std::vector<double> raw, road, one, many, manyCpu, kOne, kOneCpu, kMany, kManyCpu;
         TCheckedFans roadHits, oneHits, manyHits, kOneHits, kManyHits;
         bool ok = true;
         QString error;
@@ -206,7 +206,9 @@ int main(int argc, char** argv)
             const double cpuBefore = processCpuSeconds();
             many.push_back(secondsOf([&] { ok = ok && RunSelectionSearch(k, d, threads, manyHits, &error); }));
             manyCpu.push_back(processCpuSeconds() - cpuBefore);
+            const double keptOneCpuBefore = processCpuSeconds();
             kOne.push_back(secondsOf([&] { ok = ok && keptOne.Run(k, d, kOneHits, &error); }));
+            kOneCpu.push_back(processCpuSeconds() - keptOneCpuBefore);
             const double keptCpuBefore = processCpuSeconds();
             kMany.push_back(secondsOf([&] { ok = ok && keptMany.Run(k, d, kManyHits, &error); }));
             kManyCpu.push_back(processCpuSeconds() - keptCpuBefore);
@@ -242,11 +244,11 @@ int main(int argc, char** argv)
                 || before->MotorID != hit.MotorID)
                 ++typesWithHits;
         }
-        std::printf("%-24s %6d %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx "
+        std::printf("%-24s %6d %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx "
                     "%9s\n",
                     duty.name, k.SearchResult->Count(), typesWithHits, roadHits.Count(), 1e3 * rawS, 1e3 * median(road),
                     1e3 * median(one), 1e3 * median(many), 1e3 * median(manyCpu), 1e3 * median(kOne),
-                    1e3 * median(kMany), 1e3 * median(kManyCpu), median(kOne) / rawS, median(kMany) / rawS,
+                    1e3 * median(kOneCpu), 1e3 * median(kMany), 1e3 * median(kManyCpu), median(kOne) / rawS, median(kMany) / rawS,
                     same ? "yes" : "NO");
     }
     k.StopKesvanConn();
