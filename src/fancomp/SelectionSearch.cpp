@@ -159,26 +159,29 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
     }
 }
 
-/// Sets the master's hit lists aside while its settings are copied (the workers need none of
-/// them, and they may be long) and puts them back.
-class HitListsAside {
+/// Sets the master's found types and hit lists aside while its settings are copied (the workers
+/// take none of them from the copy, and they may be long) and puts them back.
+class ResultListsAside {
 public:
-    explicit HitListsAside(TKesvan& Master)
+    explicit ResultListsAside(TKesvan& Master)
         : m_master(Master)
     {
+        std::swap(m_found, Master.SearchResult);
         std::swap(m_checked, Master.CheckedFans);
         std::swap(m_articles, Master.DFResults);
     }
-    ~HitListsAside()
+    ~ResultListsAside()
     {
+        std::swap(m_found, m_master.SearchResult);
         std::swap(m_checked, m_master.CheckedFans);
         std::swap(m_articles, m_master.DFResults);
     }
-    HitListsAside(const HitListsAside&) = delete;
-    HitListsAside& operator=(const HitListsAside&) = delete;
+    ResultListsAside(const ResultListsAside&) = delete;
+    ResultListsAside& operator=(const ResultListsAside&) = delete;
 
 private:
     TKesvan& m_master;
+    std::unique_ptr<TFanList> m_found = std::make_unique<TFanList>();
     std::unique_ptr<TCheckedFans> m_checked = std::make_unique<TCheckedFans>();
     std::unique_ptr<TDFResults> m_articles = std::make_unique<TDFResults>();
 };
@@ -283,10 +286,9 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     settings.Currencies = Master.Currencies;
     settings.ListOfMotors = Master.ListOfMotors;
     {
-        const HitListsAside aside(Master);
+        const ResultListsAside aside(Master);
         settings.Assign(Master, true);
     }
-    settings.SearchResult->ClearData();
     settings.SetExcludedCats(Master.ExcludedCats());
     settings.SetDataPrefix(Master.DataPrefix());
 
