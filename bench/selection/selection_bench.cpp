@@ -172,14 +172,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "selection_bench: the catalogue could not be opened\n");
         return 1;
     }
+    // Pools kept for the whole run, as a program keeps them between searches; each has searched once
+    // before the table, so that the table shows searches after the first.
+    TSelectionPool keptOne(1), keptMany(threads);
+    {
+        TCheckedFans warm;
+        QString error;
+        const TSelectionDuty d{ kDuties[0].vol_m3h, kDuties[0].dp_Pa, false, 0.0, false };
+        const double first1 = secondsOf([&] { keptOne.Run(k, d, warm, &error); });
+        const double firstN = secondsOf([&] { keptMany.Run(k, d, warm, &error); });
+        std::printf("first search of the kept pools (%s): 1 thread %.1f ms, %d threads %.1f ms\n", kDuties[0].name,
+                    1e3 * first1, threads, 1e3 * firstN);
+    }
     int status = 0;
     long long rawRows = 0;
     QString allHits;
-    std::printf("%-24s %6s %6s %10s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "hits", "raw read", "one comp",
-                "pool 1", "pool N", "N cpu", "1/raw", "N/raw", "same hits");
+    std::printf("%-24s %6s %6s %6s %10s %10s %10s %10s %10s %10s %10s %10s %10s %9s %9s %9s\n", "duty", "types", "typesh",
+                "hits", "raw read", "one comp", "pool 1", "pool N", "N cpu", "kept 1", "kept 1 cpu", "kept N", "kept N cpu",
+                "k1/raw", "kN/raw", "same hits");
     for (const TDutyCase& duty : kDuties) {
-        std::vector<double> raw, road, one, many, manyCpu;
-        TCheckedFans roadHits, oneHits, manyHits;
+        std::vector<double> raw, road, one, many, manyCpu, kOne, kOneCpu, kMany, kManyCpu;
+        TCheckedFans roadHits, oneHits, manyHits, kOneHits, kManyHits;
         bool ok = true;
         QString error;
         for (int r = 0; r < runs && ok; ++r) {
@@ -193,6 +206,12 @@ int main(int argc, char** argv)
             const double cpuBefore = processCpuSeconds();
             many.push_back(secondsOf([&] { ok = ok && RunSelectionSearch(k, d, threads, manyHits, &error); }));
             manyCpu.push_back(processCpuSeconds() - cpuBefore);
+            const double keptOneCpuBefore = processCpuSeconds();
+            kOne.push_back(secondsOf([&] { ok = ok && keptOne.Run(k, d, kOneHits, &error); }));
+            kOneCpu.push_back(processCpuSeconds() - keptOneCpuBefore);
+            const double keptCpuBefore = processCpuSeconds();
+            kMany.push_back(secondsOf([&] { ok = ok && keptMany.Run(k, d, kManyHits, &error); }));
+            kManyCpu.push_back(processCpuSeconds() - keptCpuBefore);
         }
         if (!ok) {
             std::fprintf(stderr, "selection_bench: %s: the search failed: %s\n", duty.name, qPrintable(error));
@@ -200,12 +219,14 @@ int main(int argc, char** argv)
             continue;
         }
         const QString roadText = SelectionHitsText(roadHits);
-        const bool same = roadText == SelectionHitsText(oneHits) && roadText == SelectionHitsText(manyHits);
+        const bool same = roadText == SelectionHitsText(oneHits) && roadText == SelectionHitsText(manyHits)
+            && roadText == SelectionHitsText(kOneHits) && roadText == SelectionHitsText(kManyHits);
         if (!same) {
             status = 1;
             // The three hit lists beside each other, for a look at where they part.
             for (const auto& [suffix, list] : { std::pair{ "road", &roadHits }, std::pair{ "pool1", &oneHits },
-                     std::pair{ "poolN", &manyHits } }) {
+                     std::pair{ "poolN", &manyHits },
+                     std::pair{ "kept1", &kOneHits }, std::pair{ "keptN", &kManyHits } }) {
                 QFile out(QStringLiteral("%1/selection_hits_%2_%3.txt")
                               .arg(QDir::tempPath(), QString::number(&duty - kDuties), QString::fromLatin1(suffix)));
                 if (out.open(QIODevice::WriteOnly))
@@ -214,9 +235,20 @@ int main(int argc, char** argv)
         }
         allHits += QStringLiteral("# %1\n").arg(QString::fromLatin1(duty.name)) + roadText;
         const double rawS = median(raw);
-        std::printf("%-24s %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx %9s\n", duty.name,
-                    k.SearchResult->Count(), roadHits.Count(), 1e3 * rawS, 1e3 * median(road), 1e3 * median(one),
-                    1e3 * median(many), 1e3 * median(manyCpu), median(one) / rawS, median(many) / rawS,
+        // Found types that gave at least one hit: what a pruning before the load could at best keep.
+        int typesWithHits = 0;
+        for (int h = 0; h < roadHits.Count(); ++h) {
+            const TCheckedFan& hit = *roadHits.GetItem(h);
+            const TCheckedFan* before = h > 0 ? roadHits.GetItem(h - 1) : nullptr;
+            if (!before || before->FanType != hit.FanType || before->Frequency != hit.Frequency
+                || before->MotorID != hit.MotorID)
+                ++typesWithHits;
+        }
+        std::printf("%-24s %6d %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx "
+                    "%9s\n",
+                    duty.name, k.SearchResult->Count(), typesWithHits, roadHits.Count(), 1e3 * rawS, 1e3 * median(road),
+                    1e3 * median(one), 1e3 * median(many), 1e3 * median(manyCpu), 1e3 * median(kOne),
+                    1e3 * median(kOneCpu), 1e3 * median(kMany), 1e3 * median(kManyCpu), median(kOne) / rawS, median(kMany) / rawS,
                     same ? "yes" : "NO");
     }
     k.StopKesvanConn();
@@ -224,6 +256,8 @@ int main(int argc, char** argv)
     std::printf("pool N = %d threads (N cpu: the processor time of all its threads); medians of %d runs; raw read = "
                 "every curve point row with the SQLite C API\n",
                 threads, runs);
+    std::printf("pool 1/N: a pool made for each search; kept 1/N: pools kept between searches; typesh: found types "
+                "with at least one hit\n");
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("machine load average %.1f on %d cores\n", load[0], int(sysconf(_SC_NPROCESSORS_ONLN)));

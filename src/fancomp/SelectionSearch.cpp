@@ -4,15 +4,22 @@
 #include "fancomp/SelectionSearch.h"
 
 #include "fancomp/Kesvan_Comp.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,11 +27,23 @@ namespace {
 /// The hits of one found fan type, taken over from the checking component.
 using TTypeHits = std::vector<std::unique_ptr<TCheckedFan>>;
 
-/// What every thread shares: the found types, one slot of hits per type, the next type to take
-/// and the first failure.
-struct TSharedWork {
-    const TKesvan& master;
+/// One search as the pool's threads see it: the settings to check with, the found types, one slot
+/// of hits per type, the next type to take and the first failure.
+struct TSearchJob {
+    TSearchJob(const TKesvan& Settings, const TFanList& Found, const TSelectionDuty& Duty)
+        : settings(Settings)
+        , found(Found)
+        , duty(Duty)
+    {
+    }
+
+    const TKesvan& settings;
+    const TFanList& found;
     const TSelectionDuty& duty;
+    double bdSpeed = 0.0;
+    double bdPower = 0.0;
+    QString catalogueKey;
+    int participants = 0;
     std::vector<TTypeHits> hits;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
@@ -39,62 +58,215 @@ struct TSharedWork {
     }
 };
 
-/// Gives Worker the settings of Master that the check of a fan type reads.
-void CopySettings(const TKesvan& Master, TKesvan& Worker)
+/// What one thread of the pool keeps from search to search: its component, whether its connection
+/// is open and for which catalogue.
+struct TWorkerState {
+    TKesvan worker;
+    bool open = false;
+    QString catalogueKey;
+    std::atomic<int>* connectionsOpened = nullptr;
+
+    void Close()
+    {
+        if (open)
+            worker.StopKesvanConn();
+        open = false;
+        catalogueKey.clear();
+    }
+};
+
+/// The catalogue a component reads: its connection settings and, for a catalogue file, the file's
+/// identity, size and modification time, so that a file written or replaced since gives another
+/// key. The key stays in memory only (it holds the connection's settings).
+QString CatalogueKey(const TKesvan& K)
 {
-    // Shared lists the worker only reads; set before Assign, which looks the currency up there.
-    Worker.Currencies = Master.Currencies;
-    Worker.ListOfMotors = Master.ListOfMotors;
-    Worker.Assign(Master, true);
-    Worker.SetExcludedCats(Master.ExcludedCats());
-    Worker.SetDataPrefix(Master.DataPrefix());
+    const TWKADOCom& com = *K.MyADOCom();
+    const TDBConn& c = com.DBConn();
+    QString key = c.Provider + u'\n' + c.Source + u'\n' + c.Catalog + u'\n' + c.UserName + u'\n' + c.Password
+        + u'\n' + c.ExtendedProperties + u'\n' + QString::number(int(c.Mode));
+    if (const TADOConnection* connection = com.ADOConnection())
+        key += u'\n' + connection->connectionString();
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(c.Source + c.Catalog);
+    if (!c.Catalog.isEmpty() && ::stat(path.constData(), &st) == 0) {
+        for (const long long part : { (long long)st.st_dev, (long long)st.st_ino, (long long)st.st_size,
+                 (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec,
+                 (long long)st.st_ctim.tv_nsec })
+            key += u'\n' + QString::number(part);
+    }
+    return key;
 }
 
-/// Checks found fan types until none is left: the fan type is loaded, its variants computed at the
-/// duty, and the hits moved into the type's slot.
-void CheckTypes(TSharedWork& Work)
+/// Gives Worker the settings of Settings that the check of a fan type reads.
+void CopySettings(const TKesvan& Settings, TKesvan& Worker)
+{
+    // Shared lists the worker only reads; set before Assign, which looks the currency up there.
+    Worker.Currencies = Settings.Currencies;
+    Worker.ListOfMotors = Settings.ListOfMotors;
+    Worker.Assign(Settings, true);
+    Worker.SetExcludedCats(Settings.ExcludedCats());
+    Worker.SetDataPrefix(Settings.DataPrefix());
+}
+
+/// Checks found fan types of Job on the thread's component until none is left: the fan type is
+/// loaded, its variants computed at the duty, and the hits moved into the type's slot.
+void CheckTypes(TSearchJob& Job, TWorkerState& State)
 {
     try {
-        TKesvan worker;
-        CopySettings(Work.master, worker);
-        if (!worker.StartKesvanConn()) {
-            Work.Fail(QStringLiteral("The catalogue could not be opened"));
-            return;
+        CopySettings(Job.settings, State.worker);
+        if (State.open && State.catalogueKey != Job.catalogueKey)
+            State.Close();
+        if (!State.open) {
+            if (!State.worker.StartKesvanConn()) {
+                Job.Fail(QStringLiteral("The catalogue could not be opened"));
+                return;
+            }
+            State.open = true;
+            State.catalogueKey = Job.catalogueKey;
+            if (State.connectionsOpened)
+                State.connectionsOpened->fetch_add(1);
         }
-        const TFanList& found = *Work.master.SearchResult;
-        const double bdSpeed = Work.master.BDSpeed();
-        const double bdPower = Work.master.BDPower();
+        TKesvan& worker = State.worker;
+        const TFanList& found = Job.found;
         for (;;) {
-            if (Work.failed.load())
+            if (Job.failed.load())
                 break;
-            const int i = Work.next.fetch_add(1);
+            const int i = Job.next.fetch_add(1);
             if (i >= found.Count())
                 break;
             TFanListItem& fan = *found.GetItem(i);
             // Every type starts from the caller's belt-drive speed and power: a belt-drive type
             // checked before on this component must not pass its own on to the next type.
-            worker.SetBDSpeed(bdSpeed);
-            worker.SetBDPower(bdPower);
+            worker.SetBDSpeed(Job.bdSpeed);
+            worker.SetBDPower(Job.bdPower);
             worker.LoadDataForCheck(fan.FvTyp, fan.FFrequency, fan.FMotorID);
-            worker.CheckFans(fan, Work.duty.vol, Work.duty.dp, Work.duty.dpdyn_Fact, Work.duty.WithMLose);
+            worker.CheckFans(fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose);
             TCheckedFans& checked = *worker.CheckedFans;
-            TTypeHits& slot = Work.hits[std::size_t(i)];
+            TTypeHits& slot = Job.hits[std::size_t(i)];
             slot.reserve(std::size_t(checked.Count()));
             for (int h = 0; h < checked.Count(); ++h)
                 slot.push_back(checked.SetItem(h, nullptr));
             checked.ClearData();
         }
-        worker.StopKesvanConn();
     } catch (const fs::db::Error& e) {
-        Work.Fail(e.message());
+        Job.Fail(e.message());
+        // The connection may be in any state after a failed statement: the next search opens it
+        // afresh.
+        State.Close();
     } catch (const std::exception& e) {
-        Work.Fail(QString::fromUtf8(e.what()));
+        Job.Fail(QString::fromUtf8(e.what()));
+        State.Close();
     }
 }
 
+/// Sets the master's found types and hit lists aside while its settings are copied (the workers
+/// take none of them from the copy, and they may be long) and puts them back.
+class ResultListsAside {
+public:
+    explicit ResultListsAside(TKesvan& Master)
+        : m_master(Master)
+    {
+        std::swap(m_found, Master.SearchResult);
+        std::swap(m_checked, Master.CheckedFans);
+        std::swap(m_articles, Master.DFResults);
+    }
+    ~ResultListsAside()
+    {
+        std::swap(m_found, m_master.SearchResult);
+        std::swap(m_checked, m_master.CheckedFans);
+        std::swap(m_articles, m_master.DFResults);
+    }
+    ResultListsAside(const ResultListsAside&) = delete;
+    ResultListsAside& operator=(const ResultListsAside&) = delete;
+
+private:
+    TKesvan& m_master;
+    std::unique_ptr<TFanList> m_found = std::make_unique<TFanList>();
+    std::unique_ptr<TCheckedFans> m_checked = std::make_unique<TCheckedFans>();
+    std::unique_ptr<TDFResults> m_articles = std::make_unique<TDFResults>();
+};
+
 } // namespace
 
-bool RunSelectionSearch(TKesvan& Master, const TSelectionDuty& Duty, int Threads, TCheckedFans& Hits, QString* Error)
+struct TSelectionPool::TImpl {
+    std::vector<std::thread> threads;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::uint64_t generation = 0;
+    int running = 0;
+    bool stop = false;
+    TSearchJob* job = nullptr;
+    std::atomic<int> connectionsOpened{0};
+
+    void Loop(int Index)
+    {
+        std::unique_ptr<TWorkerState> state;
+        std::uint64_t seen = 0;
+        for (;;) {
+            TSearchJob* current = nullptr;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                wake.wait(guard, [&] { return stop || generation != seen; });
+                if (stop)
+                    break;
+                seen = generation;
+                current = job;
+            }
+            if (Index < current->participants) {
+                try {
+                    if (!state) {
+                        state = std::make_unique<TWorkerState>();
+                        state->connectionsOpened = &connectionsOpened;
+                    }
+                    CheckTypes(*current, *state);
+                } catch (const std::exception& e) {
+                    current->Fail(QString::fromUtf8(e.what()));
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (--running == 0)
+                    done.notify_all();
+            }
+        }
+        if (state)
+            state->Close();
+    }
+};
+
+TSelectionPool::TSelectionPool(int Threads)
+    : d(std::make_unique<TImpl>())
+{
+    if (Threads <= 0)
+        Threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    d->threads.reserve(std::size_t(Threads));
+    for (int t = 0; t < Threads; ++t)
+        d->threads.emplace_back([impl = d.get(), t] { impl->Loop(t); });
+}
+
+TSelectionPool::~TSelectionPool()
+{
+    {
+        const std::lock_guard<std::mutex> guard(d->lock);
+        d->stop = true;
+    }
+    d->wake.notify_all();
+    for (std::thread& t : d->threads)
+        t.join();
+}
+
+int TSelectionPool::Threads() const
+{
+    return int(d->threads.size());
+}
+
+int TSelectionPool::ConnectionsOpened() const
+{
+    return d->connectionsOpened.load();
+}
+
+bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error)
 {
     Hits.ClearData();
     const auto fail = [Error](const QString& Why) {
@@ -108,27 +280,48 @@ bool RunSelectionSearch(TKesvan& Master, const TSelectionDuty& Duty, int Threads
     const int types = Master.SearchResult->Count();
     if (types == 0)
         return true;
-    if (Threads <= 0)
-        Threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    Threads = std::min(Threads, types);
 
-    TSharedWork work{Master, Duty, std::vector<TTypeHits>(std::size_t(types)), {}, {}, {}, {}};
-    if (Threads == 1) {
-        CheckTypes(work);
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(std::size_t(Threads));
-        for (int t = 0; t < Threads; ++t)
-            pool.emplace_back([&work] { CheckTypes(work); });
-        for (std::thread& t : pool)
-            t.join();
+    // The settings the workers copy, taken once from the master without its found types and hits.
+    TKesvan settings;
+    settings.Currencies = Master.Currencies;
+    settings.ListOfMotors = Master.ListOfMotors;
+    {
+        const ResultListsAside aside(Master);
+        settings.Assign(Master, true);
     }
-    if (work.failed.load())
-        return fail(work.error);
-    for (TTypeHits& typeHits : work.hits)
+    settings.SetExcludedCats(Master.ExcludedCats());
+    settings.SetDataPrefix(Master.DataPrefix());
+
+    TSearchJob job(settings, *Master.SearchResult, Duty);
+    job.bdSpeed = Master.BDSpeed();
+    job.bdPower = Master.BDPower();
+    job.catalogueKey = CatalogueKey(Master);
+    job.participants = std::min(Threads(), types);
+    job.hits.resize(std::size_t(types));
+    {
+        const std::lock_guard<std::mutex> guard(d->lock);
+        d->job = &job;
+        d->running = Threads();
+        ++d->generation;
+    }
+    d->wake.notify_all();
+    {
+        std::unique_lock<std::mutex> guard(d->lock);
+        d->done.wait(guard, [this] { return d->running == 0; });
+        d->job = nullptr;
+    }
+    if (job.failed.load())
+        return fail(job.error);
+    for (TTypeHits& typeHits : job.hits)
         for (std::unique_ptr<TCheckedFan>& hit : typeHits)
             Hits.AddItem(std::move(hit));
     return true;
+}
+
+bool RunSelectionSearch(TKesvan& Master, const TSelectionDuty& Duty, int Threads, TCheckedFans& Hits, QString* Error)
+{
+    TSelectionPool pool(Threads);
+    return pool.Run(Master, Duty, Hits, Error);
 }
 
 namespace {

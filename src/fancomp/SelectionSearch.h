@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class TKesvan;
 
 struct TSelectionDuty {
@@ -19,12 +21,37 @@ struct TSelectionDuty {
     bool WithMLose = false;  ///< add the installation losses of a fan grid (CheckFans)
 };
 
+/// A pool of threads for the selection search that is kept between searches: every thread keeps
+/// its component and its open catalogue connection, so a search after the first one pays neither
+/// for opening the catalogue nor for new threads. A thread opens its connection anew when the
+/// catalogue's connection settings or the catalogue file (its identity, size or modification time)
+/// changed since its last search. Run is called from one thread at a time.
+class TSelectionPool {
+public:
+    /// Threads <= 0 takes one thread per core.
+    explicit TSelectionPool(int Threads = 0);
+    ~TSelectionPool();
+    TSelectionPool(const TSelectionPool&) = delete;
+    TSelectionPool& operator=(const TSelectionPool&) = delete;
+
+    int Threads() const;
+    /// As RunSelectionSearch on this pool's threads.
+    bool Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error);
+    /// Number of catalogue connections the pool's threads opened since the pool was made.
+    int ConnectionsOpened() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> d;
+};
+
 /// Runs the selection search for Duty with the settings of Master (units, factors, density,
 /// search filter, release code, tolerances, motor selection, currency, excluded categories).
 /// Master.SearchResult receives the found fan types (as SearchFans leaves it); Hits is emptied and
 /// receives the hits of every found type in the order of Master.SearchResult, within one type in
 /// variant order, exactly as CheckFans on one component would give them.
-/// Threads <= 0 takes one thread per core. Master's loaded fan type and CheckedFans stay as they
+/// Threads <= 0 takes one thread per core. A pool is made for this search only; a caller that
+/// searches repeatedly keeps a TSelectionPool instead. Master's loaded fan type and CheckedFans stay as they
 /// were. Returns false with Error set when SearchFans fails or a catalogue statement of a check
 /// fails (Hits is then empty).
 bool RunSelectionSearch(TKesvan& Master, const TSelectionDuty& Duty, int Threads, TCheckedFans& Hits, QString* Error);

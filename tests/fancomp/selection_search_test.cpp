@@ -11,9 +11,8 @@
 
 namespace {
 
-void connect(TKesvan& k)
+void connect(TKesvan& k, const sampletest::CatalogueFolder& f = sampletest::smallSample())
 {
-    const sampletest::CatalogueFolder& f = sampletest::smallSample();
     k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
     k.SetSource(f.source());
     k.SetCatalog(QStringLiteral("KFX.mdb"));
@@ -34,10 +33,10 @@ struct SearchCase {
 };
 
 /// The road of one component, as the program takes it when it checks the found types one by one.
-QString roadHits(const SearchCase& c, int* Types)
+QString roadHits(const SearchCase& c, int* Types, const sampletest::CatalogueFolder& f = sampletest::smallSample())
 {
     TKesvan k;
-    connect(k);
+    connect(k, f);
     k.SetDensity(c.density);
     k.SetUnitSystem(c.units);
     if (c.checkSize) {
@@ -106,6 +105,86 @@ INSTANTIATE_TEST_SUITE_P(Duties, SelectionSearchPool,
         SearchCase{ "fan_grid_with_installation_losses", 3000, 300, true, 0.0, true, 1.2, usMetric },
         SearchCase{ "imperial_units", 3000, 2.0, false, 0.0, false, 1.2, usImperial }),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// Sets the settings of c on k (units, density, free wall space for a fan grid).
+void applySettings(TKesvan& k, const SearchCase& c)
+{
+    k.SetDensity(c.density);
+    k.SetUnitSystem(c.units);
+    k.SetFreeWidth(c.checkSize ? 4000 : 0);
+    k.SetFreeHeight(c.checkSize ? 3000 : 0);
+}
+
+QString keptPoolHits(TSelectionPool& Pool, TKesvan& k, const SearchCase& c)
+{
+    TCheckedFans hits;
+    QString error;
+    EXPECT_TRUE(Pool.Run(k, { c.vol, c.dp, c.checkSize, c.dpdynFact, c.withMLose }, hits, &error))
+        << c.name << ": " << error.toStdString();
+    return SelectionHitsText(hits);
+}
+
+// One kept pool and one caller's component for a row of searches whose settings change from one to
+// the next: every search gives the hits of a fresh component with that search's settings, so no
+// setting of an earlier search stays with the pool's components, and the connections are opened
+// once, not once per search.
+TEST(SelectionSearchKeptPool, SearchesInARowWithChangingSettingsGiveTheHitsOfAFreshComponent)
+{
+    const SearchCase cases[] = {
+        { "mid_duty", 5000, 500, false, 0.0, false, 1.2, usMetric },
+        { "high_pressure_with_dynamic_addition", 3000, 1000, false, 0.5, false, 1.2, usMetric },
+        { "imperial_units", 3000, 2.0, false, 0.0, false, 1.2, usImperial },
+        { "small_duty_default_density", 800, 150, false, 0.0, false, 1.15, usMetric },
+        { "fan_grid_with_installation_losses", 3000, 300, true, 0.0, true, 1.2, usMetric },
+        // The first search once more, after all the others changed the settings.
+        { "mid_duty_again", 5000, 500, false, 0.0, false, 1.2, usMetric },
+    };
+    constexpr int kThreads = 3;
+    TSelectionPool pool(kThreads);
+    EXPECT_EQ(pool.Threads(), kThreads);
+    TKesvan k;
+    connect(k);
+    for (const SearchCase& c : cases) {
+        int types = 0;
+        const QString expected = roadHits(c, &types);
+        ASSERT_GT(types, kThreads) << c.name << ": every thread must get fan types to check";
+        ASSERT_FALSE(expected.isEmpty()) << c.name;
+        applySettings(k, c);
+        EXPECT_TRUE(keptPoolHits(pool, k, c) == expected) << c.name << ": the hits differ from those of one component";
+    }
+    EXPECT_EQ(pool.ConnectionsOpened(), kThreads) << "each thread opens its connection once for the same catalogue";
+}
+
+// The pool's components keep their connections (and the article rows read when a connection
+// opens) only while the catalogue stays the same: a catalogue changed on disc, or another
+// catalogue named by the caller, is read afresh.
+TEST(SelectionSearchKeptPool, ChangedOrOtherCatalogueIsReadAfresh)
+{
+    const SearchCase c{ "mid_duty", 5000, 500, false, 0.0, false, 1.2, usMetric };
+    const std::unique_ptr<sampletest::CatalogueFolder> copy = sampletest::copyOfSmallSample();
+    constexpr int kThreads = 2;
+    TSelectionPool pool(kThreads);
+    TKesvan k;
+    connect(k, *copy);
+    applySettings(k, c);
+    int types = 0;
+    const QString before = roadHits(c, &types, *copy);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(keptPoolHits(pool, k, c) == before);
+    EXPECT_EQ(pool.ConnectionsOpened(), kThreads);
+
+    // Every article may now be ordered 77 times at most; the hits carry that number.
+    sampletest::execute(*copy, { "UPDATE Artikel SET maxOrderCount=77" });
+    const QString after = roadHits(c, &types, *copy);
+    ASSERT_TRUE(after != before) << "the change must show in the hits, or the test shows nothing";
+    EXPECT_TRUE(keptPoolHits(pool, k, c) == after) << "the pool searched the catalogue as it was before the change";
+    EXPECT_EQ(pool.ConnectionsOpened(), 2 * kThreads);
+
+    // The caller turns to the unchanged sample catalogue.
+    connect(k);
+    EXPECT_TRUE(keptPoolHits(pool, k, c) == before) << "the pool searched the catalogue it had before";
+    EXPECT_EQ(pool.ConnectionsOpened(), 3 * kThreads);
+}
 
 TEST(SelectionSearchPoolErrors, DutyThatIsNoNumberFailsWithoutHits)
 {
