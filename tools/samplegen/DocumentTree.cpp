@@ -1,4 +1,5 @@
 #include "samplegen/DocumentTree.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -177,16 +177,6 @@ std::vector<std::pair<QString, QString>> textRows(sqlite3* db, const char* sql)
     }
     sqlite3_finalize(st);
     return rows;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "samplegen/DownloadTree.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,17 +58,6 @@ struct Le {
         i32(b);
     }
 };
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "samplegen/SampleGen.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/DocumentTree.h"
@@ -14,20 +15,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <functional>
 
 namespace fs::samplegen {
 
 namespace {
-
-bool setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // Writes one database file: tables created, rows written by fill, the file renamed from its
 // temporary name into place.
@@ -56,14 +49,6 @@ bool writeDatabase(const QString& path, const std::vector<const TableDef*>& tabl
     if (!ok)
         QFile::remove(temp);
     return ok;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return setError(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
-    return true;
 }
 
 QByteArray configText()

@@ -1,4 +1,5 @@
 #include "samplegen/UpdateTree.h"
+#include "samplegen/SampleFiles.h"
 
 #include "updatesign/UpdateSigner.h"
 
@@ -12,13 +13,6 @@
 namespace fs::samplegen {
 
 namespace {
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
