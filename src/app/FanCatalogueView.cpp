@@ -4,6 +4,7 @@
 
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
+#include "base/WKQuotedText.h"
 #include "fancomp/ListOfFans.h"
 
 #include <set>
@@ -53,19 +54,7 @@ QStringList SplitAtCommas(const QString& Text)
     while (i < n) {
         QString item;
         if (Text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (Text[i] == u'"') {
-                    if (i + 1 < n && Text[i + 1] == u'"') {
-                        item += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += Text[i++];
-            }
+            item = ReadQuotedItem(Text, i);
             // Text between the closing quote and the next comma belongs to the item.
             while (i < n && Text[i] != u',')
                 item += Text[i++];

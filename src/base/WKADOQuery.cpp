@@ -31,60 +31,31 @@ void TWKADOQuery::Open()
     }
 }
 
-QString TWKADOQuery::AsString(const QString& FieldName, const QString& DefValue)
-{
-    return FieldAsString(this, FieldName, DefValue);
-}
+// The readers of one kind: by name the dataset reader FieldReader; by index the reader by the
+// name of the field at that index, DefValue for an index outside the fields.
+#define WK_READER(Type, DefType, Name, FieldReader)                                                                    \
+    Type TWKADOQuery::Name(const QString& FieldName, DefType DefValue)                                                 \
+    {                                                                                                                  \
+        return FieldReader(this, FieldName, DefValue);                                                                 \
+    }                                                                                                                  \
+    Type TWKADOQuery::Name(int FieldIndex, DefType DefValue)                                                           \
+    {                                                                                                                  \
+        const int i = validIndex(FieldIndex);                                                                          \
+        return i < 0 ? DefValue : Name(fieldName(i), DefValue);                                                        \
+    }
 
-QString TWKADOQuery::AsWideString(const QString& FieldName, const QString& DefValue)
-{
-    return FieldAsWideString(this, FieldName, DefValue);
-}
-
-qint32 TWKADOQuery::AsInteger(const QString& FieldName, qint32 DefValue)
-{
-    return FieldAsInteger(this, FieldName, DefValue);
-}
-
-qint64 TWKADOQuery::asInt64(const QString& FieldName, qint64 DefValue)
-{
-    return FieldAsInt64(this, FieldName, DefValue);
-}
-
-quint16 TWKADOQuery::asWord(const QString& FieldName, quint16 DefValue)
-{
-    return FieldAsWord(this, FieldName, DefValue);
-}
-
-double TWKADOQuery::AsDouble(const QString& FieldName, double DefValue)
-{
-    return FieldAsDouble(this, FieldName, DefValue);
-}
-
-float TWKADOQuery::AsSingle(const QString& FieldName, float DefValue)
-{
-    return FieldAsSingle(this, FieldName, DefValue);
-}
-
-bool TWKADOQuery::AsBoolean(const QString& FieldName, bool DefValue)
-{
-    return FieldAsBoolean(this, FieldName, DefValue);
-}
-
-TDateTime TWKADOQuery::AsDateTime(const QString& FieldName, TDateTime DefValue)
-{
-    return FieldAsDateTime(this, FieldName, DefValue);
-}
-
-TDateTime TWKADOQuery::AsDate(const QString& FieldName, TDateTime DefValue)
-{
-    return FieldAsDate(this, FieldName, DefValue);
-}
-
-TDateTime TWKADOQuery::AsTime(const QString& FieldName, TDateTime DefValue)
-{
-    return FieldAsTime(this, FieldName, DefValue);
-}
+WK_READER(QString, const QString&, AsString, FieldAsString)
+WK_READER(QString, const QString&, AsWideString, FieldAsWideString)
+WK_READER(qint32, qint32, AsInteger, FieldAsInteger)
+WK_READER(qint64, qint64, asInt64, FieldAsInt64)
+WK_READER(quint16, quint16, asWord, FieldAsWord)
+WK_READER(double, double, AsDouble, FieldAsDouble)
+WK_READER(float, float, AsSingle, FieldAsSingle)
+WK_READER(bool, bool, AsBoolean, FieldAsBoolean)
+WK_READER(TDateTime, TDateTime, AsDateTime, FieldAsDateTime)
+WK_READER(TDateTime, TDateTime, AsDate, FieldAsDate)
+WK_READER(TDateTime, TDateTime, AsTime, FieldAsTime)
+#undef WK_READER
 
 QVariant TWKADOQuery::AsVariant(const QString& FieldName)
 {
@@ -95,37 +66,6 @@ void TWKADOQuery::AsPngImage(const QString& FieldName, std::unique_ptr<QImage>& 
 {
     FieldAsPngImage(this, FieldName, Image);
 }
-
-// By index: the reader by the name of the field at that index.
-#define WK_BY_INDEX(Type, Name)                                                                                        \
-    Type TWKADOQuery::Name(int FieldIndex, Type DefValue)                                                              \
-    {                                                                                                                  \
-        const int i = validIndex(FieldIndex);                                                                          \
-        return i < 0 ? DefValue : Name(fieldName(i), DefValue);                                                        \
-    }
-
-QString TWKADOQuery::AsString(int FieldIndex, const QString& DefValue)
-{
-    const int i = validIndex(FieldIndex);
-    return i < 0 ? DefValue : AsString(fieldName(i), DefValue);
-}
-
-QString TWKADOQuery::AsWideString(int FieldIndex, const QString& DefValue)
-{
-    const int i = validIndex(FieldIndex);
-    return i < 0 ? DefValue : AsWideString(fieldName(i), DefValue);
-}
-
-WK_BY_INDEX(qint32, AsInteger)
-WK_BY_INDEX(qint64, asInt64)
-WK_BY_INDEX(quint16, asWord)
-WK_BY_INDEX(double, AsDouble)
-WK_BY_INDEX(float, AsSingle)
-WK_BY_INDEX(bool, AsBoolean)
-WK_BY_INDEX(TDateTime, AsDateTime)
-WK_BY_INDEX(TDateTime, AsDate)
-WK_BY_INDEX(TDateTime, AsTime)
-#undef WK_BY_INDEX
 
 QVariant TWKADOQuery::AsVariant(int FieldIndex)
 {
@@ -143,40 +83,24 @@ void TWKADOQuery::AsPngImage(int FieldIndex, std::unique_ptr<QImage>& Image)
     AsPngImage(fieldName(i), Image);
 }
 
-void TWKADOQuery::GetValue(const QString& FieldName, QString& Data, const QString& DefValue)
-{
-    Data = AsString(FieldName, DefValue);
-}
+// The value of the field into Data through the reader of its kind.
+#define WK_GET_VALUE(Getter, Type, DefType, Reader)                                                                    \
+    void TWKADOQuery::Getter(const QString& FieldName, Type& Data, DefType DefValue)                                   \
+    {                                                                                                                  \
+        Data = Reader(FieldName, DefValue);                                                                            \
+    }
 
-void TWKADOQuery::GetValue(const QString& FieldName, qint32& Data, qint32 DefValue)
-{
-    Data = AsInteger(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetValue(const QString& FieldName, qint64& Data, qint64 DefValue)
-{
-    Data = asInt64(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetValue(const QString& FieldName, quint16& Data, quint16 DefValue)
-{
-    Data = asWord(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetValue(const QString& FieldName, double& Data, double DefValue)
-{
-    Data = AsDouble(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetValue(const QString& FieldName, float& Data, float DefValue)
-{
-    Data = AsSingle(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetValue(const QString& FieldName, bool& Data, bool DefValue)
-{
-    Data = AsBoolean(FieldName, DefValue);
-}
+WK_GET_VALUE(GetValue, QString, const QString&, AsString)
+WK_GET_VALUE(GetValue, qint32, qint32, AsInteger)
+WK_GET_VALUE(GetValue, qint64, qint64, asInt64)
+WK_GET_VALUE(GetValue, quint16, quint16, asWord)
+WK_GET_VALUE(GetValue, double, double, AsDouble)
+WK_GET_VALUE(GetValue, float, float, AsSingle)
+WK_GET_VALUE(GetValue, bool, bool, AsBoolean)
+WK_GET_VALUE(GetDateTimeValue, TDateTime, TDateTime, AsDateTime)
+WK_GET_VALUE(GetDateValue, TDateTime, TDateTime, AsDate)
+WK_GET_VALUE(GetTimeValue, TDateTime, TDateTime, AsTime)
+#undef WK_GET_VALUE
 
 void TWKADOQuery::GetValue(const QString& FieldName, QVariant& Data)
 {
@@ -186,21 +110,6 @@ void TWKADOQuery::GetValue(const QString& FieldName, QVariant& Data)
 void TWKADOQuery::GetValue(const QString& FieldName, std::unique_ptr<QImage>& Data)
 {
     AsPngImage(FieldName, Data);
-}
-
-void TWKADOQuery::GetDateTimeValue(const QString& FieldName, TDateTime& Data, TDateTime DefValue)
-{
-    Data = AsDateTime(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetDateValue(const QString& FieldName, TDateTime& Data, TDateTime DefValue)
-{
-    Data = AsDate(FieldName, DefValue);
-}
-
-void TWKADOQuery::GetTimeValue(const QString& FieldName, TDateTime& Data, TDateTime DefValue)
-{
-    Data = AsTime(FieldName, DefValue);
 }
 
 QString TWKADOQuery::AsNotEmptyString(const QString& FieldName, const QString& DefValue)

@@ -23,6 +23,17 @@ int readableField(TDataSet* ds, const QString& name)
     return column;
 }
 
+// The field's value as Convert(column) gives it (an empty optional when it does not convert);
+// DefValue when the field is not readable or does not convert.
+template <typename T, typename ConvertFn>
+T readField(TDataSet* ds, const QString& name, const T& DefValue, ConvertFn Convert)
+{
+    const int column = readableField(ds, name);
+    if (column < 0)
+        return DefValue;
+    return Convert(column).value_or(DefValue);
+}
+
 std::optional<TDateTime> dateTimeOfText(const QString& text)
 {
     if (const auto p = fs::db::parseStoredDateTime(text))
@@ -82,8 +93,7 @@ QString cutBeforePoint(const QString& s)
 
 QString FieldAsString(TDataSet* DataSet, const QString& FieldName, const QString& DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    return c < 0 ? DefValue : DataSet->toText(c).value_or(DefValue);
+    return readField(DataSet, FieldName, DefValue, [&](int c) { return DataSet->toText(c); });
 }
 
 QString FieldAsWideString(TDataSet* DataSet, const QString& FieldName, const QString& DefValue)
@@ -93,51 +103,47 @@ QString FieldAsWideString(TDataSet* DataSet, const QString& FieldName, const QSt
 
 qint64 FieldAsInt64(TDataSet* DataSet, const QString& FieldName, qint64 DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    return c < 0 ? DefValue : DataSet->toInt64(c).value_or(DefValue);
+    return readField(DataSet, FieldName, DefValue, [&](int c) { return DataSet->toInt64(c); });
 }
 
 qint32 FieldAsInteger(TDataSet* DataSet, const QString& FieldName, qint32 DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    if (c < 0)
-        return DefValue;
-    const auto v = DataSet->toInt64(c);
-    if (!v || *v < std::numeric_limits<qint32>::min() || *v > std::numeric_limits<qint32>::max())
-        return DefValue;
-    return qint32(*v);
+    return readField(DataSet, FieldName, DefValue, [&](int c) -> std::optional<qint32> {
+        const auto v = DataSet->toInt64(c);
+        if (!v || *v < std::numeric_limits<qint32>::min() || *v > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return qint32(*v);
+    });
 }
 
 quint16 FieldAsWord(TDataSet* DataSet, const QString& FieldName, quint16 DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    if (c < 0)
-        return DefValue;
-    const auto v = DataSet->toInt64(c);
-    return v ? quint16(quint64(*v) & 0xFFFFu) : DefValue;
+    return readField(DataSet, FieldName, DefValue, [&](int c) -> std::optional<quint16> {
+        const auto v = DataSet->toInt64(c);
+        if (!v)
+            return std::nullopt;
+        return quint16(quint64(*v) & 0xFFFFu);
+    });
 }
 
 double FieldAsDouble(TDataSet* DataSet, const QString& FieldName, double DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    return c < 0 ? DefValue : DataSet->toDouble(c).value_or(DefValue);
+    return readField(DataSet, FieldName, DefValue, [&](int c) { return DataSet->toDouble(c); });
 }
 
 float FieldAsSingle(TDataSet* DataSet, const QString& FieldName, float DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    if (c < 0)
-        return DefValue;
-    const auto v = DataSet->toDouble(c);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > double(FLT_MAX))
-        return DefValue;
-    return float(*v);
+    return readField(DataSet, FieldName, DefValue, [&](int c) -> std::optional<float> {
+        const auto v = DataSet->toDouble(c);
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > double(FLT_MAX))
+            return std::nullopt;
+        return float(*v);
+    });
 }
 
 bool FieldAsBoolean(TDataSet* DataSet, const QString& FieldName, bool DefValue)
 {
-    const int c = readableField(DataSet, FieldName);
-    return c < 0 ? DefValue : DataSet->toBoolean(c).value_or(DefValue);
+    return readField(DataSet, FieldName, DefValue, [&](int c) { return DataSet->toBoolean(c); });
 }
 
 TDateTime FieldAsDateTime(TDataSet* DataSet, const QString& FieldName, TDateTime DefValue)

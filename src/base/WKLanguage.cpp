@@ -156,61 +156,52 @@ bool TWKLanguage::LoadLanguages()
     if (!lol || FTable.isEmpty() || FIDField.isEmpty())
         return false;
     TADOConnection* conn = fConnection.get();
-    const bool wasOpen = conn->isOpen();
-    if (!wasOpen && !Connect())
-        return false;
-    bool loaded = false;
-    try {
-        if (TableExists(conn, FTable)) {
-            TWKADOQuery query;
-            query.setConnection(conn);
-            query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" ORDER BY ") + FIDField);
-            query.open();
+    return fs::lang::withOpenConnection(conn, [this] { return Connect(); }, [&] {
+        if (!TableExists(conn, FTable))
+            return false;
+        TWKADOQuery query;
+        query.setConnection(conn);
+        query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" ORDER BY ") + FIDField);
+        query.open();
 
-            const QString german = lol->ShortCutOf(kLangGerman);
-            struct LanguageColumns {
-                quint16 language;
-                QString text;
-                QString date;
-                TWKLangItem* item;
-            };
-            std::vector<LanguageColumns> columns;
-            for (int i = 0; i < lol->Count(); ++i) {
-                const TWKLoLItem* l = lol->getItem(i);
-                columns.push_back({l->LangID, l->ShortCut,
-                    l->ShortCut.isEmpty() ? QString() : l->ShortCut + QStringLiteral("_Date"), nullptr});
-            }
-
-            for (query.first(); !query.eof(); query.next()) {
-                const QString id = query.AsString(FIDField, QString());
-                const QString de = query.AsString(german, QString());
-                for (LanguageColumns& c : columns) {
-                    if (!c.item) {
-                        c.item = FLangList->Find(c.language);
-                        if (!c.item) {
-                            c.item = FLangList->Add(c.language);
-                            c.item->setIDField(FIDField);
-                        }
-                    }
-                    auto entry = std::make_unique<TWKTranslate>();
-                    entry->setTransID(id);
-                    entry->setDe_Txt(de);
-                    entry->Text = query.AsString(c.text, QString());
-                    const QString dateText = query.AsString(c.date, QString());
-                    // A date that does not read gives 1900-01-01; it never stops the load.
-                    entry->ChangeDate = dateText.isEmpty() ? 0 : DateFromMask(dateText, dateColumnMask(), fs::kDate1900);
-                    entry->Changed = false;
-                    c.item->Translations()->AddItem(std::move(entry));
-                }
-            }
-            loaded = true;
+        const QString german = lol->ShortCutOf(kLangGerman);
+        struct LanguageColumns {
+            quint16 language;
+            QString text;
+            QString date;
+            TWKLangItem* item;
+        };
+        std::vector<LanguageColumns> columns;
+        for (int i = 0; i < lol->Count(); ++i) {
+            const TWKLoLItem* l = lol->getItem(i);
+            columns.push_back({l->LangID, l->ShortCut,
+                l->ShortCut.isEmpty() ? QString() : l->ShortCut + QStringLiteral("_Date"), nullptr});
         }
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!wasOpen)
-        Disconnect();
-    return loaded;
+
+        for (query.first(); !query.eof(); query.next()) {
+            const QString id = query.AsString(FIDField, QString());
+            const QString de = query.AsString(german, QString());
+            for (LanguageColumns& c : columns) {
+                if (!c.item) {
+                    c.item = FLangList->Find(c.language);
+                    if (!c.item) {
+                        c.item = FLangList->Add(c.language);
+                        c.item->setIDField(FIDField);
+                    }
+                }
+                auto entry = std::make_unique<TWKTranslate>();
+                entry->setTransID(id);
+                entry->setDe_Txt(de);
+                entry->Text = query.AsString(c.text, QString());
+                const QString dateText = query.AsString(c.date, QString());
+                // A date that does not read gives 1900-01-01; it never stops the load.
+                entry->ChangeDate = dateText.isEmpty() ? 0 : DateFromMask(dateText, dateColumnMask(), fs::kDate1900);
+                entry->Changed = false;
+                c.item->Translations()->AddItem(std::move(entry));
+            }
+        }
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

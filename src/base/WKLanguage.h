@@ -30,6 +30,7 @@
 //
 // User-interface thread only; nothing here is locked.
 
+#include "base/WKCursorWalk.h"
 #include "base/WKDBConn.h"
 #include "base/WKDBFields.h"
 
@@ -77,7 +78,7 @@ public:
 };
 
 /// The languages of the catalogue, loaded from "Releases" (FTable) in IDPos order.
-class TWKListOfLanguages {
+class TWKListOfLanguages : public fs::cursor::OwningList<TWKLoLItem> {
 public:
     /// Uses Connection (not owned) when given; without one it creates and owns its own.
     explicit TWKListOfLanguages(TADOConnection* Connection = nullptr);
@@ -102,10 +103,7 @@ public:
     void setPassword(const QString& Value) { FPassword = Value; }
     TADOConnection* ADOConn() const { return fADOConn; }
 
-    // List and cursor.
-    int Count() const { return int(fItems.size()); }
-    int Index() const { return FIndex; }
-    TWKLoLItem* getItem(int Index) const;
+    // List and cursor (Count, Index, getItem, IndexOf, First, Last, Next, Previous: OwningList).
     /// Replaces (and frees) the item at Index.
     void setItem(int Index, std::unique_ptr<TWKLoLItem> Item);
     /// Appends Item; its index. The cursor moves to it.
@@ -114,13 +112,8 @@ public:
     TWKLoLItem* Add();
     /// Removes and frees Item; its former index, -1 when it is not in the list.
     int Remove(TWKLoLItem* Item);
-    int IndexOf(const TWKLoLItem* Item) const;
     /// Inserts Item before Index (0 .. Count).
     void Insert(int Index, std::unique_ptr<TWKLoLItem> Item);
-    TWKLoLItem* First();
-    TWKLoLItem* Last();
-    TWKLoLItem* Next();
-    TWKLoLItem* Previous();
     void Clear();
     /// Copies the settings and deep copies of the items (not the connection).
     void Assign(const TWKListOfLanguages& Source);
@@ -157,10 +150,7 @@ public:
 private:
     bool Connect();
     void Disconnect();
-    void moveCursorAfterRemoval();
 
-    std::vector<std::unique_ptr<TWKLoLItem>> fItems;
-    int FIndex = -1;
     QString FProvider = QStringLiteral("Microsoft.JET.OLEDB.4.0");
     QString FSource;
     QString FCatalog;
@@ -231,7 +221,7 @@ private:
 };
 
 /// All texts of one language, in table order. Lookups by key or German text are hashed.
-class TWKTranslations {
+class TWKTranslations : public fs::cursor::OwningList<TWKTranslate> {
 public:
     explicit TWKTranslations(TWKLangItem* Parent = nullptr);
     ~TWKTranslations();
@@ -239,19 +229,12 @@ public:
     TWKTranslations& operator=(const TWKTranslations&) = delete;
 
     TWKLangItem* Parent() const { return fParent; }
-    int Count() const { return int(fItems.size()); }
-    int Index() const { return FIndex; }
-    TWKTranslate* getItem(int Index) const;
+    // List and cursor (Count, Index, getItem, IndexOf, First, Last, Next, Previous: OwningList).
     void setItem(int Index, std::unique_ptr<TWKTranslate> Item);
     int AddItem(std::unique_ptr<TWKTranslate> Item);
     TWKTranslate* Add();
     int Remove(TWKTranslate* Item);
-    int IndexOf(const TWKTranslate* Item) const;
     void Insert(int Index, std::unique_ptr<TWKTranslate> Item);
-    TWKTranslate* First();
-    TWKTranslate* Last();
-    TWKTranslate* Next();
-    TWKTranslate* Previous();
     void Clear();
     /// Deep copies of Source's entries.
     void Assign(const TWKTranslations& Source);
@@ -278,11 +261,8 @@ private:
     void indexAppended(int Position);
     void invalidate() { fIndexValid = false; }
     void rebuildIndex() const;
-    void moveCursorAfterRemoval();
 
     TWKLangItem* fParent;
-    std::vector<std::unique_ptr<TWKTranslate>> fItems;
-    int FIndex = -1;
     // Key / German text (without regard to case) -> position of the first entry that has it.
     // Rebuilt when the list changes other than by appending, or an entry's key or German text
     // changes.

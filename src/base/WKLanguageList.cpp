@@ -133,11 +133,6 @@ TWKListOfLanguages::TWKListOfLanguages(TADOConnection* Connection)
 
 TWKListOfLanguages::~TWKListOfLanguages() = default;
 
-TWKLoLItem* TWKListOfLanguages::getItem(int Index) const
-{
-    return fItems.at(size_t(Index)).get();
-}
-
 void TWKListOfLanguages::setItem(int Index, std::unique_ptr<TWKLoLItem> Item)
 {
     if (!Item)
@@ -169,11 +164,6 @@ int TWKListOfLanguages::Remove(TWKLoLItem* Item)
     return i;
 }
 
-int TWKListOfLanguages::IndexOf(const TWKLoLItem* Item) const
-{
-    return fs::cursor::indexOf(fItems, Item);
-}
-
 void TWKListOfLanguages::Insert(int Index, std::unique_ptr<TWKLoLItem> Item)
 {
     if (!Item)
@@ -183,36 +173,10 @@ void TWKListOfLanguages::Insert(int Index, std::unique_ptr<TWKLoLItem> Item)
     fItems.insert(fItems.begin() + Index, std::move(Item));
 }
 
-TWKLoLItem* TWKListOfLanguages::First()
-{
-    return fs::cursor::first(fItems, FIndex);
-}
-
-TWKLoLItem* TWKListOfLanguages::Last()
-{
-    return fs::cursor::last(fItems, FIndex);
-}
-
-TWKLoLItem* TWKListOfLanguages::Next()
-{
-    return fs::cursor::next(fItems, FIndex);
-}
-
-TWKLoLItem* TWKListOfLanguages::Previous()
-{
-    return fs::cursor::previous(fItems, FIndex);
-}
-
 void TWKListOfLanguages::Clear()
 {
     fItems.clear();
     FIndex = -1;
-}
-
-void TWKListOfLanguages::moveCursorAfterRemoval()
-{
-    if (FIndex >= Count())
-        FIndex = -1;
 }
 
 void TWKListOfLanguages::Assign(const TWKListOfLanguages& Source)
@@ -257,64 +221,44 @@ bool TWKListOfLanguages::LoadFromDB()
 {
     if (!fADOConn || FTable.isEmpty())
         return false;
-    const bool wasOpen = fADOConn->isOpen();
-    if (!wasOpen && !Connect())
-        return false;
-    bool loaded = false;
-    try {
-        if (TableExists(fADOConn, FTable)) {
-            TWKADOQuery query;
-            query.setConnection(fADOConn);
-            query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" ORDER BY IDPos"));
-            query.open();
-            // Rows are read into a separate list first, so that a failure leaves the list as it was.
-            std::vector<std::unique_ptr<TWKLoLItem>> rows;
-            for (query.first(); !query.eof(); query.next()) {
-                auto item = std::make_unique<TWKLoLItem>();
-                item->ReadFromDB(&query);
-                rows.push_back(std::move(item));
-            }
-            for (auto& item : rows)
-                AddItem(std::move(item));
-            loaded = true;
+    return fs::lang::withOpenConnection(fADOConn, [this] { return Connect(); }, [&] {
+        if (!TableExists(fADOConn, FTable))
+            return false;
+        TWKADOQuery query;
+        query.setConnection(fADOConn);
+        query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" ORDER BY IDPos"));
+        query.open();
+        // Rows are read into a separate list first, so that a failure leaves the list as it was.
+        std::vector<std::unique_ptr<TWKLoLItem>> rows;
+        for (query.first(); !query.eof(); query.next()) {
+            auto item = std::make_unique<TWKLoLItem>();
+            item->ReadFromDB(&query);
+            rows.push_back(std::move(item));
         }
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!wasOpen)
-        Disconnect();
-    return loaded;
+        for (auto& item : rows)
+            AddItem(std::move(item));
+        return true;
+    });
 }
 
 bool TWKListOfLanguages::SaveToDB()
 {
     if (!fADOConn || FTable.isEmpty())
         return false;
-    const bool wasOpen = fADOConn->isOpen();
-    if (!wasOpen && !Connect())
-        return false;
-    bool saved = false;
-    try {
-        if (TableExists(fADOConn, FTable)) {
-            saved = true;
-            for (const auto& item : fItems) {
-                TWKADOQuery query;
-                query.setConnection(fADOConn);
-                query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" WHERE LangID=") +
-                             QString::number(item->LangID));
-                query.open();
-                if (!item->WriteToDB(&query)) {
-                    saved = false;
-                    break;
-                }
-            }
+    return fs::lang::withOpenConnection(fADOConn, [this] { return Connect(); }, [&] {
+        if (!TableExists(fADOConn, FTable))
+            return false;
+        for (const auto& item : fItems) {
+            TWKADOQuery query;
+            query.setConnection(fADOConn);
+            query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" WHERE LangID=") +
+                         QString::number(item->LangID));
+            query.open();
+            if (!item->WriteToDB(&query))
+                return false;
         }
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (!wasOpen)
-        Disconnect();
-    return saved;
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

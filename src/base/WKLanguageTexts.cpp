@@ -87,11 +87,6 @@ void TWKTranslations::adopt(TWKTranslate* Item)
     Item->fOwner = this;
 }
 
-TWKTranslate* TWKTranslations::getItem(int Index) const
-{
-    return fItems.at(size_t(Index)).get();
-}
-
 void TWKTranslations::setItem(int Index, std::unique_ptr<TWKTranslate> Item)
 {
     adopt(Item.get());
@@ -124,11 +119,6 @@ int TWKTranslations::Remove(TWKTranslate* Item)
     return i;
 }
 
-int TWKTranslations::IndexOf(const TWKTranslate* Item) const
-{
-    return fs::cursor::indexOf(fItems, Item);
-}
-
 void TWKTranslations::Insert(int Index, std::unique_ptr<TWKTranslate> Item)
 {
     if (Index < 0 || Index > Count())
@@ -138,26 +128,6 @@ void TWKTranslations::Insert(int Index, std::unique_ptr<TWKTranslate> Item)
     invalidate();
 }
 
-TWKTranslate* TWKTranslations::First()
-{
-    return fs::cursor::first(fItems, FIndex);
-}
-
-TWKTranslate* TWKTranslations::Last()
-{
-    return fs::cursor::last(fItems, FIndex);
-}
-
-TWKTranslate* TWKTranslations::Next()
-{
-    return fs::cursor::next(fItems, FIndex);
-}
-
-TWKTranslate* TWKTranslations::Previous()
-{
-    return fs::cursor::previous(fItems, FIndex);
-}
-
 void TWKTranslations::Clear()
 {
     fItems.clear();
@@ -165,12 +135,6 @@ void TWKTranslations::Clear()
     fByID.clear();
     fByDe.clear();
     fIndexValid = true;
-}
-
-void TWKTranslations::moveCursorAfterRemoval()
-{
-    if (FIndex >= Count())
-        FIndex = -1;
 }
 
 void TWKTranslations::Assign(const TWKTranslations& Source)

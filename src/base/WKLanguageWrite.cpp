@@ -4,9 +4,12 @@
 #include "base/WKLanguage.h"
 
 #include "base/WKADOQuery.h"
+#include "base/WKLanguageConnect.h"
 #include "base/WKNumbers.h"
 
 #include <QDateTime>
+
+using fs::lang::withOpenConnection;
 
 namespace {
 
@@ -48,25 +51,6 @@ void writeLanguageText(TWKADOQuery& Query, const QString& Column, const QString&
 }
 
 } // namespace
-
-/// Runs work with the connection open (connecting with connect when it is closed) and closes it
-/// again when it was closed before; false when connecting fails or work throws.
-template <typename ConnectFn, typename Work>
-static bool withOpenConnection(TADOConnection* Connection, ConnectFn connect, Work work)
-{
-    const bool wasOpen = Connection->isOpen();
-    if (!wasOpen && !connect())
-        return false;
-    bool done = false;
-    try {
-        done = work();
-    } catch (const std::exception&) {
-        done = false;
-    }
-    if (!wasOpen)
-        Connection->close();
-    return done;
-}
 
 int TWKLanguage::NewTranslation(quint16 Language, const QString& TransID, const QString& Value)
 {

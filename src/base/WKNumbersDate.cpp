@@ -10,6 +10,37 @@
 
 namespace {
 
+/// The parts of a date layout: day and month of two digits, the year of four or of two.
+enum class DatePart { Day, Month, Year, ShortYear };
+
+/// One date layout: its parts in the order they are written, one separator between two parts.
+struct DateLayout {
+    int count;
+    std::array<DatePart, 3> parts;
+};
+
+using enum DatePart;
+
+// Layouts 0 .. 9: dd.mm.yyyy, dd.mm.yy, mm.dd.yyyy, mm.dd.yy, dd.mm, mm.yyyy, mm.yy, yyyy.mm.dd,
+// yy.mm.dd, yyyy.dd.mm. Reading by layout and writing by layout both follow this table.
+constexpr std::array<DateLayout, 10> kDateLayouts { {
+    { 3, { Day, Month, Year } },
+    { 3, { Day, Month, ShortYear } },
+    { 3, { Month, Day, Year } },
+    { 3, { Month, Day, ShortYear } },
+    { 2, { Day, Month } },
+    { 2, { Month, Year } },
+    { 2, { Month, ShortYear } },
+    { 3, { Year, Month, Day } },
+    { 3, { ShortYear, Month, Day } },
+    { 3, { Year, Day, Month } },
+} };
+
+constexpr int partWidth(DatePart part)
+{
+    return part == Year ? 4 : 2;
+}
+
 /// Character positions (0-based start, length) of one date part in a layout; length 0 = absent.
 struct PartPos {
     int start;
@@ -22,20 +53,24 @@ struct LayoutPos {
     PartPos year;
 };
 
-// Layouts 0 .. 9: dd.mm.yyyy, dd.mm.yy, mm.dd.yyyy, mm.dd.yy, dd.mm, mm.yyyy, mm.yy, yyyy.mm.dd,
-// yy.mm.dd, yyyy.dd.mm.
-constexpr std::array<LayoutPos, 10> kLayouts { {
-    { { 0, 2 }, { 3, 2 }, { 6, 4 } },
-    { { 0, 2 }, { 3, 2 }, { 6, 2 } },
-    { { 3, 2 }, { 0, 2 }, { 6, 4 } },
-    { { 3, 2 }, { 0, 2 }, { 6, 2 } },
-    { { 0, 2 }, { 3, 2 }, { 0, 0 } },
-    { { 0, 0 }, { 0, 2 }, { 3, 4 } },
-    { { 0, 0 }, { 0, 2 }, { 3, 2 } },
-    { { 8, 2 }, { 5, 2 }, { 0, 4 } },
-    { { 6, 2 }, { 3, 2 }, { 0, 2 } },
-    { { 5, 2 }, { 8, 2 }, { 0, 4 } },
-} };
+/// Where each part stands in a text of the layout written with a one-character separator.
+constexpr LayoutPos positionsOf(const DateLayout& layout)
+{
+    LayoutPos pos { { 0, 0 }, { 0, 0 }, { 0, 0 } };
+    int start = 0;
+    for (int i = 0; i < layout.count; ++i) {
+        const DatePart part = layout.parts[std::size_t(i)];
+        const PartPos at { start, partWidth(part) };
+        if (part == Day)
+            pos.day = at;
+        else if (part == Month)
+            pos.month = at;
+        else
+            pos.year = at;
+        start += at.length + 1;
+    }
+    return pos;
+}
 
 bool isNumericVariant(const QVariant& v)
 {
@@ -216,9 +251,9 @@ fs::TDateTime DateFromMask(const QString& Text, const QString& Mask, fs::TDateTi
 
 fs::TDateTime DateFromLayout(const QString& Text, int Layout)
 {
-    if (Layout < 0 || Layout >= int(kLayouts.size()))
+    if (Layout < 0 || Layout >= int(kDateLayouts.size()))
         return fs::kDate1900;
-    const LayoutPos& pos = kLayouts[std::size_t(Layout)];
+    const LayoutPos pos = positionsOf(kDateLayouts[std::size_t(Layout)]);
     int day = TextToIntDef(partOf(Text, pos.day), 1);
     int month = TextToIntDef(partOf(Text, pos.month), 1);
     int year = TextToIntDef(partOf(Text, pos.year), 1900);
@@ -236,35 +271,30 @@ QString FormatDateLayout(int Layout, const QString& Separator, fs::TDateTime x)
     const QDate date = fs::fromDateTimeNumber(x).date();
     if (!date.isValid())
         return QString();
-    const QString dd = twoDigits(date.day());
-    const QString mm = twoDigits(date.month());
-    const QString yyyy = QString::number(date.year());
-    const QString yy = yyyy.mid(2, 2);
-    const QString& s = Separator;
-    switch (Layout) {
-    case 0:
-        return dd + s + mm + s + yyyy;
-    case 1:
-        return dd + s + mm + s + yy;
-    case 2:
-        return mm + s + dd + s + yyyy;
-    case 3:
-        return mm + s + dd + s + yy;
-    case 4:
-        return dd + s + mm;
-    case 5:
-        return mm + s + yyyy;
-    case 6:
-        return mm + s + yy;
-    case 7:
-        return yyyy + s + mm + s + dd;
-    case 8:
-        return yy + s + mm + s + dd;
-    case 9:
-        return yyyy + s + dd + s + mm;
-    default:
+    if (Layout < 0 || Layout >= int(kDateLayouts.size()))
         return QString();
+    const DateLayout& layout = kDateLayouts[std::size_t(Layout)];
+    const QString yyyy = QString::number(date.year());
+    QString text;
+    for (int i = 0; i < layout.count; ++i) {
+        if (i > 0)
+            text += Separator;
+        switch (layout.parts[std::size_t(i)]) {
+        case Day:
+            text += twoDigits(date.day());
+            break;
+        case Month:
+            text += twoDigits(date.month());
+            break;
+        case Year:
+            text += yyyy;
+            break;
+        case ShortYear:
+            text += yyyy.mid(2, 2);
+            break;
+        }
     }
+    return text;
 }
 
 QString FormatTimeLayout(int Layout, const QString& Separator, fs::TDateTime x)

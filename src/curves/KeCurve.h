@@ -135,4 +135,10 @@ public:
 private:
     void ClearIntersection();
     void SetLoadPercentage(double vol);
+    /// The start (vol <= 0 < Other) or the end (Other <= 0 < vol) of the curve as the
+    /// intersection, with the load percentage at the end; false for any other duty.
+    bool SetIntersectionAtCurveEnd(double vol, double Other);
+    /// With Vol and dp (and N) of IntersectionData set from the curve at parameter t: the parabola
+    /// through that point and the other curves' values there; HasIntersection true.
+    void CompleteIntersection(double t, double vol);
 };

@@ -40,6 +40,54 @@ bool pointBox(const TKeSpline& s, TVertex& lo, TVertex& hi)
     return true;
 }
 
+// What one probe of a bisection finds: the crossing lies beyond mid (Up) or before it (Down), the
+// gap has closed at mid (Met), or the curve has no point at mid (Lost).
+enum class Probed { Up, Down, Met, Lost };
+
+// Bisection between lo and hi for the crossing of a curve with a system parabola. Probe(mid, last)
+// puts the curve's point at mid into last and says what it found: Up moves lo up to mid, Down
+// moves hi down to mid, Met (the gap closed below the tolerance) gives last, Lost gives nothing.
+// When the steps run out, last counts only if probes on both sides have pinned the crossing down
+// to the resolution of the search.
+template <class ProbeFn>
+std::optional<T2DResult> bisectCrossing(double lo, double hi, ProbeFn Probe)
+{
+    bool above = false;
+    bool below = false;
+    T2DResult last;
+    for (int step = 1; step <= kMaxBisectionSteps; ++step) {
+        const double mid = (lo + hi) / 2.0;
+        switch (Probe(mid, last)) {
+        case Probed::Lost:
+            return std::nullopt;
+        case Probed::Met:
+            return last;
+        case Probed::Up:
+            lo = mid;
+            above = true;
+            break;
+        case Probed::Down:
+            hi = mid;
+            below = true;
+            break;
+        }
+    }
+    if (above && below)
+        return last;
+    return std::nullopt;
+}
+
+// The ends of the curve that a parabola coefficient outside the search gives: k >= the largest
+// coefficient (or NaN) the start, k <= 0 the end; nothing for a k the bisection searches.
+std::optional<T2DResult> curveEndForParabola(const TKeSpline& MySpline, double k)
+{
+    if (!(k < TKeCurve::kMaxParabola))
+        return T2DResult{0.0f, MySpline.Value(0.0)};
+    if (k <= 0.0)
+        return T2DResult{1.0f, MySpline.Value(1.0)};
+    return std::nullopt;
+}
+
 } // namespace
 
 // --- searches --------------------------------------------------------------------------------
@@ -50,44 +98,34 @@ std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, do
     if (!pointBox(MySpline, boxMin, boxMax))
         return std::nullopt;
     const double k = AnlParaM;
-    if (!(k < kMaxParabola))
-        return T2DResult{0.0f, MySpline.Value(0.0)};
-    if (k <= 0.0)
-        return T2DResult{1.0f, MySpline.Value(1.0)};
+    if (const std::optional<T2DResult> end = curveEndForParabola(MySpline, k))
+        return end;
 
     // Left of the crossing the curve lies above the parabola. The search stays within the curve's
-    // own flows; a crossing is reported when the gap closes below the tolerance, or when probes on
-    // both sides have pinned it down to the resolution of the search.
-    double lo = boxMin.X;
-    double hi = boxMax.X;
-    bool above = false;
-    bool below = false;
+    // own flows. A flow at which the curve takes several pressures hands the search to the
+    // bisection along the pressure.
+    bool severalPressures = false;
     T2DResults hits;
-    T2DResult last;
-    for (int step = 1; step <= kMaxBisectionSteps; ++step) {
-        const double mid = (lo + hi) / 2.0;
-        if (!MySpline.KnownX(float(mid), hits))
-            return std::nullopt;
-        if (hits.NumberOfHits > 1 && !CheckYValues(hits))
-            return GetYIntersection(MySpline, k, boxMin, boxMax);
-        const double y = hits.Point[0].Y;
-        last = T2DResult{hits.Parameter[0], TVertex{float(mid), float(y)}};
-        const double p = k * mid * mid;
-        const double d = y - p;
-        if (d > 0.0 || std::isnan(d)) {
-            lo = mid;
-            above = true;
-        } else {
-            hi = mid;
-            below = true;
-        }
-        const double q = d / p;
-        if (std::fabs(q) < kParabolaTolerance || (fs::exactlyEqual(d, 0.0) && fs::exactlyEqual(p, 0.0)))
-            return last;
-    }
-    if (above && below)
-        return last;
-    return std::nullopt;
+    const std::optional<T2DResult> crossing =
+        bisectCrossing(boxMin.X, boxMax.X, [&](double mid, T2DResult& last) {
+            if (!MySpline.KnownX(float(mid), hits))
+                return Probed::Lost;
+            if (hits.NumberOfHits > 1 && !CheckYValues(hits)) {
+                severalPressures = true;
+                return Probed::Lost;
+            }
+            const double y = hits.Point[0].Y;
+            last = T2DResult{hits.Parameter[0], TVertex{float(mid), float(y)}};
+            const double p = k * mid * mid;
+            const double d = y - p;
+            const double q = d / p;
+            if (std::fabs(q) < kParabolaTolerance || (fs::exactlyEqual(d, 0.0) && fs::exactlyEqual(p, 0.0)))
+                return Probed::Met;
+            return d > 0.0 || std::isnan(d) ? Probed::Up : Probed::Down;
+        });
+    if (severalPressures)
+        return GetYIntersection(MySpline, k, boxMin, boxMax);
+    return crossing;
 }
 
 std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, double vol, double dp)
@@ -102,38 +140,22 @@ std::optional<T2DResult> TKeCurve::GetYIntersection(const TKeSpline& MySpline, d
     if (MySpline.NumberOfPoints() < 2)
         return std::nullopt;
     const double k = AnlParaM;
-    if (!(k < kMaxParabola))
-        return T2DResult{0.0f, MySpline.Value(0.0)};
-    if (k <= 0.0)
-        return T2DResult{1.0f, MySpline.Value(1.0)};
+    if (const std::optional<T2DResult> end = curveEndForParabola(MySpline, k))
+        return end;
 
-    double lo = Min.Y;
-    double hi = Max.Y;
-    bool right = false;
-    bool left = false;
+    // Below the crossing the curve lies right of the parabola.
     T2DResults hits;
-    T2DResult last;
-    for (int step = 1; step <= kMaxBisectionSteps; ++step) {
-        const double mid = (lo + hi) / 2.0;
+    return bisectCrossing(Min.Y, Max.Y, [&](double mid, T2DResult& last) {
         if (!MySpline.KnownY(float(mid), hits))
-            return std::nullopt;
+            return Probed::Lost;
         const double x = hits.Point[0].X;
         last = T2DResult{hits.Parameter[0], TVertex{float(x), float(mid)}};
         const double c = std::sqrt(mid / k); // the parabola's flow at this pressure
         const double d = x - c;
-        if (d > 0.0 || std::isnan(d)) {
-            lo = mid;
-            right = true;
-        } else {
-            hi = mid;
-            left = true;
-        }
         if (std::fabs(d / c) < kParabolaTolerance)
-            return last;
-    }
-    if (right && left)
-        return last;
-    return std::nullopt;
+            return Probed::Met;
+        return d > 0.0 || std::isnan(d) ? Probed::Up : Probed::Down;
+    });
 }
 
 std::optional<T2DResult> TKeCurve::GetInterSection4N(const TKeSpline& MySpline, double Vol, double /*Speed*/)
@@ -212,18 +234,39 @@ void TKeCurve::SetIntersectionData(float Param)
     HasIntersection = true;
 }
 
-void TKeCurve::CalcIntersectionData(double vol, double dp)
+bool TKeCurve::SetIntersectionAtCurveEnd(double vol, double Other)
 {
-    if (vol <= 0.0 && dp > 0.0) {
+    if (vol <= 0.0 && Other > 0.0) {
         SetIntersectionData(0.0f);
-        return;
+        return true;
     }
-    if (vol > 0.0 && dp <= 0.0) {
+    if (vol > 0.0 && Other <= 0.0) {
         SetIntersectionData(1.0f);
         if (HasIntersection)
             SetLoadPercentage(vol);
-        return;
+        return true;
     }
+    return false;
+}
+
+void TKeCurve::CompleteIntersection(double t, double vol)
+{
+    TOperatingPoint& op = IntersectionData;
+    op.AnlParabel = op.Param = parabolaThrough(op.Vol, op.dp);
+    op.P = pow.Value(t).Y;
+    op.PShaft = Shaftpow.Value(t).Y;
+    op.I = I.Value(t).Y;
+    op.dp_tot = pres_Tot.Value(t).Y;
+    op.eta_stat = staticEfficiency(op.Vol, op.dp, op.P);
+    op.Lw = GetNoiseInterSection(op.Vol, op.dp);
+    SetLoadPercentage(vol);
+    HasIntersection = true;
+}
+
+void TKeCurve::CalcIntersectionData(double vol, double dp)
+{
+    if (SetIntersectionAtCurveEnd(vol, dp))
+        return;
     const double k = vol > 0.0 && dp > 0.0 ? dp / (vol * vol) : 0.0;
     if (!(k > 0.0 && k <= kMaxParabola)) {
         ClearIntersection();
@@ -238,30 +281,14 @@ void TKeCurve::CalcIntersectionData(double vol, double dp)
     const double t = r->Parameter;
     op.Vol = r->Point.X;
     op.dp = r->Point.Y;
-    op.AnlParabel = op.Param = parabolaThrough(op.Vol, op.dp);
-    op.P = pow.Value(t).Y;
-    op.PShaft = Shaftpow.Value(t).Y;
-    op.I = I.Value(t).Y;
     op.N = N.Value(t).Y;
-    op.dp_tot = pres_Tot.Value(t).Y;
-    op.eta_stat = staticEfficiency(op.Vol, op.dp, op.P);
-    op.Lw = GetNoiseInterSection(op.Vol, op.dp);
-    SetLoadPercentage(vol);
-    HasIntersection = true;
+    CompleteIntersection(t, vol);
 }
 
 void TKeCurve::CalcIntersectionDataN(double vol, double Speed)
 {
-    if (vol <= 0.0 && Speed > 0.0) {
-        SetIntersectionData(0.0f);
+    if (SetIntersectionAtCurveEnd(vol, Speed))
         return;
-    }
-    if (vol > 0.0 && Speed <= 0.0) {
-        SetIntersectionData(1.0f);
-        if (HasIntersection)
-            SetLoadPercentage(vol);
-        return;
-    }
     const std::optional<T2DResult> r = pres.NumberOfPoints() < 2 ? std::nullopt : GetInterSection4N(N, vol, Speed);
     if (!r) {
         ClearIntersection();
@@ -272,15 +299,7 @@ void TKeCurve::CalcIntersectionDataN(double vol, double Speed)
     op.Vol = r->Point.X;
     op.N = r->Point.Y;
     op.dp = pres.Value(t).Y;
-    op.AnlParabel = op.Param = parabolaThrough(op.Vol, op.dp);
-    op.P = pow.Value(t).Y;
-    op.PShaft = Shaftpow.Value(t).Y;
-    op.I = I.Value(t).Y;
-    op.dp_tot = pres_Tot.Value(t).Y;
-    op.eta_stat = staticEfficiency(op.Vol, op.dp, op.P);
-    op.Lw = GetNoiseInterSection(op.Vol, op.dp);
-    SetLoadPercentage(vol);
-    HasIntersection = true;
+    CompleteIntersection(t, vol);
 }
 
 double TKeCurve::GetOPSpeed(double vol, double dp)

@@ -18,6 +18,28 @@ bool qualifies(const TKeCurve& c, bool IgnoreInfo)
     return c.Visible && !(IgnoreInfo && c.CurveType == kInformationCurve);
 }
 
+// The curve whose parameter lies nearest to Curve's above it (Above) or below it, less than
+// kNeighbourRange away; nothing for a missing or hidden Curve.
+TKeCurve* neighbourOf(const std::vector<std::unique_ptr<TKeCurve>>& Curves, const TKeCurve* Curve, bool IgnoreInfo,
+                      bool Above)
+{
+    if (!Curve || !Curve->Visible)
+        return nullptr;
+    TKeCurve* best = nullptr;
+    double bestDiff = kNeighbourRange;
+    for (const auto& c : Curves) {
+        if (!c || (IgnoreInfo && c->CurveType == kInformationCurve))
+            continue;
+        const double d =
+            Above ? c->CurveParameter - Curve->CurveParameter : Curve->CurveParameter - c->CurveParameter;
+        if (d > 0.0 && d < bestDiff) {
+            best = c.get();
+            bestDiff = d;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 TKeCurves::~TKeCurves() = default;
@@ -160,38 +182,12 @@ TKeCurve* TKeCurves::GetCurveByType(int CurveType) const
 
 TKeCurve* TKeCurves::GetNextCurve(const TKeCurve* Curve, bool IgnoreInfo) const
 {
-    if (!Curve || !Curve->Visible)
-        return nullptr;
-    TKeCurve* best = nullptr;
-    double bestDiff = kNeighbourRange;
-    for (const auto& c : FCurves) {
-        if (!c || (IgnoreInfo && c->CurveType == kInformationCurve))
-            continue;
-        const double d = c->CurveParameter - Curve->CurveParameter;
-        if (d > 0.0 && d < bestDiff) {
-            best = c.get();
-            bestDiff = d;
-        }
-    }
-    return best;
+    return neighbourOf(FCurves, Curve, IgnoreInfo, true);
 }
 
 TKeCurve* TKeCurves::GetPrevCurve(const TKeCurve* Curve, bool IgnoreInfo) const
 {
-    if (!Curve || !Curve->Visible)
-        return nullptr;
-    TKeCurve* best = nullptr;
-    double bestDiff = kNeighbourRange;
-    for (const auto& c : FCurves) {
-        if (!c || (IgnoreInfo && c->CurveType == kInformationCurve))
-            continue;
-        const double d = Curve->CurveParameter - c->CurveParameter;
-        if (d > 0.0 && d < bestDiff) {
-            best = c.get();
-            bestDiff = d;
-        }
-    }
-    return best;
+    return neighbourOf(FCurves, Curve, IgnoreInfo, false);
 }
 
 TKeCurve* TKeCurves::GetCurveByID(int CurveID) const

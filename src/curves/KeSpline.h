@@ -242,6 +242,10 @@ private:
     /// Works out the bounds of the pieces of segment d.
     void SplitSegment(TPieceIndex& index, int d, bool searchY) const;
     bool KnownValue(bool searchY, float value, T2DResults& Results) const;
+    /// True with Result the answer of an evaluation at Parameter that needs no vertices: (0, 0)
+    /// with fewer than two points, (NaN, NaN) for a NaN parameter. Otherwise builds the vertex
+    /// list when needed and gives false: the caller evaluates the curve.
+    bool DegenerateValue(double Parameter, TVertex& Result) const;
     TVertex DeriveSum(double Parameter, int order) const;
 
     std::uint32_t FColor = 0;

@@ -215,14 +215,26 @@ void TKeSpline::SetPhantomPoints() const
     v[un + 1].Y = float(2.0 * double(v[un].Y) - double(v[un - 1].Y));
 }
 
-TVertex TKeSpline::Value(double Parameter) const
+// Inline: Value is the hottest routine of the curves, and this preamble must cost it no call.
+inline bool TKeSpline::DegenerateValue(double Parameter, TVertex& Result) const
 {
-    if (FNoPoints < 2)
-        return TVertex{};
-    if (std::isnan(Parameter))
-        return TVertex{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    if (FNoPoints < 2) {
+        Result = TVertex{};
+        return true;
+    }
+    if (std::isnan(Parameter)) {
+        Result = TVertex{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+        return true;
+    }
     if (!FBuild)
         Rebuild();
+    return false;
+}
+
+TVertex TKeSpline::Value(double Parameter) const
+{
+    if (TVertex degenerate; DegenerateValue(Parameter, degenerate))
+        return degenerate;
     const double t = std::clamp(Parameter, 0.0, 1.0);
     const int n = FNoVertices;
     const float u = float(t * double(n - 1) + 1.0);
@@ -253,12 +265,8 @@ TVertex TKeSpline::Value(double Parameter) const
 
 TVertex TKeSpline::DeriveSum(double Parameter, int order) const
 {
-    if (FNoPoints < 2)
-        return TVertex{};
-    if (std::isnan(Parameter))
-        return TVertex{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-    if (!FBuild)
-        Rebuild();
+    if (TVertex degenerate; DegenerateValue(Parameter, degenerate))
+        return degenerate;
     const double t = std::clamp(Parameter, 0.0, 1.0);
     const int n = FNoVertices;
     const double scale = double(n - 1); // du/dt

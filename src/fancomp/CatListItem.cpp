@@ -1,5 +1,6 @@
 // Catalogue tree nodes and the lists that hold them; release-code and comma-text helpers.
 #include "fancomp/ListOfFans.h"
+#include "base/WKQuotedText.h"
 
 namespace {
 
@@ -62,19 +63,7 @@ QStringList DelimitedTextToList(const QString& Text)
     while (i < n) {
         QString item;
         if (Text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (Text[i] == u'"') {
-                    if (i + 1 < n && Text[i + 1] == u'"') {
-                        item += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += Text[i++];
-            }
+            item = ReadQuotedItem(Text, i);
         } else {
             while (i < n && Text[i].unicode() > u' ' && Text[i] != u',')
                 item += Text[i++];
@@ -94,13 +83,10 @@ QString ListToDelimitedText(const QStringList& Items)
     QStringList parts;
     parts.reserve(Items.size());
     for (const QString& s : Items) {
-        if (needsQuotes(s)) {
-            QString q = s;
-            q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            parts.append(u'"' + q + u'"');
-        } else {
+        if (needsQuotes(s))
+            parts.append(QuoteItem(s));
+        else
             parts.append(s);
-        }
     }
     return parts.join(u',');
 }

@@ -5,6 +5,7 @@
 // TListOfFans is the root with its own catalogue connection; LoadFanList builds the tree once.
 
 #include "base/WKADOCom.h"
+#include "base/WKDBComSettings.h"
 #include "curves/ObjectList.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanTypes.h"
@@ -143,7 +144,7 @@ struct TFanNodeData {
 
 /// The root of the catalogue tree: the main categories, with a catalogue connection of its own
 /// that stays open while the object lives.
-class TListOfFans {
+class TListOfFans : public TWKDBComSettings<TListOfFans> {
 public:
     TListOfFans();
     ~TListOfFans();
@@ -196,20 +197,7 @@ public:
     /// The numbers of the main categories that are not selected, joined by ";".
     QString GetUnselectedCats();
 
-    // Connection settings, passed straight to DBCom.
-    const QString& Provider() const { return DBCom->Provider(); }
-    void SetProvider(const QString& Value) { DBCom->setProvider(Value); }
-    const QString& Source() const { return DBCom->Source(); }
-    void SetSource(const QString& Value) { DBCom->setSource(Value); }
-    const QString& Catalog() const { return DBCom->Catalog(); }
-    void SetCatalog(const QString& Value) { DBCom->setCatalog(Value); }
-    TDBmode DBMode() const { return DBCom->Mode(); }
-    void SetDBMode(TDBmode Value) { DBCom->setMode(Value); }
-    const QString& DBUser() const { return DBCom->UserName(); }
-    void SetDBUser(const QString& Value) { DBCom->setUserName(Value); }
-    /// The catalogue password; never logged or written anywhere by the tree.
-    const QString& DBPW() const { return DBCom->Password(); }
-    void SetDBPW(const QString& Value) { DBCom->setPassword(Value); }
+    // Connection settings (Provider ... DBPW), passed straight to DBCom: TWKDBComSettings.
 
 private:
     QString fLastError;

@@ -3,6 +3,7 @@
 #include "fancomp/ListsXml.h"
 
 #include "base/WKXmlJson.h"
+#include "base/WKQuotedText.h"
 #include "fancomp/ListsXmlIo.h"
 
 #include <algorithm>
@@ -279,9 +280,7 @@ QString XMLBlankListText(const QStringList& Entries)
             out.append(e);
             continue;
         }
-        QString q = e;
-        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        out.append(u'"' + q + u'"');
+        out.append(QuoteItem(e));
     }
     return out.join(u' ');
 }
@@ -296,19 +295,7 @@ QStringList XMLBlankListEntries(const QString& Text)
     while (true) {
         QString entry;
         if (i < n && Text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (Text[i] == u'"') {
-                    if (i + 1 < n && Text[i + 1] == u'"') {
-                        entry += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                entry += Text[i++];
-            }
+            entry = ReadQuotedItem(Text, i);
         }
         // Text after a closing quote, or an unquoted entry, up to the next blank.
         while (i < n && Text[i] != u' ')

@@ -75,6 +75,13 @@ void exchangeVariant(const Io& io, Variant& v)
     io.number("Width", v.Breite);
     io.number("Height", v.Hoehe);
     io.text("TLSType", v.TLSType);
+    io.part("TLSDaten", v.TLSDaten, WriteTLSDataXML, ReadTLSDataXML);
+    io.part("DrawDatas", v.DrawDatas, WriteDrawDatasXML, ReadDrawDatasXML);
+    io.part("MotorDaten", v.fMotordaten, WriteMotorDatenXML, ReadMotorDatenXML);
+    io.part("NominalData", v.fNenndaten, WriteNominalDataXML, ReadNominalDataXML);
+    io.part("NominalDataDB", v.fND_DB, WriteNominalDataXML, ReadNominalDataXML);
+    io.object("Accessories", *v.fAccessories);
+    io.object("Fans", *v.fFans);
 }
 
 } // namespace
@@ -207,35 +214,12 @@ void TAccessoryList::LoadFromXML(pugi::xml_node SourceNode)
 
 void TVariante::AddToXML(pugi::xml_node TargetNode) const
 {
-    const pugi::xml_node n = TargetNode;
-    exchangeVariant(XmlOut{n}, *this);
-    WriteTLSDataXML(XMLAddKindNode(n, QStringLiteral("TLSDaten")), TLSDaten);
-    WriteDrawDatasXML(XMLAddKindNode(n, QStringLiteral("DrawDatas")), DrawDatas);
-    WriteMotorDatenXML(XMLAddKindNode(n, QStringLiteral("MotorDaten")), fMotordaten);
-    WriteNominalDataXML(XMLAddKindNode(n, QStringLiteral("NominalData")), fNenndaten);
-    WriteNominalDataXML(XMLAddKindNode(n, QStringLiteral("NominalDataDB")), fND_DB);
-    fAccessories->AddToXML(XMLAddKindNode(n, QStringLiteral("Accessories")));
-    fFans->AddToXML(XMLAddKindNode(n, QStringLiteral("Fans")));
+    exchangeVariant(XmlOut{TargetNode}, *this);
 }
 
 void TVariante::LoadFromXML(pugi::xml_node SourceNode)
 {
-    const pugi::xml_node n = SourceNode;
-    exchangeVariant(XmlIn{n}, *this);
-    if (const pugi::xml_node c = child(n, "TLSDaten"))
-        ReadTLSDataXML(c, TLSDaten);
-    if (const pugi::xml_node c = child(n, "DrawDatas"))
-        ReadDrawDatasXML(c, DrawDatas);
-    if (const pugi::xml_node c = child(n, "MotorDaten"))
-        ReadMotorDatenXML(c, fMotordaten);
-    if (const pugi::xml_node c = child(n, "NominalData"))
-        ReadNominalDataXML(c, fNenndaten);
-    if (const pugi::xml_node c = child(n, "NominalDataDB"))
-        ReadNominalDataXML(c, fND_DB);
-    if (const pugi::xml_node c = child(n, "Accessories"))
-        fAccessories->LoadFromXML(c);
-    if (const pugi::xml_node c = child(n, "Fans"))
-        fFans->LoadFromXML(c);
+    exchangeVariant(XmlIn{SourceNode}, *this);
     // A fan article is no accessory of its own variant: each removes one accessory of its number.
     for (int i = 0; i < fFans->Count(); ++i)
         if (TAccessory* dup = fAccessories->FindByArtNo(fFans->GetItem(i)->ArtNo))

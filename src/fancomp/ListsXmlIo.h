@@ -45,6 +45,18 @@ struct XmlOut {
     {
         Exchange(XmlOut{XMLAddKindNode(Node, elementName(Name))});
     }
+    /// A record in its own element (with "Kind") through the record's XML writer, always written.
+    template <class T, class ReadFn>
+    void part(const char* Name, const T& Data, void (*Write)(pugi::xml_node, const T&), ReadFn /*Read*/) const
+    {
+        Write(XMLAddKindNode(Node, elementName(Name)), Data);
+    }
+    /// A list object in its own element (with "Kind") through its AddToXML, always written.
+    template <class T>
+    void object(const char* Name, const T& Object) const
+    {
+        Object.AddToXML(XMLAddKindNode(Node, elementName(Name)));
+    }
     /// A list of records: ListName with "Count" and one element Stem + n per entry.
     template <class T, class F>
     void list(const QString& ListName, const QString& Stem, const std::vector<T>& Items, F&& Exchange) const
@@ -80,6 +92,20 @@ struct XmlIn {
     {
         if (const pugi::xml_node child = XMLFindChild(Node, elementName(Name)))
             Exchange(XmlIn{child});
+    }
+    /// The record through its XML reader when its element is present; otherwise it keeps its values.
+    template <class T, class WriteFn>
+    void part(const char* Name, T& Data, WriteFn /*Write*/, void (*Read)(pugi::xml_node, T&)) const
+    {
+        if (const pugi::xml_node child = XMLFindChild(Node, elementName(Name)))
+            Read(child, Data);
+    }
+    /// The list object through its LoadFromXML when its element is present.
+    template <class T>
+    void object(const char* Name, T& Object) const
+    {
+        if (const pugi::xml_node child = XMLFindChild(Node, elementName(Name)))
+            Object.LoadFromXML(child);
     }
     /// Entries found are appended; a missing entry is skipped.
     template <class T, class F>

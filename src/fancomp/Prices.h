@@ -9,6 +9,7 @@
 // on request.
 
 #include "base/WKADOCom.h"
+#include "base/WKDBComSettings.h"
 #include "curves/ObjectList.h"
 #include "fancomp/KesvanMotors.h"
 #include "fancomp/KesvanRecords.h"
@@ -22,7 +23,7 @@
 double ApplyDiscount(double Discount, double Value, bool Discountable, double MaxDiscount);
 
 /// The currency list of the catalogue, with a connection holder of its own.
-class TCurrencies : public TOwningCursorList<TCurrency> {
+class TCurrencies : public TOwningCursorList<TCurrency>, public TWKDBComSettings<TCurrencies> {
 public:
     /// An empty list with a disconnected holder of its own.
     TCurrencies();
@@ -45,22 +46,10 @@ public:
     /// The list's own connection holder (owned).
     std::unique_ptr<TWKADOCom> DBCom;
 
-    // Connection settings, read from and written to DBCom.
-    const QString& Provider() const { return DBCom->Provider(); }
-    void SetProvider(const QString& Value) { DBCom->setProvider(Value); }
-    const QString& Source() const { return DBCom->Source(); }
-    void SetSource(const QString& Value) { DBCom->setSource(Value); }
-    const QString& Catalog() const { return DBCom->Catalog(); }
-    void SetCatalog(const QString& Value) { DBCom->setCatalog(Value); }
+    // Connection settings, read from and written to DBCom: the table here, Provider ... DBPW
+    // from TWKDBComSettings.
     const QString& Table() const { return DBCom->Table(); }
     void SetTable(const QString& Value) { DBCom->setTable(Value); }
-    TDBmode DBMode() const { return DBCom->Mode(); }
-    void SetDBMode(TDBmode Value) { DBCom->setMode(Value); }
-    const QString& DBUser() const { return DBCom->UserName(); }
-    void SetDBUser(const QString& Value) { DBCom->setUserName(Value); }
-    /// The catalogue password; kept in memory only, never logged or written.
-    const QString& DBPW() const { return DBCom->Password(); }
-    void SetDBPW(const QString& Value) { DBCom->setPassword(Value); }
 };
 
 /// "SELECT * FROM [<table>] " for a table of the holder's catalogue, found without regard to

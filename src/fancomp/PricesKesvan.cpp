@@ -8,6 +8,22 @@ namespace {
 
 constexpr int kFirstCurrencyID = 1;
 
+// The price that Read takes from the rows of "SELECT <the fields of Tables> <FromAndWhere>",
+// read on the component's scratch query while the catalogue connection is open; 0 when the
+// connection does not open.
+template <class ReadFn>
+double readListPrice(const TKesvan& Kesvan, const QString& Tables, const QString& FromAndWhere, ReadFn Read)
+{
+    TKesvanConnScope conn(*Kesvan.MyADOCom());
+    if (!conn.IsOpen())
+        return 0.0;
+    TWKADOQuery& query = *Kesvan.TempQuery();
+    ClosingQuery q(query);
+    query.setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(Kesvan.MyConnection(), Tables) + FromAndWhere);
+    query.Open();
+    return Read(query);
+}
+
 } // namespace
 
 void TKesvan::CreateCurrencies()
@@ -49,41 +65,29 @@ double TKesvan::GetRTPrice(const QString& AccLists)
             terms.append(QStringLiteral("AccID=") + KesvanDBCom->QuotedStr(key));
     if (terms.isEmpty())
         return 0.0;
-    TKesvanConnScope conn(*KesvanDBCom);
-    if (!conn.IsOpen())
-        return 0.0;
-    ClosingQuery q(*ADOTemp);
-    ADOTemp->setSql(QStringLiteral("SELECT ")
-        + BuildSelectFieldList(MyConnection(), QStringLiteral("Zubehoer,ZubDoku,Artikel"))
-        + QStringLiteral("FROM  (Zubehoer INNER JOIN ZubDoku ON Zubehoer.AccArtNr = ZubDoku.ArtNo) ")
-        + QStringLiteral("INNER JOIN Artikel ON ZubDoku.ArtNo = Artikel.Artikelnummer ") + QStringLiteral(" WHERE (")
-        + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ZubDoku.AccType=")
-        + KesvanDBCom->QuotedStr(QStringLiteral("Riementrieb")));
-    ADOTemp->Open();
-    if (ADOTemp->eof())
-        return 0.0;
-    return ADOTemp->AsDouble(QStringLiteral("Preis"), 0.0);
+    return readListPrice(*this, QStringLiteral("Zubehoer,ZubDoku,Artikel"),
+        QStringLiteral("FROM  (Zubehoer INNER JOIN ZubDoku ON Zubehoer.AccArtNr = ZubDoku.ArtNo) ")
+            + QStringLiteral("INNER JOIN Artikel ON ZubDoku.ArtNo = Artikel.Artikelnummer ") + QStringLiteral(" WHERE (")
+            + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ZubDoku.AccType=")
+            + KesvanDBCom->QuotedStr(QStringLiteral("Riementrieb")),
+        [](TWKADOQuery& query) { return query.eof() ? 0.0 : query.AsDouble(QStringLiteral("Preis"), 0.0); });
 }
 
 double TKesvan::GetVentListPrice(const QString& VentID)
 {
     if (VentID.isEmpty())
         return 0.0;
-    TKesvanConnScope conn(*KesvanDBCom);
-    if (!conn.IsOpen())
-        return 0.0;
-    ClosingQuery q(*ADOTemp);
-    ADOTemp->setSql(QStringLiteral("SELECT ")
-        + BuildSelectFieldList(MyConnection(), QStringLiteral("Ventilatoren,Artikel"))
-        + QStringLiteral("FROM (Ventilatoren INNER JOIN Artikel ON Ventilatoren.VentArtnr = Artikel.Artikelnummer) ")
-        + QStringLiteral(" WHERE VentID=") + KesvanDBCom->QuotedStr(VentID));
-    ADOTemp->Open();
-    double price = 0.0;
-    bool first = true;
-    for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
-        if (first || ADOTemp->AsBoolean(QStringLiteral("Standard"), false))
-            price = ADOTemp->AsDouble(QStringLiteral("Preis"), 0.0);
-        first = false;
-    }
-    return price;
+    return readListPrice(*this, QStringLiteral("Ventilatoren,Artikel"),
+        QStringLiteral("FROM (Ventilatoren INNER JOIN Artikel ON Ventilatoren.VentArtnr = Artikel.Artikelnummer) ")
+            + QStringLiteral(" WHERE VentID=") + KesvanDBCom->QuotedStr(VentID),
+        [](TWKADOQuery& query) {
+            double price = 0.0;
+            bool first = true;
+            for (query.first(); !query.eof(); query.next()) {
+                if (first || query.AsBoolean(QStringLiteral("Standard"), false))
+                    price = query.AsDouble(QStringLiteral("Preis"), 0.0);
+                first = false;
+            }
+            return price;
+        });
 }

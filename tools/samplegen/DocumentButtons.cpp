@@ -1,12 +1,12 @@
 // Drawing the document-button pictures (a sheet with a folded corner and a coloured band, darker
 // when pressed) for the sample's file types and saving them.
 #include "samplegen/DocumentButtons.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/Pictures.h"
 
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 namespace fs::samplegen {
 
@@ -46,16 +46,6 @@ QImage documentButton(QRgb band, bool pressed)
     return img;
 }
 
-bool save(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-    return false;
-}
-
 } // namespace
 
 bool writeDocumentButtonPictures(const QString& res, QString* error)
@@ -63,8 +53,8 @@ bool writeDocumentButtonPictures(const QString& res, QString* error)
     const QDir dir(res);
     for (const DocumentType& d : kDocumentTypes) {
         const QString code = QString::fromLatin1(d.code);
-        if (!save(dir.filePath(code + QStringLiteral(".png")), toPng(documentButton(d.band, false)), error)
-            || !save(dir.filePath(code + QStringLiteral("_down.png")), toPng(documentButton(d.band, true)), error))
+        if (!writeFile(dir.filePath(code + QStringLiteral(".png")), toPng(documentButton(d.band, false)), error)
+            || !writeFile(dir.filePath(code + QStringLiteral("_down.png")), toPng(documentButton(d.band, true)), error))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Writing the document tree: stand-in PDF, DOCX, DXF, STEP and stored-ZIP files for every document
 // the catalogue names, and the panel pictures of their file types.
 #include "samplegen/DocumentTree.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/GenContext.h"
 #include "samplegen/Pictures.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -179,16 +179,6 @@ std::vector<std::pair<QString, QString>> textRows(sqlite3* db, const char* sql)
     }
     sqlite3_finalize(st);
     return rows;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // Drawing the download server's pictures (drawings, one EMF base picture, wiring diagrams, mounting
 // schemes) pixel by pixel and writing them into the server tree.
 #include "samplegen/DownloadTree.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,17 +60,6 @@ struct Le {
         i32(b);
     }
 };
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 

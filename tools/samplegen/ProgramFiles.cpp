@@ -1,6 +1,7 @@
 // Writing the program's own files of the sample: the header button pictures, the start picture
 // archive "res.dat", and the example configuration files, current and old.
 #include "samplegen/ProgramFiles.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/Pictures.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -31,21 +31,6 @@ void box(QImage& img, int x0, int y0, int x1, int y1, QRgb colour)
     for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
         for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
             img.setPixel(x, y, colour);
-}
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-bool save(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return setError(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
-    return true;
 }
 
 // A ZIP without password holding one entry.
@@ -162,15 +147,15 @@ bool writeProgramFiles(const QString& root, QString* error)
     if (!QDir().mkpath(res) || !QDir().mkpath(old))
         return setError(error, QStringLiteral("%1: cannot create the folders").arg(root));
     QImage start = QImage::fromData(splashPicture(500, 200), "PNG");
-    return save(QDir(res).filePath(QStringLiteral("home.png")), homeButtonPicture(40), error)
-        && save(QDir(res).filePath(QStringLiteral("print.png")), printButtonPicture(40, true), error)
-        && save(QDir(res).filePath(QStringLiteral("print_disable.png")), printButtonPicture(40, false), error)
-        && save(QDir(res).filePath(QStringLiteral("No_Cat.png")), fanPicture(QStringLiteral("No_Cat"), 80), error)
+    return writeFile(QDir(res).filePath(QStringLiteral("home.png")), homeButtonPicture(40), error)
+        && writeFile(QDir(res).filePath(QStringLiteral("print.png")), printButtonPicture(40, true), error)
+        && writeFile(QDir(res).filePath(QStringLiteral("print_disable.png")), printButtonPicture(40, false), error)
+        && writeFile(QDir(res).filePath(QStringLiteral("No_Cat.png")), fanPicture(QStringLiteral("No_Cat"), 80), error)
         && writeZip(dir.filePath(QStringLiteral("res.dat")), QStringLiteral("Start_KFX.jpg"), encode(start, "JPEG"), error)
-        && save(dir.filePath(QStringLiteral("Zorvex.ini")), QByteArray(kSettings), error)
-        && save(dir.filePath(QStringLiteral("Zorvex.cfg")), QByteArray(kUpdateInfo), error)
-        && save(QDir(old).filePath(QStringLiteral("Tarnivo.ini")), QByteArray(kOldSettings), error)
-        && save(QDir(old).filePath(QStringLiteral("KFX.cfg")), QByteArray(kOldUpdateInfo), error);
+        && writeFile(dir.filePath(QStringLiteral("Zorvex.ini")), QByteArray(kSettings), error)
+        && writeFile(dir.filePath(QStringLiteral("Zorvex.cfg")), QByteArray(kUpdateInfo), error)
+        && writeFile(QDir(old).filePath(QStringLiteral("Tarnivo.ini")), QByteArray(kOldSettings), error)
+        && writeFile(QDir(old).filePath(QStringLiteral("KFX.cfg")), QByteArray(kOldUpdateInfo), error);
 }
 
 } // namespace fs::samplegen

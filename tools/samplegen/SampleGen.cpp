@@ -1,6 +1,7 @@
 // generateSampleData: the fan-type count of a size, then every part of the data set written in
 // order (catalogue, text databases, picture archive, program files, server trees, "DBConn.cfg").
 #include "samplegen/SampleGen.h"
+#include "samplegen/SampleFiles.h"
 
 #include "samplegen/CatalogueSchema.h"
 #include "samplegen/DocumentTree.h"
@@ -16,20 +17,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <functional>
 
 namespace fs::samplegen {
 
 namespace {
-
-bool setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // Writes one database file: tables created, rows written by fill, the file renamed from its
 // temporary name into place.
@@ -58,14 +51,6 @@ bool writeDatabase(const QString& path, const std::vector<const TableDef*>& tabl
     if (!ok)
         QFile::remove(temp);
     return ok;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return setError(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
-    return true;
 }
 
 QByteArray configText()

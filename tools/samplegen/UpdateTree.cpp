@@ -1,6 +1,7 @@
 // Writing the sample's update tree: a newer catalogue packed as a data archive, a key pair made
 // for the sample, and the control file signed with it.
 #include "samplegen/UpdateTree.h"
+#include "samplegen/SampleFiles.h"
 
 #include "updatesign/UpdateSigner.h"
 
@@ -14,13 +15,6 @@
 namespace fs::samplegen {
 
 namespace {
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
