@@ -8,6 +8,8 @@
 //   selection_bench --catalogue <sample folder> [--runs N] [--threads N] [--reference <file>]
 //
 // Without --catalogue the large sample (5,000 types) is generated into a temporary folder.
+#include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/SelectionSearch.h"
 #include "platform/db/AccessText.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -47,12 +48,6 @@ constexpr TDutyCase kDuties[] = {
     { "20000 m3/h at 300 Pa", 20000.0, 300.0 },
     { "3000 m3/h at 1500 Pa", 3000.0, 1500.0 },
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 double processCpuSeconds()
 {
@@ -102,12 +97,10 @@ long long rawCurveRead(const QString& File)
     return rows;
 }
 
+/// Points the component at the data set's catalogue with the search's release code and density.
 void connect(TKesvan& k, const QString& Folder)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(Folder + QStringLiteral("/Source/"));
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
+    bench::connectComponent(k, bench::sampleConnection(Folder));
     k.SetFixedActiveCode(QStringLiteral("TAR"));
     k.SetDensity(1.2);
 }
@@ -155,16 +148,15 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    QTemporaryDir generated;
-    if (folder.isEmpty()) {
+    bench::SampleCatalogue sample;
+    {
         QString error;
-        if (!generated.isValid()
-            || !fs::samplegen::generateSampleData({ generated.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error)) {
-            std::fprintf(stderr, "selection_bench: the sample could not be generated: %s\n", qPrintable(error));
+        if (!sample.prepare(folder, fs::samplegen::kLargeFanTypeCount, &error)) {
+            std::fprintf(stderr, "selection_bench: %s\n", qPrintable(error));
             return 1;
         }
-        folder = generated.path();
     }
+    folder = sample.folder();
 
     TKesvan k;
     connect(k, folder);
@@ -234,7 +226,7 @@ int main(int argc, char** argv)
             }
         }
         allHits += QStringLiteral("# %1\n").arg(QString::fromLatin1(duty.name)) + roadText;
-        const double rawS = median(raw);
+        const double rawS = bench::median(raw);
         // Found types that gave at least one hit: what a pruning before the load could at best keep.
         int typesWithHits = 0;
         for (int h = 0; h < roadHits.Count(); ++h) {
@@ -246,9 +238,9 @@ int main(int argc, char** argv)
         }
         std::printf("%-24s %6d %6d %6d %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.1fms %8.2fx %8.2fx "
                     "%9s\n",
-                    duty.name, k.SearchResult->Count(), typesWithHits, roadHits.Count(), 1e3 * rawS, 1e3 * median(road),
-                    1e3 * median(one), 1e3 * median(many), 1e3 * median(manyCpu), 1e3 * median(kOne),
-                    1e3 * median(kOneCpu), 1e3 * median(kMany), 1e3 * median(kManyCpu), median(kOne) / rawS, median(kMany) / rawS,
+                    duty.name, k.SearchResult->Count(), typesWithHits, roadHits.Count(), 1e3 * rawS, 1e3 * bench::median(road),
+                    1e3 * bench::median(one), 1e3 * bench::median(many), 1e3 * bench::median(manyCpu), 1e3 * bench::median(kOne),
+                    1e3 * bench::median(kOneCpu), 1e3 * bench::median(kMany), 1e3 * bench::median(kManyCpu), bench::median(kOne) / rawS, bench::median(kMany) / rawS,
                     same ? "yes" : "NO");
     }
     k.StopKesvanConn();
