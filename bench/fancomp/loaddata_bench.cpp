@@ -121,6 +121,8 @@ public:
             return;
         // The catalogue's text order: the indexes of its text columns are sorted by it.
         fs::db::registerAccessTextSemantics(db_);
+        // The page cache the engine gives a catalogue opened for reading.
+        sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
         ok_ = sqlite3_prepare_v2(db_, kTypeSql, -1, &type_, nullptr) == SQLITE_OK;
         for (const auto& [sql, keyColumn] : kKeyed) {
             sqlite3_stmt* st = nullptr;
