@@ -117,12 +117,10 @@ class RawReader {
 public:
     explicit RawReader(const QString& file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             return;
         // The catalogue's text order: the indexes of its text columns are sorted by it.
         fs::db::registerAccessTextSemantics(db_);
-        // The page cache the engine gives a catalogue opened for reading.
-        sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
         ok_ = sqlite3_prepare_v2(db_, kTypeSql, -1, &type_, nullptr) == SQLITE_OK;
         for (const auto& [sql, keyColumn] : kKeyed) {
             sqlite3_stmt* st = nullptr;

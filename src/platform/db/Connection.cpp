@@ -18,9 +18,6 @@ namespace {
 
 // Waiting time for a file that another connection is writing, before SQLITE_BUSY.
 constexpr int kBusyTimeoutMs = 5000;
-/// Page cache of a read-only connection: up to 64 MiB (negative: a size in KiB), enough for the
-/// whole of a large catalogue.
-constexpr const char* kReadCacheSizePragma = "PRAGMA cache_size=-65536";
 
 bool onlySpaceOrComments(const char* tail)
 {
@@ -125,12 +122,6 @@ void Connection::openSqliteFile(const QString& path, bool readOnly)
         // so a stray double-quoted name must fail instead of silently becoming a string.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        // A catalogue opened for reading is read again and again (every fan-type load, the
-        // selection search over thousands of types): its pages stay in the connection's cache
-        // instead of being fetched from the file on each read transaction. The cache grows only
-        // with the pages read; SQLite keeps it while the file is unchanged.
-        if (readOnly)
-            sqlite3_exec(db, kReadCacheSizePragma, nullptr, nullptr, nullptr);
         // Read the schema now, so that a damaged or foreign file fails at open.
         char* msg = nullptr;
         if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) != SQLITE_OK) {
