@@ -1,15 +1,23 @@
 // Time to load one fan type from the largest sample catalogue (5,000 fan types), the load the
 // viewer runs for every fan the user selects: goal under 5 ms. Beside it the raw SQLite reads of
-// the same rows, the floor any load over this catalogue has; and the whole road of a selection
-// (load, first variant, one operating point).
+// the same rows (statements prepared once, values read in their stored type), the floor any load
+// over this catalogue has, and both side by side on the same types in the same run, whose ratio
+// reads the same on a loaded machine (goal: the load within 1.2 times the raw reads); and the
+// whole road of a selection (load, first variant, one operating point).
+//
+// FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
+// one into a temporary folder first.
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/AccessText.h"
 #include "samplegen/SampleGen.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -17,14 +25,23 @@ namespace {
 
 struct LargeCatalogue {
     QTemporaryDir dir;
+    QString folder;
     bool ok = false;
     QString error;
     LargeCatalogue()
     {
+        folder = qEnvironmentVariable("FS_BENCH_CATALOGUE");
+        if (!folder.isEmpty()) {
+            ok = QFileInfo::exists(folder + QStringLiteral("/Source/KFX.mdb"));
+            if (!ok)
+                error = QStringLiteral("no catalogue in %1").arg(folder);
+            return;
+        }
+        folder = dir.path();
         ok = dir.isValid()
             && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
     }
-    QString source() const { return dir.path() + QStringLiteral("/Source/"); }
+    QString source() const { return folder + QStringLiteral("/Source/"); }
 };
 
 const LargeCatalogue& largeCatalogue()
@@ -94,32 +111,102 @@ void BM_LoadData(benchmark::State& state)
 
 /// The rows a load reads, with the raw SQLite C API and bound keys: type row with nominal data
 /// and category, NCC values, additional files, dimensionless data, curves with points, noise,
-/// defined areas and variants.
-void BM_RawReads(benchmark::State& state)
-{
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
-        return;
+/// defined areas and variants. The statements are prepared once, as the engine keeps its
+/// statements prepared; every value is read in its stored type.
+class RawReader {
+public:
+    explicit RawReader(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            return;
+        // The catalogue's text order: the indexes of its text columns are sorted by it.
+        fs::db::registerAccessTextSemantics(db_);
+        ok_ = sqlite3_prepare_v2(db_, kTypeSql, -1, &type_, nullptr) == SQLITE_OK;
+        for (const auto& [sql, keyColumn] : kKeyed) {
+            sqlite3_stmt* st = nullptr;
+            ok_ = ok_ && sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK;
+            keyed_.push_back(st);
+        }
+        // Which column of the type row holds each statement's key.
+        for (const auto& [sql, keyColumn] : kKeyed) {
+            int found = -1;
+            for (int col = 0; type_ != nullptr && col < sqlite3_column_count(type_); ++col)
+                if (qstricmp(sqlite3_column_name(type_, col), keyColumn) == 0)
+                    found = col;
+            ok_ = ok_ && found >= 0;
+            keyColumns_.push_back(found);
+        }
+        keyValues_.resize(std::size(kKeyed));
     }
-    TKesvan k;
-    connect(k, c);
-    const std::vector<TypeKey> keys = sampleKeys(k);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((c.source() + QStringLiteral("KFX.mdb")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK) {
-        state.SkipWithError("cannot open");
-        return;
+    ~RawReader()
+    {
+        sqlite3_finalize(type_);
+        for (sqlite3_stmt* st : keyed_)
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
     }
-    // The catalogue's text order: the indexes of its text columns are sorted by it.
-    fs::db::registerAccessTextSemantics(db);
-    const char* typeSql = "SELECT * FROM (Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung) "
-                          "INNER JOIN Kategorien ON Typdaten.Serie_ID = Kategorien.SerieID AND Typdaten.SubKategorie = "
-                          "Kategorien.SubCat AND Typdaten.MainKategorie = Kategorien.MainCat "
-                          "WHERE vtyp=?1 AND Frequenz=?2 AND MotorID=?3";
-    // Statements keyed by the type row's columns: (SQL, index of the key column in the type row
-    // result is looked up by name).
-    const std::vector<std::pair<const char*, const char*>> keyed = {
+    RawReader(const RawReader&) = delete;
+    RawReader& operator=(const RawReader&) = delete;
+    bool ok() const { return ok_; }
+
+    /// Reads every row of the type; the sum of the values read, so that nothing is optimised away.
+    double read(const QString& vtyp, const QString& freq, int motorID)
+    {
+        double sum = 0.0;
+        const QByteArray v = vtyp.toUtf8(), f = freq.toUtf8();
+        sqlite3_reset(type_);
+        sqlite3_bind_text(type_, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(type_, 2, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(type_, 3, motorID);
+        for (QByteArray& k : keyValues_)
+            k.clear();
+        if (sqlite3_step(type_) == SQLITE_ROW) {
+            sum += readRow(type_);
+            for (size_t s = 0; s < std::size(kKeyed); ++s)
+                keyValues_[s] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(type_, keyColumns_[s])));
+        }
+        for (size_t s = 0; s < std::size(kKeyed); ++s) {
+            sqlite3_stmt* st = keyed_[s];
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, keyValues_[s].constData(), int(keyValues_[s].size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sum += readRow(st);
+        }
+        return sum;
+    }
+
+private:
+    static double readRow(sqlite3_stmt* st)
+    {
+        double sum = 0.0;
+        const int n = sqlite3_column_count(st);
+        for (int col = 0; col < n; ++col) {
+            switch (sqlite3_column_type(st, col)) {
+            case SQLITE_INTEGER:
+                sum += double(sqlite3_column_int64(st, col));
+                break;
+            case SQLITE_FLOAT:
+                sum += sqlite3_column_double(st, col);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                benchmark::DoNotOptimize(sqlite3_column_blob(st, col));
+                sum += sqlite3_column_bytes(st, col);
+                break;
+            default:
+                break;
+            }
+        }
+        return sum;
+    }
+
+    static constexpr const char* kTypeSql
+        = "SELECT * FROM (Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung) "
+          "INNER JOIN Kategorien ON Typdaten.Serie_ID = Kategorien.SerieID AND Typdaten.SubKategorie = "
+          "Kategorien.SubCat AND Typdaten.MainKategorie = Kategorien.MainCat "
+          "WHERE vtyp=?1 AND Frequenz=?2 AND MotorID=?3";
+    // Statements keyed by a column of the type row: (SQL, name of that column).
+    static constexpr std::pair<const char*, const char*> kKeyed[] = {
         { "SELECT * FROM NCC_Values WHERE NCC_Type=?1 ORDER BY minPower DESC", "NCC_Type" },
         { "SELECT * FROM Add_Files WHERE Kennung=?1 ORDER BY Show_Pos", "ZusatzDL" },
         { "SELECT * FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = DL_KennlinienPkte.Kennung "
@@ -135,38 +222,76 @@ void BM_RawReads(benchmark::State& state)
             "DefinedArea" },
         { "SELECT * FROM Varianten WHERE vtyp=?1 ORDER BY Pos", "vtyp" },
     };
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* type_ = nullptr;
+    std::vector<sqlite3_stmt*> keyed_;
+    std::vector<int> keyColumns_;
+    std::vector<QByteArray> keyValues_;
+    bool ok_ = false;
+};
+
+void BM_RawReads(benchmark::State& state)
+{
+    const LargeCatalogue& c = largeCatalogue();
+    if (!c.ok) {
+        state.SkipWithError(qPrintable(c.error));
+        return;
+    }
+    TKesvan k;
+    connect(k, c);
+    const std::vector<TypeKey> keys = sampleKeys(k);
+    RawReader raw(c.source() + QStringLiteral("KFX.mdb"));
+    if (!raw.ok() || keys.empty()) {
+        state.SkipWithError("cannot read the catalogue");
+        return;
+    }
     size_t i = 0;
-    long long cells = 0;
+    double sum = 0.0;
     for (auto _ : state) {
         const TypeKey& t = keys[i++ % keys.size()];
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, typeSql, -1, &st, nullptr);
-        const QByteArray v = t.vtyp.toUtf8(), f = t.freq.toUtf8();
-        sqlite3_bind_text(st, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, f.constData(), int(f.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 3, t.motorID);
-        std::vector<QByteArray> keyValues(keyed.size());
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(st);
-            for (int col = 0; col < n; ++col) {
-                cells += sqlite3_column_bytes(st, col);
-                for (size_t s = 0; s < keyed.size(); ++s)
-                    if (qstricmp(sqlite3_column_name(st, col), keyed[s].second) == 0)
-                        keyValues[s] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
-            }
-        }
-        sqlite3_finalize(st);
-        for (size_t s = 0; s < keyed.size(); ++s) {
-            sqlite3_prepare_v2(db, keyed[s].first, -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, keyValues[s].constData(), int(keyValues[s].size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int col = 0; col < sqlite3_column_count(st); ++col)
-                    cells += sqlite3_column_bytes(st, col);
-            sqlite3_finalize(st);
-        }
+        sum += raw.read(t.vtyp, t.freq, t.motorID);
     }
-    benchmark::DoNotOptimize(cells);
-    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+}
+
+/// The load and the raw reads of the same type one after the other, each timed: the ratio of
+/// their times, which a loaded machine changes far less than either time.
+void BM_LoadPerRawRead(benchmark::State& state)
+{
+    const LargeCatalogue& c = largeCatalogue();
+    if (!c.ok) {
+        state.SkipWithError(qPrintable(c.error));
+        return;
+    }
+    TKesvan k;
+    connect(k, c);
+    const std::vector<TypeKey> keys = sampleKeys(k);
+    RawReader raw(c.source() + QStringLiteral("KFX.mdb"));
+    if (keys.empty() || !raw.ok() || !k.StartKesvanConn()) {
+        state.SkipWithError("cannot read the catalogue");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration load{}, read{};
+    size_t i = 0;
+    double sum = 0.0;
+    for (auto _ : state) {
+        const TypeKey& t = keys[i++ % keys.size()];
+        const auto t0 = Clock::now();
+        k.LoadData(t.vtyp, t.freq, t.motorID);
+        const auto t1 = Clock::now();
+        sum += raw.read(t.vtyp, t.freq, t.motorID);
+        const auto t2 = Clock::now();
+        load += t1 - t0;
+        read += t2 - t1;
+    }
+    benchmark::DoNotOptimize(sum);
+    const double n = double(state.iterations());
+    state.counters["load_us"] = std::chrono::duration<double, std::micro>(load).count() / n;
+    state.counters["raw_us"] = std::chrono::duration<double, std::micro>(read).count() / n;
+    state.counters["load_per_raw"] = read.count() > 0 ? double(load.count()) / double(read.count()) : 0.0;
+    k.StopKesvanConn();
 }
 
 /// Curve type of the maximum-speed curve of a fan with an IEC motor.
@@ -217,6 +342,7 @@ void BM_LoadSelectCompute(benchmark::State& state)
 
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawReads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadPerRawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadSelectCompute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -1,8 +1,12 @@
 // Time to build the catalogue tree from the largest sample catalogue (5,000 fan types); the
 // program does it once at start-up, goal under 100 ms.
+//
+// FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
+// one into a temporary folder first.
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -11,10 +15,19 @@ namespace {
 
 struct LargeCatalogue {
     QTemporaryDir dir;
+    QString folder;
     bool ok = false;
     QString error;
     LargeCatalogue()
     {
+        folder = qEnvironmentVariable("FS_BENCH_CATALOGUE");
+        if (!folder.isEmpty()) {
+            ok = QFileInfo::exists(folder + QStringLiteral("/Source/KFX.mdb"));
+            if (!ok)
+                error = QStringLiteral("no catalogue in %1").arg(folder);
+            return;
+        }
+        folder = dir.path();
         ok = dir.isValid()
             && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
     }
@@ -29,7 +42,7 @@ const LargeCatalogue& largeCatalogue()
 void connect(TListOfFans& t, const LargeCatalogue& c)
 {
     t.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    t.SetSource(c.dir.path() + QStringLiteral("/Source/"));
+    t.SetSource(c.folder + QStringLiteral("/Source/"));
     t.SetCatalog(QStringLiteral("KFX.mdb"));
     t.SetDBMode(dbmRead);
 }

@@ -6,6 +6,8 @@
 // as a search along the rows would, without walking thousands of rows for every fan type.
 #include "fancomp/ListOfFans.h"
 
+#include "base/WKDBConn.h"
+
 #include <QHash>
 #include <charconv>
 #include <functional>
@@ -64,6 +66,45 @@ private:
     TWKADOCom& com_;
     std::vector<TWKADOQuery*> queries_;
 };
+
+/// The select list "Table.[a], Table.[b] " of the wanted columns that the table has, in the
+/// table's order, so that a statement over thousands of rows copies only the columns its reader
+/// reads. A wanted column the table lacks is left out: its reader falls back to its default, as it
+/// does on "Table.*", which stands when none of them is there (or a name needs quoting).
+QString selectColumns(TADOConnection* connection, const QString& table, const QStringList& wanted)
+{
+    QStringList present;
+    if (connection != nullptr)
+        for (const QString& column : connection->columnNames(table)) {
+            if (column.contains(QLatin1Char(']')))
+                return table + QStringLiteral(".* ");
+            if (wanted.contains(column, Qt::CaseInsensitive))
+                present.append(table + QStringLiteral(".[") + column + QLatin1Char(']'));
+        }
+    if (present.isEmpty())
+        return table + QStringLiteral(".* ");
+    return present.join(QStringLiteral(", ")) + QLatin1Char(' ');
+}
+
+/// The columns of "Nenndaten" that readErPStates reads.
+const QStringList& erpColumns()
+{
+    static const QStringList columns{ QStringLiteral("Kennung"), QStringLiteral("ERP_Status") };
+    return columns;
+}
+
+/// The columns of "Typdaten" that the fan loop and readFan read.
+const QStringList& fanColumns()
+{
+    static const QStringList columns{ QStringLiteral("MainKategorie"), QStringLiteral("SubKategorie"),
+        QStringLiteral("Serie_ID"), QStringLiteral("FreigabeCodes"), QStringLiteral("vtyp"), QStringLiteral("Frequenz"),
+        QStringLiteral("MotorID"), QStringLiteral("NomData"), QStringLiteral("vTypAnzeige"), QStringLiteral("archiviert"),
+        QStringLiteral("EX_Ventilator"), QStringLiteral("AMCA_Fan"), QStringLiteral("Riementrieb"),
+        QStringLiteral("Spg_Variante"), QStringLiteral("SuchSpg"), QStringLiteral("Typanzeige"), QStringLiteral("Motortyp"),
+        QStringLiteral("Phase"), QStringLiteral("KurzBeschreibung"), QStringLiteral("Beschreibung"),
+        QStringLiteral("maxAirflow"), QStringLiteral("maxPressure") };
+    return columns;
+}
 
 /// Calls read for every row of the open query, from the first.
 void forEachRow(TWKADOQuery& q, const std::function<void(TWKADOQuery&)>& read)
@@ -312,7 +353,9 @@ bool TListOfFans::LoadFanList()
 
     QueryScope queries(*DBCom);
     const QHash<QString, int> erp
-        = readErPStates(queries.open(QStringLiteral("SELECT * FROM Nenndaten ORDER BY Kennung")));
+        = readErPStates(queries.open(QStringLiteral("SELECT ")
+            + selectColumns(DBCom->ADOConnection(), QStringLiteral("Nenndaten"), erpColumns())
+            + QStringLiteral("FROM Nenndaten ORDER BY Kennung")));
     const QHash<QString, KatRow> cats
         = readCategories(queries.open(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
     const QHash<QString, SpaceRow> spaces
@@ -320,6 +363,7 @@ bool TListOfFans::LoadFanList()
     TWKADOQuery& mainQuery = queries.open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
         + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"));
 
+    const QString fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
     auto tree = std::make_unique<TCatList>();
     for (mainQuery.first(); !mainQuery.eof(); mainQuery.next()) {
         const int m = mainQuery.AsInteger(QStringLiteral("MainCat"), 0);
@@ -327,9 +371,9 @@ bool TListOfFans::LoadFanList()
         main->FCategorie = m;
         fillNode(*main, cats, catID(m, 0, 0));
 
-        TWKADOQuery& fans = queries.open(
-            QStringLiteral(
-                "SELECT Typdaten.* FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
+        TWKADOQuery& fans = queries.open(QStringLiteral("SELECT ") + fanSelect
+            + QStringLiteral(
+                "FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
                 "(Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.MainKategorie = Kategorien.MainCat) ")
             + SubCatExclusionClause(*excluded, m)
             + QStringLiteral("ORDER BY MainKategorie, SubKategorie, SortPos, EX_Ventilator DESC, archiviert, "

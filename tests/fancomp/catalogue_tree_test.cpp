@@ -223,6 +223,49 @@ TEST(CatalogueTreeCases, MissingRowsGiveEmptyTextsAndErPStateTwo)
     EXPECT_EQ(rke400->FERPState, 2);
 }
 
+// The tree reads only the columns it needs of "Typdaten" and "Nenndaten"; a catalogue that lacks
+// some of them still loads, every missing value at its default (No, an empty text, ErP state 0 for a
+// fan type with a nominal-data row) and every other value as in the full catalogue.
+TEST(CatalogueTreeCases, MissingColumnsGiveDefaultsAndTheRestUnchanged)
+{
+    TListOfFans full;
+    connect(full, sampletest::smallSample());
+    ASSERT_TRUE(full.LoadFanList()) << full.LastError().toStdString();
+    std::vector<const TFanListItem*> before;
+    forEachFan(full, [&](const TFanListItem& fan) { before.push_back(&fan); });
+    ASSERT_FALSE(before.empty());
+
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "ALTER TABLE Typdaten DROP COLUMN AMCA_Fan", "ALTER TABLE Typdaten DROP COLUMN SuchSpg",
+            "ALTER TABLE Nenndaten DROP COLUMN ERP_Status" });
+    TListOfFans t;
+    connect(t, *f);
+    ASSERT_TRUE(t.LoadFanList()) << t.LastError().toStdString();
+    std::vector<const TFanListItem*> after;
+    forEachFan(t, [&](const TFanListItem& fan) { after.push_back(&fan); });
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const TFanListItem& a = *after[i];
+        const TFanListItem& b = *before[i];
+        SCOPED_TRACE(b.FvTyp.toStdString());
+        EXPECT_FALSE(a.FAmca);
+        EXPECT_TRUE(a.FSearchVoltage.isEmpty());
+        EXPECT_EQ(a.FERPState, b.FERPState == 2 ? 2 : 0);
+        EXPECT_EQ(a.FvTyp, b.FvTyp);
+        EXPECT_EQ(a.FFrequency, b.FFrequency);
+        EXPECT_EQ(a.FMotorID, b.FMotorID);
+        EXPECT_EQ(a.FDisplayTyp, b.FDisplayTyp);
+        EXPECT_EQ(a.FMotortype, b.FMotortype);
+        EXPECT_EQ(a.FVoltage, b.FVoltage);
+        EXPECT_EQ(a.FCodes, b.FCodes);
+        EXPECT_EQ(a.FDescription, b.FDescription);
+        EXPECT_EQ(a.FBeltDrive, b.FBeltDrive);
+        EXPECT_DOUBLE_EQ(a.fmaxAirflow, b.fmaxAirflow);
+        EXPECT_DOUBLE_EQ(a.fmaxPressure, b.fmaxPressure);
+    }
+}
+
 // Yes/No columns hold -1 (Yes) and 0 (No): "EX_Ventilator DESC" puts explosion-proof fans last,
 // "archiviert" (ascending) puts archived fans first among equal sort positions.
 TEST(CatalogueTreeCases, SortOrderOfYesNoColumns)

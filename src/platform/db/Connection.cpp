@@ -48,9 +48,16 @@ void Connection::detach(Query* query)
     queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
 }
 
+void Connection::setConnectionString(const QString& text)
+{
+    connectionString_ = text;
+    // Every quoting of a value asks for the provider: the string is parsed here, not there.
+    provider_ = ConnectionString::parse(connectionString_).provider();
+}
+
 QString Connection::provider() const
 {
-    return ConnectionString::parse(connectionString_).provider();
+    return provider_;
 }
 
 void Connection::open(const QString& userName, const QString& password)

@@ -40,7 +40,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void setConnectionString(const QString& text) { connectionString_ = text; }
+    void setConnectionString(const QString& text);
     const QString& connectionString() const { return connectionString_; }
 
     /// Access mode used when the connection string carries no "Mode" (default ReadWrite).
@@ -115,6 +115,7 @@ private:
     bool tableNamesValid();
 
     QString connectionString_;
+    QString provider_; // the provider named by connectionString_, read once when it is set
     AccessMode mode_ = AccessMode::ReadWrite;
     bool loginPrompt_ = false;
     QString userName_;

@@ -68,8 +68,7 @@ void Query::connectionClosing()
 
 void Query::resetResult()
 {
-    fields_.clear();
-    index_.clear();
+    columns_.reset();
     lookups_.reset();
     cells_.clear();
     arena_.clear();
@@ -123,26 +122,31 @@ void Query::open()
         }
     }
     resetResult();
+    if (cached) {
+        cells_.reserve(cached->cells);
+        arena_.reserve(cached->arenaBytes);
+    }
     int rc = sqlite3_step(stmt);
     // SQLite prepares a statement again when the schema changed since; its columns may differ then.
     const bool reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 1) > 0;
     if (cached && !reprepared) {
-        fields_ = std::move(cached->fields);
-        index_ = std::move(cached->index);
+        columns_ = std::move(cached->columns);
         lookups_ = std::move(cached->lookups);
     } else {
         const int count = sqlite3_column_count(stmt);
-        fields_.resize(size_t(count));
+        auto named = std::make_shared<Columns>();
+        named->fields.resize(size_t(count));
         for (int c = 0; c < count; ++c) {
-            FieldInfo& f = fields_[size_t(c)];
+            FieldInfo& f = named->fields[size_t(c)];
             f.name = utf8(sqlite3_column_name(stmt, c));
             f.table = utf8(sqlite3_column_table_name(stmt, c));
             f.origin = utf8(sqlite3_column_origin_name(stmt, c));
             f.type = columnTypeFromDeclared(utf8(sqlite3_column_decltype(stmt, c)));
         }
-        buildFieldNames();
+        buildFieldNames(*named);
+        columns_ = std::move(named);
     }
-    const int columns = int(fields_.size());
+    const int columns = int(columns_->fields.size());
 
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < columns; ++c) {
@@ -191,25 +195,32 @@ void Query::open()
         lookups_ = std::make_shared<FieldLookups>();
     // The statement's entry shares the lookups: the names read from this result are found at
     // once when the statement runs again.
-    cache.put(StatementCache::Entry{native, stmt, fields_, index_, lookups_});
+    cache.put(StatementCache::Entry{native, stmt, columns_, lookups_, cells_.size(), arena_.size()});
     state_ = State::Browse;
     first();
 }
 
-void Query::buildFieldNames()
+const Query::Columns& Query::noColumns()
 {
+    static const Columns none;
+    return none;
+}
+
+void Query::buildFieldNames(Columns& columns)
+{
+    std::vector<FieldInfo>& fields = columns.fields;
     // Natural name of each column: the alias when one was given, else its name in its table.
-    std::vector<QString> natural(fields_.size());
-    for (size_t c = 0; c < fields_.size(); ++c) {
-        const FieldInfo& f = fields_[c];
+    std::vector<QString> natural(fields.size());
+    for (size_t c = 0; c < fields.size(); ++c) {
+        const FieldInfo& f = fields[c];
         const bool aliased = f.origin.isEmpty() || (f.name != f.origin && !isSqliteDuplicateSuffix(f.name, f.origin));
         natural[c] = aliased ? f.name : f.origin;
     }
     QHash<QString, int> counts;
     for (const QString& n : natural)
         ++counts[n.toCaseFolded()];
-    for (size_t c = 0; c < fields_.size(); ++c) {
-        FieldInfo& f = fields_[c];
+    for (size_t c = 0; c < fields.size(); ++c) {
+        FieldInfo& f = fields[c];
         const bool aliased = natural[c] != f.origin;
         if (!aliased && !f.table.isEmpty() && counts.value(natural[c].toCaseFolded()) > 1)
             f.name = f.table + QLatin1Char('.') + f.origin;
@@ -217,23 +228,26 @@ void Query::buildFieldNames()
             f.name = natural[c];
     }
     // Inserted from the last to the first, so that of two equal names the first is found.
-    for (size_t c = fields_.size(); c-- > 0;)
-        index_.insert(fields_[c].name.toCaseFolded(), int(c));
+    for (size_t c = fields.size(); c-- > 0;)
+        columns.index.insert(fields[c].name.toCaseFolded(), int(c));
 }
 
 QStringList Query::fieldNames() const
 {
     QStringList names;
-    names.reserve(qsizetype(fields_.size()));
-    for (const FieldInfo& f : fields_)
+    names.reserve(qsizetype(fields().size()));
+    for (const FieldInfo& f : fields())
         names.append(f.name);
     return names;
 }
 
 int Query::searchField(QStringView name) const
 {
-    const auto it = index_.constFind(name.toString().toCaseFolded());
-    return it == index_.constEnd() ? -1 : it.value();
+    if (!columns_)
+        return -1;
+    const QHash<QString, int>& index = columns_->index;
+    const auto it = index.constFind(name.toString().toCaseFolded());
+    return it == index.constEnd() ? -1 : it.value();
 }
 
 int Query::fieldIndex(const QString& name, Lookup lookup) const

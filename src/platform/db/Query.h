@@ -94,9 +94,9 @@ public:
     bool locate(const QString& fieldName, const QVariant& value);
 
     // Fields of the result (also of an open result without rows).
-    int fieldCount() const { return int(fields_.size()); }
-    const QString& fieldName(int column) const { return fields_[size_t(column)].name; }
-    ColumnType fieldType(int column) const { return fields_[size_t(column)].type; }
+    int fieldCount() const { return int(fields().size()); }
+    const QString& fieldName(int column) const { return fields()[size_t(column)].name; }
+    ColumnType fieldType(int column) const { return fields()[size_t(column)].type; }
     QStringList fieldNames() const;
     /// Index of the field, -1 when absent.
     int fieldIndex(const QString& name, Lookup lookup = Lookup::Exact) const;
@@ -162,6 +162,13 @@ private:
         int exact = -1;
         int fallback = -1;
     };
+    /// The columns of a result and its case-folded name index; made once per prepared statement and
+    /// shared by the statement cache and the queries that run the statement, as they do not change
+    /// between runs.
+    struct Columns {
+        std::vector<FieldInfo> fields;
+        QHash<QString, int> index; // case-folded name -> column
+    };
     /// The columns found for the names readers asked for; one table per prepared statement, kept
     /// with it in the statement cache, as its columns do not change between runs.
     using FieldLookups = std::array<LookupCacheEntry, 64>;
@@ -170,7 +177,7 @@ private:
     void requireCurrentRow() const;
     void connectionClosing();
     void resetResult();
-    void buildFieldNames();
+    static void buildFieldNames(Columns& columns);
     int searchField(QStringView name) const;
     bool locateMatches(int column, const QVariant& value) const;
     const LocateIndex& locateIndex(int column);
@@ -179,7 +186,7 @@ private:
     {
         if (state_ == State::Edit || state_ == State::Insert)
             return buffer_[size_t(column)];
-        return cells_[size_t(row_) * fields_.size() + size_t(column)];
+        return cells_[size_t(row_) * fields().size() + size_t(column)];
     }
     QByteArrayView bytes(const Cell& c) const;
     QString cellText(const Cell& c) const;
@@ -191,8 +198,10 @@ private:
     Connection* connection_ = nullptr;
     QString sql_;
     State state_ = State::Inactive;
-    std::vector<FieldInfo> fields_;
-    QHash<QString, int> index_;       // case-folded name -> column
+    const std::vector<FieldInfo>& fields() const { return columns_ ? columns_->fields : noColumns().fields; }
+    static const Columns& noColumns();
+
+    std::shared_ptr<const Columns> columns_; // null while closed
     mutable std::shared_ptr<FieldLookups> lookups_; // made with the first lookup when none is shared
     std::vector<LocateIndex> locateIndexes_;
 

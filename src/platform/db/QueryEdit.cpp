@@ -87,8 +87,8 @@ Query::Cell Query::storeBytes(CellType type, const QByteArray& data, std::string
 std::vector<int> Query::storedColumns() const
 {
     std::vector<int> cols;
-    for (size_t c = 0; c < fields_.size(); ++c)
-        if (!fields_[c].origin.isEmpty())
+    for (size_t c = 0; c < fields().size(); ++c)
+        if (!fields()[c].origin.isEmpty())
             cols.push_back(int(c));
     return cols;
 }
@@ -96,7 +96,7 @@ std::vector<int> Query::storedColumns() const
 QString Query::editableTable() const
 {
     QString table;
-    for (const FieldInfo& f : fields_) {
+    for (const FieldInfo& f : fields()) {
         if (f.table.isEmpty())
             continue;
         if (table.isEmpty())
@@ -120,15 +120,15 @@ void Query::edit()
     }
     buffer_.clear();
     bufferArena_.clear();
-    const Cell* row = &cells_[size_t(row_) * fields_.size()];
-    for (size_t c = 0; c < fields_.size(); ++c) {
+    const Cell* row = &cells_[size_t(row_) * fields().size()];
+    for (size_t c = 0; c < fields().size(); ++c) {
         const Cell& src = row[c];
         if (src.type == CellType::Text || src.type == CellType::Blob)
             buffer_.push_back(storeBytes(src.type, QByteArray(arena_.data() + src.offset, src.size), bufferArena_));
         else
             buffer_.push_back(src);
     }
-    modified_.assign(fields_.size(), false);
+    modified_.assign(fields().size(), false);
     state_ = State::Edit;
 }
 
@@ -137,9 +137,9 @@ void Query::append()
     requireOpen("append to");
     if (state_ != State::Browse)
         post();
-    buffer_.assign(fields_.size(), Cell{});
+    buffer_.assign(fields().size(), Cell{});
     bufferArena_.clear();
-    modified_.assign(fields_.size(), false);
+    modified_.assign(fields().size(), false);
     state_ = State::Insert;
 }
 
@@ -152,7 +152,7 @@ void Query::setValue(int column, const QVariant& v)
 {
     if (state_ != State::Edit && state_ != State::Insert)
         throw Error(QStringLiteral("Dataset not in edit or insert mode"));
-    const FieldInfo& f = fields_[size_t(column)];
+    const FieldInfo& f = fields()[size_t(column)];
     Cell c{};
     c.type = CellType::Null;
     if (!v.isNull()) {
@@ -310,7 +310,7 @@ void Query::writeEdit()
         for (size_t k = 0; k < stored.size(); ++k) {
             if (k)
                 where += " AND ";
-            where += quotedName(fields_[size_t(stored[k])].origin) + " IS ?" + QByteArray::number(qulonglong(k + 1)) +
+            where += quotedName(fields()[size_t(stored[k])].origin) + " IS ?" + QByteArray::number(qulonglong(k + 1)) +
                 " COLLATE BINARY";
         }
         where = " WHERE rowid = (SELECT rowid FROM " + qTable + " WHERE " + where + " LIMIT 1)";
@@ -323,7 +323,7 @@ void Query::writeEdit()
         } else {
             QByteArray names, params;
             for (size_t k = 0; k < changed.size(); ++k) {
-                names += (k ? "," : "") + quotedName(fields_[size_t(changed[k])].origin);
+                names += (k ? "," : "") + quotedName(fields()[size_t(changed[k])].origin);
                 params += (k ? ",?" : "?") + QByteArray::number(qulonglong(k + 1));
             }
             sql = "INSERT INTO " + qTable + " (" + names + ") VALUES (" + params + ")";
@@ -333,7 +333,7 @@ void Query::writeEdit()
             return;
         QByteArray sets;
         for (size_t k = 0; k < changed.size(); ++k)
-            sets += (k ? "," : "") + quotedName(fields_[size_t(changed[k])].origin) + "=?" +
+            sets += (k ? "," : "") + quotedName(fields()[size_t(changed[k])].origin) + "=?" +
                 QByteArray::number(qulonglong(stored.size() + k + 1));
         sql = "UPDATE " + qTable + " SET " + sets + where;
     }
@@ -343,7 +343,7 @@ void Query::writeEdit()
         for (size_t k = 0; k < changed.size(); ++k)
             bind(stmt, int(k + 1), buffer_[size_t(changed[k])], bufferArena_);
     } else {
-        const Cell* old = &cells_[size_t(row_) * fields_.size()];
+        const Cell* old = &cells_[size_t(row_) * fields().size()];
         for (size_t k = 0; k < stored.size(); ++k)
             bind(stmt, int(k + 1), old[stored[k]], arena_);
         for (size_t k = 0; k < changed.size(); ++k)
@@ -376,7 +376,7 @@ void Query::post()
         cells_.insert(cells_.end(), row.begin(), row.end());
         row_ = rowCount_++;
     } else {
-        std::copy(row.begin(), row.end(), cells_.begin() + std::ptrdiff_t(size_t(row_) * fields_.size()));
+        std::copy(row.begin(), row.end(), cells_.begin() + std::ptrdiff_t(size_t(row_) * fields().size()));
     }
     dropLocateIndexes();
     eof_ = false;
@@ -410,12 +410,12 @@ void Query::remove()
     const std::vector<int> stored = storedColumns();
     QByteArray where;
     for (size_t k = 0; k < stored.size(); ++k)
-        where += (k ? " AND " : "") + quotedName(fields_[size_t(stored[k])].origin) + " IS ?" +
+        where += (k ? " AND " : "") + quotedName(fields()[size_t(stored[k])].origin) + " IS ?" +
             QByteArray::number(qulonglong(k + 1)) + " COLLATE BINARY";
     const QByteArray sql =
         "DELETE FROM " + qTable + " WHERE rowid = (SELECT rowid FROM " + qTable + " WHERE " + where + " LIMIT 1)";
     sqlite3_stmt* stmt = connection_->prepareNative(sql);
-    const Cell* old = &cells_[size_t(row_) * fields_.size()];
+    const Cell* old = &cells_[size_t(row_) * fields().size()];
     for (size_t k = 0; k < stored.size(); ++k) {
         const Cell& c = old[stored[k]];
         bindCell(stmt, int(k + 1), int(c.type), c.i, c.d, arena_.data() + (c.type >= CellType::Text ? c.offset : 0),
@@ -427,8 +427,8 @@ void Query::remove()
         throw Error(QString::fromUtf8(sqlite3_errmsg(connection_->handle())));
     if (sqlite3_changes(connection_->handle()) == 0)
         throw Error(QStringLiteral("The row to delete was not found; it was changed or deleted meanwhile"));
-    const auto begin = cells_.begin() + std::ptrdiff_t(size_t(row_) * fields_.size());
-    cells_.erase(begin, begin + std::ptrdiff_t(fields_.size()));
+    const auto begin = cells_.begin() + std::ptrdiff_t(size_t(row_) * fields().size());
+    cells_.erase(begin, begin + std::ptrdiff_t(fields().size()));
     dropLocateIndexes();
     --rowCount_;
     if (row_ >= rowCount_)

@@ -47,7 +47,7 @@ QString Query::cellText(const Cell& c) const
 std::optional<QString> Query::toText(int column) const
 {
     const Cell& c = cell(column);
-    const ColumnType type = fields_[size_t(column)].type;
+    const ColumnType type = fields()[size_t(column)].type;
     switch (c.type) {
     case CellType::Null:
         return QString();
@@ -83,7 +83,7 @@ std::optional<QString> Query::toText(int column) const
 std::optional<qint64> Query::toInt64(int column) const
 {
     const Cell& c = cell(column);
-    if (fields_[size_t(column)].type == ColumnType::DateTime)
+    if (fields()[size_t(column)].type == ColumnType::DateTime)
         return std::nullopt;
     switch (c.type) {
     case CellType::Integer:
@@ -102,7 +102,7 @@ std::optional<qint64> Query::toInt64(int column) const
 std::optional<double> Query::toDouble(int column) const
 {
     const Cell& c = cell(column);
-    const ColumnType type = fields_[size_t(column)].type;
+    const ColumnType type = fields()[size_t(column)].type;
     switch (c.type) {
     case CellType::Integer:
         return double(c.i);
@@ -127,7 +127,7 @@ std::optional<double> Query::toDouble(int column) const
 std::optional<bool> Query::toBoolean(int column) const
 {
     const Cell& c = cell(column);
-    if (fields_[size_t(column)].type == ColumnType::DateTime)
+    if (fields()[size_t(column)].type == ColumnType::DateTime)
         return std::nullopt;
     switch (c.type) {
     case CellType::Integer:
@@ -162,7 +162,7 @@ std::optional<bool> Query::toBoolean(int column) const
 QVariant Query::toVariant(int column) const
 {
     const Cell& c = cell(column);
-    const ColumnType type = fields_[size_t(column)].type;
+    const ColumnType type = fields()[size_t(column)].type;
     switch (c.type) {
     case CellType::Null:
         return QVariant();

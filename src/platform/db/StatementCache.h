@@ -23,9 +23,12 @@ public:
     struct Entry {
         QString sql; ///< the text as prepared (SQLite's dialect, condition literals as parameters)
         sqlite3_stmt* stmt = nullptr;
-        std::vector<Query::FieldInfo> fields;
-        QHash<QString, int> index;
+        std::shared_ptr<const Query::Columns> columns;
         std::shared_ptr<Query::FieldLookups> lookups;
+        /// Size of the statement's last result (cells, text bytes): the next run reserves that
+        /// much at once instead of growing its storage step by step.
+        size_t cells = 0;
+        size_t arenaBytes = 0;
     };
 
     StatementCache() = default;
