@@ -6,7 +6,10 @@
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
+#include <QFileInfo>
 #include <QSettings>
+
+#include <memory>
 
 
 namespace bench {
@@ -75,6 +78,22 @@ SampleConnection SampleCatalogue::connection() const
 QString SampleCatalogue::archivePassword() const
 {
     return connectionValue(fFolder, fs::samplegen::config::kArchivePasswordKey);
+}
+
+const LargeCatalogue& largeCatalogue()
+{
+    static const auto catalogue = [] {
+        auto c = std::make_unique<LargeCatalogue>();
+        const QString named = qEnvironmentVariable("FS_BENCH_CATALOGUE");
+        if (!named.isEmpty() && !QFileInfo::exists(named + QStringLiteral("/Source/") + kCatalogueFile)) {
+            c->error = QStringLiteral("no catalogue in %1").arg(named);
+            return c;
+        }
+        c->ok = c->sample.prepare(named, fs::samplegen::kLargeFanTypeCount, &c->error);
+        c->folder = c->sample.folder();
+        return c;
+    }();
+    return *catalogue;
 }
 
 SampleConnection sampleConnection(const QString& folder)

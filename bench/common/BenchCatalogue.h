@@ -49,6 +49,21 @@ private:
     QString fFolder;
 };
 
+/// The large sample (5,000 fan types) that the Google Benchmark programs share for the whole
+/// process: the folder FS_BENCH_CATALOGUE names (a large sample made before), else one generated
+/// into a temporary folder on first use.
+struct LargeCatalogue {
+    SampleCatalogue sample;
+    QString folder; ///< the data set's folder, without a trailing separator
+    bool ok = false;
+    QString error; ///< why the sample could not be made or found
+    QString source() const { return folder + QStringLiteral("/Source/"); }
+    SampleConnection connection() const { return sample.connection(); }
+};
+
+/// The shared large sample, made on the first call.
+const LargeCatalogue& largeCatalogue();
+
 /// The connection of the "DBConn.cfg" in folder: its provider (the sample's provider when the
 /// file names none), its catalogue password and folder + "/Source/".
 SampleConnection sampleConnection(const QString& folder);

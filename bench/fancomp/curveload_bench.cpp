@@ -1,12 +1,10 @@
 // Time to load one fan type's curves and noise data from the largest sample catalogue (5,000 fan
 // types), as the fan-type load and every RecalcLineData do; goal under 3 ms. The connection stays
 // open, as during a fan-type load.
+#include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
-#include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -25,33 +23,14 @@ struct TKesvanCurveTestAccess {
 
 namespace {
 
-struct LargeCatalogue {
-    QTemporaryDir dir;
-    bool ok = false;
-    QString error;
-    LargeCatalogue()
-    {
-        ok = dir.isValid()
-            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
-    }
-};
+using bench::LargeCatalogue;
+using bench::largeCatalogue;
 
-const LargeCatalogue& largeCatalogue()
-{
-    static const auto catalogue = std::make_unique<LargeCatalogue>();
-    return *catalogue;
-}
+
 
 bool connect(TKesvan& k, const LargeCatalogue& c)
 {
-    QSettings cfg(c.dir.path() + QStringLiteral("/") + QString::fromUtf8(fs::samplegen::config::kFileName),
-        QSettings::IniFormat);
-    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(c.dir.path() + QStringLiteral("/Source/"));
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString());
+    bench::connectComponent(k, c.connection());
     return k.StartKesvanConn();
 }
 

@@ -2,40 +2,24 @@
 // the search over the type, nominal, category and space tables (SearchFans), and the whole
 // search with every variant of every found type computed at the point (LoadData and CheckFans
 // per found type). Goal for the whole search: under 1 s on one core.
+#include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "samplegen/SampleGen.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 
 namespace {
 
-struct LargeCatalogue {
-    QTemporaryDir dir;
-    bool ok = false;
-    QString error;
-    LargeCatalogue()
-    {
-        ok = dir.isValid()
-            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
-    }
-};
+using bench::LargeCatalogue;
+using bench::largeCatalogue;
 
-const LargeCatalogue& largeCatalogue()
-{
-    static const auto catalogue = std::make_unique<LargeCatalogue>();
-    return *catalogue;
-}
+
 
 void connect(TKesvan& k, const LargeCatalogue& c)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(c.dir.path() + QStringLiteral("/Source/"));
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
+    bench::connectComponent(k, c.connection());
     k.SetFixedActiveCode(QStringLiteral("TAR"));
 }
 

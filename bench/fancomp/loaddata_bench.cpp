@@ -7,12 +7,11 @@
 //
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
+#include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/AccessText.h"
 #include "samplegen/SampleGen.h"
 
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,32 +22,10 @@
 
 namespace {
 
-struct LargeCatalogue {
-    QTemporaryDir dir;
-    QString folder;
-    bool ok = false;
-    QString error;
-    LargeCatalogue()
-    {
-        folder = qEnvironmentVariable("FS_BENCH_CATALOGUE");
-        if (!folder.isEmpty()) {
-            ok = QFileInfo::exists(folder + QStringLiteral("/Source/KFX.mdb"));
-            if (!ok)
-                error = QStringLiteral("no catalogue in %1").arg(folder);
-            return;
-        }
-        folder = dir.path();
-        ok = dir.isValid()
-            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
-    }
-    QString source() const { return folder + QStringLiteral("/Source/"); }
-};
+using bench::LargeCatalogue;
+using bench::largeCatalogue;
 
-const LargeCatalogue& largeCatalogue()
-{
-    static const auto catalogue = std::make_unique<LargeCatalogue>();
-    return *catalogue;
-}
+
 
 struct TypeKey {
     QString vtyp, freq;
@@ -76,10 +53,7 @@ std::vector<TypeKey> sampleKeys(TKesvan& k)
 
 void connect(TKesvan& k, const LargeCatalogue& c)
 {
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(c.source());
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
+    bench::connectComponent(k, c.connection());
 }
 
 /// LoadData with the component's connection open, as in the viewer once a variant was loaded.

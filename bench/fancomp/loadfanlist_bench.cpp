@@ -3,61 +3,25 @@
 //
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
+#include "common/BenchCatalogue.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-struct LargeCatalogue {
-    QTemporaryDir dir;
-    QString folder;
-    bool ok = false;
-    QString error;
-    LargeCatalogue()
-    {
-        folder = qEnvironmentVariable("FS_BENCH_CATALOGUE");
-        if (!folder.isEmpty()) {
-            ok = QFileInfo::exists(folder + QStringLiteral("/Source/KFX.mdb"));
-            if (!ok)
-                error = QStringLiteral("no catalogue in %1").arg(folder);
-            return;
-        }
-        folder = dir.path();
-        ok = dir.isValid()
-            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
-    }
-};
+using bench::LargeCatalogue;
+using bench::largeCatalogue;
 
-const LargeCatalogue& largeCatalogue()
-{
-    static const auto catalogue = std::make_unique<LargeCatalogue>();
-    return *catalogue;
-}
+
 
 void connect(TListOfFans& t, const LargeCatalogue& c)
 {
-    t.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    t.SetSource(c.folder + QStringLiteral("/Source/"));
-    t.SetCatalog(QStringLiteral("KFX.mdb"));
-    t.SetDBMode(dbmRead);
+    bench::connectTree(t, c.connection());
 }
 
-int countFans(TListOfFans& t)
-{
-    int n = 0;
-    for (int m = 0; m < t.Count(); ++m)
-        for (int s = 0; s < t.GetItem(m)->SubItems->Count(); ++s) {
-            const TCatListItem* sub = t.GetItem(m)->SubItems->GetItem(s);
-            for (int r = 0; r < sub->SubItems->Count(); ++r)
-                n += sub->SubItems->GetItem(r)->FanList->Count();
-        }
-    return n;
-}
 
 /// The tree's connection stays open between loads, as in the program after start-up.
 void BM_LoadFanList(benchmark::State& state)
@@ -75,7 +39,7 @@ void BM_LoadFanList(benchmark::State& state)
             return;
         }
     }
-    state.counters["fan_types"] = countFans(tree);
+    state.counters["fan_types"] = bench::countFanTypes(tree);
 }
 
 /// The start-up case: a new tree whose first load also opens the catalogue.

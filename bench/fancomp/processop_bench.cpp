@@ -3,13 +3,12 @@
 // motor (dimensionless method). The fan types come from the small sample catalogue: "RKA 200-4E"
 // (five normal curves of the catalogue) and "RKN 400" (IEC motor, speed lines built from its
 // dimensionless characteristic, defined areas).
+#include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
-#include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 // The fan-type loader writes the keys and the motor type; the tests' access sets them here.
 #include "../../tests/fancomp/opengine_test_access.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,14 +43,7 @@ bool loadType(TKesvan& k, const char* vtyp, const char* freqTag, int motorId, co
         state.SkipWithError(qPrintable(c.error));
         return false;
     }
-    QSettings cfg(c.dir.path() + QStringLiteral("/") + QString::fromUtf8(fs::samplegen::config::kFileName),
-        QSettings::IniFormat);
-    cfg.beginGroup(QString::fromUtf8(fs::samplegen::config::kSection));
-    k.SetProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
-    k.SetSource(c.dir.path() + QStringLiteral("/Source/"));
-    k.SetCatalog(QStringLiteral("KFX.mdb"));
-    k.SetDBMode(dbmRead);
-    k.SetDBPW(cfg.value(QString::fromUtf8(fs::samplegen::config::kCatalogPasswordKey)).toString());
+    bench::connectComponent(k, bench::sampleConnection(c.dir.path()));
     k.SetDensity(1.2);
     const QString type = QString::fromUtf8(vtyp);
     const bool iec = motorId > 0;

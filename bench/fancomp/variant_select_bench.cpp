@@ -1,34 +1,20 @@
 // Time of a variant's first selection on the largest sample catalogue (5,000 fan types): the
 // per-variant loaders the component runs then, in its order (fan articles, accessories with the
 // fan-grid kits, drawing texts). Goal under 10 ms.
+#include "common/BenchCatalogue.h"
 #include "base/WKADOCom.h"
 #include "fancomp/KesvanVariants.h"
-#include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-struct LargeCatalogue {
-    QTemporaryDir dir;
-    bool ok = false;
-    QString error;
-    LargeCatalogue()
-    {
-        ok = dir.isValid()
-            && fs::samplegen::generateSampleData({ dir.path(), fs::samplegen::kLargeFanTypeCount, 1 }, &error);
-    }
-};
+using bench::LargeCatalogue;
+using bench::largeCatalogue;
 
-const LargeCatalogue& largeCatalogue()
-{
-    static const auto catalogue = std::make_unique<LargeCatalogue>();
-    return *catalogue;
-}
+
 
 /// The component's connection and article query on the catalogue, and the context of one fan type.
 struct Setup {
@@ -39,13 +25,11 @@ struct Setup {
 
     bool open(const LargeCatalogue& c, const char* vTyp, const char* frequenz, int motorId, const char* motorTyp)
     {
-        namespace cfg = fs::samplegen::config;
-        QSettings ini(c.dir.filePath(QString::fromUtf8(cfg::kFileName)), QSettings::IniFormat);
-        ini.beginGroup(QString::fromUtf8(cfg::kSection));
-        com.setProvider(ini.value(QString::fromUtf8(cfg::kProviderKey)).toString());
-        com.setPassword(ini.value(QString::fromUtf8(cfg::kCatalogPasswordKey)).toString());
-        com.setSource(c.dir.path() + QStringLiteral("/Source/"));
-        com.setCatalog(QStringLiteral("KFX.mdb"));
+        const bench::SampleConnection conn = c.connection();
+        com.setProvider(conn.provider);
+        com.setPassword(conn.password);
+        com.setSource(conn.source);
+        com.setCatalog(bench::kCatalogueFile);
         com.setMode(dbmRead);
         if (com.StartConn2() == dcsNone)
             return false;
