@@ -1,3 +1,5 @@
+// The benchmarks' shared set-up: the sample data set (given or generated), its "DBConn.cfg"
+// connection, and the catalogue tree and fan component pointed at it.
 #include "BenchCatalogue.h"
 
 #include "base/WKDBConn.h"

@@ -1,3 +1,4 @@
+// The run statistics the benchmarks print: median, percentile and elapsed milliseconds.
 #include "BenchStats.h"
 
 #include <QElapsedTimer>
