@@ -73,8 +73,8 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
     q->setSql(QStringLiteral("SELECT ")
         + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
         + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
-                         "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=")
-        + QuoteForProvider(Key, Provider()) + QStringLiteral(" ORDER BY Pos ASC"));
+                         "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=? ORDER BY Pos ASC"));
+    q->addBindValue(Key);
     q->Open();
     TKeCurve& c = dl.DLCurve;
     if (!q->eof()) {
@@ -344,8 +344,9 @@ void TKesvan::LoadCatalogueCurves()
     q->close();
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien,KennlinienPkte"))
         + QStringLiteral(" FROM Kennlinien INNER JOIN KennlinienPkte ON (Kennlinien.ID = KennlinienPkte.ID) "
-                         "AND (Kennlinien.Kennung = KennlinienPkte.Kennung) WHERE Kennlinien.Kennung=")
-        + QuoteForProvider(fLineKey, Provider()) + QStringLiteral(" ORDER BY FestSpg DESC, Kennlinien.ID, Pos ASC"));
+                         "AND (Kennlinien.Kennung = KennlinienPkte.Kennung) WHERE Kennlinien.Kennung=? "
+                         "ORDER BY FestSpg DESC, Kennlinien.ID, Pos ASC"));
+    q->addBindValue(fLineKey);
     q->Open();
     if (!q->eof())
         fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);

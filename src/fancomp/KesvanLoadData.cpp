@@ -233,7 +233,7 @@ void TKesvan::ReadTypeRow()
     fNCCType = ncc >= nctNR && ncc <= nctForwardBD ? TNCCType(ncc) : nctNR;
 }
 
-void TKesvan::RunTypeLoad(const QString& Condition, const QString& NotFound, const std::function<void()>& ReadRow)
+void TKesvan::RunTypeLoad(const QString& Condition, const QVariantList& Values, const QString& NotFound, const std::function<void()>& ReadRow)
 {
     Clear();
     // Clear keeps the series name and the sound type and law; none of the fan type loaded before
@@ -263,6 +263,8 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QString& NotFound, con
 
     TDQuery->close();
     TDQuery->setSql(TypeRowSql(MyConnection(), Condition));
+    for (const QVariant& v : Values)
+        TDQuery->addBindValue(v);
     TDQuery->Open();
     TDQuery->first();
     if (!TDQuery->eof()) {
@@ -278,13 +280,18 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QString& NotFound, con
 
 void TKesvan::LoadData(const QString& vTyp, const QString& vFreq, int MotID)
 {
-    QString condition = QStringLiteral(" WHERE vtyp=") + QuoteForProvider(vTyp, Provider()) + QStringLiteral(" AND ");
-    if (!vFreq.isEmpty())
-        condition += QStringLiteral("Frequenz=") + QuoteForProvider(vFreq, Provider()) + QStringLiteral(" AND ");
-    condition += QStringLiteral("MotorID=%1").arg(MotID);
+    // The keys are bound values: the statement text is the same for every fan type.
+    QString condition = QStringLiteral(" WHERE vtyp=? AND ");
+    QVariantList values{vTyp};
+    if (!vFreq.isEmpty()) {
+        condition += QStringLiteral("Frequenz=? AND ");
+        values.append(vFreq);
+    }
+    condition += QStringLiteral("MotorID=?");
+    values.append(MotID);
     const QString notFound = QStringLiteral("Fan type \"%1\" (frequency \"%2\", motor %3) not found in the catalogue")
                                  .arg(vTyp, vFreq, QString::number(MotID));
-    RunTypeLoad(condition, notFound, [this] {
+    RunTypeLoad(condition, values, notFound, [this] {
         ReadTypeRow();
         LoadNCCValues();
         LoadGlobalNominalData();

@@ -26,7 +26,7 @@ void TKesvan::LoadDataByTypeKey(const QString& vTyp, bool ForLineField, int VarI
     const QString notFound = SF_WhereStr.isEmpty()
         ? QStringLiteral("Fan type \"%1\" not found in the catalogue").arg(vTyp)
         : QStringLiteral("Fan type \"%1\" not found in the catalogue within the search filter").arg(vTyp);
-    RunTypeLoad(condition, notFound, [this, ForLineField, VarIndex] {
+    RunTypeLoad(condition, {}, notFound, [this, ForLineField, VarIndex] {
         // These forms do not give belt drives a data prefix.
         const QString prefix = fDataPrefix;
         ReadTypeRow();

@@ -96,8 +96,8 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
     q->close();
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten,Schallpunkte"))
         + QStringLiteral("FROM Schalldaten INNER JOIN Schallpunkte ON Schalldaten.Kennung = Schallpunkte.Kennung "
-                         "WHERE Schalldaten.Kennung=")
-        + QuoteForProvider(Key, Provider()) + QStringLiteral(" ORDER BY Point_ID"));
+                         "WHERE Schalldaten.Kennung=? ORDER BY Point_ID"));
+    q->addBindValue(Key);
     q->Open();
     const int count = q->recordCount();
     AW.NoiseData.assign(size_t(count), TNoiseRec());

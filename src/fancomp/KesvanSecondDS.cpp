@@ -17,9 +17,10 @@ void TKesvan::LoadSecondDataSet()
         return;
     TWKADOQuery& q = *TDQuery;
     q.close();
-    q.setSql(TypeRowSql(MyConnection(),
-        QStringLiteral(" WHERE vtyp=") + QuoteForProvider(s.vTyp, Provider()) + QStringLiteral(" AND Frequenz=")
-            + QuoteForProvider(s.Frequenz, Provider()) + QStringLiteral(" AND MotorID=%1").arg(s.MotorID)));
+    q.setSql(TypeRowSql(MyConnection(), QStringLiteral(" WHERE vtyp=? AND Frequenz=? AND MotorID=?")));
+    q.addBindValue(s.vTyp);
+    q.addBindValue(s.Frequenz);
+    q.addBindValue(s.MotorID);
     q.Open();
     q.first();
     if (!q.eof()) {

@@ -96,8 +96,7 @@ void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
     const QString head = QStringLiteral("SELECT ")
         + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien,KennlinienPkte"))
         + QStringLiteral(" FROM Kennlinien INNER JOIN KennlinienPkte ON (Kennlinien.ID = KennlinienPkte.ID) "
-                         "AND (Kennlinien.Kennung = KennlinienPkte.Kennung) WHERE Kennlinien.Kennung=")
-        + QuoteForProvider(Key, Provider());
+                         "AND (Kennlinien.Kennung = KennlinienPkte.Kennung) WHERE Kennlinien.Kennung=?");
 
     // Reads the curves of one statement into Set, one curve per "Kennlinien.ID" run; the voltage of
     // nominal-curve rows is summed.
@@ -106,6 +105,7 @@ void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
     const auto readInto = [&](const QString& tail, TKeCurves& Set, bool first) {
         q->close();
         q->setSql(head + tail);
+        q->addBindValue(Key);
         q->Open();
         if (first && !q->eof())
             s.LogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);

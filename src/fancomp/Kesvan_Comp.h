@@ -508,7 +508,7 @@ private:
     /// Condition and calls ReadRow on it (LoadError := NotFound without a row), then loads the
     /// second data set. The connection is left as it was found; a database error clears the
     /// component again and goes on to the caller.
-    void RunTypeLoad(const QString& Condition, const QString& NotFound, const std::function<void()>& ReadRow);
+    void RunTypeLoad(const QString& Condition, const QVariantList& Values, const QString& NotFound, const std::function<void()>& ReadRow);
     /// The second data set's fan-law curve and its catalogue curves (LoadSDSLineField).
     void BuildSDSDLCurve();
     void LoadSDSCatalogueCurves(const QString& Key);

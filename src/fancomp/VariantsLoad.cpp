@@ -129,7 +129,6 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
         return true;
     bindQueries(Ctx.ADOCom);
     const QString provider = VarQuery->connection()->provider();
-    const auto quoted = [&provider](const QString& v) { return QuoteForProvider(v, provider); };
 
     bool polesNumber = false;
     const int wantedPoles = Ctx.MotPoles.toInt(&polesNumber);
@@ -143,18 +142,27 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
             return false;
         condition += *release;
     }
-    condition += QStringLiteral("vtyp=") + quoted(Ctx.vTyp) + QStringLiteral(" AND Frequenz=") + quoted(Ctx.Frequenz);
+    // The keys are bound values, so that the statement text stays the same from type to type.
+    condition += QStringLiteral("vtyp=? AND Frequenz=?");
+    QVariantList values{Ctx.vTyp, Ctx.Frequenz};
     QString head = QStringLiteral("SELECT * FROM Varianten");
     QString order = QStringLiteral(" ORDER By Pos");
     bool joined = false;
     if (Ctx.IsIEC()) {
-        condition += QStringLiteral(" AND MotHst=") + QString::number(Ctx.MotorID);
-        if (!Ctx.MotSize.isEmpty())
-            condition += QStringLiteral(" AND MotBG=") + quoted(Ctx.MotSize);
-        if (!Ctx.MotPoles.isEmpty())
-            condition += QStringLiteral(" AND MotPol=") + quoted(Ctx.MotPoles);
-        if (!Ctx.MotBauform.isEmpty())
-            condition += QStringLiteral(" AND MotBF=") + quoted(Ctx.MotBauform);
+        condition += QStringLiteral(" AND MotHst=?");
+        values.append(Ctx.MotorID);
+        if (!Ctx.MotSize.isEmpty()) {
+            condition += QStringLiteral(" AND MotBG=?");
+            values.append(Ctx.MotSize);
+        }
+        if (!Ctx.MotPoles.isEmpty()) {
+            condition += QStringLiteral(" AND MotPol=?");
+            values.append(Ctx.MotPoles);
+        }
+        if (!Ctx.MotBauform.isEmpty()) {
+            condition += QStringLiteral(" AND MotBF=?");
+            values.append(Ctx.MotBauform);
+        }
         if (Ctx.MotPower > 0.0)
             condition += QStringLiteral(" AND MotPow=") + FloatToDotStr(Ctx.MotPower);
         // Motor makers 100 to 109 keep the plain statement; the others are joined with their motors.
@@ -176,6 +184,8 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
     TWKADOQuery& q = *VarQuery;
     q.close();
     q.setSql(head + condition + order);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
     q.Open();
     // The query has no holder: a statement that fails (a table or column missing) leaves it
     // closed, which reads as no variants.

@@ -59,6 +59,56 @@ void Query::setSql(const QString& sql)
 {
     close();
     sql_ = sql;
+    bound_.clear();
+}
+
+void Query::addBindValue(const QVariant& value)
+{
+    close();
+    bound_.append(value);
+}
+
+void Query::clearBindValues()
+{
+    close();
+    bound_.clear();
+}
+
+void Query::bindValues(sqlite3_stmt* stmt, int first) const
+{
+    for (qsizetype k = 0; k < bound_.size(); ++k) {
+        const QVariant& v = bound_.at(k);
+        const int index = first + int(k);
+        int rc = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(stmt, index);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, v.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            throw Error(QStringLiteral("A value of type %1 cannot be bound to a query")
+                            .arg(QString::fromLatin1(v.typeName())));
+        }
+        if (rc != SQLITE_OK)
+            throw Error(QString::fromUtf8(sqlite3_errmsg(connection_->handle())));
+    }
 }
 
 void Query::connectionClosing()
@@ -106,6 +156,23 @@ void Query::open()
     if (sqlite3_column_count(stmt) == 0) {
         sqlite3_finalize(stmt);
         throw Error(QStringLiteral("The SQL text returns no rows"));
+    }
+    // The text's own parameters follow the ones made from its condition literals (a text with
+    // parameters of its own has none of those).
+    if (!bound_.isEmpty()) {
+        if (sqlite3_bind_parameter_count(stmt) != int(values.size() + bound_.size())) {
+            const QString message = QStringLiteral("The query has %1 parameters but %2 bound values")
+                                        .arg(sqlite3_bind_parameter_count(stmt) - int(values.size()))
+                                        .arg(bound_.size());
+            sqlite3_finalize(stmt);
+            throw Error(message);
+        }
+        try {
+            bindValues(stmt, int(values.size()) + 1);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
     }
     for (qsizetype k = 0; k < values.size(); ++k) {
         int rc = SQLITE_OK;

@@ -41,6 +41,8 @@
 #include <QHash>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace fs::db {
 
 class Connection;
@@ -62,9 +64,16 @@ public:
     void setConnection(Connection* connection);
     Connection* connection() const { return connection_; }
 
-    /// Sets the SQL text; an open query is closed.
+    /// Sets the SQL text; an open query is closed and the bound values are dropped.
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
+    /// Adds the value of the text's next own parameter ("?" in the order written), bound when the
+    /// query opens (execSql refuses bound values): a text binds as text, a whole number (or bool) as an integer, a double
+    /// as a real, a null QVariant as NULL. A text whose values are bound stays the same from one
+    /// value to the next, so its translation and its prepared statement are reused. An open query
+    /// is closed.
+    void addBindValue(const QVariant& value);
+    void clearBindValues();
 
     /// Runs the SQL text and reads all its rows; nothing happens when the query is open. A closed
     /// connection is opened with the string it carries (and stays open).
@@ -195,8 +204,11 @@ private:
     void writeEdit();
     std::vector<int> storedColumns() const;
 
+    void bindValues(sqlite3_stmt* stmt, int first) const;
+
     Connection* connection_ = nullptr;
     QString sql_;
+    QVariantList bound_;
     State state_ = State::Inactive;
     const std::vector<FieldInfo>& fields() const { return columns_ ? columns_->fields : noColumns().fields; }
     static const Columns& noColumns();

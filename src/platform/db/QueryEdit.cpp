@@ -441,6 +441,8 @@ qint64 Query::execSql()
 {
     if (!connection_)
         throw Error(QStringLiteral("The query has no database connection"));
+    if (!bound_.isEmpty())
+        throw Error(QStringLiteral("Bound values are read by opening the query, not by running it"));
     close();
     return connection_->execute(sql_);
 }
