@@ -234,6 +234,7 @@ TEST(AccessAceTypes, ColumnOfAnUnreadableTypeIsLeftOutWithAWarning)
     // version of Access defines.
     constexpr qsizetype kNumericTypeAt = 82 * kPage + 63 + 2 * 12 + 25;
     QByteArray file = fixtureBytes("ace2016-large-number.accdb");
+    ASSERT_GT(file.size(), kNumericTypeAt) << "fixture missing or short: " << accessFixture("ace2016-large-number.accdb").toStdString();
     ASSERT_EQ(quint8(file.at(kNumericTypeAt)), 0x13);
     file[kNumericTypeAt] = char(0x15);
     const Imported imported(file);
