@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace fs::db;
 
@@ -75,6 +76,24 @@ TEST_F(DbConnection, ReadModeOpensReadOnlyAndReadWriteWrites)
     EXPECT_TRUE(p.isReadOnly());
     // Several connections to one file at once.
     EXPECT_TRUE(c.isOpen() && w.isOpen() && p.isOpen());
+}
+
+TEST_F(DbConnection, EngineKeepsNoMemoryStatisticsThatWouldSerialiseThreads)
+{
+    // Every allocation takes the statistics' one process-wide lock while they are kept; the
+    // engine must be set up without them before its first connection.
+    Connection c;
+    c.setConnectionString(accessString(file));
+    c.open();
+    Query q(&c);
+    q.setSql(u8("SELECT * FROM sqlite_master"));
+    q.open();
+    EXPECT_FALSE(q.eof());
+    int current = -1;
+    int highest = -1;
+    ASSERT_EQ(sqlite3_status(SQLITE_STATUS_MALLOC_COUNT, &current, &highest, 0), SQLITE_OK);
+    EXPECT_EQ(highest, 0);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)

@@ -3,6 +3,7 @@
 // the Access text semantics registered so that "TEXT COLLATE ACCESSTEXT" columns can be created.
 
 #include "platform/db/AccessText.h"
+#include "platform/db/CatalogueFile.h"
 
 #include <QFile>
 #include <QString>
@@ -17,6 +18,8 @@ namespace fs::test {
 /// std::runtime_error with SQLite's message when one fails.
 inline void makeSqliteFile(const QString& path, std::initializer_list<std::string> statements)
 {
+    // The engine is set up as the program sets it up before its first connection.
+    fs::db::prepareEngine();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {

@@ -7,6 +7,7 @@
 // property records), together with each table's properties, which mark its calculated columns.
 
 #include "platform/db/AccessImport.h"
+#include "platform/db/CatalogueFile.h"
 
 #include "platform/db/AccessImportProps.h"
 #include "platform/db/AccessImportRows.h"
@@ -171,6 +172,7 @@ bool readUserTables(MdbHandle* mdb, JetRowReader& rows, std::vector<UserTable>* 
 
 sqlite3* detail::openImportTarget(const QString& target, QString* error)
 {
+    prepareEngine();
     sqlite3* rawDb = nullptr;
     const int openRc = sqlite3_open_v2(QFile::encodeName(target).constData(), &rawDb,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -45,6 +46,16 @@ SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly)
     const QByteArray uri = "file://" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") +
                            "?immutable=1";
     return {uri, base | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+}
+
+void prepareEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Refused (SQLITE_MISUSE) when the engine was already started by someone else; the
+        // statistics then stay on, which is only slower.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
 }
 
 DatabaseFileKind detectDatabaseFile(const QString& path)

@@ -29,6 +29,12 @@ struct SqliteOpenTarget {
 };
 SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly);
 
+/// Sets the process-wide options of the database engine once, before its first connection: the
+/// engine keeps no memory statistics, whose one lock every allocation of every connection would
+/// otherwise take (threads that search the catalogue side by side waited on it). Called before
+/// every open; a later call does nothing.
+void prepareEngine();
+
 namespace detail {
 /// Whether this process may create files in folder.
 using FolderWritableCheck = bool (*)(const QString& folder);

@@ -110,6 +110,7 @@ void Connection::openAccessProvider(const QString& dataSource, const QString& pa
 
 void Connection::openSqliteFile(const QString& path, bool readOnly)
 {
+    prepareEngine();
     sqlite3* db = nullptr;
     const SqliteOpenTarget target = sqliteOpenTarget(path, readOnly);
     const int rc = sqlite3_open_v2(target.name.constData(), &db, target.flags, nullptr);
