@@ -6,6 +6,8 @@
 #include "platform/core/Tolerance.h"
 #include "platform/db/ReadSnapshot.h"
 
+#include <utility>
+
 namespace {
 
 /// A fan with an IEC motor: its curves depend on the variant's motor.
@@ -41,6 +43,49 @@ private:
 
 } // namespace
 
+std::pair<double, double> TKesvan::CheckDutyAdditions(const TFanListItem& MyFan, double vol, double dpdyn_Fact, bool WithMLose) const
+{
+    // Losses of the installation, added to the duty's pressure.
+    double install = 0.0;
+    double addition = 0.0;
+    if (WithMLose && MyFan.fFactK4dpI > 0.0 && vol > 0.0)
+        install = DynPressureTimes(vol, MyFan.fFactK4dpI);
+    if (!fs::exactlyEqual(dpdyn_Fact, 0.0) && vol > 0.0)
+        addition = DynPressureTimes(vol, dpdyn_Fact);
+    return { install, addition };
+}
+
+bool TKesvan::HitsDecidedByCurves(const TFanListItem& MyFan) const
+{
+    // CheckFans computes the point of such a type once, on the type's own curves, and every
+    // variant is a hit exactly when that point is reached; an IEC motor gives every variant
+    // curves of its own, a belt drive picks its variants by the point.
+    return fLoadOptions == loAll && !fRiementrieb && !HasIECMotor() && !hasIecMotor(MyFan);
+}
+
+bool TKesvan::LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose)
+{
+    TCheckDuty duty;
+    duty.fan = &MyFan;
+    duty.vol = vol;
+    duty.dp = dp;
+    duty.dpdyn_Fact = dpdyn_Fact;
+    duty.WithMLose = WithMLose;
+    struct TDutyScope {
+        TCheckDuty*& slot;
+        TDutyScope(TCheckDuty*& Slot, TCheckDuty& Duty)
+            : slot(Slot)
+        {
+            slot = &Duty;
+        }
+        ~TDutyScope() { slot = nullptr; }
+        TDutyScope(const TDutyScope&) = delete;
+        TDutyScope& operator=(const TDutyScope&) = delete;
+    } scope(fCheckDuty, duty);
+    LoadDataForCheck(MyFan.FvTyp, MyFan.FFrequency, MyFan.FMotorID);
+    return !duty.rejected;
+}
+
 bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose)
 {
     CheckedFans->ClearData();
@@ -68,13 +113,7 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
             soundRead = snapshot.active();
         }
     };
-    // Losses of the installation, added to the duty's pressure.
-    double install = 0.0;
-    double addition = 0.0;
-    if (WithMLose && MyFan.fFactK4dpI > 0.0 && vol > 0.0)
-        install = DynPressureTimes(vol, MyFan.fFactK4dpI);
-    if (!fs::exactlyEqual(dpdyn_Fact, 0.0) && vol > 0.0)
-        addition = DynPressureTimes(vol, dpdyn_Fact);
+    const auto [install, addition] = CheckDutyAdditions(MyFan, vol, dpdyn_Fact, WithMLose);
     dp += install + addition;
 
     // A belt drive takes its speed and power from the duty, then picks its motors.

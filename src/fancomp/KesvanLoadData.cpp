@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -366,6 +367,28 @@ void TKesvan::LoadTypeData()
     LoadDLDaten();
     if (!fLoadForCheck)
         LoadAddFiles();
+    if (fCheckDuty && fCheckDuty->fan && HitsDecidedByCurves(*fCheckDuty->fan)) {
+        // The duty's point first, on the curves and areas alone (CheckFans computes it the same
+        // way before it looks at any variant); the variants and sound data only when it is reached.
+        // The variants copy the type's nominal data as the usual order (variants before curves)
+        // gives it to them, without the nominal voltage the curves add.
+        TNominalData beforeCurves = gNominalData;
+        LoadLineField();
+        LoadDefinedArea();
+        const TCheckDuty& d = *fCheckDuty;
+        const auto [install, addition] = CheckDutyAdditions(*d.fan, d.vol, d.dpdyn_Fact, d.WithMLose);
+        const TProcessOPResult result = ProcessOP(d.vol, d.dp + install + addition, false);
+        if (result == popNotReached || result == popNotAllowed) {
+            fCheckDuty->rejected = true;
+            return;
+        }
+        std::swap(gNominalData, beforeCurves);
+        fVarianten->LoadFromDB();
+        std::swap(gNominalData, beforeCurves);
+        fVarianten->SetTLSDistance(NoiseDistance());
+        LoadNoiseData();
+        return;
+    }
     fVarianten->LoadFromDB();
     if (fLoadOptions != loAll)
         return;

@@ -429,6 +429,14 @@ public:
     /// read, nor the curves and sound data of an IEC-motor fan without belt drive, which the check
     /// builds for every variant. Not for showing the fan type.
     void LoadDataForCheck(const QString& vTyp, const QString& vFreq, int MotID);
+    /// LoadDataForCheck of MyFan's type for CheckFans at a duty (the arguments as there). A fan
+    /// type whose hits are decided on its curves alone (neither an IEC motor nor a belt drive) is
+    /// loaded in two steps: first the curves and defined areas, on which the operating point of
+    /// the duty is computed as CheckFans computes it; when that point is not reached or not
+    /// allowed, no variant can be a hit and the variants and sound data are not read. Returns
+    /// false then: the fan type is loaded only in part and serves for nothing but the next load.
+    /// True when the type is loaded as LoadDataForCheck loads it (check it with CheckFans).
+    bool LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose);
     /// Fills the fan type's nominal data from the current type row.
     void LoadGlobalNominalData();
     /// Refills the NCC value list for the fan type's NCC category (minPower descending).
@@ -525,6 +533,22 @@ private:
     void CollectFEIOutline(double Limit, int Points, TDefArea& Area);
     QString fLoadError; ///< see LoadError
     bool fLoadForCheck = false; ///< a load by LoadDataForCheck is running
+    /// The duty of a load by LoadDataForCheckAt while it runs.
+    struct TCheckDuty {
+        const TFanListItem* fan = nullptr;
+        double vol = 0.0;
+        double dp = 0.0;
+        double dpdyn_Fact = 0.0;
+        bool WithMLose = false;
+        bool rejected = false; ///< the duty's point was found not reached or not allowed
+    };
+    TCheckDuty* fCheckDuty = nullptr;
+    /// The installation loss and the dynamic-pressure addition CheckFans adds to the duty's
+    /// pressure for MyFan.
+    std::pair<double, double> CheckDutyAdditions(const TFanListItem& MyFan, double vol, double dpdyn_Fact, bool WithMLose) const;
+    /// Whether the curves alone decide the hits of the loaded fan type for MyFan (no IEC motor,
+    /// no belt drive, all curves loaded).
+    bool HitsDecidedByCurves(const TFanListItem& MyFan) const;
 
 public:
     // ---- end of energy ratings, loading a fan type, second data set ------------------------------

@@ -139,7 +139,8 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
             // checked before on this component must not pass its own on to the next type.
             worker.SetBDSpeed(Job.bdSpeed);
             worker.SetBDPower(Job.bdPower);
-            worker.LoadDataForCheck(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+            if (!worker.LoadDataForCheckAt(fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose))
+                continue; // the duty's point is not reached: no variant of the type is a hit
             worker.CheckFans(fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose);
             TCheckedFans& checked = *worker.CheckedFans;
             TTypeHits& slot = Job.hits[std::size_t(i)];

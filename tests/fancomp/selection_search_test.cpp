@@ -59,6 +59,17 @@ QString roadHits(const SearchCase& c, int* Types, const sampletest::CatalogueFol
     return SelectionHitsText(hits);
 }
 
+/// The settings of c on k as the road sets them.
+void applySettingsForCheck(TKesvan& k, const SearchCase& c)
+{
+    k.SetDensity(c.density);
+    k.SetUnitSystem(c.units);
+    if (c.checkSize) {
+        k.SetFreeWidth(4000);
+        k.SetFreeHeight(3000);
+    }
+}
+
 class SelectionSearchPool : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(SelectionSearchPool, SameHitsAsOneComponentWithOneAndEightThreads)
@@ -105,6 +116,42 @@ INSTANTIATE_TEST_SUITE_P(Duties, SelectionSearchPool,
         SearchCase{ "fan_grid_with_installation_losses", 3000, 300, true, 0.0, true, 1.2, usMetric },
         SearchCase{ "imperial_units", 3000, 2.0, false, 0.0, false, 1.2, usImperial }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fan type whose duty point is not reached on its curves is loaded only in part for the check;
+// such a type never has a hit on the full road, and an IEC-motor or belt-drive type, whose curves
+// or variants follow the duty, is always loaded whole.
+TEST(SelectionSearchCheckLoad, TypeLoadedInPartOnlyWhenItCanHaveNoHit)
+{
+    for (const SearchCase& c : { SearchCase{ "small", 800, 150, false, 0.0, false, 1.2, usMetric },
+             SearchCase{ "with_additions", 5000, 500, true, 0.5, true, 1.2, usMetric } }) {
+        TKesvan k;
+        connect(k);
+        applySettingsForCheck(k, c);
+        ASSERT_TRUE(k.SearchFans(c.vol, c.dp, c.checkSize)) << k.SearchError().toStdString();
+        TKesvan check;
+        connect(check);
+        applySettingsForCheck(check, c);
+        int inPart = 0;
+        int whole = 0;
+        for (int i = 0; i < k.SearchResult->Count(); ++i) {
+            TFanListItem& fan = *k.SearchResult->GetItem(i);
+            const bool loaded = check.LoadDataForCheckAt(fan, c.vol, c.dp, c.dpdynFact, c.withMLose);
+            if (loaded) {
+                ++whole;
+                continue;
+            }
+            ++inPart;
+            EXPECT_FALSE(fan.FBeltDrive || (fan.FMotorID > 0 && fan.FMotortype == QStringLiteral("IEC")))
+                << c.name << ": " << fan.FvTyp.toStdString();
+            k.LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+            ASSERT_TRUE(k.CheckFans(fan, c.vol, c.dp, c.dpdynFact, c.withMLose));
+            EXPECT_EQ(k.CheckedFans->Count(), 0) << c.name << ": " << fan.FvTyp.toStdString()
+                                                 << " was loaded in part but has hits";
+        }
+        EXPECT_GT(inPart, 0) << c.name << ": no type was loaded in part, the case shows nothing";
+        EXPECT_GT(whole, 0) << c.name;
+    }
+}
 
 /// Sets the settings of c on k (units, density, free wall space for a fan grid).
 void applySettings(TKesvan& k, const SearchCase& c)
