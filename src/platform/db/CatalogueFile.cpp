@@ -58,6 +58,12 @@ void prepareEngine()
     });
 }
 
+namespace {
+// The engine is set up when the program starts, before any code can open a database, so that no
+// direct open of the engine (the import, tools) comes first and leaves the statistics on.
+[[maybe_unused]] const bool engineReady = (prepareEngine(), true);
+} // namespace
+
 DatabaseFileKind detectDatabaseFile(const QString& path)
 {
     const QFileInfo info(path);

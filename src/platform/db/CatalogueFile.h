@@ -31,8 +31,8 @@ SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly);
 
 /// Sets the process-wide options of the database engine once, before its first connection: the
 /// engine keeps no memory statistics, whose one lock every allocation of every connection would
-/// otherwise take (threads that search the catalogue side by side waited on it). Called before
-/// every open; a later call does nothing.
+/// otherwise take (threads that search the catalogue side by side waited on it). Runs when the
+/// program starts and again before every open; only the first call does anything.
 void prepareEngine();
 
 namespace detail {
