@@ -110,7 +110,7 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
             FillNoiseCurves();
         } else {
             LoadNoiseData();
-            soundRead = snapshot.active();
+            soundRead = snapshot.consistent();
         }
     };
     const auto [install, addition] = CheckDutyAdditions(MyFan, vol, dpdyn_Fact, WithMLose);

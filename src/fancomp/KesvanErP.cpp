@@ -60,8 +60,18 @@ constexpr double kErPFactorHigh = 1.04;
 
 // ---- ErP ---------------------------------------------------------------------------------------
 
+void TKesvan::KeepSharedTables(bool Keep)
+{
+    fKeptTables = Keep ? std::make_unique<TKeptTables>() : nullptr;
+}
+
 std::vector<TErPValue> TKesvan::ReadErPValues(int ErPType)
 {
+    if (fKeptTables) {
+        const auto kept = fKeptTables->erp.find(ErPType);
+        if (kept != fKeptTables->erp.end())
+            return kept->second;
+    }
     std::vector<TErPValue> rows;
     const TDBConnState state = KesvanDBCom->StartConn2();
     if (state == dcsNone)
@@ -82,6 +92,8 @@ std::vector<TErPValue> TKesvan::ReadErPValues(int ErPType)
     }
     ADOTemp->close();
     KesvanDBCom->StopConn(state);
+    if (fKeptTables)
+        fKeptTables->erp.emplace(ErPType, rows);
     return rows;
 }
 

@@ -168,6 +168,13 @@ void TKesvan::LoadGlobalNominalData()
 void TKesvan::LoadNCCValues()
 {
     FreeNCCValues(fNCCValues);
+    if (fKeptTables) {
+        const auto kept = fKeptTables->ncc.find(int(fNCCType));
+        if (kept != fKeptTables->ncc.end()) {
+            fNCCValues = kept->second;
+            return;
+        }
+    }
     ADOTemp->close();
     ADOTemp->setSql(QStringLiteral("SELECT * FROM NCC_Values WHERE NCC_Type=%1 ORDER BY minPower DESC").arg(int(fNCCType)));
     ADOTemp->Open();
@@ -181,6 +188,8 @@ void TKesvan::LoadNCCValues()
         fNCCValues.push_back(v);
     }
     ADOTemp->close();
+    if (fKeptTables)
+        fKeptTables->ncc.emplace(int(fNCCType), fNCCValues);
 }
 
 void TKesvan::ReadTypeRow()

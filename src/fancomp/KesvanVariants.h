@@ -18,6 +18,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/AddFiles.h"
 #include "fancomp/KesvanRecords.h"
+#include "fancomp/KeptTables.h"
 #include "fancomp/Kits.h"
 
 #include <QString>
@@ -58,6 +59,10 @@ struct TVariantLoadContext {
     double Discount = 0.0; ///< percent
     QString Raster; ///< fan-grid raster ("2x3")
     TFGKitInput Grid; ///< fan-grid sizes (mm) and counts for the kits
+    /// A load for the selection search's check: what no hit carries (the variants' additional
+    /// documents and drawing texts) is not read.
+    bool ForCheck = false;
+    TKeptTables* Kept = nullptr; ///< shared rows kept by the component; nullptr: read each time
 
     /// A fan with an IEC motor: MotorID >= 1 and MotorTyp "IEC".
     bool IsIEC() const { return MotorID >= 1 && MotorTyp == QStringLiteral("IEC"); }
@@ -240,6 +245,10 @@ public:
     /// query and the motor's efficiency factors and documentation), and the nominal data of one
     /// fan from the motor.
     void LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& Ctx);
+    /// The "Motor_HtDef" row of a heating key and the "ZubDoku" row of a motor's article number,
+    /// from Kept when it holds them (read and added there otherwise).
+    TKeptTables::THeatFactors heatFactors(const QString& HtID, TKeptTables* Kept);
+    TKeptTables::TMotorDoc motorDoc(const QString& ArtNr, TKeptTables* Kept);
     /// The variant's motor as a copy of myMot, the nominal data of one fan from it and, unless
     /// the fan type is a belt drive, control by frequency converter.
     void LoadMotorDaten(TVariante& VarItem, const TMotorDaten& myMot, const TVariantLoadContext& Ctx);

@@ -16,6 +16,7 @@
 #include "curves/KeCurves.h"
 #include "curves/OperatingPoint.h"
 #include "fancomp/KesvanErP.h"
+#include "fancomp/KeptTables.h"
 #include "fancomp/DefAreas.h"
 #include "fancomp/FanGrid.h"
 #include "fancomp/KesvanMotors.h"
@@ -451,6 +452,15 @@ public:
     TAddFileList AddFileList; ///< additional documents of the loaded fan type
     /// The ErP rating rows of one category in ascending UpTo_KW (read on the scratch query).
     std::vector<TErPValue> ReadErPValues(int ErPType);
+    /// Keeps (Keep) or stops keeping the catalogue rows that many fan types share (TKeptTables):
+    /// kept, each key is read once and served from memory until the next call. For a run of type
+    /// loads over a catalogue that does not change meanwhile, such as the selection search's
+    /// check; what was kept is dropped either way.
+    void KeepSharedTables(bool Keep);
+    /// The rows kept by KeepSharedTables; nullptr while none are kept.
+    TKeptTables* KeptTables() const { return fKeptTables.get(); }
+    /// A load by LoadDataForCheck is running (its variants skip what no hit carries).
+    bool LoadingForCheck() const { return fLoadForCheck; }
     /// Loads the row named by SecDataSet's vTyp, Frequenz and MotorID (nothing unless both texts
     /// are set and MotorID >= 0): texts, nominal data, dimensionless data, curves, sound data.
     void LoadSecondDataSet();
@@ -658,6 +668,7 @@ private:
     std::unique_ptr<TDLData> fDLDaten;
     TNCCType fNCCType = nctNR;
     TNCCValues fNCCValues;
+    std::unique_ptr<TKeptTables> fKeptTables; ///< see KeepSharedTables
     std::unique_ptr<TOperatingPoint> fMainOP, fSingleOP;
     std::unique_ptr<TOperatingPoints> fOPList;
     std::unique_ptr<TKeCurves> fLineField, fFixedLF, fInfoLF;

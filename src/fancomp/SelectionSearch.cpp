@@ -6,6 +6,7 @@
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReadSnapshot.h"
 
 #include <QFile>
 
@@ -127,6 +128,12 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
                 State.connectionsOpened->fetch_add(1);
         }
         TKesvan& worker = State.worker;
+        // One read transaction for all the types this thread checks: every type of the search
+        // sees the same state of the catalogue, and the file is locked and checked for changes
+        // once instead of twice per type. Within it the catalogue does not change, so the rows
+        // that many types share are read once; between searches it may change.
+        const fs::db::ReadSnapshot snapshot(worker.MyConnection());
+        worker.KeepSharedTables(true);
         const TFanList& found = Job.found;
         for (;;) {
             if (Job.failed.load())

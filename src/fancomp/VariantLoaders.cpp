@@ -3,6 +3,7 @@
 #include "base/WKADOCom.h"
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanUnits.h"
+#include "fancomp/KeptTables.h"
 #include "fancomp/KesvanVariants.h"
 #include "platform/core/FloatText.h"
 
@@ -46,6 +47,62 @@ QString singleQuoted(QString text)
 }
 
 } // namespace
+
+TKeptTables::THeatFactors TVarianten::heatFactors(const QString& HtID, TKeptTables* Kept)
+{
+    if (Kept) {
+        const auto kept = Kept->motorHeat.find(HtID);
+        if (kept != Kept->motorHeat.end())
+            return kept->second;
+    }
+    TKeptTables::THeatFactors heat;
+    TWKADOQuery& t = *ADOTemp;
+    t.close();
+    t.setSql(QStringLiteral("SELECT * FROM Motor_HtDef WHERE HtID=") + t.QuotedStr(HtID));
+    t.Open();
+    if (!t.eof()) {
+        heat.found = true;
+        heat.A = t.AsDouble(QStringLiteral("A"), 0.0);
+        heat.B = t.AsDouble(QStringLiteral("B"), 0.0);
+        heat.C = t.AsDouble(QStringLiteral("C"), 0.0);
+        heat.D = t.AsDouble(QStringLiteral("D"), 0.0);
+        heat.E = t.AsDouble(QStringLiteral("E"), 0.0);
+    }
+    t.close();
+    if (Kept)
+        Kept->motorHeat.emplace(HtID, heat);
+    return heat;
+}
+
+TKeptTables::TMotorDoc TVarianten::motorDoc(const QString& ArtNr, TKeptTables* Kept)
+{
+    if (Kept) {
+        const auto kept = Kept->motorDocs.find(ArtNr);
+        if (kept != Kept->motorDocs.end())
+            return kept->second;
+    }
+    TKeptTables::TMotorDoc doc;
+    TWKADOQuery& t = *ADOTemp;
+    t.close();
+    t.setSql(QStringLiteral("SELECT * FROM ZubDoku WHERE ArtNo=") + singleQuoted(ArtNr));
+    t.Open();
+    if (!t.eof()) {
+        doc.found = true;
+        doc.drawingID = t.AsString(QStringLiteral("ZeichnungsKennung"), QString());
+        doc.shortCut = t.AsString(QStringLiteral("KurzBezeichnung"), QString());
+        doc.picture = t.AsString(QStringLiteral("Pic_Kennung"), QString());
+        doc.pdfFile = t.AsString(QStringLiteral("PDFFile"), QString());
+        doc.aText = t.AsString(QStringLiteral("AText_Kennung"), QString());
+        doc.kbText = t.AsString(QStringLiteral("KBText_Kennung"), QString());
+        doc.width = t.AsDouble(QStringLiteral("Breite"), 0.0);
+        doc.height = t.AsDouble(QStringLiteral("Hoehe"), 0.0);
+        doc.depth = t.AsDouble(QStringLiteral("Tiefe"), 0.0);
+    }
+    t.close();
+    if (Kept)
+        Kept->motorDocs.emplace(ArtNr, doc);
+    return doc;
+}
 
 void TVarianten::LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& Ctx)
 {
@@ -93,35 +150,28 @@ void TVarianten::LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& C
         m.max_Rabatt = std::min(art->AsDouble(QStringLiteral("max_Rabatt"), 0.0), kMaxDiscount);
     }
 
-    TWKADOQuery& t = *ADOTemp;
     if (!m.HtID.isEmpty()) {
-        t.close();
-        t.setSql(QStringLiteral("SELECT * FROM Motor_HtDef WHERE HtID=") + t.QuotedStr(m.HtID));
-        t.Open();
-        if (!t.eof()) {
-            m.factA = t.AsDouble(QStringLiteral("A"), 0.0);
-            m.factB = t.AsDouble(QStringLiteral("B"), 0.0);
-            m.factC = t.AsDouble(QStringLiteral("C"), 0.0);
-            m.factD = t.AsDouble(QStringLiteral("D"), 0.0);
-            m.factE = t.AsDouble(QStringLiteral("E"), 0.0);
+        const TKeptTables::THeatFactors heat = heatFactors(m.HtID, Ctx.Kept);
+        if (heat.found) {
+            m.factA = heat.A;
+            m.factB = heat.B;
+            m.factC = heat.C;
+            m.factD = heat.D;
+            m.factE = heat.E;
         }
-        t.close();
     }
-
-    t.setSql(QStringLiteral("SELECT * FROM ZubDoku WHERE ArtNo=") + singleQuoted(m.ArtNr));
-    t.Open();
-    if (!t.eof()) {
-        m.Zeichnungs_ID = t.AsString(QStringLiteral("ZeichnungsKennung"), QString());
-        m.ShortCut = t.AsString(QStringLiteral("KurzBezeichnung"), QString());
-        m.PicID = AccPicFolder + t.AsString(QStringLiteral("Pic_Kennung"), QString());
-        m.PDFFile = t.AsString(QStringLiteral("PDFFile"), QString());
-        m.AText = t.AsString(QStringLiteral("AText_Kennung"), QString());
-        m.KBText = t.AsString(QStringLiteral("KBText_Kennung"), QString());
-        m.Width = t.AsDouble(QStringLiteral("Breite"), 0.0);
-        m.Height = t.AsDouble(QStringLiteral("Hoehe"), 0.0);
-        m.Depth = t.AsDouble(QStringLiteral("Tiefe"), 0.0);
+    const TKeptTables::TMotorDoc doc = motorDoc(m.ArtNr, Ctx.Kept);
+    if (doc.found) {
+        m.Zeichnungs_ID = doc.drawingID;
+        m.ShortCut = doc.shortCut;
+        m.PicID = AccPicFolder + doc.picture;
+        m.PDFFile = doc.pdfFile;
+        m.AText = doc.aText;
+        m.KBText = doc.kbText;
+        m.Width = doc.width;
+        m.Height = doc.height;
+        m.Depth = doc.depth;
     }
-    t.close();
 
     // The efficiency of a motor given by its polynomial, from this motor's own factors.
     if (m.CalcEta)
@@ -155,7 +205,7 @@ void TVarianten::LoadLinkedData(TVariante& VarItem, int LinkedID, const TVariant
 
 void TVarianten::LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext& Ctx)
 {
-    if (Ctx.LoadOptions == loVariants || VarItem.DrawingFile.isEmpty()
+    if (Ctx.LoadOptions == loVariants || Ctx.ForCheck || VarItem.DrawingFile.isEmpty()
         || VarItem.DrawingFile.toUpper().contains(QStringLiteral(".PNG")))
         return;
     // The texts of a drawing are read once: a variant with a linked row has them from the list load.
@@ -188,7 +238,7 @@ void TVarianten::LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext&
 void TVarianten::LoadVariantAddFiles(TVariante& VarItem, const QString& Key, const TVariantLoadContext& Ctx)
 {
     VarItem.AddFiles.ClearData();
-    if (Key.isEmpty() || !Ctx.ADOCom)
+    if (Key.isEmpty() || !Ctx.ADOCom || Ctx.ForCheck)
         return;
     bindQueries(Ctx.ADOCom);
     TWKADOQuery& t = *ADOTemp;

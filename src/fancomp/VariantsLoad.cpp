@@ -98,6 +98,8 @@ TVariantLoadContext TVarianten::Context() const
     c.GCC = k.GCC();
     c.Discount = k.Discount();
     c.Raster = k.Raster();
+    c.ForCheck = k.LoadingForCheck();
+    c.Kept = k.KeptTables();
     TFGKitInput& g = c.Grid;
     g.FreeWidth = LengthToMM(k.GeoSystem(), k.FreeWidth());
     g.FreeHeight = LengthToMM(k.GeoSystem(), k.FreeHeight());

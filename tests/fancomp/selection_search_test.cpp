@@ -227,10 +227,18 @@ TEST(SelectionSearchKeptPool, ChangedOrOtherCatalogueIsReadAfresh)
     EXPECT_TRUE(keptPoolHits(pool, k, c) == after) << "the pool searched the catalogue as it was before the change";
     EXPECT_EQ(pool.ConnectionsOpened(), 2 * kThreads);
 
+    // Rows that many fan types share and that a search reads once: the motors' heating factors
+    // (their efficiency follows from them) and the ErP limits.
+    sampletest::execute(*copy, { "UPDATE Motor_HtDef SET A=A+0.01", "UPDATE ErP_Values SET N1=N1+1, N2=N2+1" });
+    const QString shared = roadHits(c, &types, *copy);
+    ASSERT_TRUE(shared != after) << "the change must show in the hits, or the test shows nothing";
+    EXPECT_TRUE(keptPoolHits(pool, k, c) == shared) << "the pool kept shared rows from the search before the change";
+    EXPECT_EQ(pool.ConnectionsOpened(), 3 * kThreads);
+
     // The caller turns to the unchanged sample catalogue.
     connect(k);
     EXPECT_TRUE(keptPoolHits(pool, k, c) == before) << "the pool searched the catalogue it had before";
-    EXPECT_EQ(pool.ConnectionsOpened(), 3 * kThreads);
+    EXPECT_EQ(pool.ConnectionsOpened(), 4 * kThreads);
 }
 
 TEST(SelectionSearchPoolErrors, DutyThatIsNoNumberFailsWithoutHits)

@@ -13,8 +13,10 @@ ReadSnapshot::ReadSnapshot(Connection* connection) : connection_(connection)
     if (!connection_ || !connection_->isOpen())
         return;
     sqlite3* db = connection_->handle();
-    if (sqlite3_get_autocommit(db) == 0)
-        return; // inside a transaction already
+    if (sqlite3_get_autocommit(db) == 0) {
+        inside_ = true; // inside a transaction already
+        return;
+    }
     if (connection_->runTransactionStep(Connection::TransactionStep::BeginDeferred))
         db_ = db;
 }

@@ -20,11 +20,16 @@ public:
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
+    /// The snapshot began the transaction.
     bool active() const { return db_ != nullptr; }
+    /// The reads within the snapshot's life see one state of the file: it began the transaction
+    /// or was made inside one begun before.
+    bool consistent() const { return db_ != nullptr || inside_; }
 
 private:
     Connection* connection_ = nullptr;
     sqlite3* db_ = nullptr; // the handle the transaction was begun on
+    bool inside_ = false;   // made inside a transaction begun before
 };
 
 } // namespace fs::db
