@@ -126,6 +126,9 @@ TEST_F(DbStatementCache, ReadSnapshotSpansQueriesAndEnds)
         // A nested snapshot leaves the outer one in charge.
         const ReadSnapshot inner(&reader);
         EXPECT_FALSE(inner.active());
+        // Its reads still see the one state of the outer transaction.
+        EXPECT_TRUE(inner.consistent());
+        EXPECT_TRUE(snapshot.consistent());
         EXPECT_EQ(run("SELECT B FROM T WHERE A=2"), (QStringList{u8("B"), u8("y")}));
     }
     // Ended: another connection can write, and the reader sees it.
@@ -134,6 +137,7 @@ TEST_F(DbStatementCache, ReadSnapshotSpansQueriesAndEnds)
     // Closed connections and connections closed inside the snapshot.
     Connection closed;
     EXPECT_FALSE(ReadSnapshot(&closed).active());
+    EXPECT_FALSE(ReadSnapshot(&closed).consistent());
     EXPECT_FALSE(ReadSnapshot(nullptr).active());
     {
         const ReadSnapshot snapshot(&reader);
