@@ -9,7 +9,10 @@
 
 #include <QString>
 
+#include <utility>
+
 #include <map>
+#include <optional>
 #include <vector>
 
 struct TKeptTables {
@@ -30,3 +33,22 @@ struct TKeptTables {
     std::map<QString, THeatFactors> motorHeat; ///< by heating key ("HtID")
     std::map<QString, TMotorDoc> motorDocs;    ///< by the motor's article number
 };
+
+/// The value Kept holds under Key; otherwise the value ReadValue reads, which Kept (when given)
+/// then holds. ReadValue returns an empty optional when it could read nothing (no catalogue):
+/// nothing is kept then and an empty value is returned.
+template <typename Map, typename Read>
+typename Map::mapped_type KeptOrRead(Map* Kept, const typename Map::key_type& Key, Read&& ReadValue)
+{
+    if (Kept) {
+        const auto kept = Kept->find(Key);
+        if (kept != Kept->end())
+            return kept->second;
+    }
+    std::optional<typename Map::mapped_type> value = ReadValue();
+    if (!value)
+        return {};
+    if (Kept)
+        Kept->emplace(Key, *value);
+    return std::move(*value);
+}

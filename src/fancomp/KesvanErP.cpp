@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -67,34 +68,30 @@ void TKesvan::KeepSharedTables(bool Keep)
 
 std::vector<TErPValue> TKesvan::ReadErPValues(int ErPType)
 {
-    if (fKeptTables) {
-        const auto kept = fKeptTables->erp.find(ErPType);
-        if (kept != fKeptTables->erp.end())
-            return kept->second;
-    }
-    std::vector<TErPValue> rows;
-    const TDBConnState state = KesvanDBCom->StartConn2();
-    if (state == dcsNone)
-        return rows;
-    ADOTemp->close();
-    ADOTemp->setSql(QStringLiteral("SELECT * FROM ErP_Values WHERE ErP_Type=%1 ORDER BY UpTo_KW").arg(ErPType));
-    ADOTemp->Open();
-    for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
-        TErPValue v;
-        v.UpTo_KW = ADOTemp->AsDouble(QStringLiteral("UpTo_KW"), 0.0);
-        v.N1 = ADOTemp->AsDouble(QStringLiteral("N1"), 0.0);
-        v.N2 = ADOTemp->AsDouble(QStringLiteral("N2"), 0.0);
-        v.Y1 = ADOTemp->AsDouble(QStringLiteral("Y1"), 0.0);
-        v.Y2 = ADOTemp->AsDouble(QStringLiteral("Y2"), 0.0);
-        v.Z1 = ADOTemp->AsDouble(QStringLiteral("Z1"), 0.0);
-        v.Z2 = ADOTemp->AsDouble(QStringLiteral("Z2"), 0.0);
-        rows.push_back(v);
-    }
-    ADOTemp->close();
-    KesvanDBCom->StopConn(state);
-    if (fKeptTables)
-        fKeptTables->erp.emplace(ErPType, rows);
-    return rows;
+    return KeptOrRead(fKeptTables ? &fKeptTables->erp : nullptr, ErPType,
+        [&]() -> std::optional<std::vector<TErPValue>> {
+            const TDBConnState state = KesvanDBCom->StartConn2();
+            if (state == dcsNone)
+                return std::nullopt;
+            std::vector<TErPValue> rows;
+            ADOTemp->close();
+            ADOTemp->setSql(QStringLiteral("SELECT * FROM ErP_Values WHERE ErP_Type=%1 ORDER BY UpTo_KW").arg(ErPType));
+            ADOTemp->Open();
+            for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
+                TErPValue v;
+                v.UpTo_KW = ADOTemp->AsDouble(QStringLiteral("UpTo_KW"), 0.0);
+                v.N1 = ADOTemp->AsDouble(QStringLiteral("N1"), 0.0);
+                v.N2 = ADOTemp->AsDouble(QStringLiteral("N2"), 0.0);
+                v.Y1 = ADOTemp->AsDouble(QStringLiteral("Y1"), 0.0);
+                v.Y2 = ADOTemp->AsDouble(QStringLiteral("Y2"), 0.0);
+                v.Z1 = ADOTemp->AsDouble(QStringLiteral("Z1"), 0.0);
+                v.Z2 = ADOTemp->AsDouble(QStringLiteral("Z2"), 0.0);
+                rows.push_back(v);
+            }
+            ADOTemp->close();
+            KesvanDBCom->StopConn(state);
+            return rows;
+        });
 }
 
 void TVariante::CalcErPData(const TKeCurve& C, TKesvan& K)

@@ -168,28 +168,24 @@ void TKesvan::LoadGlobalNominalData()
 void TKesvan::LoadNCCValues()
 {
     FreeNCCValues(fNCCValues);
-    if (fKeptTables) {
-        const auto kept = fKeptTables->ncc.find(int(fNCCType));
-        if (kept != fKeptTables->ncc.end()) {
-            fNCCValues = kept->second;
-            return;
+    fNCCValues = KeptOrRead(fKeptTables ? &fKeptTables->ncc : nullptr, int(fNCCType), [this] {
+        TNCCValues rows;
+        ADOTemp->close();
+        ADOTemp->setSql(
+            QStringLiteral("SELECT * FROM NCC_Values WHERE NCC_Type=%1 ORDER BY minPower DESC").arg(int(fNCCType)));
+        ADOTemp->Open();
+        for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
+            TNCCValue v;
+            v.minPower = ADOTemp->AsDouble(QStringLiteral("minPower"), 0.0);
+            v.N = ADOTemp->AsDouble(QStringLiteral("N"), 0.0);
+            v.A = ADOTemp->AsDouble(QStringLiteral("A"), 0.0);
+            v.B = ADOTemp->AsDouble(QStringLiteral("B"), 0.0);
+            v.X = ADOTemp->AsDouble(QStringLiteral("X"), 0.0);
+            rows.push_back(v);
         }
-    }
-    ADOTemp->close();
-    ADOTemp->setSql(QStringLiteral("SELECT * FROM NCC_Values WHERE NCC_Type=%1 ORDER BY minPower DESC").arg(int(fNCCType)));
-    ADOTemp->Open();
-    for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
-        TNCCValue v;
-        v.minPower = ADOTemp->AsDouble(QStringLiteral("minPower"), 0.0);
-        v.N = ADOTemp->AsDouble(QStringLiteral("N"), 0.0);
-        v.A = ADOTemp->AsDouble(QStringLiteral("A"), 0.0);
-        v.B = ADOTemp->AsDouble(QStringLiteral("B"), 0.0);
-        v.X = ADOTemp->AsDouble(QStringLiteral("X"), 0.0);
-        fNCCValues.push_back(v);
-    }
-    ADOTemp->close();
-    if (fKeptTables)
-        fKeptTables->ncc.emplace(int(fNCCType), fNCCValues);
+        ADOTemp->close();
+        return rows;
+    });
 }
 
 void TKesvan::ReadTypeRow()

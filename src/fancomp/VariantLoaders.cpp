@@ -50,58 +50,48 @@ QString singleQuoted(QString text)
 
 TKeptTables::THeatFactors TVarianten::heatFactors(const QString& HtID, TKeptTables* Kept)
 {
-    if (Kept) {
-        const auto kept = Kept->motorHeat.find(HtID);
-        if (kept != Kept->motorHeat.end())
-            return kept->second;
-    }
-    TKeptTables::THeatFactors heat;
-    TWKADOQuery& t = *ADOTemp;
-    t.close();
-    t.setSql(QStringLiteral("SELECT * FROM Motor_HtDef WHERE HtID=") + t.QuotedStr(HtID));
-    t.Open();
-    if (!t.eof()) {
-        heat.found = true;
-        heat.A = t.AsDouble(QStringLiteral("A"), 0.0);
-        heat.B = t.AsDouble(QStringLiteral("B"), 0.0);
-        heat.C = t.AsDouble(QStringLiteral("C"), 0.0);
-        heat.D = t.AsDouble(QStringLiteral("D"), 0.0);
-        heat.E = t.AsDouble(QStringLiteral("E"), 0.0);
-    }
-    t.close();
-    if (Kept)
-        Kept->motorHeat.emplace(HtID, heat);
-    return heat;
+    return KeptOrRead(Kept ? &Kept->motorHeat : nullptr, HtID, [&] {
+        TKeptTables::THeatFactors heat;
+        TWKADOQuery& t = *ADOTemp;
+        t.close();
+        t.setSql(QStringLiteral("SELECT * FROM Motor_HtDef WHERE HtID=") + t.QuotedStr(HtID));
+        t.Open();
+        if (!t.eof()) {
+            heat.found = true;
+            heat.A = t.AsDouble(QStringLiteral("A"), 0.0);
+            heat.B = t.AsDouble(QStringLiteral("B"), 0.0);
+            heat.C = t.AsDouble(QStringLiteral("C"), 0.0);
+            heat.D = t.AsDouble(QStringLiteral("D"), 0.0);
+            heat.E = t.AsDouble(QStringLiteral("E"), 0.0);
+        }
+        t.close();
+        return heat;
+    });
 }
 
 TKeptTables::TMotorDoc TVarianten::motorDoc(const QString& ArtNr, TKeptTables* Kept)
 {
-    if (Kept) {
-        const auto kept = Kept->motorDocs.find(ArtNr);
-        if (kept != Kept->motorDocs.end())
-            return kept->second;
-    }
-    TKeptTables::TMotorDoc doc;
-    TWKADOQuery& t = *ADOTemp;
-    t.close();
-    t.setSql(QStringLiteral("SELECT * FROM ZubDoku WHERE ArtNo=") + singleQuoted(ArtNr));
-    t.Open();
-    if (!t.eof()) {
-        doc.found = true;
-        doc.drawingID = t.AsString(QStringLiteral("ZeichnungsKennung"), QString());
-        doc.shortCut = t.AsString(QStringLiteral("KurzBezeichnung"), QString());
-        doc.picture = t.AsString(QStringLiteral("Pic_Kennung"), QString());
-        doc.pdfFile = t.AsString(QStringLiteral("PDFFile"), QString());
-        doc.aText = t.AsString(QStringLiteral("AText_Kennung"), QString());
-        doc.kbText = t.AsString(QStringLiteral("KBText_Kennung"), QString());
-        doc.width = t.AsDouble(QStringLiteral("Breite"), 0.0);
-        doc.height = t.AsDouble(QStringLiteral("Hoehe"), 0.0);
-        doc.depth = t.AsDouble(QStringLiteral("Tiefe"), 0.0);
-    }
-    t.close();
-    if (Kept)
-        Kept->motorDocs.emplace(ArtNr, doc);
-    return doc;
+    return KeptOrRead(Kept ? &Kept->motorDocs : nullptr, ArtNr, [&] {
+        TKeptTables::TMotorDoc doc;
+        TWKADOQuery& t = *ADOTemp;
+        t.close();
+        t.setSql(QStringLiteral("SELECT * FROM ZubDoku WHERE ArtNo=") + singleQuoted(ArtNr));
+        t.Open();
+        if (!t.eof()) {
+            doc.found = true;
+            doc.drawingID = t.AsString(QStringLiteral("ZeichnungsKennung"), QString());
+            doc.shortCut = t.AsString(QStringLiteral("KurzBezeichnung"), QString());
+            doc.picture = t.AsString(QStringLiteral("Pic_Kennung"), QString());
+            doc.pdfFile = t.AsString(QStringLiteral("PDFFile"), QString());
+            doc.aText = t.AsString(QStringLiteral("AText_Kennung"), QString());
+            doc.kbText = t.AsString(QStringLiteral("KBText_Kennung"), QString());
+            doc.width = t.AsDouble(QStringLiteral("Breite"), 0.0);
+            doc.height = t.AsDouble(QStringLiteral("Hoehe"), 0.0);
+            doc.depth = t.AsDouble(QStringLiteral("Tiefe"), 0.0);
+        }
+        t.close();
+        return doc;
+    });
 }
 
 void TVarianten::LoadMotorDaten(TVariante& VarItem, const TVariantLoadContext& Ctx)
