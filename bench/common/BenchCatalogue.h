@@ -64,6 +64,19 @@ struct LargeCatalogue {
 /// The shared large sample, made on the first call.
 const LargeCatalogue& largeCatalogue();
 
+/// The shared large sample for a benchmark, or nullptr after the benchmark's State has been told
+/// why it is skipped (the sample could not be made or found).
+template <typename State>
+const LargeCatalogue* largeCatalogueOrSkip(State& state)
+{
+    const LargeCatalogue& c = largeCatalogue();
+    if (!c.ok) {
+        state.SkipWithError(qPrintable(c.error));
+        return nullptr;
+    }
+    return &c;
+}
+
 /// The connection of the "DBConn.cfg" in folder: its provider (the sample's provider when the
 /// file names none), its catalogue password and folder + "/Source/".
 SampleConnection sampleConnection(const QString& folder);

@@ -24,7 +24,7 @@ struct TKesvanCurveTestAccess {
 namespace {
 
 using bench::LargeCatalogue;
-using bench::largeCatalogue;
+using bench::largeCatalogueOrSkip;
 
 
 
@@ -45,11 +45,10 @@ int noisePoints(const TKesvan& k)
 /// A fan with measured curves: the catalogue curves and the noise data.
 void BM_LoadMeasuredCurvesAndNoise(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     if (!connect(k, c)) {
         state.SkipWithError("cannot open the catalogue");
@@ -71,11 +70,10 @@ void BM_LoadMeasuredCurvesAndNoise(benchmark::State& state)
 /// speed lines, the motor's nominal and maximum curve) and the noise data.
 void BM_LoadIECCurvesAndNoise(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     if (!connect(k, c)) {
         state.SkipWithError("cannot open the catalogue");

@@ -13,7 +13,7 @@
 namespace {
 
 using bench::LargeCatalogue;
-using bench::largeCatalogue;
+using bench::largeCatalogueOrSkip;
 
 
 
@@ -26,11 +26,10 @@ void connect(TKesvan& k, const LargeCatalogue& c)
 /// The component's connection stays open between searches, as while the program runs.
 void runSearch(benchmark::State& state, bool withSpace)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     connect(k, c);
     if (!k.StartKesvanConn()) {
@@ -66,11 +65,10 @@ void BM_SearchFans_FanGridSpace(benchmark::State& state)
 /// counters split the time between the three steps.
 void BM_SearchAndCheckFans(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     connect(k, c);
     k.SetDensity(1.2);

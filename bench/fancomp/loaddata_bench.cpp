@@ -23,7 +23,7 @@
 namespace {
 
 using bench::LargeCatalogue;
-using bench::largeCatalogue;
+using bench::largeCatalogueOrSkip;
 
 
 
@@ -59,11 +59,10 @@ void connect(TKesvan& k, const LargeCatalogue& c)
 /// LoadData with the component's connection open, as in the viewer once a variant was loaded.
 void BM_LoadData(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     connect(k, c);
     const std::vector<TypeKey> keys = sampleKeys(k);
@@ -207,11 +206,10 @@ private:
 
 void BM_RawReads(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     connect(k, c);
     const std::vector<TypeKey> keys = sampleKeys(k);
@@ -233,11 +231,10 @@ void BM_RawReads(benchmark::State& state)
 /// their times, which a loaded machine changes far less than either time.
 void BM_LoadPerRawRead(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     connect(k, c);
     const std::vector<TypeKey> keys = sampleKeys(k);
@@ -275,11 +272,10 @@ constexpr int kMaxSpeedCurveType = 10;
 /// point at half the flow of the fastest curve the fan can run.
 void BM_LoadSelectCompute(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TKesvan k;
     connect(k, c);
     const std::vector<TypeKey> keys = sampleKeys(k);

@@ -13,7 +13,7 @@
 namespace {
 
 using bench::LargeCatalogue;
-using bench::largeCatalogue;
+using bench::largeCatalogueOrSkip;
 
 
 
@@ -26,11 +26,10 @@ void connect(TListOfFans& t, const LargeCatalogue& c)
 /// The tree's connection stays open between loads, as in the program after start-up.
 void BM_LoadFanList(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     TListOfFans tree;
     connect(tree, c);
     for (auto _ : state) {
@@ -45,11 +44,10 @@ void BM_LoadFanList(benchmark::State& state)
 /// The start-up case: a new tree whose first load also opens the catalogue.
 void BM_LoadFanListWithConnect(benchmark::State& state)
 {
-    const LargeCatalogue& c = largeCatalogue();
-    if (!c.ok) {
-        state.SkipWithError(qPrintable(c.error));
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
         return;
-    }
+    const LargeCatalogue& c = *large;
     for (auto _ : state) {
         TListOfFans tree;
         connect(tree, c);

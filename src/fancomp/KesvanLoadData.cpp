@@ -372,7 +372,7 @@ void TKesvan::LoadTypeData()
     LoadDLDaten();
     if (!fLoadForCheck)
         LoadAddFiles();
-    if (fCheckDuty && fCheckDuty->fan && HitsDecidedByCurves(*fCheckDuty->fan)) {
+    if (fCheckDuty && HitsDecidedByCurves(*fCheckDuty->fan)) {
         // The duty's point first, on the curves and areas alone (CheckFans computes it the same
         // way before it looks at any variant); the variants and sound data only when it is reached.
         // The variants copy the type's nominal data as the usual order (variants before curves)

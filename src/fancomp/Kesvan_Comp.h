@@ -545,7 +545,7 @@ private:
     bool fLoadForCheck = false; ///< a load by LoadDataForCheck is running
     /// The duty of a load by LoadDataForCheckAt while it runs.
     struct TCheckDuty {
-        const TFanListItem* fan = nullptr;
+        const TFanListItem* fan = nullptr; ///< set by LoadDataForCheckAt, never null there
         double vol = 0.0;
         double dp = 0.0;
         double dpdyn_Fact = 0.0;
