@@ -63,9 +63,13 @@ bool TKesvan::HitsDecidedByCurves(const TFanListItem& MyFan) const
     return fLoadOptions == loAll && !fRiementrieb && !HasIECMotor() && !hasIecMotor(MyFan);
 }
 
-bool TKesvan::LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose)
+bool TKesvan::LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose,
+    std::optional<TKeptCurves>* Keep)
 {
+    if (Keep)
+        Keep->reset();
     TCheckDuty duty;
+    duty.keep = Keep;
     duty.fan = &MyFan;
     duty.vol = vol;
     duty.dp = dp;
@@ -84,6 +88,88 @@ bool TKesvan::LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, dou
     } scope(fCheckDuty, duty);
     LoadDataForCheck(MyFan.FvTyp, MyFan.FFrequency, MyFan.FMotorID);
     return !duty.rejected;
+}
+
+bool TKesvan::KeptCurvesMissDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
+    double dpdyn_Fact, bool WithMLose) const
+{
+    if (fLoadOptions != loAll || fTolerance.used)
+        return false;
+    // The additions to the pressure depend on the type's outlet, which is not kept.
+    if (!fs::exactlyEqual(dpdyn_Fact, 0.0) || (WithMLose && MyFan.fFactK4dpI > 0.0 && vol > 0.0))
+        return false;
+    const double V = vol < 0.0 ? 0.0 : vol;
+    const double p = dp < 0.0 ? 0.0 : dp;
+    if (!(V > 0.0 && p > 0.0))
+        return false;
+
+    if (Kept.characteristic) {
+        // CalcOPByDLData without tolerances reaches the duty only at a speed within the
+        // characteristic's range that the variant's motor can drive; the speed the duty needs
+        // does not depend on the variant, so a speed outside the range rules out every variant.
+        if (!hasIecMotor(MyFan))
+            return false;
+        const TKeptCurves::TCharacteristic& dl = *Kept.characteristic;
+        if (!(dl.maxSpeed > 0.0))
+            return true;
+        TKeSpline characteristic;
+        for (const auto& [phi, psi] : dl.pressure)
+            characteristic.AddPoint(TVertex{ phi, psi });
+        const double D = dl.impellerDiameter / 1000.0;
+        const double V1 = V / fVolFactor;
+        const double n = SpeedForFlowCoefficient(D, V1, DutyFlowCoefficient(characteristic, D, V1, p / fPresFactor));
+        return n > dl.maxSpeed || dl.minSpeed > n;
+    }
+
+    // CalcOPOnLineField on the normal curves, without tolerances and at the duty's own pressure,
+    // is reached only between two curves (on a single curve: beyond 95 % of the flow), so a duty
+    // above the top curve or below the lowest one is not reached. Kept was read with all curves
+    // of a type without IEC motor and belt drive (LoadDataForCheckAt keeps only those).
+    if (hasIecMotor(MyFan) || fPressureMode == pmTotal || fCurveType != ctNormal || Curves != fLineField.get())
+        return false;
+    const int count = int(Kept.curves.size());
+    if (count == 0)
+        return true; // no curve: nothing is reached
+    // Each curve as the catalogue curve load builds its static pressure, and its intersection as
+    // the line field computes it; the other values of a curve play no part in the decision.
+    int below = -1;
+    for (int i = 0; i < count; ++i) {
+        const TKeptCurves::TCurve& kept = Kept.curves[std::size_t(i)];
+        TKeCurve c;
+        for (const auto& [volume, pressure] : kept.points) {
+            const auto [x, y] = CataloguePressurePoint(volume, pressure, kept.density);
+            c.pres.AddPoint(TVertex{ float(x), float(y) });
+        }
+        c.CalcIntersectionData(V, p);
+        fs::opengine::intersectAtCurveEnd(c, V, p);
+        if (count == 1)
+            return !(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V);
+        if (c.MaxAirflow() < V || c.IntersectionData.dp < p)
+            below = i;
+    }
+    return below == -1 || below == count - 1;
+}
+
+std::optional<TKeptCurves> TKesvan::CheckedCharacteristic() const
+{
+    // CheckFans builds the curves for every variant before computing its point, which checks the
+    // characteristic's speed lines against its range once and for all; the last build restores
+    // the caller's variant, so the range is the one every point was computed with.
+    if (!fDataLoaded || fLoadOptions != loAll || fRiementrieb || !HasIECMotor() || fVarianten->Count() == 0)
+        return std::nullopt;
+    const TDLData& dl = *fDLDaten;
+    TKeptCurves kept;
+    TKeptCurves::TCharacteristic& c = kept.characteristic.emplace();
+    c.impellerDiameter = dl.fdRad;
+    c.minSpeed = dl.fminN;
+    c.maxSpeed = dl.fmaxN;
+    const TKeSpline& pres = dl.DLCurve.pres;
+    c.pressure.reserve(std::size_t(pres.NumberOfPoints()));
+    for (int i = 1; i <= pres.NumberOfPoints(); ++i) {
+        const TVertex v = pres.Point(i);
+        c.pressure.emplace_back(v.X, v.Y);
+    }
+    return kept;
 }
 
 bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose)

@@ -9,6 +9,7 @@
 #include "platform/core/FloatText.h"
 #include "platform/core/Tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -128,6 +129,7 @@ void TKesvan::LoadLineField()
     fInfoLF->Clear();
     // The current curve must never refer to a freed curve.
     Curve = fMainOP->MyCurve.get();
+    fCurveRowsRead.read = false;
     if (fMotorID > 0 && fMotorTyp == QStringLiteral("IEC"))
         BuildDLCurves();
     else if (!fLineKey.isEmpty())
@@ -135,6 +137,28 @@ void TKesvan::LoadLineField()
     fLineField->SortByParam(0);
     fFixedLF->SortByParam(0);
     fInfoLF->SortByParam(0);
+}
+
+std::optional<TKeptCurves> TKesvan::CheckCurvesRead() const
+{
+    const TCurveRowsRead& rows = fCurveRowsRead;
+    if (!rows.read)
+        return std::nullopt;
+    const TKeCurves& set = *fLineField;
+    TKeptCurves keep;
+    keep.curves.reserve(std::size_t(set.Count()));
+    for (int i = 0; i < set.Count(); ++i) {
+        const TKeCurve* c = set.Items(i);
+        const auto read = std::find_if(
+            rows.curves.begin(), rows.curves.end(), [c](const TCurveRowsRead::TCurveRows& r) { return r.curve == c; });
+        if (read == rows.curves.end())
+            return std::nullopt;
+        TKeptCurves::TCurve& kept = keep.curves.emplace_back();
+        kept.density = read->density;
+        const auto first = rows.points.begin() + read->first;
+        kept.points.assign(first, first + read->count);
+    }
+    return keep;
 }
 
 void TKesvan::BuildDLCurves()
@@ -355,6 +379,14 @@ void TKesvan::LoadCatalogueCurves()
     int curID = 0;
     double voltSum = 0.0;
     int voltCount = 0;
+    // A check load that keeps the curves takes their catalogue values along.
+    TCurveRowsRead& rows = fCurveRowsRead;
+    const bool keepRows = fCheckDuty && fCheckDuty->keep;
+    if (keepRows) {
+        rows.curves.clear();
+        rows.points.clear();
+        rows.read = true;
+    }
     // A finished curve goes to the info set (type 1), the fixed-voltage set or the normal set.
     const auto finish = [&] {
         if (!cur)
@@ -371,9 +403,16 @@ void TKesvan::LoadCatalogueCurves()
             cur = std::make_unique<TKeCurve>();
             curID = id;
             StartCatalogueCurve(*q, *cur, farchiviert, true);
+            if (keepRows)
+                rows.curves.push_back({ cur.get(), cur->CurveDensity, int(rows.points.size()), 0 });
         }
         TKeCurve& c = *cur;
         AddCatalogueCurvePoint(*q, c);
+        if (keepRows) {
+            rows.points.emplace_back(
+                q->AsDouble(QStringLiteral("Volumenstrom"), 0.0), q->AsDouble(QStringLiteral("Stat_Druck"), 0.0));
+            ++rows.curves.back().count;
+        }
         if (c.CurveType == kTypeNominal) {
             voltSum += q->AsDouble(QStringLiteral("U_Ges"), 0.0);
             ++voltCount;
@@ -406,11 +445,16 @@ void TKesvan::StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bo
     c.LegendYPos = DensityScale(c.CurveDensity, DpToUnit(q.AsDouble(QStringLiteral("cLegende_YPos"), 0.0)));
 }
 
+std::pair<double, double> TKesvan::CataloguePressurePoint(double Volume, double Pressure, double Rho) const
+{
+    return { VolToUnit(Volume * fVolFactor), DpToUnit(DensityScale(Rho, Pressure) * fPresFactor) };
+}
+
 void TKesvan::AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const
 {
     const double rho = c.CurveDensity;
-    const double v = VolToUnit(q.AsDouble(QStringLiteral("Volumenstrom"), 0.0) * fVolFactor);
-    const double s = DpToUnit(DensityScale(rho, q.AsDouble(QStringLiteral("Stat_Druck"), 0.0)) * fPresFactor);
+    const auto [v, s] = CataloguePressurePoint(
+        q.AsDouble(QStringLiteral("Volumenstrom"), 0.0), q.AsDouble(QStringLiteral("Stat_Druck"), 0.0), rho);
     const double pd = DynPressure(v);
     const double I = DensityScale(rho, q.AsDouble(QStringLiteral("I_Ges"), 0.0)) * fVolFactor;
     const double P = DensityScale(rho, q.AsDouble(QStringLiteral("P_Ges"), 0.0)) * fVolFactor;

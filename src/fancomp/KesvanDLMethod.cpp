@@ -68,6 +68,22 @@ double TKesvan::FlowCoefficient(double n, double D, double V) const
     return std::isfinite(phi) ? phi : 0.0;
 }
 
+double TKesvan::DutyFlowCoefficient(const TKeSpline& Characteristic, double D, double V, double dp) const
+{
+    const double flowTerm = SystemFlowTerm(V);
+    const double k = fs::exactlyEqual(flowTerm, 0.0) ? 0.0 : SystemParabolaTerm(D, fDensity, dp) / flowTerm;
+    // A duty right of the characteristic's free-blowing end is served at that end.
+    if (const auto r = intersectionOrEnd(Characteristic, k))
+        return r->Point.X;
+    return 0.0;
+}
+
+double TKesvan::SpeedForFlowCoefficient(double D, double V, double phi) const
+{
+    const double rawSpeed = V * fVolUFact / kSecondsPerHour * 4.0 / (D * D * D * kPi2 * phi) * kSecondsPerMinute;
+    return double(fs::roundHalfEven(rawSpeed).value_or(0));
+}
+
 double TKesvan::DLFanPower(double lambda, double n) const
 {
     const TDLData& dl = *fDLDaten;
@@ -103,7 +119,6 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
     const TDLData& dl = *fDLDaten;
     const TKeCurve& dlc = dl.DLCurve;
     const double D = dl.fdRad / 1000.0;
-    const double rho = fDensity;
 
     OP.ClearData(false);
     FillOPOctaves(OP); // the relative spectra
@@ -126,17 +141,12 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
         p = valueAt(speed.pres, V).value_or(double(speed.pres.Value(1.0).Y));
         p1 = p / fPresFactor;
     } else {
-        const double flowTerm = SystemFlowTerm(V1);
-        const double k = fs::exactlyEqual(flowTerm, 0.0) ? 0.0 : SystemParabolaTerm(D, rho, p1) / flowTerm;
-        // A duty right of the characteristic's free-blowing end is served at that end.
-        if (const auto r = intersectionOrEnd(dlc.pres, k))
-            phi = r->Point.X;
+        phi = DutyFlowCoefficient(dlc.pres, D, V1, p1);
     }
     OP.AnlParabel = V > 0.0 ? p / (V * V) : TKeCurve::kMaxParabola;
 
     // Speed from the flow coefficient, and the tolerance band around it.
-    const double rawSpeed = V1 * fVolUFact / kSecondsPerHour * 4.0 / (D * D * D * kPi2 * phi) * kSecondsPerMinute;
-    n = double(fs::roundHalfEven(rawSpeed).value_or(0));
+    n = SpeedForFlowCoefficient(D, V1, phi);
     const double nPlus = n * (100.0 + fTolerance.plus) / 100.0;
     const double nMinus = n * (100.0 - fTolerance.minus) / 100.0;
 

@@ -379,8 +379,10 @@ void TKesvan::LoadTypeData()
         // gives it to them, without the nominal voltage the curves add.
         TNominalData beforeCurves = gNominalData;
         LoadLineField();
-        LoadDefinedArea();
         const TCheckDuty& d = *fCheckDuty;
+        if (d.keep)
+            *d.keep = CheckCurvesRead();
+        LoadDefinedArea();
         const auto [install, addition] = CheckDutyAdditions(*d.fan, d.vol, d.dpdyn_Fact, d.WithMLose);
         const TProcessOPResult result = ProcessOP(d.vol, d.dp + install + addition, false);
         if (result == popNotReached || result == popNotAllowed) {

@@ -103,6 +103,10 @@ private:
 /// units in the last place of a single), far below any flow or coefficient the program tells apart.
 constexpr double kEndPointSnap = 1e-5;
 
+/// Without tolerances, a point on the only curve (or on a fixed-voltage curve) counts as reached
+/// when its flow exceeds this share of the duty's flow.
+constexpr double kReachedFlowShare = 0.95;
+
 /// The spline's Y at x (the first hit of KnownX), with its two end points taken explicitly: an
 /// x within kEndPointSnap of the first or the last point's X gives that point's Y. Whether a
 /// search at exactly an end finds that end depends on the last bit of the spline's value there,

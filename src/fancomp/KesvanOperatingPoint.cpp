@@ -193,7 +193,7 @@ TProcessOPResult TKesvan::CalcOPOnSingleCurve(TOperatingPoint& OP, int m, double
 
     if (fTolerance.used)
         return ToleranceResult(OP, popInTolerance);
-    if (OP.Vol > 0.95 * V && (fCurveType == ctFixedVoltage || Curves->Count() == 1))
+    if (OP.Vol > kReachedFlowShare * V && (fCurveType == ctFixedVoltage || Curves->Count() == 1))
         return popInTolerance;
     return popNotReached;
 }

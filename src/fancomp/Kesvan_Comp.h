@@ -16,6 +16,7 @@
 #include "curves/KeCurves.h"
 #include "curves/OperatingPoint.h"
 #include "fancomp/KesvanErP.h"
+#include "fancomp/KeptCurves.h"
 #include "fancomp/KeptTables.h"
 #include "fancomp/DefAreas.h"
 #include "fancomp/FanGrid.h"
@@ -437,7 +438,22 @@ public:
     /// allowed, no variant can be a hit and the variants and sound data are not read. Returns
     /// false then: the fan type is loaded only in part and serves for nothing but the next load.
     /// True when the type is loaded as LoadDataForCheck loads it (check it with CheckFans).
-    bool LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose);
+    /// With Keep, a type loaded in two steps also gives the points of its normal curves there, as
+    /// the catalogue holds them (Keep stays empty for any other type; see KeptCurvesMissDuty).
+    bool LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose,
+        std::optional<TKeptCurves>* Keep = nullptr);
+    /// True when Kept, the curves of MyFan's type as a two-step LoadDataForCheckAt gave them, show
+    /// without loading the type that LoadDataForCheckAt would find the duty's point not reached:
+    /// the duty lies above the top curve or below the lowest one, computed on the curves exactly
+    /// as CheckFans computes it. False whenever the current settings leave any doubt (tolerances,
+    /// total pressure, fixed-voltage curves, additions to the duty's pressure, not all curves
+    /// loaded, an IEC motor): the type is then loaded and checked as usual.
+    bool KeptCurvesMissDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
+        double dpdyn_Fact, bool WithMLose) const;
+    /// After CheckFans of a fan type with an IEC motor (no belt drive, all curves loaded, at least
+    /// one variant): its dimensionless characteristic as the check computed its points on it, for
+    /// KeptCurvesMissDuty. Nothing for any other type.
+    std::optional<TKeptCurves> CheckedCharacteristic() const;
     /// Fills the fan type's nominal data from the current type row.
     void LoadGlobalNominalData();
     /// Refills the NCC value list for the fan type's NCC category (minPower descending).
@@ -551,8 +567,26 @@ private:
         double dpdyn_Fact = 0.0;
         bool WithMLose = false;
         bool rejected = false; ///< the duty's point was found not reached or not allowed
+        std::optional<TKeptCurves>* keep = nullptr; ///< receives the normal curves of a two-step load
     };
     TCheckDuty* fCheckDuty = nullptr;
+    /// The catalogue values of the normal curves' points read by the last catalogue curve load
+    /// during a check load that keeps them (TCheckDuty::keep), in row order with their curve.
+    struct TCurveRowsRead {
+        struct TCurveRows {
+            const TKeCurve* curve = nullptr;
+            double density = 0.0;
+            int first = 0; ///< its first point in points
+            int count = 0;
+        };
+        bool read = false; ///< the catalogue curves were read (not built from dimensionless data)
+        std::vector<TCurveRows> curves;
+        std::vector<std::pair<double, double>> points;
+    };
+    TCurveRowsRead fCurveRowsRead;
+    /// The normal curve set's points from fCurveRowsRead, in the set's order; nothing when a
+    /// curve of the set was not read by the catalogue curve load.
+    std::optional<TKeptCurves> CheckCurvesRead() const;
     /// The installation loss and the dynamic-pressure addition CheckFans adds to the duty's
     /// pressure for MyFan.
     std::pair<double, double> CheckDutyAdditions(const TFanListItem& MyFan, double vol, double dpdyn_Fact, bool WithMLose) const;
@@ -760,6 +794,13 @@ public:
     /// Flow coefficient phi = 4 V / (π² D³ n / 60) of the flow V (m³/h, per fan) at speed n (1/min)
     /// with impeller diameter D (m); 0 when not computable.
     double FlowCoefficient(double n, double D, double V) const;
+    /// Flow coefficient of the point where the dimensionless Characteristic (phi, psi) meets the
+    /// system parabola of the duty V (m³/h, per fan) at dp (Pa), impeller diameter D (m); a duty
+    /// right of the characteristic's free-blowing end takes that end; 0 without a meeting point.
+    double DutyFlowCoefficient(const TKeSpline& Characteristic, double D, double V, double dp) const;
+    /// The speed (1/min, a whole number) at which flow coefficient phi gives the flow V (m³/h, per
+    /// fan) with impeller diameter D (m); 0 when not computable.
+    double SpeedForFlowCoefficient(double D, double V, double phi) const;
 
 protected:
     /// The curve-set method on OP (set point sVol, sdp, sSpeed).
@@ -1130,6 +1171,10 @@ private:
     /// A catalogue curve's settings from the current row of q, and one point from a row.
     void StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bool ReadShowLine) const;
     void AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const;
+    /// The static-pressure point (flow, pressure) in the component's units of a catalogue curve
+    /// point with the catalogue's flow Volume and static pressure Pressure, on a curve of
+    /// reference density Rho.
+    std::pair<double, double> CataloguePressurePoint(double Volume, double Pressure, double Rho) const;
     void BuildPowerLine(const TPowerItem& Item, int Index);
     void LoadCatalogueCurves();
     void LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& NW, QString& MainType, double& LOGFact);

@@ -18,8 +18,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,15 @@ namespace {
 
 /// The hits of one found fan type, taken over from the checking component.
 using TTypeHits = std::vector<std::unique_ptr<TCheckedFan>>;
+
+/// The kept curves of the fan types of one catalogue, by KeptCurvesKey.
+using TKeptCurvesByType = std::unordered_map<QString, TKeptCurves>;
+
+/// The fan type of a found type as LoadData looks it up.
+QString KeptCurvesKey(const TFanListItem& Fan)
+{
+    return Fan.FvTyp + u'\n' + Fan.FFrequency + u'\n' + QString::number(Fan.FMotorID);
+}
 
 /// One search as the pool's threads see it: the settings to check with, the found types, one slot
 /// of hits per type, the next type to take and the first failure.
@@ -46,6 +57,11 @@ struct TSearchJob {
     QString catalogueKey;
     int participants = 0;
     std::vector<TTypeHits> hits;
+    /// The curves kept from earlier searches of the same catalogue; not changed during the search.
+    const TKeptCurvesByType* kept = nullptr;
+    /// The curves the threads read in this search, for the types not kept yet.
+    std::mutex newKeptLock;
+    std::vector<std::pair<QString, TKeptCurves>> newKept;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::mutex errorLock;
@@ -135,6 +151,8 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
         const fs::db::ReadSnapshot snapshot(worker.MyConnection());
         worker.KeepSharedTables(true);
         const TFanList& found = Job.found;
+        std::vector<std::pair<QString, TKeptCurves>> newKept;
+        std::optional<TKeptCurves> read;
         for (;;) {
             if (Job.failed.load())
                 break;
@@ -146,9 +164,25 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
             // checked before on this component must not pass its own on to the next type.
             worker.SetBDSpeed(Job.bdSpeed);
             worker.SetBDPower(Job.bdPower);
-            if (!worker.LoadDataForCheckAt(fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose))
+            // A type whose curves an earlier search of this catalogue kept is loaded only when
+            // the duty can be reached on them.
+            const QString key = KeptCurvesKey(fan);
+            const auto kept = Job.kept->find(key);
+            const bool isKept = kept != Job.kept->end();
+            if (isKept
+                && worker.KeptCurvesMissDuty(kept->second, fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact,
+                    Job.duty.WithMLose))
+                continue;
+            const bool loaded = worker.LoadDataForCheckAt(
+                fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose, isKept ? nullptr : &read);
+            if (!isKept && read)
+                newKept.emplace_back(key, std::move(*read));
+            if (!loaded)
                 continue; // the duty's point is not reached: no variant of the type is a hit
             worker.CheckFans(fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose);
+            if (!isKept && !read)
+                if (std::optional<TKeptCurves> characteristic = worker.CheckedCharacteristic())
+                    newKept.emplace_back(key, std::move(*characteristic));
             TCheckedFans& checked = *worker.CheckedFans;
             TTypeHits& slot = Job.hits[std::size_t(i)];
             slot.reserve(std::size_t(checked.Count()));
@@ -156,6 +190,9 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
                 slot.push_back(checked.SetItem(h, nullptr));
             checked.ClearData();
         }
+        const std::lock_guard<std::mutex> lock(Job.newKeptLock);
+        for (auto& entry : newKept)
+            Job.newKept.push_back(std::move(entry));
     } catch (const fs::db::Error& e) {
         Job.Fail(e.message());
         // The connection may be in any state after a failed statement: the next search opens it
@@ -206,6 +243,9 @@ struct TSelectionPool::TImpl {
     bool stop = false;
     TSearchJob* job = nullptr;
     std::atomic<int> connectionsOpened{0};
+    /// The curves kept from the searches of the catalogue keptCatalogue (see TKeptCurves).
+    TKeptCurvesByType kept;
+    QString keptCatalogue;
 
     void Loop(int Index)
     {
@@ -304,6 +344,11 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     job.bdSpeed = Master.BDSpeed();
     job.bdPower = Master.BDPower();
     job.catalogueKey = CatalogueKey(Master);
+    if (d->keptCatalogue != job.catalogueKey) {
+        d->kept.clear();
+        d->keptCatalogue = job.catalogueKey;
+    }
+    job.kept = &d->kept;
     job.participants = std::min(Threads(), types);
     job.hits.resize(std::size_t(types));
     {
@@ -320,6 +365,8 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     }
     if (job.failed.load())
         return fail(job.error);
+    for (auto& [key, curves] : job.newKept)
+        d->kept.try_emplace(std::move(key), std::move(curves));
     for (TTypeHits& typeHits : job.hits)
         for (std::unique_ptr<TCheckedFan>& hit : typeHits)
             Hits.AddItem(std::move(hit));

@@ -25,7 +25,9 @@ struct TSelectionDuty {
 /// its component and its open catalogue connection, so a search after the first one pays neither
 /// for opening the catalogue nor for new threads. A thread opens its connection anew when the
 /// catalogue's connection settings or the catalogue file (its identity, size or modification time)
-/// changed since its last search. Run is called from one thread at a time.
+/// changed since its last search. The pool also keeps the curves of the checked fan types
+/// (TKeptCurves) for the same catalogue: a later search loads a type only when its duty can be
+/// reached on them. Run is called from one thread at a time.
 class TSelectionPool {
 public:
     /// Threads <= 0 takes one thread per core.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -153,6 +155,86 @@ TEST(SelectionSearchCheckLoad, TypeLoadedInPartOnlyWhenItCanHaveNoHit)
     }
 }
 
+// The curves kept from one search decide, in later searches with other duties and settings, that
+// a fan type gives no hit without loading it. A type skipped that way never has a hit on the full
+// road with those settings; both kinds of kept curves (the normal curves' points and an IEC
+// motor's dimensionless characteristic) skip types.
+TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
+{
+    // Kept from a search that finds nearly every type, with metric units and the usual density.
+    std::map<QString, TKeptCurves> kept;
+    {
+        const SearchCase first{ "wide", 100, 10, false, 0.0, false, 1.2, usMetric };
+        TKesvan k;
+        connect(k);
+        applySettingsForCheck(k, first);
+        ASSERT_TRUE(k.SearchFans(first.vol, first.dp, false)) << k.SearchError().toStdString();
+        for (int i = 0; i < k.SearchResult->Count(); ++i) {
+            TFanListItem& fan = *k.SearchResult->GetItem(i);
+            const QString key = fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID);
+            std::optional<TKeptCurves> read;
+            if (k.LoadDataForCheckAt(fan, first.vol, first.dp, 0.0, false, &read)) {
+                ASSERT_TRUE(k.CheckFans(fan, first.vol, first.dp, 0.0, false));
+                if (!read)
+                    read = k.CheckedCharacteristic();
+            }
+            if (read)
+                kept.emplace(key, std::move(*read));
+        }
+    }
+    ASSERT_FALSE(kept.empty());
+
+    int skippedByCurves = 0;
+    int skippedByCharacteristic = 0;
+    // Settings that differ from those the curves were kept with, each over a grid of duties from
+    // small to large flows and pressures (given in m³/h and Pa, converted for imperial units).
+    struct KeptSettings {
+        const char* name;
+        double density;
+        TUnitSystem units;
+        int fans; ///< fans working together on the duty
+        double presFact = 1.0;
+    };
+    for (const KeptSettings& ks : { KeptSettings{ "metric", 1.2, usMetric, 1 }, KeptSettings{ "dense_air", 1.3, usMetric, 1 },
+             KeptSettings{ "imperial_units", 1.2, usImperial, 1 },
+             KeptSettings{ "three_fans_pressure_factor", 1.15, usMetric, 3, 2.0 } }) {
+        TKesvan road;
+        connect(road);
+        road.SetDensity(ks.density);
+        road.SetUnitSystem(ks.units);
+        road.SetFanCount(ks.fans);
+        road.SetPresFact(ks.presFact);
+        TKesvan check;
+        connect(check);
+        check.SetDensity(ks.density);
+        check.SetUnitSystem(ks.units);
+        check.SetFanCount(ks.fans);
+        check.SetPresFact(ks.presFact);
+        const bool imperial = ks.units == usImperial;
+        for (const double flow : { 200.0, 400.0, 800.0, 1500.0, 3000.0, 5000.0, 8000.0, 12000.0, 20000.0, 30000.0 })
+            for (const double pressure : { 40.0, 100.0, 200.0, 400.0, 800.0, 1500.0 }) {
+                const double vol = imperial ? flow / 1.699 : flow;       // cfm
+                const double dp = imperial ? pressure / 249.089 : pressure; // inches of water
+                ASSERT_TRUE(road.SearchFans(vol, dp, false)) << road.SearchError().toStdString();
+                for (int i = 0; i < road.SearchResult->Count(); ++i) {
+                    TFanListItem& fan = *road.SearchResult->GetItem(i);
+                    const auto k
+                        = kept.find(fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID));
+                    if (k == kept.end() || !check.KeptCurvesMissDuty(k->second, fan, vol, dp, 0.0, false))
+                        continue;
+                    ++(k->second.characteristic ? skippedByCharacteristic : skippedByCurves);
+                    road.LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+                    ASSERT_TRUE(road.CheckFans(fan, vol, dp, 0.0, false));
+                    EXPECT_EQ(road.CheckedFans->Count(), 0) << ks.name << " at " << flow << " m3/h, " << pressure
+                                                            << " Pa: " << fan.FvTyp.toStdString()
+                                                            << " was skipped but has hits";
+                }
+            }
+    }
+    EXPECT_GT(skippedByCurves, 0) << "no type was skipped on its normal curves";
+    EXPECT_GT(skippedByCharacteristic, 0) << "no type was skipped on its characteristic";
+}
+
 /// Sets the settings of c on k (units, density, free wall space for a fan grid).
 void applySettings(TKesvan& k, const SearchCase& c)
 {
@@ -235,10 +317,19 @@ TEST(SelectionSearchKeptPool, ChangedOrOtherCatalogueIsReadAfresh)
     EXPECT_TRUE(keptPoolHits(pool, k, c) == shared) << "the pool kept shared rows from the search before the change";
     EXPECT_EQ(pool.ConnectionsOpened(), 3 * kThreads);
 
+    // Curves that the pool keeps between searches: every pressure doubles, so types that missed
+    // the duty before reach it now.
+    sampletest::execute(*copy, { "UPDATE KennlinienPkte SET Stat_Druck=Stat_Druck*2",
+                                   "UPDATE DL_KennlinienPkte SET DruckZahl=DruckZahl*2" });
+    const QString higher = roadHits(c, &types, *copy);
+    ASSERT_TRUE(higher != shared) << "the change must show in the hits, or the test shows nothing";
+    EXPECT_TRUE(keptPoolHits(pool, k, c) == higher) << "the pool kept curves from the search before the change";
+    EXPECT_EQ(pool.ConnectionsOpened(), 4 * kThreads);
+
     // The caller turns to the unchanged sample catalogue.
     connect(k);
     EXPECT_TRUE(keptPoolHits(pool, k, c) == before) << "the pool searched the catalogue it had before";
-    EXPECT_EQ(pool.ConnectionsOpened(), 4 * kThreads);
+    EXPECT_EQ(pool.ConnectionsOpened(), 5 * kThreads);
 }
 
 TEST(SelectionSearchPoolErrors, DutyThatIsNoNumberFailsWithoutHits)
