@@ -90,35 +90,36 @@ bool TKesvan::LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, dou
     return !duty.rejected;
 }
 
-bool TKesvan::KeptCurvesMissDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
+TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
     double dpdyn_Fact, bool WithMLose) const
 {
     if (fLoadOptions != loAll || fTolerance.used)
-        return false;
+        return kdaUnknown;
     // The additions to the pressure depend on the type's outlet, which is not kept.
     if (!fs::exactlyEqual(dpdyn_Fact, 0.0) || (WithMLose && MyFan.fFactK4dpI > 0.0 && vol > 0.0))
-        return false;
+        return kdaUnknown;
     const double V = vol < 0.0 ? 0.0 : vol;
     const double p = dp < 0.0 ? 0.0 : dp;
     if (!(V > 0.0 && p > 0.0))
-        return false;
+        return kdaUnknown;
+    const auto answer = [](bool missed) { return missed ? kdaMissed : kdaWithinCurves; };
 
     if (Kept.characteristic) {
         // CalcOPByDLData without tolerances reaches the duty only at a speed within the
         // characteristic's range that the variant's motor can drive; the speed the duty needs
         // does not depend on the variant, so a speed outside the range rules out every variant.
         if (!hasIecMotor(MyFan))
-            return false;
+            return kdaUnknown;
         const TKeptCurves::TCharacteristic& dl = *Kept.characteristic;
         if (!(dl.maxSpeed > 0.0))
-            return true;
+            return kdaMissed;
         TKeSpline characteristic;
         for (const auto& [phi, psi] : dl.pressure)
             characteristic.AddPoint(TVertex{ phi, psi });
         const double D = dl.impellerDiameter / 1000.0;
         const double V1 = V / fVolFactor;
         const double n = SpeedForFlowCoefficient(D, V1, DutyFlowCoefficient(characteristic, D, V1, p / fPresFactor));
-        return n > dl.maxSpeed || dl.minSpeed > n;
+        return answer(n > dl.maxSpeed || dl.minSpeed > n);
     }
 
     // CalcOPOnLineField on the normal curves, without tolerances and at the duty's own pressure,
@@ -126,10 +127,10 @@ bool TKesvan::KeptCurvesMissDuty(const TKeptCurves& Kept, const TFanListItem& My
     // above the top curve or below the lowest one is not reached. Kept was read with all curves
     // of a type without IEC motor and belt drive (LoadDataForCheckAt keeps only those).
     if (hasIecMotor(MyFan) || fPressureMode == pmTotal || fCurveType != ctNormal || Curves != fLineField.get())
-        return false;
+        return kdaUnknown;
     const int count = int(Kept.curves.size());
     if (count == 0)
-        return true; // no curve: nothing is reached
+        return kdaMissed; // no curve: nothing is reached
     // Each curve as the catalogue curve load builds its static pressure, and its intersection as
     // the line field computes it; the other values of a curve play no part in the decision.
     int below = -1;
@@ -143,11 +144,11 @@ bool TKesvan::KeptCurvesMissDuty(const TKeptCurves& Kept, const TFanListItem& My
         c.CalcIntersectionData(V, p);
         fs::opengine::intersectAtCurveEnd(c, V, p);
         if (count == 1)
-            return !(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V);
+            return answer(!(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V));
         if (c.MaxAirflow() < V || c.IntersectionData.dp < p)
             below = i;
     }
-    return below == -1 || below == count - 1;
+    return answer(below == -1 || below == count - 1);
 }
 
 std::optional<TKeptCurves> TKesvan::CheckedCharacteristic() const

@@ -29,3 +29,10 @@ struct TKeptCurves {
     /// Set for a type with an IEC motor; curves is empty then.
     std::optional<TCharacteristic> characteristic;
 };
+
+/// What kept curves tell of a duty without loading the fan type.
+enum TKeptDutyAnswer {
+    kdaUnknown,      ///< the settings leave doubt: load and check the type as usual
+    kdaMissed,       ///< the duty's point is not reached: the type gives no hit
+    kdaWithinCurves, ///< the duty lies within the curves: the type is to be checked whole
+};

@@ -439,20 +439,21 @@ public:
     /// false then: the fan type is loaded only in part and serves for nothing but the next load.
     /// True when the type is loaded as LoadDataForCheck loads it (check it with CheckFans).
     /// With Keep, a type loaded in two steps also gives the points of its normal curves there, as
-    /// the catalogue holds them (Keep stays empty for any other type; see KeptCurvesMissDuty).
+    /// the catalogue holds them (Keep stays empty for any other type; see KeptCurvesAtDuty).
     bool LoadDataForCheckAt(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose,
         std::optional<TKeptCurves>* Keep = nullptr);
-    /// True when Kept, the curves of MyFan's type as a two-step LoadDataForCheckAt gave them, show
-    /// without loading the type that LoadDataForCheckAt would find the duty's point not reached:
-    /// the duty lies above the top curve or below the lowest one, computed on the curves exactly
-    /// as CheckFans computes it. False whenever the current settings leave any doubt (tolerances,
-    /// total pressure, fixed-voltage curves, additions to the duty's pressure, not all curves
-    /// loaded, an IEC motor): the type is then loaded and checked as usual.
-    bool KeptCurvesMissDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
+    /// What Kept, the curves of MyFan's type as a two-step LoadDataForCheckAt or CheckedCharacteristic
+    /// gave them, tell of the duty (the arguments as for LoadDataForCheckAt), computed on the
+    /// curves exactly as CheckFans computes the point: kdaMissed when the duty lies above the top
+    /// curve or below the lowest one (for an IEC motor: needs a speed outside the
+    /// characteristic's range), kdaWithinCurves otherwise. kdaUnknown whenever the current settings
+    /// leave any doubt (tolerances, total pressure, fixed-voltage curves, additions to the duty's
+    /// pressure, not all curves loaded, a fan that is not of the kept kind).
+    TKeptDutyAnswer KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
         double dpdyn_Fact, bool WithMLose) const;
     /// After CheckFans of a fan type with an IEC motor (no belt drive, all curves loaded, at least
     /// one variant): its dimensionless characteristic as the check computed its points on it, for
-    /// KeptCurvesMissDuty. Nothing for any other type.
+    /// KeptCurvesAtDuty. Nothing for any other type.
     std::optional<TKeptCurves> CheckedCharacteristic() const;
     /// Fills the fan type's nominal data from the current type row.
     void LoadGlobalNominalData();

@@ -165,16 +165,21 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
             worker.SetBDSpeed(Job.bdSpeed);
             worker.SetBDPower(Job.bdPower);
             // A type whose curves an earlier search of this catalogue kept is loaded only when
-            // the duty can be reached on them.
+            // the duty can be reached on them, and then at once as a whole.
             const QString key = KeptCurvesKey(fan);
             const auto kept = Job.kept->find(key);
             const bool isKept = kept != Job.kept->end();
-            if (isKept
-                && worker.KeptCurvesMissDuty(kept->second, fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact,
-                    Job.duty.WithMLose))
+            const TKeptDutyAnswer answer = isKept ? worker.KeptCurvesAtDuty(kept->second, fan, Job.duty.vol,
+                                                        Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose)
+                                                  : kdaUnknown;
+            if (answer == kdaMissed)
                 continue;
-            const bool loaded = worker.LoadDataForCheckAt(
-                fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose, isKept ? nullptr : &read);
+            bool loaded = true;
+            if (answer == kdaWithinCurves)
+                worker.LoadDataForCheck(fan.FvTyp, fan.FFrequency, fan.FMotorID);
+            else
+                loaded = worker.LoadDataForCheckAt(
+                    fan, Job.duty.vol, Job.duty.dp, Job.duty.dpdyn_Fact, Job.duty.WithMLose, isKept ? nullptr : &read);
             if (!isKept && read)
                 newKept.emplace_back(key, std::move(*read));
             if (!loaded)

@@ -220,7 +220,7 @@ TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
                     TFanListItem& fan = *road.SearchResult->GetItem(i);
                     const auto k
                         = kept.find(fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID));
-                    if (k == kept.end() || !check.KeptCurvesMissDuty(k->second, fan, vol, dp, 0.0, false))
+                    if (k == kept.end() || check.KeptCurvesAtDuty(k->second, fan, vol, dp, 0.0, false) != kdaMissed)
                         continue;
                     ++(k->second.characteristic ? skippedByCharacteristic : skippedByCurves);
                     road.LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
