@@ -161,6 +161,9 @@ TEST(SelectionSearchCheckLoad, TypeLoadedInPartOnlyWhenItCanHaveNoHit)
 // motor's dimensionless characteristic) skip types.
 TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
 {
+    const auto keyOf = [](const TFanListItem& fan) {
+        return fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID);
+    };
     // Kept from a search that finds nearly every type, with metric units and the usual density.
     std::map<QString, TKeptCurves> kept;
     {
@@ -171,7 +174,6 @@ TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
         ASSERT_TRUE(k.SearchFans(first.vol, first.dp, false)) << k.SearchError().toStdString();
         for (int i = 0; i < k.SearchResult->Count(); ++i) {
             TFanListItem& fan = *k.SearchResult->GetItem(i);
-            const QString key = fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID);
             std::optional<TKeptCurves> read;
             if (k.LoadDataForCheckAt(fan, first.vol, first.dp, 0.0, false, &read)) {
                 ASSERT_TRUE(k.CheckFans(fan, first.vol, first.dp, 0.0, false));
@@ -179,7 +181,7 @@ TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
                     read = k.CheckedCharacteristic();
             }
             if (read)
-                kept.emplace(key, std::move(*read));
+                kept.emplace(keyOf(fan), std::move(*read));
         }
     }
     ASSERT_FALSE(kept.empty());
@@ -198,18 +200,16 @@ TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
     for (const KeptSettings& ks : { KeptSettings{ "metric", 1.2, usMetric, 1 }, KeptSettings{ "dense_air", 1.3, usMetric, 1 },
              KeptSettings{ "imperial_units", 1.2, usImperial, 1 },
              KeptSettings{ "three_fans_pressure_factor", 1.15, usMetric, 3, 2.0 } }) {
+        // road takes the full road; check answers from the kept curves, as a thread of the pool.
         TKesvan road;
-        connect(road);
-        road.SetDensity(ks.density);
-        road.SetUnitSystem(ks.units);
-        road.SetFanCount(ks.fans);
-        road.SetPresFact(ks.presFact);
         TKesvan check;
-        connect(check);
-        check.SetDensity(ks.density);
-        check.SetUnitSystem(ks.units);
-        check.SetFanCount(ks.fans);
-        check.SetPresFact(ks.presFact);
+        for (TKesvan* k : { &road, &check }) {
+            connect(*k);
+            k->SetDensity(ks.density);
+            k->SetUnitSystem(ks.units);
+            k->SetFanCount(ks.fans);
+            k->SetPresFact(ks.presFact);
+        }
         const bool imperial = ks.units == usImperial;
         for (const double flow : { 200.0, 400.0, 800.0, 1500.0, 3000.0, 5000.0, 8000.0, 12000.0, 20000.0, 30000.0 })
             for (const double pressure : { 40.0, 100.0, 200.0, 400.0, 800.0, 1500.0 }) {
@@ -218,8 +218,7 @@ TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
                 ASSERT_TRUE(road.SearchFans(vol, dp, false)) << road.SearchError().toStdString();
                 for (int i = 0; i < road.SearchResult->Count(); ++i) {
                     TFanListItem& fan = *road.SearchResult->GetItem(i);
-                    const auto k
-                        = kept.find(fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID));
+                    const auto k = kept.find(keyOf(fan));
                     if (k == kept.end() || check.KeptCurvesAtDuty(k->second, fan, vol, dp, 0.0, false) != kdaMissed)
                         continue;
                     ++(k->second.characteristic ? skippedByCharacteristic : skippedByCurves);
