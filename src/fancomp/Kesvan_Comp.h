@@ -796,11 +796,13 @@ public:
     /// with impeller diameter D (m); 0 when not computable.
     double FlowCoefficient(double n, double D, double V) const;
     /// Flow coefficient of the point where the dimensionless Characteristic (phi, psi) meets the
-    /// system parabola of the duty V (m³/h, per fan) at dp (Pa), impeller diameter D (m); a duty
-    /// right of the characteristic's free-blowing end takes that end; 0 without a meeting point.
+    /// system parabola of the duty V at dp, impeller diameter D (m); V and dp in the component's
+    /// units for one fan, without the volume and pressure factors. A duty right of the
+    /// characteristic's free-blowing end takes that end; 0 without a meeting point.
     double DutyFlowCoefficient(const TKeSpline& Characteristic, double D, double V, double dp) const;
-    /// The speed (1/min, a whole number) at which flow coefficient phi gives the flow V (m³/h, per
-    /// fan) with impeller diameter D (m); 0 when not computable.
+    /// The speed (1/min, a whole number) at which flow coefficient phi gives the flow V (the
+    /// component's unit, one fan, without the volume factor) with impeller diameter D (m); 0 when
+    /// not computable.
     double SpeedForFlowCoefficient(double D, double V, double phi) const;
 
 protected:
