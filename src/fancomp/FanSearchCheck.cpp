@@ -110,7 +110,7 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
         // does not depend on the variant, so a speed outside the range rules out every variant.
         if (!hasIecMotor(MyFan))
             return kdaUnknown;
-        const TKeptCurves::TCharacteristic& dl = *Kept.characteristic;
+        const TKeptCharacteristic& dl = *Kept.characteristic;
         if (!(dl.maxSpeed > 0.0))
             return kdaMissed;
         TKeSpline characteristic;
@@ -135,7 +135,7 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
     // the line field computes it; the other values of a curve play no part in the decision.
     int below = -1;
     for (int i = 0; i < count; ++i) {
-        const TKeptCurves::TCurve& kept = Kept.curves[std::size_t(i)];
+        const TKeptCurve& kept = Kept.curves[std::size_t(i)];
         TKeCurve c;
         for (const auto& [volume, pressure] : kept.points) {
             const auto [x, y] = CataloguePressurePoint(volume, pressure, kept.density);
@@ -160,7 +160,7 @@ std::optional<TKeptCurves> TKesvan::CheckedCharacteristic() const
         return std::nullopt;
     const TDLData& dl = *fDLDaten;
     TKeptCurves kept;
-    TKeptCurves::TCharacteristic& c = kept.characteristic.emplace();
+    TKeptCharacteristic& c = kept.characteristic.emplace();
     c.impellerDiameter = dl.fdRad;
     c.minSpeed = dl.fminN;
     c.maxSpeed = dl.fmaxN;

@@ -10,24 +10,26 @@
 #include <utility>
 #include <vector>
 
+/// One curve of a fan type's normal curve set, in the set's order after loading (by parameter).
+struct TKeptCurve {
+    double density = 0.0; ///< the catalogue's reference density of the curve ("cDensity")
+    /// "Volumenstrom" and "Stat_Druck" of its points in the catalogue's order ("Pos").
+    std::vector<std::pair<double, double>> points;
+};
+
+/// The dimensionless characteristic of a type with an IEC motor, as its operating points are
+/// computed on it (the speed range after the speed lines were checked against it).
+struct TKeptCharacteristic {
+    double impellerDiameter = 0.0; ///< mm
+    double minSpeed = 0.0;         ///< 1/min
+    double maxSpeed = 0.0;         ///< 1/min
+    std::vector<std::pair<float, float>> pressure; ///< the points (phi, psi)
+};
+
 struct TKeptCurves {
-    /// One curve of the type's normal curve set, in the set's order after loading (by parameter).
-    struct TCurve {
-        double density = 0.0; ///< the catalogue's reference density of the curve ("cDensity")
-        /// "Volumenstrom" and "Stat_Druck" of its points in the catalogue's order ("Pos").
-        std::vector<std::pair<double, double>> points;
-    };
-    /// The dimensionless characteristic of a type with an IEC motor, as its operating points are
-    /// computed on it (the speed range after the speed lines were checked against it).
-    struct TCharacteristic {
-        double impellerDiameter = 0.0; ///< mm
-        double minSpeed = 0.0;         ///< 1/min
-        double maxSpeed = 0.0;         ///< 1/min
-        std::vector<std::pair<float, float>> pressure; ///< the points (phi, psi)
-    };
-    std::vector<TCurve> curves;
+    std::vector<TKeptCurve> curves;
     /// Set for a type with an IEC motor; curves is empty then.
-    std::optional<TCharacteristic> characteristic;
+    std::optional<TKeptCharacteristic> characteristic;
 };
 
 /// What kept curves tell of a duty without loading the fan type.

@@ -153,7 +153,7 @@ std::optional<TKeptCurves> TKesvan::CheckCurvesRead() const
             rows.curves.begin(), rows.curves.end(), [c](const TCurveRowsRead::TCurveRows& r) { return r.curve == c; });
         if (read == rows.curves.end())
             return std::nullopt;
-        TKeptCurves::TCurve& kept = keep.curves.emplace_back();
+        TKeptCurve& kept = keep.curves.emplace_back();
         kept.density = read->density;
         const auto first = rows.points.begin() + read->first;
         kept.points.assign(first, first + read->count);
