@@ -145,7 +145,7 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
         fs::opengine::intersectAtCurveEnd(c, V, p);
         if (count == 1)
             return answer(!(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V));
-        if (c.MaxAirflow() < V || c.IntersectionData.dp < p)
+        if (fs::opengine::curveBelowDuty(c, V, p))
             below = i;
     }
     return answer(below == -1 || below == count - 1);

@@ -162,6 +162,14 @@ inline std::optional<TVertex> parabolaPointOrEnd(const TKeSpline& spline, double
     return r ? std::optional<TVertex>(r->Point) : std::nullopt;
 }
 
+/// After the curve's intersection with the duty's system parabola (V, p): whether the curve lies
+/// below the duty. It does not reach the flow, or it meets the parabola below the duty's pressure
+/// (a curve without intersection holds pressure 0).
+inline bool curveBelowDuty(const TKeCurve& c, double V, double p)
+{
+    return c.MaxAirflow() < V || c.IntersectionData.dp < p;
+}
+
 /// After the curve's intersection with the duty's system parabola: a curve that the parabola does
 /// not meet because it passes below the curve's last point takes that last point as its
 /// intersection, the point of the curve nearest to the parabola.

@@ -125,14 +125,11 @@ TProcessOPResult TKesvan::CalcOPOnLineField(TOperatingPoint& OP)
     if (count == 1)
         return CalcOPOnSingleCurve(OP, 0, V);
 
-    // The last curve that lies below the duty: it does not reach the flow, or it meets the duty's
-    // system parabola below the duty's pressure (a curve without intersection holds pressure 0).
+    // The last curve that lies below the duty.
     int below = -1;
-    for (int i = 0; i < count; ++i) {
-        const TKeCurve& c = *LF.Items(i);
-        if (c.MaxAirflow() < V || c.IntersectionData.dp < p)
+    for (int i = 0; i < count; ++i)
+        if (curveBelowDuty(*LF.Items(i), V, p))
             below = i;
-    }
     const int above = below < count - 1 ? below + 1 : below;
 
     if (fCurveType == ctFixedVoltage) {
