@@ -47,6 +47,67 @@ int floorCount(double Free, double Size)
     return int(std::floor(Free / Size));
 }
 
+/// The joined tables of the search statement, with its "FROM".
+const QString& searchFrom()
+{
+    static const QString from = QStringLiteral(
+        "FROM ((Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung) "
+        "INNER JOIN Kategorien ON (Typdaten.MainKategorie = Kategorien.MainCat) "
+        "AND (Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.Serie_ID = Kategorien.SerieID)) "
+        "INNER JOIN Platzbedarf ON Typdaten.vtyp = Platzbedarf.vtyp ");
+    return from;
+}
+
+/// Every field name that SearchFans and ReadSearchEntry read from a row of the search statement,
+/// as they ask for it. A name read there must be listed here, or the read gives its default.
+const QStringList& searchFieldNames()
+{
+    static const QStringList names{ QStringLiteral("MainKategorie"), QStringLiteral("SubKategorie"),
+        QStringLiteral("Serie_ID"), QStringLiteral("Typdaten.vtyp"), QStringLiteral("Frequenz"),
+        QStringLiteral("MotorID"), QStringLiteral("ERP_Status"), QStringLiteral("vTypAnzeige"),
+        QStringLiteral("archiviert"), QStringLiteral("EX_Ventilator"), QStringLiteral("Riementrieb"),
+        QStringLiteral("Spg_Variante"), QStringLiteral("SuchSpg"), QStringLiteral("SerieName"),
+        QStringLiteral("PicName"), QStringLiteral("Typanzeige"), QStringLiteral("Motortyp"), QStringLiteral("Phase"),
+        QStringLiteral("FreigabeCodes"), QStringLiteral("KurzBeschreibung"), QStringLiteral("Beschreibung"),
+        QStringLiteral("maxAirflow"), QStringLiteral("maxPressure"), QStringLiteral("MStrut"),
+        QStringLiteral("MTopRail"), QStringLiteral("MBottomRail"), QStringLiteral("MExtVentilation"),
+        QStringLiteral("BG_Laufrad"), QStringLiteral("FWidth"), QStringLiteral("FHeight"), QStringLiteral("FLength"),
+        QStringLiteral("FAirWidth"), QStringLiteral("FAirHeight"), QStringLiteral("FAirLength"),
+        QStringLiteral("maxHorizontal"), QStringLiteral("maxVertikal"), QStringLiteral("maxOversize"),
+        QStringLiteral("maxWidthOversize"), QStringLiteral("maxHeightOversize"), QStringLiteral("OffsetWidth"),
+        QStringLiteral("OffsetHeight") };
+    return names;
+}
+
+/// The search statement's select list narrowed to the fields the search reads. Over every column
+/// of the four tables (Wide) a name can be missing, or stand for a column of another table than
+/// its own name suggests (a name that two tables share comes back qualified); so each name is
+/// looked up as a read would look it up in a statement over every column that returns no row,
+/// and that column is selected under that name. Every read then finds the value it found before,
+/// while the engine copies a third of the columns of every found type. Wide when a name cannot
+/// be written between brackets.
+QString narrowSearchSelect(TWKADOQuery& Probe, const QString& Wide)
+{
+    const ClosingQuery closing(Probe);
+    Probe.setSql(QStringLiteral("SELECT ") + Wide + searchFrom() + QStringLiteral("WHERE 0=1"));
+    Probe.Open();
+    const auto quotable = [](const QString& name) { return !name.isEmpty() && !name.contains(QLatin1Char(']')); };
+    QStringList items;
+    for (const QString& name : searchFieldNames()) {
+        const int column = Probe.fieldIndex(name, fs::db::Query::Lookup::TableFallback);
+        if (column < 0)
+            continue; // the read gives its default, as it did over every column
+        const QString& table = Probe.fieldTable(column);
+        const QString& origin = Probe.fieldOrigin(column);
+        if (!quotable(table) || !quotable(origin) || !quotable(name))
+            return Wide;
+        items.append(u'[' + table + QStringLiteral("].[") + origin + QStringLiteral("] AS [") + name + u']');
+    }
+    if (items.isEmpty())
+        return Wide;
+    return items.join(QStringLiteral(", ")) + u' ';
+}
+
 } // namespace
 
 QString TKesvan::SearchCondition()
@@ -94,17 +155,11 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;
     }
+    const QString select = narrowSearchSelect(*TDQuery,
+        BuildSelectFieldList(MyConnection(), QStringLiteral("Typdaten,Nenndaten,Kategorien,Platzbedarf")));
     ClosingQuery closing(*TDQuery);
-    TDQuery->setSql(QStringLiteral("SELECT ")
-        + BuildSelectFieldList(MyConnection(), QStringLiteral("Typdaten,Nenndaten,Kategorien,Platzbedarf"))
-        + QStringLiteral("FROM ((Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = "
-                         "Nenndaten.Kennung) "
-                         "INNER JOIN Kategorien ON (Typdaten.MainKategorie = "
-                         "Kategorien.MainCat) "
-                         "AND (Typdaten.SubKategorie = Kategorien.SubCat) AND "
-                         "(Typdaten.Serie_ID = Kategorien.SerieID)) "
-                         "INNER JOIN Platzbedarf ON Typdaten.vtyp = Platzbedarf.vtyp ")
-        + condition + QStringLiteral(" ORDER BY Typdaten.vtyp"));
+    TDQuery->setSql(
+        QStringLiteral("SELECT ") + select + searchFrom() + condition + QStringLiteral(" ORDER BY Typdaten.vtyp"));
     TDQuery->Open();
 
     const double freeW = LengthToMM(fGeoSystem, GFreeWidth);

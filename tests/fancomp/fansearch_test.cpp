@@ -2,6 +2,7 @@
 // were worked out by hand from the sample's type rows (maxAirflow, maxPressure, release codes)
 // and its fan-grid space rows; the comments give the arithmetic.
 #include "fancomp/Kesvan_Comp.h"
+#include "kesvan_test_access.h"
 #include "sample_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,95 @@ TEST(SelectionSearch, FansReachingTheDuty)
     k.SetUnitSystem(usImperial);
     ASSERT_TRUE(k.SearchFans(5000 / kM3hPerCfm, 1000 / kPaPerInWG, false));
     EXPECT_EQ(found(k), kDuty5000At1000);
+}
+
+/// What the search reads of a found type's row, one "name=value" each.
+QStringList searchEntryFields(const TFanListItem& f)
+{
+    QStringList out;
+    const auto add = [&out](const char* name, const QVariant& value) {
+        out.append(QString::fromLatin1(name) + u'=' + value.toString());
+    };
+    add("MainCat", f.FMainCat);
+    add("SubCat", f.FSubCat);
+    add("SerieID", f.FSerieID);
+    add("vTyp", f.FvTyp);
+    add("Frequency", f.FFrequency);
+    add("MotorID", f.FMotorID);
+    add("ERPState", f.FERPState);
+    add("vTypAnzeige", f.FvTypAnzeige);
+    add("Archiv", f.FArchiv);
+    add("Ex", f.FEx);
+    add("BeltDrive", f.FBeltDrive);
+    add("Voltage", f.FVoltage);
+    add("SearchVoltage", f.FSearchVoltage);
+    add("Serie", f.FSerie);
+    add("PicFile", f.fPicFile);
+    add("DisplayTyp", f.FDisplayTyp);
+    add("Motortype", f.FMotortype);
+    add("Phase", f.FPhase);
+    add("Codes", f.FCodes);
+    add("ShortDescription", f.FShortDescription);
+    add("Description", f.FDescription);
+    add("maxAirflow", f.fmaxAirflow);
+    add("maxPressure", f.fmaxPressure);
+    add("Strut", f.FStrut);
+    add("TopRail", f.FTopRailSize);
+    add("BottomRail", f.FBottomRailSize);
+    add("ExtVent", f.FExtVentSize);
+    add("Impeller", f.FImpellerSize);
+    add("mechanicalWidth", f.FmechanicalWidth);
+    add("mechanicalHeight", f.FmechanicalHeight);
+    add("mechanicalLength", f.FmechanicalLength);
+    add("AirSpaceWidth", f.FAirSpaceWidth);
+    add("AirSpaceHeight", f.FAirSpaceHeight);
+    add("AirSpaceLength", f.FAirSpaceLength);
+    add("maxHorizontal", f.fmaxHorizontal);
+    add("maxVertical", f.fmaxVertical);
+    add("maxOversize", f.FmaxOversize);
+    add("maxOversizeWidth", f.FmaxOversizeWidth);
+    add("maxOversizeHeight", f.FmaxOversizeHeight);
+    add("OffsetWidth", f.FOffsetWidth);
+    add("OffsetHeight", f.FOffsetHeight);
+    return out;
+}
+
+// The search statement selects only the columns the search reads, each under the name it is read
+// by. Every found type must carry what the reader takes from its row over every column of the
+// four tables, where names two tables share come back qualified.
+TEST(SelectionSearch, FoundTypesCarryWhatTheirWholeRowGives)
+{
+    TKesvan k;
+    connect(k);
+    // Rails and extra ventilation are read only when they are used.
+    k.SetuseTopRail(true);
+    k.SetuseBottomRail(true);
+    k.SetuseExtVentilation(true);
+    ASSERT_TRUE(k.SearchFans(1, 1, false)) << k.SearchError().toStdString();
+    ASSERT_GE(k.SearchResult->Count(), 10);
+
+    TWKADOCom* com = k.MyADOCom();
+    const TDBConnState state = com->StartConn2();
+    TWKADOQuery* wide = com->NewQuery();
+    wide->setSql(QStringLiteral(
+        "SELECT Typdaten.*, Nenndaten.*, Kategorien.*, Platzbedarf.* FROM ((Typdaten INNER JOIN Nenndaten ON "
+        "Typdaten.NomData = Nenndaten.Kennung) INNER JOIN Kategorien ON (Typdaten.MainKategorie = Kategorien.MainCat) "
+        "AND (Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.Serie_ID = Kategorien.SerieID)) INNER JOIN "
+        "Platzbedarf ON Typdaten.vtyp = Platzbedarf.vtyp ORDER BY Typdaten.vtyp"));
+    wide->Open();
+    int compared = 0;
+    for (wide->first(); !wide->eof(); wide->next()) {
+        TFanListItem whole(nullptr);
+        TKesvanTestAccess::readSearchEntry(k, *wide, whole);
+        const TFanListItem* found = k.SearchResult->FindFan(whole.FvTyp, whole.FFrequency, whole.FMotorID);
+        if (found == nullptr)
+            continue; // not released with the search's code
+        EXPECT_EQ(searchEntryFields(*found), searchEntryFields(whole)) << whole.FvTyp.toStdString();
+        ++compared;
+    }
+    com->KillQuery(wide);
+    com->StopConn(state);
+    EXPECT_EQ(compared, k.SearchResult->Count());
 }
 
 TEST(SelectionSearch, WithoutFilterTheReleasedCatalogue)

@@ -25,6 +25,7 @@ struct TKesvanTestAccess {
     static int& subCat(TKesvan& k) { return k.fSubCat; }
     static int& serieID(TKesvan& k) { return k.fSerieID; }
     static QString& whereStr(TKesvan& k) { return k.SF_WhereStr; }
+    static void readSearchEntry(const TKesvan& k, TWKADOQuery& q, TFanListItem& fan) { k.ReadSearchEntry(q, fan); }
 };
 
 /// A component that counts how often a setting asks for the curves to be reloaded.

@@ -106,6 +106,9 @@ public:
     int fieldCount() const { return int(fields().size()); }
     const QString& fieldName(int column) const { return fields()[size_t(column)].name; }
     ColumnType fieldType(int column) const { return fields()[size_t(column)].type; }
+    /// The table a column comes from and its name there; empty for an expression.
+    const QString& fieldTable(int column) const { return fields()[size_t(column)].table; }
+    const QString& fieldOrigin(int column) const { return fields()[size_t(column)].origin; }
     QStringList fieldNames() const;
     /// Index of the field, -1 when absent.
     int fieldIndex(const QString& name, Lookup lookup = Lookup::Exact) const;
