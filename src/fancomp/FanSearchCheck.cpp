@@ -153,16 +153,24 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
 
 std::optional<TKeptCurves> TKesvan::CheckedCharacteristic() const
 {
-    // CheckFans builds the curves for every variant before computing its point, which checks the
-    // characteristic's speed lines against its range once and for all; the last build restores
-    // the caller's variant, so the range is the one every point was computed with.
-    if (!fDataLoaded || fLoadOptions != loAll || fRiementrieb || !HasIECMotor() || fVarianten->Count() == 0)
+    // Every point of a variant is computed on curves built for that variant, and every build
+    // checks the characteristic's speed lines against its range: the first build of a type makes
+    // the standard lines, the next one lowers the lowest speed to the lowest line below it, and
+    // later builds change nothing. The range kept is that settled one, whether CheckFans built
+    // the curves for variants or found none (a belt drive picks its motors by the duty, so a type
+    // may have none at one duty and some at another). The highest speed never changes.
+    if (!fDataLoaded || fLoadOptions != loAll || !HasIECMotor())
         return std::nullopt;
     const TDLData& dl = *fDLDaten;
+    TDLData lines;
+    lines.fminN = dl.fminN;
+    lines.fmaxN = dl.fmaxN;
+    lines.SetCustomCurves(dl.DLCurves);
+    lines.CheckCurves(mnoChangeminN);
     TKeptCurves kept;
     TKeptCharacteristic& c = kept.characteristic.emplace();
     c.impellerDiameter = dl.fdRad;
-    c.minSpeed = dl.fminN;
+    c.minSpeed = lines.fminN;
     c.maxSpeed = dl.fmaxN;
     const TKeSpline& pres = dl.DLCurve.pres;
     c.pressure.reserve(std::size_t(pres.NumberOfPoints()));

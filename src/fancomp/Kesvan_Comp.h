@@ -451,9 +451,9 @@ public:
     /// pressure, not all curves loaded, a fan that is not of the kept kind).
     TKeptDutyAnswer KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanListItem& MyFan, double vol, double dp,
         double dpdyn_Fact, bool WithMLose) const;
-    /// After CheckFans of a fan type with an IEC motor (no belt drive, all curves loaded, at least
-    /// one variant): its dimensionless characteristic as the check computed its points on it, for
-    /// KeptCurvesAtDuty. Nothing for any other type.
+    /// After CheckFans of a fan type with an IEC motor (with or without belt drive and variants,
+    /// all curves loaded): its dimensionless characteristic and the speed range the check computes
+    /// every variant's point with, for KeptCurvesAtDuty. Nothing for any other type.
     std::optional<TKeptCurves> CheckedCharacteristic() const;
     /// Fills the fan type's nominal data from the current type row.
     void LoadGlobalNominalData();

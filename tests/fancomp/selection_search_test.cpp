@@ -234,6 +234,31 @@ TEST(SelectionSearchKeptCurves, TypeSkippedOnlyWhenTheFullCheckHasNoHit)
     EXPECT_GT(skippedByCharacteristic, 0) << "no type was skipped on its characteristic";
 }
 
+// The speed range kept for a type with an IEC motor is the one its points are computed with, also
+// when no curves were built for a variant yet (a belt drive may find no motor at a duty). Each
+// curve build checks the speed lines against the range: the first makes the standard lines, the
+// next lowers the lowest speed to the lowest of them below it.
+TEST(SelectionSearchKeptCurves, KeptSpeedRangeIsTheOneThePointsAreComputedWith)
+{
+    const std::unique_ptr<sampletest::CatalogueFolder> copy = sampletest::copyOfSmallSample();
+    // Every lowest speed above the lowest standard line (40 % of the highest speed).
+    sampletest::execute(*copy, { "UPDATE DL_Kennlinie SET minN=maxN*0.9" });
+    TKesvan k;
+    connect(k, *copy);
+    k.LoadData(QStringLiteral("RKN 400"), QStringLiteral("50Hz"), 12);
+    ASSERT_TRUE(k.DataLoaded());
+    const double stored = k.DLDaten().fmaxN * 0.9;
+    const std::optional<TKeptCurves> kept = k.CheckedCharacteristic();
+    ASSERT_TRUE(kept && kept->characteristic);
+    // The curves of a variant, as CheckFans builds them before it computes the variant's point.
+    ASSERT_GT(k.fVarianten->Count(), 1);
+    ASSERT_TRUE(k.SetVarIndex(1));
+    const double used = k.DLDaten().fminN;
+    EXPECT_LT(used, stored - 1.0) << "no build lowered the lowest speed: the case shows nothing";
+    EXPECT_DOUBLE_EQ(kept->characteristic->minSpeed, used);
+    EXPECT_DOUBLE_EQ(kept->characteristic->maxSpeed, k.DLDaten().fmaxN);
+}
+
 /// Sets the settings of c on k (units, density, free wall space for a fan grid).
 void applySettings(TKesvan& k, const SearchCase& c)
 {
