@@ -283,7 +283,9 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
         hit->OPDaten->Assign(*fMainOP);
         hit->OPDaten->dp_Install = install;
         hit->OPDaten->dp_add = addition;
-        hit->rOPDaten->Assign(rMainOP());
+        // The rounded main point, rounded in the hit itself (as rMainOP rounds its own copy).
+        hit->rOPDaten->Assign(*fMainOP);
+        RoundOP(*hit->rOPDaten);
         hit->SOPDaten->Assign(*fSingleOP);
         if (fSelectMotor && perVariant)
             hit->MotData = MotorDaten();
