@@ -84,8 +84,8 @@ const QStringList& searchFieldNames()
 /// its own name suggests (a name that two tables share comes back qualified); so each name is
 /// looked up as a read would look it up in a statement over every column that returns no row,
 /// and that column is selected under that name. Every read then finds the value it found before,
-/// while the engine copies a third of the columns of every found type. Wide when a name cannot
-/// be written between brackets.
+/// while the engine copies a third of the columns of every found type. Wide when a table or
+/// column name cannot be written between brackets.
 QString narrowSearchSelect(TWKADOQuery& Probe, const QString& Wide)
 {
     const ClosingQuery closing(Probe);
@@ -99,7 +99,7 @@ QString narrowSearchSelect(TWKADOQuery& Probe, const QString& Wide)
             continue; // the read gives its default, as it did over every column
         const QString& table = Probe.fieldTable(column);
         const QString& origin = Probe.fieldOrigin(column);
-        if (!quotable(table) || !quotable(origin) || !quotable(name))
+        if (!quotable(table) || !quotable(origin))
             return Wide;
         items.append(u'[' + table + QStringLiteral("].[") + origin + QStringLiteral("] AS [") + name + u']');
     }

@@ -283,9 +283,8 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
         hit->OPDaten->Assign(*fMainOP);
         hit->OPDaten->dp_Install = install;
         hit->OPDaten->dp_add = addition;
-        // The rounded main point, rounded in the hit itself (as rMainOP rounds its own copy).
-        hit->rOPDaten->Assign(*fMainOP);
-        RoundOP(*hit->rOPDaten);
+        // The rounded main point, rounded in the hit itself (rMainOP would round a copy first).
+        RoundOP(*fMainOP, hit->rOPDaten);
         hit->SOPDaten->Assign(*fSingleOP);
         if (fSelectMotor && perVariant)
             hit->MotData = MotorDaten();
