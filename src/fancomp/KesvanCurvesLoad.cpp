@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -359,11 +362,168 @@ void TKesvan::BuildPowerLine(const TPowerItem& Item, int Index)
     }
 }
 
+namespace {
+
+/// A whole-number curve ID of a row as the catalogue stores it: nullopt for an empty ID (it
+/// matches nothing), and false in `whole` for a value that is no whole number of the curve IDs'
+/// range.
+std::optional<qint32> curveIdOf(const TWKADOQuery& q, int Column, bool& whole)
+{
+    const QVariant v = q.toVariant(Column);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::LongLong) {
+        whole = false;
+        return std::nullopt;
+    }
+    const qlonglong id = v.toLongLong();
+    if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max()) {
+        whole = false;
+        return std::nullopt;
+    }
+    return qint32(id);
+}
+
+} // namespace
+
+/// Builds the catalogue curves of one curve key from their rows: each curve starts at a head row
+/// and takes the points that follow until the next head. Shared by the two ways of reading them.
+class TKesvan::TCatalogueCurveBuilder {
+public:
+    explicit TCatalogueCurveBuilder(TKesvan& K)
+        : k_(K)
+        , rows_(K.fCurveRowsRead)
+        , keepRows_(K.fCheckDuty && K.fCheckDuty->keep)
+    {
+        if (keepRows_) {
+            rows_.curves.clear();
+            rows_.points.clear();
+            rows_.read = true;
+        }
+    }
+
+    /// Starts a curve with the head in the current row of Head.
+    void Start(TWKADOQuery& Head)
+    {
+        Finish();
+        cur_ = std::make_unique<TKeCurve>();
+        k_.StartCatalogueCurve(Head, *cur_, k_.farchiviert, true);
+        if (keepRows_)
+            rows_.curves.push_back({ cur_.get(), cur_->CurveDensity, int(rows_.points.size()), 0 });
+    }
+
+    void Add(const TCataloguePointRow& Row)
+    {
+        TKeCurve& c = *cur_;
+        k_.AddCatalogueCurvePoint(Row, c);
+        if (keepRows_) {
+            rows_.points.emplace_back(Row.volume, Row.pressure);
+            ++rows_.curves.back().count;
+        }
+        if (c.CurveType == kTypeNominal) {
+            voltSum_ += Row.voltage;
+            ++voltCount_;
+        }
+    }
+
+    bool Started() const { return cur_ != nullptr; }
+
+    /// Puts the last curve into its set and sets the voltage of the nominal curves.
+    void End()
+    {
+        Finish();
+        // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
+        if (voltCount_ > 0)
+            k_.gNominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum_ / voltCount_));
+    }
+
+private:
+    /// A finished curve goes to the info set (type 1), the fixed-voltage set or the normal set.
+    void Finish()
+    {
+        if (!cur_)
+            return;
+        TKeCurve* raw = cur_.get();
+        TKeCurves& set = raw->CurveType == kTypeInfo ? *k_.fInfoLF : raw->FixedVoltage ? *k_.fFixedLF : *k_.fLineField;
+        set.AddCurve(std::move(cur_));
+        k_.Curve = raw;
+    }
+
+    TKesvan& k_;
+    TCurveRowsRead& rows_;
+    bool keepRows_;
+    std::unique_ptr<TKeCurve> cur_;
+    double voltSum_ = 0.0;
+    int voltCount_ = 0;
+};
+
 void TKesvan::LoadCatalogueCurves()
 {
     const TKesvanConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
+    // The heads and the points are read by two statements and matched here by the curve ID: a
+    // statement over both would carry every head on each of its points and sort all of them.
+    // The curves come out as that statement gives them: by "FestSpg" (fixed voltage first), then
+    // by ID, each with its points by "Pos"; a head without points gives no curve.
+    TWKADOQuery* q = LFQuery;
+    TWKADOQuery* p = LFPointsQuery;
+    q->close();
+    p->close();
+    p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
+        + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
+    p->addBindValue(fLineKey);
+    p->Open();
+    bool whole = true;
+    // The points by ID: the statement gives them ordered by ID, so each ID's points are one run.
+    std::vector<std::pair<qint32, TCataloguePointRow>> points;
+    points.reserve(std::size_t(p->recordCount()));
+    const int pointId = p->fieldIndex(QStringLiteral("ID"));
+    for (p->first(); whole && !p->eof(); p->next())
+        if (const std::optional<qint32> id = curveIdOf(*p, pointId, whole))
+            points.emplace_back(*id, ReadCataloguePointRow(*p));
+    p->close();
+
+    q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien"))
+        + QStringLiteral("FROM Kennlinien WHERE Kennung=? ORDER BY FestSpg DESC, ID"));
+    q->addBindValue(fLineKey);
+    q->Open();
+    const int headId = q->fieldIndex(QStringLiteral("ID"));
+    std::vector<qint32> heads;
+    for (q->first(); whole && !q->eof(); q->next())
+        if (const std::optional<qint32> id = curveIdOf(*q, headId, whole))
+            heads.push_back(*id);
+    std::sort(heads.begin(), heads.end());
+    if (!whole || std::adjacent_find(heads.begin(), heads.end()) != heads.end()) {
+        // Heads that share an ID, or IDs that are no whole numbers: the points are matched by the
+        // statement over both, as the catalogue's own queries do.
+        q->close();
+        LoadJoinedCatalogueCurves();
+        return;
+    }
+
+    const auto byId = [](const std::pair<qint32, TCataloguePointRow>& a, qint32 id) { return a.first < id; };
+    TCatalogueCurveBuilder curves(*this);
+    for (q->first(); !q->eof(); q->next()) {
+        bool unused = true;
+        const std::optional<qint32> id = curveIdOf(*q, headId, unused);
+        if (!id)
+            continue;
+        auto point = std::lower_bound(points.begin(), points.end(), *id, byId);
+        if (point == points.end() || point->first != *id)
+            continue;
+        if (!curves.Started())
+            fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
+        curves.Start(*q);
+        for (; point != points.end() && point->first == *id; ++point)
+            curves.Add(point->second);
+    }
+    curves.End();
+    q->close();
+}
+
+void TKesvan::LoadJoinedCatalogueCurves()
+{
     TWKADOQuery* q = LFQuery;
     q->close();
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien,KennlinienPkte"))
@@ -374,55 +534,18 @@ void TKesvan::LoadCatalogueCurves()
     q->Open();
     if (!q->eof())
         fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
-
-    std::unique_ptr<TKeCurve> cur;
+    TCatalogueCurveBuilder curves(*this);
     int curID = 0;
-    double voltSum = 0.0;
-    int voltCount = 0;
-    // A check load that keeps the curves takes their catalogue values along.
-    TCurveRowsRead& rows = fCurveRowsRead;
-    const bool keepRows = fCheckDuty && fCheckDuty->keep;
-    if (keepRows) {
-        rows.curves.clear();
-        rows.points.clear();
-        rows.read = true;
-    }
-    // A finished curve goes to the info set (type 1), the fixed-voltage set or the normal set.
-    const auto finish = [&] {
-        if (!cur)
-            return;
-        TKeCurve* raw = cur.get();
-        TKeCurves& set = raw->CurveType == kTypeInfo ? *fInfoLF : raw->FixedVoltage ? *fFixedLF : *fLineField;
-        set.AddCurve(std::move(cur));
-        Curve = raw;
-    };
     for (q->first(); !q->eof(); q->next()) {
         const int id = q->AsInteger(QStringLiteral("Kennlinien.ID"), 0);
-        if (!cur || id != curID) {
-            finish();
-            cur = std::make_unique<TKeCurve>();
+        if (!curves.Started() || id != curID) {
             curID = id;
-            StartCatalogueCurve(*q, *cur, farchiviert, true);
-            if (keepRows)
-                rows.curves.push_back({ cur.get(), cur->CurveDensity, int(rows.points.size()), 0 });
+            curves.Start(*q);
         }
-        TKeCurve& c = *cur;
-        AddCatalogueCurvePoint(*q, c);
-        if (keepRows) {
-            rows.points.emplace_back(
-                q->AsDouble(QStringLiteral("Volumenstrom"), 0.0), q->AsDouble(QStringLiteral("Stat_Druck"), 0.0));
-            ++rows.curves.back().count;
-        }
-        if (c.CurveType == kTypeNominal) {
-            voltSum += q->AsDouble(QStringLiteral("U_Ges"), 0.0);
-            ++voltCount;
-        }
+        curves.Add(ReadCataloguePointRow(*q));
     }
-    finish();
+    curves.End();
     q->close();
-    // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
-    if (voltCount > 0)
-        gNominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum / voltCount));
 }
 
 void TKesvan::StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bool ReadShowLine) const
@@ -450,19 +573,35 @@ std::pair<double, double> TKesvan::CataloguePressurePoint(double Volume, double 
     return { VolToUnit(Volume * fVolFactor), DpToUnit(DensityScale(Rho, Pressure) * fPresFactor) };
 }
 
+TKesvan::TCataloguePointRow TKesvan::ReadCataloguePointRow(TWKADOQuery& q)
+{
+    TCataloguePointRow row;
+    row.volume = q.AsDouble(QStringLiteral("Volumenstrom"), 0.0);
+    row.pressure = q.AsDouble(QStringLiteral("Stat_Druck"), 0.0);
+    row.current = q.AsDouble(QStringLiteral("I_Ges"), 0.0);
+    row.power = q.AsDouble(QStringLiteral("P_Ges"), 0.0);
+    row.speed = q.AsDouble(QStringLiteral("Drehzahl"), 0.0);
+    row.voltage = q.AsDouble(QStringLiteral("U_Ges"), 0.0);
+    return row;
+}
+
 void TKesvan::AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const
 {
+    AddCatalogueCurvePoint(ReadCataloguePointRow(q), c);
+}
+
+void TKesvan::AddCatalogueCurvePoint(const TCataloguePointRow& Row, TKeCurve& c) const
+{
     const double rho = c.CurveDensity;
-    const auto [v, s] = CataloguePressurePoint(
-        q.AsDouble(QStringLiteral("Volumenstrom"), 0.0), q.AsDouble(QStringLiteral("Stat_Druck"), 0.0), rho);
+    const auto [v, s] = CataloguePressurePoint(Row.volume, Row.pressure, rho);
     const double pd = DynPressure(v);
-    const double I = DensityScale(rho, q.AsDouble(QStringLiteral("I_Ges"), 0.0)) * fVolFactor;
-    const double P = DensityScale(rho, q.AsDouble(QStringLiteral("P_Ges"), 0.0)) * fVolFactor;
+    const double I = DensityScale(rho, Row.current) * fVolFactor;
+    const double P = DensityScale(rho, Row.power) * fVolFactor;
     addPoint(c.pres, v, s);
     addPoint(c.pres_Tot, v, s + pd);
     addPoint(c.pow, v, P);
     addPoint(c.I, v, I);
-    addPoint(c.N, v, q.AsDouble(QStringLiteral("Drehzahl"), 0.0));
+    addPoint(c.N, v, Row.speed);
     addPoint(c.eta_stat, v, P > 0.0 ? FanEfficiency(v, s, P) : 0.0);
     addPoint(c.eta_tot, v, P > 0.0 ? FanEfficiency(v, s + pd, P) : 0.0);
 }

@@ -620,6 +620,7 @@ public:
 protected:
     TWKADOQuery* TDQuery = nullptr; ///< the type row
     TWKADOQuery* LFQuery = nullptr; ///< curves
+    TWKADOQuery* LFPointsQuery = nullptr; ///< the points of the catalogue curves
     TWKADOQuery* ADOTemp = nullptr; ///< scratch
     TWKADOQuery* ADOTemp2 = nullptr;
     TKeCurve* Curve = nullptr; ///< the current curve
@@ -1171,15 +1172,30 @@ private:
     void AddFanLawPoints(const TDLData& DL, TKeCurve& C, const TFanLawSpeeds& S, TFanLawState& State) const;
     /// Reads the dimensionless characteristic under Key into DL (and its "Log_Scale").
     void ReadDLCharacteristic(const QString& Key, TDLData& DL, bool& LogScale);
+    /// The values of one catalogue curve point as its row holds them.
+    struct TCataloguePointRow {
+        double volume = 0.0;   ///< "Volumenstrom"
+        double pressure = 0.0; ///< "Stat_Druck"
+        double current = 0.0;  ///< "I_Ges"
+        double power = 0.0;    ///< "P_Ges"
+        double speed = 0.0;    ///< "Drehzahl"
+        double voltage = 0.0;  ///< "U_Ges"
+    };
+    static TCataloguePointRow ReadCataloguePointRow(TWKADOQuery& q);
     /// A catalogue curve's settings from the current row of q, and one point from a row.
     void StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bool ReadShowLine) const;
     void AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const;
+    void AddCatalogueCurvePoint(const TCataloguePointRow& Row, TKeCurve& c) const;
     /// The static-pressure point (flow, pressure) in the component's units of a catalogue curve
     /// point with the catalogue's flow Volume and static pressure Pressure, on a curve of
     /// reference density Rho.
     std::pair<double, double> CataloguePressurePoint(double Volume, double Pressure, double Rho) const;
     void BuildPowerLine(const TPowerItem& Item, int Index);
+    class TCatalogueCurveBuilder;
     void LoadCatalogueCurves();
+    /// The catalogue curves from one statement over heads and points together; for a catalogue
+    /// whose curve heads LoadCatalogueCurves cannot match to their points by a unique whole ID.
+    void LoadJoinedCatalogueCurves();
     void LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& NW, QString& MainType, double& LOGFact);
     void FillNoiseCurvesOf(const std::vector<TKeCurves*>& Sets, const TSoundData& AW, const TSoundData& NW,
                            const QString& MainType, double LOGFact, TDLData& DL) const;

@@ -23,6 +23,14 @@ struct TKesvanCurveTestAccess {
     static TSoundData& soundNW(TKesvan& k) { return k.fSoundNW; }
     static QString& mainLWA(TKesvan& k) { return k.fMainLWA; }
     static double& logFact(TKesvan& k) { return k.fLOGFact; }
+    /// Reads the catalogue curves with the one statement over heads and points together.
+    static void loadJoinedCurves(TKesvan& k)
+    {
+        k.fLineField->Clear();
+        k.fFixedLF->Clear();
+        k.fInfoLF->Clear();
+        k.LoadJoinedCatalogueCurves();
+    }
 };
 
 namespace curvetest {

@@ -119,6 +119,100 @@ TEST(CurvesLoadFixture, UnknownKeyGivesNoCurves)
     EXPECT_TRUE(A::nominal(k).VoltAtNC.isEmpty());
 }
 
+/// Everything the curve load gives: the three curve sets with each curve's fields and the points
+/// of its splines, the log scale and the nominal curves' voltage.
+QString curvesText(TKesvan& k)
+{
+    QString out = QStringLiteral("log %1 volt %2\n").arg(k.LogScale()).arg(A::nominal(k).VoltAtNC);
+    const auto spline = [&](const char* name, const TKeSpline& s) {
+        out += QStringLiteral("  %1:").arg(QLatin1String(name));
+        for (int i = 1; i <= s.NumberOfPoints(); ++i)
+            out += QStringLiteral(" %1/%2").arg(double(s.PointX(i)), 0, 'g', 9).arg(double(s.PointY(i)), 0, 'g', 9);
+        out += u'\n';
+    };
+    for (TKeCurves* set : { &k.LineField(), &k.FixedLF(), &k.InfoLF() }) {
+        out += QStringLiteral("set of %1\n").arg(set->Count());
+        for (int i = 0; i < set->Count(); ++i) {
+            const TKeCurve& c = *set->Items(i);
+            out += QStringLiteral("curve %1 type %2 param %3 fixed %4 colour %5 conn %6 legend %7 at %8/%9 info %10 "
+                                  "noise %11 visible %12 density %13\n")
+                       .arg(c.CurveID)
+                       .arg(c.CurveType)
+                       .arg(c.CurveParameter)
+                       .arg(c.FixedVoltage)
+                       .arg(c.CurveColor)
+                       .arg(c.ConnectionType)
+                       .arg(c.CurveLegend)
+                       .arg(c.LegendXPos)
+                       .arg(c.LegendYPos)
+                       .arg(c.CurveInfo)
+                       .arg(c.ShowNoise)
+                       .arg(c.Visible)
+                       .arg(c.CurveDensity);
+            spline("pres", c.pres);
+            spline("pres_Tot", c.pres_Tot);
+            spline("pow", c.pow);
+            spline("I", c.I);
+            spline("N", c.N);
+            spline("eta_stat", c.eta_stat);
+            spline("eta_tot", c.eta_tot);
+        }
+    }
+    return out;
+}
+
+// The heads and the points of the catalogue curves are read apart and matched by their ID. The
+// curves must come out as the one statement over both tables gives them, also where heads and
+// points do not pair up one to one.
+TEST(CurvesLoadFixture, HeadsAndPointsReadApartGiveTheCurvesOfTheJoinedStatement)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> sql;
+    };
+    const Case cases[] = {
+        { "as_built", {} },
+        // Comes first (fixed voltage, lowest ID) but has no points: the log scale is the next head's.
+        { "first_head_without_points",
+            { "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+              "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+              "(\"KL_FIX\", 0, 0, -1, 2, 100, 1, \"Y\", \"leer\", 0, 0, NULL, 0, -1, 1.2)" } },
+        { "points_without_head_and_empty_ids",
+            { "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 9, 1, 0, 500, 1500, 1.0, 0.20, 400)",
+                "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", NULL, 1, 0, 500, 1500, 1.0, 0.20, 400)",
+                "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+                "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+                "(\"KL_FIX\", NULL, -1, 0, 2, 100, 1, \"Y\", \"leer\", 0, 0, NULL, 0, -1, 1.2)" } },
+        // The key is compared without regard to case, on both tables.
+        { "point_key_in_other_case", { "INSERT INTO KennlinienPkte VALUES (\"kl_fix\", 1, 4, 2500, -40, 1340, 1.3, 0.25, 229)" } },
+        // Two heads with one ID: the joined statement gives each of them every point of the ID.
+        { "heads_sharing_an_id",
+            { "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+              "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+              "(\"KL_FIX\", 2, -1, -1, 2, 180, 1, \"Y\", \"zwei\", 0, 0, NULL, 0, -1, 1.2)" } },
+        // An ID that is no number still pairs a head with its points.
+        { "id_that_is_text",
+            { "UPDATE Kennlinien SET ID = \"x\" WHERE Kennung = \"KL_FIX\" AND ID = 3",
+                "UPDATE KennlinienPkte SET ID = \"x\" WHERE Kennung = \"KL_FIX\" AND ID = 3" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto f = fixture();
+        for (const char* statement : c.sql)
+            sampletest::execute(*f, { statement });
+        TKesvan apart;
+        curvetest::connect(apart, *f);
+        curvetest::load(apart, fixtureType());
+        TKesvan joined;
+        curvetest::connect(joined, *f);
+        curvetest::load(joined, fixtureType());
+        A::nominal(joined).VoltAtNC.clear();
+        A::loadJoinedCurves(joined);
+        ASSERT_GT(apart.LineField().Count() + apart.FixedLF().Count(), 0);
+        EXPECT_EQ(curvesText(apart).toStdString(), curvesText(joined).toStdString());
+    }
+}
+
 TEST(CurveReadout, ReadsTheCurveAtTheCursorInTheSelectedUnits)
 {
     const auto f = fixture();
