@@ -133,8 +133,7 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
         return kdaMissed; // no curve: nothing is reached
     // Each curve as the catalogue curve load builds its static pressure, and its intersection as
     // the line field computes it; the other values of a curve play no part in the decision.
-    int below = -1;
-    for (int i = 0; i < count; ++i) {
+    const auto intersect = [&](int i, const auto& Decide) {
         const TKeptCurve& kept = Kept.curves[std::size_t(i)];
         TKeCurve c;
         for (const auto& [volume, pressure] : kept.points) {
@@ -143,12 +142,21 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
         }
         c.CalcIntersectionData(V, p);
         fs::opengine::intersectAtCurveEnd(c, V, p);
-        if (count == 1)
-            return answer(!(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V));
-        if (fs::opengine::curveBelowDuty(c, V, p))
-            below = i;
-    }
-    return answer(below == -1 || below == count - 1);
+        return Decide(c);
+    };
+    const auto below = [&](const TKeCurve& c) { return fs::opengine::curveBelowDuty(c, V, p); };
+    if (count == 1)
+        return answer(intersect(0, [&](const TKeCurve& c) {
+            return !(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V);
+        }));
+    // The duty lies between two curves when some curve passes below it but the last one does not.
+    // The last curve is looked at first, then the others in order until one passes below.
+    if (intersect(count - 1, below))
+        return kdaMissed;
+    for (int i = 0; i < count - 1; ++i)
+        if (intersect(i, below))
+            return kdaWithinCurves;
+    return kdaMissed;
 }
 
 std::optional<TKeptCurves> TKesvan::CheckedCharacteristic() const
