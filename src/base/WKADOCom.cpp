@@ -203,15 +203,15 @@ bool TWKADOCom::TableExists(const QString& TabName)
     const TDBConnState cs = StartConn2();
     if (!Connected())
         return false;
-    QStringList names;
+    bool found = false;
     try {
-        names = Conn->tableNames(false);
+        found = Conn->hasTable(TabName);
     } catch (...) {
         StopConn(cs);
         throw;
     }
     StopConn(cs);
-    return names.contains(TabName, Qt::CaseInsensitive);
+    return found;
 }
 
 namespace {
@@ -261,15 +261,15 @@ bool TWKADOCom::FieldExists(const QString& TabName, const QString& FieldName)
     if (TabName.isEmpty() || FieldName.isEmpty() || !TableExists(TabName))
         return false;
     const TDBConnState cs = StartConn2();
-    QStringList names;
+    bool found = false;
     try {
-        names = connection()->columnNames(TabName);
+        found = connection()->hasColumn(TabName, FieldName);
     } catch (...) {
         StopConn(cs);
         throw;
     }
     StopConn(cs);
-    return names.contains(FieldName, Qt::CaseInsensitive);
+    return found;
 }
 
 bool TWKADOCom::FieldsExists(const QString& TabName, const QStringList& FieldNames, bool UseNames)

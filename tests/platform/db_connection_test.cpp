@@ -201,6 +201,15 @@ TEST_F(DbConnection, SchemaReadsOpenAClosedConnectionAndLeaveItOpen)
     EXPECT_EQ(user, (QStringList{u8("Kategorien"), u8("Kennlinien"), u8("KennlinienPkte"), u8("Nenndaten"),
                                  u8("Seq"), u8("Typdaten"), u8("Version"), u8("Vw")}));
     EXPECT_TRUE(c.tableNames(true).contains(u8("sqlite_sequence")));
+    // The same answers without the lists: names without regard to case, whole names only, system
+    // tables not counted.
+    EXPECT_TRUE(c.hasTable(u8("typdaten")));
+    EXPECT_TRUE(c.hasTable(u8("VW")));
+    EXPECT_FALSE(c.hasTable(u8("Typ")));
+    EXPECT_FALSE(c.hasTable(u8("sqlite_sequence")));
+    EXPECT_TRUE(c.hasColumn(u8("TYPDATEN"), u8("VTYP")));
+    EXPECT_FALSE(c.hasColumn(u8("Typdaten"), u8("vty")));
+    EXPECT_FALSE(c.hasColumn(u8("NoSuchTable"), u8("vtyp")));
 
     c.close();
     const QList<ColumnInfo> cols = c.columns(u8("typdaten"));

@@ -69,13 +69,17 @@ TEST_F(DbStatementCache, RunAgainReadsTheFileAsItIsNow)
     writer.execute(u8("ALTER TABLE T ADD C INTEGER"));
     EXPECT_EQ(run(sql), (QStringList{u8("A,B,C"), u8("1|x|null"), u8("2|y|null"), u8("3|z|null")}));
     EXPECT_EQ(reader.columnNames(u8("t")), (QStringList{u8("A"), u8("B"), u8("C")}));
+    EXPECT_TRUE(reader.hasColumn(u8("T"), u8("c")));
     // A table created and one dropped by another connection.
     EXPECT_FALSE(reader.tableNames().contains(u8("U")));
+    EXPECT_FALSE(reader.hasTable(u8("U")));
     writer.execute(u8("CREATE TABLE U (K INTEGER)"));
     EXPECT_TRUE(reader.tableNames().contains(u8("U")));
+    EXPECT_TRUE(reader.hasTable(u8("u")));
     writer.execute(u8("DROP TABLE T"));
     EXPECT_THROW(run(sql), Error);
     EXPECT_EQ(reader.tableNames(), QStringList{u8("U")});
+    EXPECT_FALSE(reader.hasTable(u8("T")));
     EXPECT_TRUE(reader.columnNames(u8("T")).isEmpty());
     // Closing the connection drops what it kept; it opens again on the next query.
     reader.close();

@@ -218,7 +218,7 @@ qint64 Connection::execute(const QString& sql)
     return sqlite3_changes64(db_);
 }
 
-QStringList Connection::tableNames(bool includeSystemTables)
+const QStringList& Connection::allTableNames()
 {
     open();
     if (!tableNamesValid()) {
@@ -231,13 +231,45 @@ QStringList Connection::tableNames(bool includeSystemTables)
         tableNamesCache_ = names;
         tableNamesCached_ = columnsSchemaVersion_ >= 0;
     }
+    return tableNamesCache_;
+}
+
+namespace {
+
+bool isSystemTable(const QString& name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList Connection::tableNames(bool includeSystemTables)
+{
+    const QStringList& all = allTableNames();
     if (includeSystemTables)
-        return tableNamesCache_;
+        return all;
     QStringList names;
-    for (const QString& name : tableNamesCache_)
-        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+    for (const QString& name : all)
+        if (!isSystemTable(name))
             names.append(name);
     return names;
+}
+
+bool Connection::hasTable(const QString& table)
+{
+    for (const QString& name : allTableNames())
+        if (name.compare(table, Qt::CaseInsensitive) == 0 && !isSystemTable(name))
+            return true;
+    return false;
+}
+
+bool Connection::hasColumn(const QString& table, const QString& column)
+{
+    const QList<ColumnInfo> all = columns(table);
+    for (const ColumnInfo& c : all)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool Connection::tableNamesValid()

@@ -78,6 +78,10 @@ public:
     /// which every change of a table's definition raises, also by another connection).
     QList<ColumnInfo> columns(const QString& table);
     QStringList columnNames(const QString& table);
+    /// Whether tableNames() holds the name, and whether columns(table) holds a column of the name,
+    /// both without regard to case; without copying the kept lists.
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
 
     /// Runs one statement in the Access dialect that returns no rows; the number of rows it changed.
     /// Opens a closed connection like tableNames. Throws Error on an engine error and on a second
@@ -113,6 +117,8 @@ private:
     int schemaVersion();
     void refreshSchemaCaches();
     bool tableNamesValid();
+    /// The names of all tables and views, system tables included; read when not kept.
+    const QStringList& allTableNames();
 
     QString connectionString_;
     QString provider_; // the provider named by connectionString_, read once when it is set
