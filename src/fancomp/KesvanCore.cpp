@@ -20,7 +20,7 @@ TKesvan::TKesvan(QObject* AOwner)
     TDQuery = KesvanDBCom->NewQuery();
     ArtQuery = KesvanDBCom->NewQuery();
     LFQuery = KesvanDBCom->NewQuery();
-    LFPointsQuery = KesvanDBCom->NewQuery();
+    PointsQuery = KesvanDBCom->NewQuery();
     ADOTemp = KesvanDBCom->NewQuery();
     ADOTemp2 = KesvanDBCom->NewQuery();
     SearchResult = std::make_unique<TFanList>();

@@ -4,6 +4,7 @@
 // arrangement's factors, scaled to the component's air density.
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
+#include "fancomp/HeadsAndPoints.h"
 #include "fancomp/KesvanConnScope.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
@@ -11,10 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -362,30 +361,6 @@ void TKesvan::BuildPowerLine(const TPowerItem& Item, int Index)
     }
 }
 
-namespace {
-
-/// A whole-number curve ID of a row as the catalogue stores it: nullopt for an empty ID (it
-/// matches nothing), and false in `whole` for a value that is no whole number of the curve IDs'
-/// range.
-std::optional<qint32> curveIdOf(const TWKADOQuery& q, int Column, bool& whole)
-{
-    const QVariant v = q.toVariant(Column);
-    if (v.isNull())
-        return std::nullopt;
-    if (v.typeId() != QMetaType::LongLong) {
-        whole = false;
-        return std::nullopt;
-    }
-    const qlonglong id = v.toLongLong();
-    if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max()) {
-        whole = false;
-        return std::nullopt;
-    }
-    return qint32(id);
-}
-
-} // namespace
-
 /// Builds the catalogue curves of one curve key from their rows: each curve starts at a head row
 /// and takes the points that follow until the next head. Shared by the two ways of reading them.
 class TKesvan::TCatalogueCurveBuilder {
@@ -467,34 +442,22 @@ void TKesvan::LoadCatalogueCurves()
     // The curves come out as that statement gives them: by "FestSpg" (fixed voltage first), then
     // by ID, each with its points by "Pos"; a head without points gives no curve.
     TWKADOQuery* q = LFQuery;
-    TWKADOQuery* p = LFPointsQuery;
+    TWKADOQuery* p = PointsQuery;
     q->close();
     p->close();
     p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
         + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
     p->addBindValue(fLineKey);
     p->Open();
-    bool whole = true;
-    // The points by ID: the statement gives them ordered by ID, so each ID's points are one run.
-    std::vector<std::pair<qint32, TCataloguePointRow>> points;
-    points.reserve(std::size_t(p->recordCount()));
-    const int pointId = p->fieldIndex(QStringLiteral("ID"));
-    for (p->first(); whole && !p->eof(); p->next())
-        if (const std::optional<qint32> id = curveIdOf(*p, pointId, whole))
-            points.emplace_back(*id, ReadCataloguePointRow(*p));
+    fs::catalogue::TKeyedPoints<TCataloguePointRow> points;
+    const bool pointKeys = points.Read(*p, QStringLiteral("ID"), ReadCataloguePointRow);
     p->close();
 
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien"))
         + QStringLiteral("FROM Kennlinien WHERE Kennung=? ORDER BY FestSpg DESC, ID"));
     q->addBindValue(fLineKey);
     q->Open();
-    const int headId = q->fieldIndex(QStringLiteral("ID"));
-    std::vector<qint32> heads;
-    for (q->first(); whole && !q->eof(); q->next())
-        if (const std::optional<qint32> id = curveIdOf(*q, headId, whole))
-            heads.push_back(*id);
-    std::sort(heads.begin(), heads.end());
-    if (!whole || std::adjacent_find(heads.begin(), heads.end()) != heads.end()) {
+    if (!pointKeys || !fs::catalogue::HeadKeysPairable(*q, QStringLiteral("ID"))) {
         // Heads that share an ID, or IDs that are no whole numbers: the points are matched by the
         // statement over both, as the catalogue's own queries do.
         q->close();
@@ -502,20 +465,19 @@ void TKesvan::LoadCatalogueCurves()
         return;
     }
 
-    const auto byId = [](const std::pair<qint32, TCataloguePointRow>& a, qint32 id) { return a.first < id; };
     TCatalogueCurveBuilder curves(*this);
+    const int headId = q->fieldIndex(QStringLiteral("ID"));
     for (q->first(); !q->eof(); q->next()) {
-        bool unused = true;
-        const std::optional<qint32> id = curveIdOf(*q, headId, unused);
+        const std::optional<qint32> id = fs::catalogue::HeadKey(*q, headId);
         if (!id)
             continue;
-        auto point = std::lower_bound(points.begin(), points.end(), *id, byId);
-        if (point == points.end() || point->first != *id)
+        const auto [first, last] = points.Of(*id);
+        if (first == last)
             continue;
         if (!curves.Started())
             fLogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
         curves.Start(*q);
-        for (; point != points.end() && point->first == *id; ++point)
+        for (auto point = first; point != last; ++point)
             curves.Add(point->second);
     }
     curves.End();

@@ -1,4 +1,5 @@
 // TKesvan: loading the fan type's defined areas and testing a duty against them.
+#include "fancomp/HeadsAndPoints.h"
 #include "fancomp/Kesvan_Comp.h"
 
 void TKesvan::LoadDefinedArea()
@@ -14,51 +15,107 @@ void TKesvan::LoadDefinedAreas(TDefAreas& Areas, const QString& Key)
     const TDBConnState state = KesvanDBCom->StartConn2();
     struct Restore {
         TWKADOCom& com;
-        TWKADOQuery& q;
+        TWKADOQuery& heads;
+        TWKADOQuery& points;
         TDBConnState state;
         ~Restore()
         {
-            q.close();
+            heads.close();
+            points.close();
             com.StopConn(state);
         }
-    } restore{ *KesvanDBCom, *ADOTemp, state };
+    } restore{ *KesvanDBCom, *ADOTemp, *PointsQuery, state };
 
+    // An area's head and its points are read by two statements and paired by the area's number;
+    // the areas come in that number's order, each with its points by "PointID", and a head
+    // without points gives no area. The key is quoted with its quote character doubled, so no
+    // catalogue key can end the literal.
+    TWKADOQuery& q = *ADOTemp;
+    TWKADOQuery& p = *PointsQuery;
+    q.close();
+    p.close();
+    p.setSql(QStringLiteral("SELECT Def_BereichePkte.* FROM Def_BereichePkte WHERE FKennung=") + p.QuotedStr(Key)
+        + QStringLiteral(" ORDER BY FNo, PointID"));
+    p.Open();
+    fs::catalogue::TKeyedPoints<TDefPoint> points;
+    const bool pointKeys = points.Read(p, QStringLiteral("FNo"), [](TWKADOQuery& row) {
+        TDefPoint point;
+        point.vol = row.AsDouble(QStringLiteral("Airflow"), 0.0);
+        point.dp = row.AsDouble(QStringLiteral("Pressure"), 0.0);
+        return point;
+    });
+    p.close();
+    q.setSql(QStringLiteral("SELECT Def_Bereiche.* FROM Def_Bereiche WHERE Kennung=") + q.QuotedStr(Key)
+        + QStringLiteral(" ORDER BY FieldNo"));
+    q.Open();
+    if (!pointKeys || !fs::catalogue::HeadKeysPairable(q, QStringLiteral("FieldNo"))) {
+        // Heads that share a number, or numbers that are no whole numbers: the statement over
+        // both tables pairs them.
+        q.close();
+        LoadJoinedDefinedAreas(Areas, Key);
+        return;
+    }
+    const int fieldNoColumn = q.fieldIndex(QStringLiteral("FieldNo"));
+    for (q.first(); !q.eof(); q.next()) {
+        const std::optional<qint32> fieldNo = fs::catalogue::HeadKey(q, fieldNoColumn);
+        if (!fieldNo)
+            continue;
+        const auto [first, last] = points.Of(*fieldNo);
+        if (first == last)
+            continue;
+        TDefArea& area = StartDefinedArea(Areas, q);
+        for (auto point = first; point != last; ++point)
+            AddDefinedAreaPoint(area, point->second.vol, point->second.dp);
+    }
+}
+
+void TKesvan::LoadJoinedDefinedAreas(TDefAreas& Areas, const QString& Key)
+{
     TWKADOQuery& q = *ADOTemp;
     q.close();
-    // The key is quoted with its quote character doubled, so no catalogue key can end the literal.
     q.setSql(QStringLiteral("SELECT Def_Bereiche.*, Def_BereichePkte.* FROM Def_Bereiche INNER JOIN Def_BereichePkte "
                             "ON (Def_Bereiche.FieldNo = Def_BereichePkte.FNo) AND (Def_Bereiche.Kennung = "
                             "Def_BereichePkte.FKennung) WHERE Kennung=")
         + q.QuotedStr(Key) + QStringLiteral(" ORDER BY FieldNo, PointID"));
     q.Open();
-
     TDefArea* area = nullptr;
     for (q.first(); !q.eof(); q.next()) {
         const int fieldNo = q.AsInteger(QStringLiteral("FieldNo"), 0);
-        if (area == nullptr || area->FieldNo != fieldNo) {
-            area = Areas.AddItem();
-            area->FieldNo = fieldNo;
-            area->Variante = q.AsString(QStringLiteral("Variante"), QString());
-            area->Definition = q.AsString(QStringLiteral("FieldDef"), QString());
-            area->FieldColor = q.AsInteger(QStringLiteral("FieldColor"), 0);
-            area->FieldTyp = q.AsString(QStringLiteral("FieldTyp"), QString());
-            area->FieldDensity = q.AsDouble(QStringLiteral("FieldDensity"), 0.0);
-            area->FieldLabel = q.AsString(QStringLiteral("FieldLabel"), QString());
-            area->LabelSize = q.AsInteger(QStringLiteral("LabelSize"), 0);
-            if (area->LabelSize == 0)
-                area->LabelSize = TDefArea::kDefaultLabelSize;
-            area->LabelColor = q.AsInteger(QStringLiteral("LabelColor"), 0);
-            area->LabelStyle = q.AsInteger(QStringLiteral("LabelStyle"), 0);
-            area->LabelVol = VolToUnit(q.AsDouble(QStringLiteral("LabelVol"), 0.0) * fVolFactor);
-            area->LabelDP = DpToUnit(q.AsDouble(QStringLiteral("Labeldp"), 0.0) * fPresFactor);
-            area->Info.clear();
-        }
-        // Catalogue points are m³/h and Pa of one fan at the area's density.
-        TDefPoint p;
-        p.vol = VolToUnit(q.AsDouble(QStringLiteral("Airflow"), 0.0) * fVolFactor);
-        p.dp = DensityScale(area->FieldDensity, DpToUnit(q.AsDouble(QStringLiteral("Pressure"), 0.0) * fPresFactor));
-        area->Points.push_back(p);
+        if (area == nullptr || area->FieldNo != fieldNo)
+            area = &StartDefinedArea(Areas, q);
+        AddDefinedAreaPoint(
+            *area, q.AsDouble(QStringLiteral("Airflow"), 0.0), q.AsDouble(QStringLiteral("Pressure"), 0.0));
     }
+}
+
+TDefArea& TKesvan::StartDefinedArea(TDefAreas& Areas, TWKADOQuery& q) const
+{
+    TDefArea* area = Areas.AddItem();
+    area->FieldNo = q.AsInteger(QStringLiteral("FieldNo"), 0);
+    area->Variante = q.AsString(QStringLiteral("Variante"), QString());
+    area->Definition = q.AsString(QStringLiteral("FieldDef"), QString());
+    area->FieldColor = q.AsInteger(QStringLiteral("FieldColor"), 0);
+    area->FieldTyp = q.AsString(QStringLiteral("FieldTyp"), QString());
+    area->FieldDensity = q.AsDouble(QStringLiteral("FieldDensity"), 0.0);
+    area->FieldLabel = q.AsString(QStringLiteral("FieldLabel"), QString());
+    area->LabelSize = q.AsInteger(QStringLiteral("LabelSize"), 0);
+    if (area->LabelSize == 0)
+        area->LabelSize = TDefArea::kDefaultLabelSize;
+    area->LabelColor = q.AsInteger(QStringLiteral("LabelColor"), 0);
+    area->LabelStyle = q.AsInteger(QStringLiteral("LabelStyle"), 0);
+    area->LabelVol = VolToUnit(q.AsDouble(QStringLiteral("LabelVol"), 0.0) * fVolFactor);
+    area->LabelDP = DpToUnit(q.AsDouble(QStringLiteral("Labeldp"), 0.0) * fPresFactor);
+    area->Info.clear();
+    return *area;
+}
+
+void TKesvan::AddDefinedAreaPoint(TDefArea& Area, double Airflow, double Pressure) const
+{
+    // Catalogue points are m³/h and Pa of one fan at the area's density.
+    TDefPoint p;
+    p.vol = VolToUnit(Airflow * fVolFactor);
+    p.dp = DensityScale(Area.FieldDensity, DpToUnit(Pressure * fPresFactor));
+    Area.Points.push_back(p);
 }
 
 bool TKesvan::CheckDefAreas(double vol, double dp, bool OnlyBP) const

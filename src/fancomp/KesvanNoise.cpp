@@ -92,18 +92,40 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
     const TKesvanConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
-    TWKADOQuery* q = ADOTemp;
-    q->close();
-    q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten,Schallpunkte"))
-        + QStringLiteral("FROM Schalldaten INNER JOIN Schallpunkte ON Schalldaten.Kennung = Schallpunkte.Kennung "
-                         "WHERE Schalldaten.Kennung=? ORDER BY Point_ID"));
-    q->addBindValue(Key);
-    q->Open();
-    const int count = q->recordCount();
+    // The head and the points are read by two statements: one over both tables would carry the
+    // head's columns on every point. A key with several heads gives every head with every point;
+    // it is read by that statement.
+    TWKADOQuery* head = ADOTemp;
+    TWKADOQuery* points = PointsQuery;
+    head->close();
+    points->close();
+    head->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten"))
+        + QStringLiteral("FROM Schalldaten WHERE Kennung=?"));
+    head->addBindValue(Key);
+    head->Open();
+    if (head->recordCount() > 1) {
+        head->close();
+        head->setSql(QStringLiteral("SELECT ")
+            + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten,Schallpunkte"))
+            + QStringLiteral("FROM Schalldaten INNER JOIN Schallpunkte ON Schalldaten.Kennung = Schallpunkte.Kennung "
+                             "WHERE Schalldaten.Kennung=? ORDER BY Point_ID"));
+        head->addBindValue(Key);
+        head->Open();
+        points = head;
+    } else if (!head->eof()) {
+        points->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schallpunkte"))
+            + QStringLiteral("FROM Schallpunkte WHERE Kennung=? ORDER BY Point_ID"));
+        points->addBindValue(Key);
+        points->Open();
+    }
+    // Without points there is no noise data, the head's values included.
+    const int count = points->isOpen() ? points->recordCount() : 0;
     AW.NoiseData.assign(size_t(count), TNoiseRec());
     NW.NoiseData.assign(size_t(count), TNoiseRec());
 
-    if (!q->eof()) {
+    if (count > 0) {
+        TWKADOQuery* q = head;
+        q->first();
         MainType = q->AsString(QStringLiteral("MainType"), QString());
         // The catalogue gives the bands either as 24 columns or as three list texts.
         const bool bandColumns = q->FieldExists(QStringLiteral("IN_63Hz"));
@@ -143,18 +165,22 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
     const TOctaves* mainNW = SpectrumByType(NW, MainType);
     const double offsetNW = mainNW != nullptr ? mainNW->Total : 0.0;
     size_t i = 0;
-    for (q->first(); !q->eof() && i < AW.NoiseData.size(); q->next(), ++i) {
-        TNoiseRec r;
-        r.fVisible = q->AsBoolean(QStringLiteral("show"), false);
-        // Parabola of one fan in Pa/(m³/h)²; the arrangement's flow is fVolFactor times larger.
-        r.AnlParaM = ParabolaCoefToUnit(q->AsDouble(QStringLiteral("m"), 0.0) / (fVolFactor * fVolFactor));
-        r.n = q->AsDouble(QStringLiteral("n"), 0.0);
-        r.Noise = q->AsDouble(QStringLiteral("LwA"), 0.0);
-        AW.NoiseData[i] = r;
-        r.Noise += offsetNW;
-        NW.NoiseData[i] = r;
+    if (count > 0) {
+        TWKADOQuery* q = points;
+        for (q->first(); !q->eof() && i < AW.NoiseData.size(); q->next(), ++i) {
+            TNoiseRec r;
+            r.fVisible = q->AsBoolean(QStringLiteral("show"), false);
+            // Parabola of one fan in Pa/(m³/h)²; the arrangement's flow is fVolFactor times larger.
+            r.AnlParaM = ParabolaCoefToUnit(q->AsDouble(QStringLiteral("m"), 0.0) / (fVolFactor * fVolFactor));
+            r.n = q->AsDouble(QStringLiteral("n"), 0.0);
+            r.Noise = q->AsDouble(QStringLiteral("LwA"), 0.0);
+            AW.NoiseData[i] = r;
+            r.Noise += offsetNW;
+            NW.NoiseData[i] = r;
+        }
     }
-    q->close();
+    head->close();
+    points->close();
 }
 
 void TKesvan::FillNoiseCurves()

@@ -620,7 +620,7 @@ public:
 protected:
     TWKADOQuery* TDQuery = nullptr; ///< the type row
     TWKADOQuery* LFQuery = nullptr; ///< curves
-    TWKADOQuery* LFPointsQuery = nullptr; ///< the points of the catalogue curves
+    TWKADOQuery* PointsQuery = nullptr; ///< point rows read next to their heads (curves, sound, areas)
     TWKADOQuery* ADOTemp = nullptr; ///< scratch
     TWKADOQuery* ADOTemp2 = nullptr;
     TKeCurve* Curve = nullptr; ///< the current curve
@@ -819,6 +819,12 @@ protected:
 
 private:
     friend struct TOPEngineTestAccess;
+    /// The areas of Key from one statement over heads and points together; for a catalogue whose
+    /// area heads LoadDefinedAreas cannot pair with their points by a unique whole number.
+    void LoadJoinedDefinedAreas(TDefAreas& Areas, const QString& Key);
+    /// A new area of Areas with the head in the current row of q, and one catalogue point of it.
+    TDefArea& StartDefinedArea(TDefAreas& Areas, TWKADOQuery& q) const;
+    void AddDefinedAreaPoint(TDefArea& Area, double Airflow, double Pressure) const;
 
     bool HasIECMotor() const;
     /// Velocity, dynamic and total pressure, control value, nozzle pressure, efficiencies (1

@@ -165,6 +165,80 @@ TEST(DefAreasLoad, NoKeyUnknownKeyAndAreaWithoutPoints)
     EXPECT_TRUE(k.CheckDefAreas(1e9, 1e9, false));
 }
 
+/// Every area with its head fields and points, as text.
+QString areasText(const TDefAreas& Areas)
+{
+    QString out;
+    for (int i = 0; i < Areas.Count(); ++i) {
+        const TDefArea& a = *Areas.GetItem(i);
+        out += QStringLiteral("area %1 %2 %3 colour %4 %5 density %6 label %7 %8 %9 %10 %11/%12:")
+                   .arg(a.FieldNo)
+                   .arg(a.Variante, a.Definition)
+                   .arg(a.FieldColor)
+                   .arg(a.FieldTyp)
+                   .arg(a.FieldDensity)
+                   .arg(a.FieldLabel)
+                   .arg(a.LabelSize)
+                   .arg(a.LabelColor)
+                   .arg(a.LabelStyle)
+                   .arg(a.LabelVol)
+                   .arg(a.LabelDP);
+        for (const TDefPoint& p : a.Points)
+            out += QStringLiteral(" %1/%2").arg(p.vol, 0, 'g', 17).arg(p.dp, 0, 'g', 17);
+        out += u'\n';
+    }
+    return out;
+}
+
+// The heads and the points of the areas are read apart and paired by the area's number; the areas
+// must be those of the one statement over both tables, also where heads and points do not pair up
+// one to one.
+TEST(DefAreasLoad, HeadsAndPointsReadApartGiveTheAreasOfTheJoinedStatement)
+{
+    const QString key = sampleAreaKeys().value(1);
+    const std::string k = "'" + key.toStdString() + "'";
+    const std::string lower = "'" + key.toLower().toStdString() + "'";
+    struct Case {
+        const char* name;
+        std::vector<std::string> sql;
+    };
+    const Case cases[] = {
+        { "as_built", {} },
+        { "points_without_head_and_empty_numbers",
+            { "INSERT INTO Def_BereichePkte (FKennung, FNo, PointID, Airflow, Pressure) VALUES (" + k + ", 77, 1, 10, 20)",
+                "INSERT INTO Def_BereichePkte (FKennung, FNo, PointID, Airflow, Pressure) VALUES (" + k
+                    + ", NULL, 1, 10, 20)",
+                "INSERT INTO Def_Bereiche (Kennung, FieldNo, Variante, FieldDef) VALUES (" + k + ", NULL, 'FIELD', 'INC')" } },
+        // The key is compared without regard to case on both tables.
+        { "point_key_in_other_case",
+            { "INSERT INTO Def_BereichePkte (FKennung, FNo, PointID, Airflow, Pressure) SELECT " + lower
+                + ", FNo, PointID + 100, Airflow * 2, Pressure FROM Def_BereichePkte WHERE FKennung=" + k } },
+        // Two heads with one number: the joined statement gives each of them every point of it.
+        { "heads_sharing_a_number",
+            { "INSERT INTO Def_Bereiche SELECT * FROM Def_Bereiche WHERE Kennung=" + k } },
+        // A number that is no number still pairs a head with its points.
+        { "number_that_is_text",
+            { "UPDATE Def_Bereiche SET FieldNo='x' WHERE Kennung=" + k,
+                "UPDATE Def_BereichePkte SET FNo='x' WHERE FKennung=" + k } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = sampletest::copyOfSmallSample();
+        for (const std::string& statement : c.sql)
+            sampletest::execute(*copy, { statement.c_str() });
+        TKesvan apart;
+        connect(apart, *copy);
+        A::defAreaKey(apart) = key;
+        apart.LoadDefinedArea();
+        TKesvan joined;
+        connect(joined, *copy);
+        TDefAreas areas;
+        A::loadJoinedAreas(joined, areas, key);
+        ASSERT_GT(apart.DefinedAreas().Count(), 0);
+        EXPECT_EQ(areasText(apart.DefinedAreas()).toStdString(), areasText(areas).toStdString());
+    }
+}
+
 TEST(DefAreasLoad, UnreadableTableThrowsAndLeavesNoAreas)
 {
     auto copy = sampletest::copyOfSmallSample();

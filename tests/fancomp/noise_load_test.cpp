@@ -137,6 +137,44 @@ TEST(NoiseLoad, MissingBandsAndLowerCaseMainType)
     }
 }
 
+// The sound data's head and its points are read apart; the result is that of the one statement
+// over both tables: no head values without points, every head with every point where a key has
+// two heads, and the key compared without regard to case on both tables.
+TEST(NoiseLoad, HeadAndPointsPairAsTheCatalogueStatementPairsThem)
+{
+    const curvetest::TypeRow t = curvetest::typeRow(sampletest::smallSample(), QStringLiteral("AXA 355-4E'Ex"));
+    const size_t points = soundPoints(t.noiseKey).size();
+    ASSERT_GE(points, 2u);
+    const QByteArray key = sqlText(t.noiseKey);
+    struct Case {
+        const char* name;
+        QByteArray sql;
+        size_t points;
+        bool headRead;
+    };
+    const Case cases[] = {
+        { "head_without_points", "DELETE FROM Schallpunkte WHERE Kennung=" + key, 0, false },
+        { "points_without_head", "DELETE FROM Schalldaten WHERE Kennung=" + key, 0, false },
+        { "two_heads", "INSERT INTO Schalldaten SELECT * FROM Schalldaten WHERE Kennung=" + key, 2 * points, true },
+        { "point_key_in_other_case",
+            "INSERT INTO Schallpunkte (Kennung, Point_ID, LwA, show, m, n) VALUES (" + sqlText(t.noiseKey.toLower())
+                + ", 99, 70, -1, 0.001, 0)",
+            points + 1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto f = sampletest::copyOfSmallSample();
+        sampletest::execute(*f, { c.sql.constData() });
+        TKesvan k;
+        curvetest::connect(k, *f);
+        A::mainLWA(k) = QStringLiteral("none read");
+        curvetest::load(k, t);
+        EXPECT_EQ(A::soundAW(k).NoiseData.size(), c.points);
+        EXPECT_EQ(A::soundNW(k).NoiseData.size(), c.points);
+        EXPECT_EQ(k.MainLWA(), c.headRead ? QStringLiteral("in") : QStringLiteral("none read"));
+    }
+}
+
 TEST(NoiseLoad, FanCountAddsItsLevelToEveryNoisePoint)
 {
     const curvetest::TypeRow t = curvetest::typeRow(sampletest::smallSample(), QStringLiteral("RKE 400-3EC"));

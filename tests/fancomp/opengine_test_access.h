@@ -6,6 +6,12 @@
 
 struct TOPEngineTestAccess {
     static QString& defAreaKey(TKesvan& k) { return k.fDefAreaKey; }
+    /// Reads the areas of Key with the one statement over heads and points together.
+    static void loadJoinedAreas(TKesvan& k, TDefAreas& Areas, const QString& Key)
+    {
+        Areas.ClearData();
+        k.LoadJoinedDefinedAreas(Areas, Key);
+    }
     static QString& lineKey(TKesvan& k) { return k.fLineKey; }
     static QString& noiseKey(TKesvan& k) { return k.fNoiseKey; }
     static QString& motorTyp(TKesvan& k) { return k.fMotorTyp; }

@@ -1,0 +1,102 @@
+#pragma once
+// Catalogue items made of a head row and point rows (curves, defined areas) read by two statements,
+// one per table, and paired here by their whole-number key: a statement joining both tables would
+// carry the head's columns on every point and sort all of them.
+//
+// The pairing is the join's as long as each key names one head and every key is a whole number
+// or empty (an empty key pairs with nothing). Otherwise PairKeys says so, and the caller reads the
+// items with the joining statement.
+
+#include "base/WKADOQuery.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace fs::catalogue {
+
+/// The key of q's current row in Column: nullopt for an empty key, and `whole` set false for a
+/// value that is no whole number of the keys' range.
+inline std::optional<qint32> rowKey(const TWKADOQuery& q, int Column, bool& whole)
+{
+    const QVariant v = q.toVariant(Column);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::LongLong) {
+        whole = false;
+        return std::nullopt;
+    }
+    const qlonglong key = v.toLongLong();
+    if (key < std::numeric_limits<qint32>::min() || key > std::numeric_limits<qint32>::max()) {
+        whole = false;
+        return std::nullopt;
+    }
+    return qint32(key);
+}
+
+/// The point rows of one statement ordered by key, each read into a Row; a key's points are one
+/// run in the statement's order.
+template <class Row>
+class TKeyedPoints {
+public:
+    using Entry = std::pair<qint32, Row>;
+
+    /// Reads every row of the open Points with a key in KeyColumn; false (and nothing kept) when a
+    /// key is no whole number.
+    template <class ReadRow>
+    bool Read(TWKADOQuery& Points, const QString& KeyColumn, ReadRow&& Read)
+    {
+        rows_.clear();
+        rows_.reserve(std::size_t(Points.recordCount()));
+        const int column = Points.fieldIndex(KeyColumn);
+        bool whole = column >= 0;
+        for (Points.first(); whole && !Points.eof(); Points.next())
+            if (const std::optional<qint32> key = rowKey(Points, column, whole))
+                rows_.emplace_back(*key, Read(Points));
+        if (!whole)
+            rows_.clear();
+        return whole;
+    }
+
+    /// The points of Key, in the statement's order.
+    std::pair<typename std::vector<Entry>::const_iterator, typename std::vector<Entry>::const_iterator> Of(
+        qint32 Key) const
+    {
+        const auto first = std::lower_bound(
+            rows_.begin(), rows_.end(), Key, [](const Entry& e, qint32 k) { return e.first < k; });
+        auto last = first;
+        while (last != rows_.end() && last->first == Key)
+            ++last;
+        return { first, last };
+    }
+
+private:
+    std::vector<Entry> rows_;
+};
+
+/// Whether every head of the open Heads has a whole-number or empty key in KeyColumn and no two
+/// share one; Heads is left on its first row.
+inline bool HeadKeysPairable(TWKADOQuery& Heads, const QString& KeyColumn)
+{
+    const int column = Heads.fieldIndex(KeyColumn);
+    bool whole = column >= 0;
+    std::vector<qint32> keys;
+    for (Heads.first(); whole && !Heads.eof(); Heads.next())
+        if (const std::optional<qint32> key = rowKey(Heads, column, whole))
+            keys.push_back(*key);
+    Heads.first();
+    std::sort(keys.begin(), keys.end());
+    return whole && std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
+/// The key of the head in Heads' current row (nullopt for an empty key); for heads that passed
+/// HeadKeysPairable.
+inline std::optional<qint32> HeadKey(const TWKADOQuery& Heads, int Column)
+{
+    bool whole = true;
+    return rowKey(Heads, Column, whole);
+}
+
+} // namespace fs::catalogue
