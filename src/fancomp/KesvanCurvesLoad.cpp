@@ -71,18 +71,47 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
     const TKesvanConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
-    TWKADOQuery* q = LFQuery;
+    // The head and the points are read by two statements: one over both tables would carry the
+    // head's columns on every point. A key with several heads gives every head with every point;
+    // it is read by that statement.
+    TWKADOQuery* head = LFQuery;
+    TWKADOQuery* q = PointsQuery;
+    head->close();
     q->close();
-    q->setSql(QStringLiteral("SELECT ")
-        + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
-        + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
-                         "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=? ORDER BY Pos ASC"));
-    q->addBindValue(Key);
-    q->Open();
+    head->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie"))
+        + QStringLiteral("FROM DL_Kennlinie WHERE Kennung=?"));
+    head->addBindValue(Key);
+    head->Open();
+    if (head->recordCount() > 1) {
+        head->close();
+        head->setSql(QStringLiteral("SELECT ")
+            + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
+            + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
+                             "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=? ORDER BY Pos ASC"));
+        head->addBindValue(Key);
+        head->Open();
+        q = head;
+    } else if (!head->eof()) {
+        q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_KennlinienPkte"))
+            + QStringLiteral("FROM DL_KennlinienPkte WHERE Kennung=? ORDER BY Pos ASC"));
+        q->addBindValue(Key);
+        q->Open();
+    }
+    struct Closing {
+        TWKADOQuery& head;
+        TWKADOQuery& points;
+        ~Closing()
+        {
+            head.close();
+            points.close();
+        }
+    } closing{ *head, *q };
+    if (!q->isOpen())
+        return; // no head: no characteristic
     TKeCurve& c = dl.DLCurve;
     if (!q->eof()) {
-        // The header columns repeat on every row; the first row gives them.
-        LogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
+        // Without points there is no characteristic, the head's values included.
+        LogScale = head->AsBoolean(QStringLiteral("Log_Scale"), false);
         c.CurveID = 0;
         c.CurveType = kTypeInfo;
         c.CurveColor = 0;
@@ -90,15 +119,15 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
         c.CurveLegend.clear();
         c.CurveInfo.clear();
         c.ShowNoise = false;
-        c.CurveDensity = q->AsDouble(QStringLiteral("cDensity"), 0.0);
-        dl.fdRad = q->AsDouble(QStringLiteral("Raddurchmesser"), 0.0);
-        dl.fminN = q->AsDouble(QStringLiteral("minN"), 0.0);
-        dl.fmaxN = q->AsDouble(QStringLiteral("maxN"), 0.0);
-        dl.fPmax = q->AsDouble(QStringLiteral("Pmax"), 0.0);
-        dl.fxFact0 = q->AsDouble(QStringLiteral("xfakt0"), 0.0);
-        dl.fxFact1 = q->AsDouble(QStringLiteral("xfakt1"), 0.0);
-        dl.fxFact2 = q->AsDouble(QStringLiteral("xfakt2"), 0.0);
-        dl.fnLwA = q->AsDouble(QStringLiteral("nLWA"), 0.0);
+        c.CurveDensity = head->AsDouble(QStringLiteral("cDensity"), 0.0);
+        dl.fdRad = head->AsDouble(QStringLiteral("Raddurchmesser"), 0.0);
+        dl.fminN = head->AsDouble(QStringLiteral("minN"), 0.0);
+        dl.fmaxN = head->AsDouble(QStringLiteral("maxN"), 0.0);
+        dl.fPmax = head->AsDouble(QStringLiteral("Pmax"), 0.0);
+        dl.fxFact0 = head->AsDouble(QStringLiteral("xfakt0"), 0.0);
+        dl.fxFact1 = head->AsDouble(QStringLiteral("xfakt1"), 0.0);
+        dl.fxFact2 = head->AsDouble(QStringLiteral("xfakt2"), 0.0);
+        dl.fnLwA = head->AsDouble(QStringLiteral("nLWA"), 0.0);
         c.CurveParameter = dl.fmaxN;
     }
     const int n = q->recordCount();
@@ -121,7 +150,6 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
         // Efficiency of the characteristic: phi·psi/lambda.
         addPoint(c.eta_stat, phi, lambda > 0.0 ? phi * psi / lambda : 0.0);
     }
-    q->close();
 }
 
 void TKesvan::LoadLineField()

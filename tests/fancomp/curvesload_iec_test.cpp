@@ -235,6 +235,45 @@ TEST(CurvesLoadIEC, NoUsableCharacteristicGivesNoCurves)
     }
 }
 
+// The characteristic's head and its points are read apart; the result is that of the one statement
+// over both tables: no head values without points, every head with every point where a key has two
+// heads, and the key compared without regard to case on both tables.
+TEST(CurvesLoadIEC, CharacteristicHeadAndPointsPairAsTheCatalogueStatementPairsThem)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        int points;
+        double maxN;
+    };
+    const Case cases[] = {
+        { "as_built", nullptr, 11, 2900 },
+        { "head_without_points", "DELETE FROM DL_KennlinienPkte WHERE Kennung = \"DL_TEST\"", 0, 0 },
+        { "two_heads", "INSERT INTO DL_Kennlinie SELECT * FROM DL_Kennlinie WHERE Kennung = \"DL_TEST\"", 22, 2900 },
+        { "point_key_in_other_case",
+            "INSERT INTO DL_KennlinienPkte VALUES (\"dl_test\", 12, 0.22, 0.6, 0.16, 91)", 12, 2900 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto f = fixture();
+        if (c.sql)
+            sampletest::execute(*f, { c.sql });
+        TKesvan k;
+        curvetest::connect(k, *f);
+        A::lineKey(k) = QStringLiteral("DL_TEST");
+        A::motorTyp(k) = QStringLiteral("IEC");
+        k.SetMotorID(12);
+        k.LoadDLDaten();
+        const TDLData& dl = k.DLDaten();
+        EXPECT_EQ(dl.DLCurve.pres.NumberOfPoints(), c.points);
+        EXPECT_DOUBLE_EQ(dl.fmaxN, c.maxN);
+        if (c.points > 0) {
+            // The last point is read 0.8 % further out, whichever statement gave it.
+            EXPECT_FLOAT_EQ(dl.DLCurve.pres.PointX(c.points), float(c.points == 12 ? 0.22 * 1.008 : 0.2 * 1.008));
+        }
+    }
+}
+
 TEST(CurvesLoadIEC, SampleCharacteristicsFollowTheGeneratorsPhysics)
 {
     int checked = 0;
