@@ -99,4 +99,34 @@ inline std::optional<qint32> HeadKey(const TWKADOQuery& Heads, int Column)
     return rowKey(Heads, Column, whole);
 }
 
+/// For items with one head per key (sound data, dimensionless characteristics): opens the head
+/// statement HeadSql in Head and, for one head, the points statement PointsSql() in Points, both
+/// for Key. A key with several heads is read by JoinedSql() in Head instead, which gives every head
+/// with every point, as the catalogue's own queries do. The query to read the points from: Points,
+/// Head for several heads, nullptr for none. Without points there is no item, the head's values
+/// included.
+template <class PointsSqlText, class JoinedSqlText>
+TWKADOQuery* OpenHeadAndPoints(TWKADOQuery& Head, TWKADOQuery& Points, const QString& HeadSql,
+    const PointsSqlText& PointsSql, const JoinedSqlText& JoinedSql, const QString& Key)
+{
+    Head.close();
+    Points.close();
+    Head.setSql(HeadSql);
+    Head.addBindValue(Key);
+    Head.Open();
+    if (Head.eof())
+        return nullptr;
+    if (Head.recordCount() > 1) {
+        Head.close();
+        Head.setSql(JoinedSql());
+        Head.addBindValue(Key);
+        Head.Open();
+        return &Head;
+    }
+    Points.setSql(PointsSql());
+    Points.addBindValue(Key);
+    Points.Open();
+    return &Points;
+}
+
 } // namespace fs::catalogue

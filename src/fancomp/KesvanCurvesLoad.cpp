@@ -72,31 +72,8 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     // The head and the points are read by two statements: one over both tables would carry the
-    // head's columns on every point. A key with several heads gives every head with every point;
-    // it is read by that statement.
+    // head's columns on every point.
     TWKADOQuery* head = LFQuery;
-    TWKADOQuery* q = PointsQuery;
-    head->close();
-    q->close();
-    head->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie"))
-        + QStringLiteral("FROM DL_Kennlinie WHERE Kennung=?"));
-    head->addBindValue(Key);
-    head->Open();
-    if (head->recordCount() > 1) {
-        head->close();
-        head->setSql(QStringLiteral("SELECT ")
-            + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
-            + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
-                             "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=? ORDER BY Pos ASC"));
-        head->addBindValue(Key);
-        head->Open();
-        q = head;
-    } else if (!head->eof()) {
-        q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_KennlinienPkte"))
-            + QStringLiteral("FROM DL_KennlinienPkte WHERE Kennung=? ORDER BY Pos ASC"));
-        q->addBindValue(Key);
-        q->Open();
-    }
     struct Closing {
         TWKADOQuery& head;
         TWKADOQuery& points;
@@ -105,8 +82,23 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
             head.close();
             points.close();
         }
-    } closing{ *head, *q };
-    if (!q->isOpen())
+    } closing{ *head, *PointsQuery };
+    TWKADOQuery* q = fs::catalogue::OpenHeadAndPoints(
+        *head, *PointsQuery,
+        QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie"))
+            + QStringLiteral("FROM DL_Kennlinie WHERE Kennung=?"),
+        [this] {
+            return QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_KennlinienPkte"))
+                + QStringLiteral("FROM DL_KennlinienPkte WHERE Kennung=? ORDER BY Pos ASC");
+        },
+        [this] {
+            return QStringLiteral("SELECT ")
+                + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie,DL_KennlinienPkte"))
+                + QStringLiteral("FROM DL_Kennlinie INNER JOIN DL_KennlinienPkte ON DL_Kennlinie.Kennung = "
+                                 "DL_KennlinienPkte.Kennung WHERE DL_Kennlinie.Kennung=? ORDER BY Pos ASC");
+        },
+        Key);
+    if (!q)
         return; // no head: no characteristic
     TKeCurve& c = dl.DLCurve;
     if (!q->eof()) {

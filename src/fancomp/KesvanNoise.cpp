@@ -2,6 +2,7 @@
 // points) and placing the noise points on the characteristic curves.
 #include "base/WKDBConn.h"
 #include "fancomp/KesvanConnScope.h"
+#include "fancomp/HeadsAndPoints.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <cmath>
@@ -93,33 +94,24 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     // The head and the points are read by two statements: one over both tables would carry the
-    // head's columns on every point. A key with several heads gives every head with every point;
-    // it is read by that statement.
+    // head's columns on every point.
     TWKADOQuery* head = ADOTemp;
-    TWKADOQuery* points = PointsQuery;
-    head->close();
-    points->close();
-    head->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten"))
-        + QStringLiteral("FROM Schalldaten WHERE Kennung=?"));
-    head->addBindValue(Key);
-    head->Open();
-    if (head->recordCount() > 1) {
-        head->close();
-        head->setSql(QStringLiteral("SELECT ")
-            + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten,Schallpunkte"))
-            + QStringLiteral("FROM Schalldaten INNER JOIN Schallpunkte ON Schalldaten.Kennung = Schallpunkte.Kennung "
-                             "WHERE Schalldaten.Kennung=? ORDER BY Point_ID"));
-        head->addBindValue(Key);
-        head->Open();
-        points = head;
-    } else if (!head->eof()) {
-        points->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schallpunkte"))
-            + QStringLiteral("FROM Schallpunkte WHERE Kennung=? ORDER BY Point_ID"));
-        points->addBindValue(Key);
-        points->Open();
-    }
-    // Without points there is no noise data, the head's values included.
-    const int count = points->isOpen() ? points->recordCount() : 0;
+    TWKADOQuery* points = fs::catalogue::OpenHeadAndPoints(
+        *head, *PointsQuery,
+        QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten"))
+            + QStringLiteral("FROM Schalldaten WHERE Kennung=?"),
+        [this] {
+            return QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schallpunkte"))
+                + QStringLiteral("FROM Schallpunkte WHERE Kennung=? ORDER BY Point_ID");
+        },
+        [this] {
+            return QStringLiteral("SELECT ")
+                + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten,Schallpunkte"))
+                + QStringLiteral("FROM Schalldaten INNER JOIN Schallpunkte ON Schalldaten.Kennung = "
+                                 "Schallpunkte.Kennung WHERE Schalldaten.Kennung=? ORDER BY Point_ID");
+        },
+        Key);
+    const int count = points ? points->recordCount() : 0;
     AW.NoiseData.assign(size_t(count), TNoiseRec());
     NW.NoiseData.assign(size_t(count), TNoiseRec());
 
@@ -180,7 +172,7 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
         }
     }
     head->close();
-    points->close();
+    PointsQuery->close();
 }
 
 void TKesvan::FillNoiseCurves()
