@@ -133,28 +133,38 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
         return kdaMissed; // no curve: nothing is reached
     // Each curve as the catalogue curve load builds its static pressure, and its intersection as
     // the line field computes it; the other values of a curve play no part in the decision.
-    const auto intersect = [&](int i, const auto& Decide) {
+    const auto build = [&](int i, TKeCurve& c) {
         const TKeptCurve& kept = Kept.curves[std::size_t(i)];
-        TKeCurve c;
         for (const auto& [volume, pressure] : kept.points) {
             const auto [x, y] = CataloguePressurePoint(volume, pressure, kept.density);
             c.pres.AddPoint(TVertex{ float(x), float(y) });
         }
+    };
+    const auto intersect = [&](TKeCurve& c) {
         c.CalcIntersectionData(V, p);
         fs::opengine::intersectAtCurveEnd(c, V, p);
-        return Decide(c);
     };
-    const auto below = [&](const TKeCurve& c) { return fs::opengine::curveBelowDuty(c, V, p); };
-    if (count == 1)
-        return answer(intersect(0, [&](const TKeCurve& c) {
-            return !(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V);
-        }));
+    // A curve whose points end before the duty's flow passes below it whatever its intersection.
+    const auto below = [&](int i) {
+        TKeCurve c;
+        build(i, c);
+        if (c.MaxAirflow() < V)
+            return true;
+        intersect(c);
+        return fs::opengine::curveBelowDuty(c, V, p);
+    };
+    if (count == 1) {
+        TKeCurve c;
+        build(0, c);
+        intersect(c);
+        return answer(!(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V));
+    }
     // The duty lies between two curves when some curve passes below it but the last one does not.
     // The last curve is looked at first, then the others in order until one passes below.
-    if (intersect(count - 1, below))
+    if (below(count - 1))
         return kdaMissed;
     for (int i = 0; i < count - 1; ++i)
-        if (intersect(i, below))
+        if (below(i))
             return kdaWithinCurves;
     return kdaMissed;
 }
