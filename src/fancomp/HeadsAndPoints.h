@@ -1,11 +1,13 @@
 #pragma once
-// Catalogue items made of a head row and point rows (curves, defined areas) read by two statements,
-// one per table, and paired here by their whole-number key: a statement joining both tables would
-// carry the head's columns on every point and sort all of them.
+// Catalogue items made of a head row and point rows (curves, defined areas, sound data,
+// dimensionless characteristics) read by two statements, one per table: a statement joining both
+// tables would carry the head's columns on every point and sort all of them.
 //
-// The pairing is the join's as long as each key names one head and every key is a whole number
-// or empty (an empty key pairs with nothing). Otherwise PairKeys says so, and the caller reads the
-// items with the joining statement.
+// Items with several heads per key are paired here by a whole-number key. The pairing is the
+// join's as long as each key names one head and every key is a whole number or empty (an empty key
+// pairs with nothing); otherwise TKeyedPoints::Read or HeadKeysPairable says so, and the caller
+// reads the items with the joining statement. Items with one head per key are opened by
+// OpenHeadAndPoints.
 
 #include "base/WKADOQuery.h"
 

@@ -2,6 +2,8 @@
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/Kesvan_Comp.h"
 
+#include <utility>
+
 void TKesvan::LoadDefinedArea()
 {
     LoadDefinedAreas(*fDefinedAreas, fDefAreaKey);
@@ -37,12 +39,11 @@ void TKesvan::LoadDefinedAreas(TDefAreas& Areas, const QString& Key)
     p.setSql(QStringLiteral("SELECT Def_BereichePkte.* FROM Def_BereichePkte WHERE FKennung=") + p.QuotedStr(Key)
         + QStringLiteral(" ORDER BY FNo, PointID"));
     p.Open();
-    fs::catalogue::TKeyedPoints<TDefPoint> points;
+    // Each point as the catalogue holds it (flow, pressure); AddDefinedAreaPoint converts it.
+    fs::catalogue::TKeyedPoints<std::pair<double, double>> points;
     const bool pointKeys = points.Read(p, QStringLiteral("FNo"), [](TWKADOQuery& row) {
-        TDefPoint point;
-        point.vol = row.AsDouble(QStringLiteral("Airflow"), 0.0);
-        point.dp = row.AsDouble(QStringLiteral("Pressure"), 0.0);
-        return point;
+        return std::pair<double, double>{ row.AsDouble(QStringLiteral("Airflow"), 0.0),
+            row.AsDouble(QStringLiteral("Pressure"), 0.0) };
     });
     p.close();
     q.setSql(QStringLiteral("SELECT Def_Bereiche.* FROM Def_Bereiche WHERE Kennung=") + q.QuotedStr(Key)
@@ -65,7 +66,7 @@ void TKesvan::LoadDefinedAreas(TDefAreas& Areas, const QString& Key)
             continue;
         TDefArea& area = StartDefinedArea(Areas, q);
         for (auto point = first; point != last; ++point)
-            AddDefinedAreaPoint(area, point->second.vol, point->second.dp);
+            AddDefinedAreaPoint(area, point->second.first, point->second.second);
     }
 }
 

@@ -620,7 +620,7 @@ public:
 protected:
     TWKADOQuery* TDQuery = nullptr; ///< the type row
     TWKADOQuery* LFQuery = nullptr; ///< curves
-    TWKADOQuery* PointsQuery = nullptr; ///< point rows read next to their heads (curves, sound, areas)
+    TWKADOQuery* PointsQuery = nullptr; ///< point rows read next to their heads (curves, areas, sound, characteristics)
     TWKADOQuery* ADOTemp = nullptr; ///< scratch
     TWKADOQuery* ADOTemp2 = nullptr;
     TKeCurve* Curve = nullptr; ///< the current curve
