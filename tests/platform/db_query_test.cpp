@@ -197,6 +197,121 @@ TEST_F(DbQuery, CursorRules)
     }
 }
 
+// Every value of every row as text, read with the cursor of q from its first row on.
+QStringList rowsOf(Query& q)
+{
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            row.append(q.isNull(c) ? u8("NULL") : q.toText(c).value_or(u8("?")));
+        out.append(row.join(u8("|")));
+    }
+    return out;
+}
+
+TEST_F(DbQuery, ForwardOnlyGivesTheRowsOfTheWholeResult)
+{
+    const char* const statements[] = {
+        "SELECT * FROM Typdaten ORDER BY Kennung",
+        "SELECT Typdaten.Kennung, Nenndaten.* FROM Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = "
+        "Nenndaten.Kennung ORDER BY Typdaten.Kennung DESC",
+        "SELECT vtyp FROM Typdaten WHERE Frequenz=50 ORDER By vtyp",
+        "SELECT * FROM Version WHERE OrderPos > 99",
+    };
+    for (const char* sql : statements) {
+        Query whole(&conn);
+        whole.setSql(u8(sql));
+        whole.open();
+        const QStringList expected = rowsOf(whole);
+        for (int round = 0; round < 2; ++round) { // the second round runs the statement kept in the cache
+            Query q(&conn);
+            q.setForwardOnly(true);
+            q.setSql(u8(sql));
+            q.open();
+            EXPECT_EQ(q.recordCount(), expected.isEmpty() ? 0 : 1) << sql;
+            q.first(); // allowed while on the first row
+            EXPECT_EQ(rowsOf(q), expected) << sql;
+            // Past the end the last row stays current, as with a whole result.
+            EXPECT_EQ(q.hasCurrentRow(), !expected.isEmpty()) << sql;
+        }
+    }
+
+    // Another query on the same statement text while a forward-only one is part way through.
+    Query q(&conn);
+    q.setForwardOnly(true);
+    q.setSql(u8("SELECT Kennung FROM Typdaten ORDER BY Kennung"));
+    q.open();
+    q.next();
+    EXPECT_EQ(column("SELECT Kennung FROM Typdaten ORDER BY Kennung"),
+        QStringList({ u8("T1"), u8("T2"), u8("T3"), u8("T4"), u8("T5") }));
+    EXPECT_EQ(rowsOf(q), QStringList({ u8("T2"), u8("T3"), u8("T4"), u8("T5") }));
+}
+
+TEST_F(DbQuery, ForwardOnlyRefusesToMoveBackAndToEdit)
+{
+    Query q(&conn);
+    q.setForwardOnly(true);
+    q.setSql(u8("SELECT Kennung FROM Typdaten ORDER BY Kennung"));
+    q.open();
+    q.next();
+    EXPECT_EQ(q.toText(0), u8("T2"));
+    EXPECT_THROW(q.first(), Error);
+    EXPECT_THROW(q.prior(), Error);
+    EXPECT_THROW(q.last(), Error);
+    EXPECT_THROW(q.locate(u8("Kennung"), u8("T1")), Error);
+    EXPECT_THROW(q.edit(), Error);
+    EXPECT_THROW(q.append(), Error);
+    EXPECT_THROW(q.remove(), Error);
+    EXPECT_EQ(q.toText(0), u8("T2")) << "a refused move leaves the cursor where it was";
+    q.next();
+    EXPECT_EQ(q.toText(0), u8("T3"));
+}
+
+TEST_F(DbQuery, ForwardOnlyStatementEndsWithItsQueryOrConnection)
+{
+    const QString sql = u8("SELECT Kennung FROM Typdaten ORDER BY Kennung");
+    {
+        // Left part way through: the query's end gives the statement back.
+        Query q(&conn);
+        q.setForwardOnly(true);
+        q.setSql(sql);
+        q.open();
+        q.next();
+    }
+    Query q(&conn);
+    q.setForwardOnly(true);
+    q.setSql(sql);
+    q.open();
+    q.next();
+    // Closing the connection closes the query part way through; it opens again from the first row.
+    conn.close();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_FALSE(conn.isOpen());
+    q.open();
+    EXPECT_EQ(rowsOf(q), QStringList({ u8("T1"), u8("T2"), u8("T3"), u8("T4"), u8("T5") }));
+
+    // An engine error on a later row throws from next() and closes the query; the connection
+    // goes on.
+    Query failing(&conn);
+    failing.setForwardOnly(true);
+    // The smallest whole number has no absolute value; the others one more do. Without a sort the
+    // engine computes the rows one by one, in the order of the table.
+    failing.setSql(u8("SELECT Kennung, abs(-9223372036854775807 - 1 + (Kennung<>'T3')) FROM Typdaten"));
+    failing.open();
+    EXPECT_EQ(failing.toText(0), u8("T1"));
+    failing.next();
+    EXPECT_EQ(failing.toText(0), u8("T2"));
+    try {
+        failing.next();
+        ADD_FAILURE() << "the third row was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), u8("integer overflow"));
+    }
+    EXPECT_FALSE(failing.isOpen());
+    EXPECT_EQ(column("SELECT Kennung FROM Typdaten WHERE Kennung='T3'"), QStringList({ u8("T3") }));
+}
+
 TEST_F(DbQuery, OpenErrorsCarryTheEnginesMessage)
 {
     Query q(&conn);

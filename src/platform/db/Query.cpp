@@ -39,6 +39,7 @@ Query::Query(Connection* connection)
 
 Query::~Query()
 {
+    close(); // gives a forward-only statement back before the connection may close
     if (connection_)
         connection_->detach(this);
 }
@@ -128,6 +129,7 @@ void Query::resetResult()
     dropLocateIndexes();
     rowCount_ = 0;
     row_ = 0;
+    streamRows_ = 0;
     eof_ = bof_ = true;
 }
 
@@ -135,6 +137,8 @@ void Query::close()
 {
     if (state_ == State::Inactive)
         return;
+    if (stream_)
+        endStream();
     state_ = State::Inactive;
     resetResult();
 }
@@ -189,7 +193,7 @@ void Query::open()
         }
     }
     resetResult();
-    if (cached) {
+    if (cached && !forwardOnly_) {
         cells_.reserve(cached->cells);
         arena_.reserve(cached->arenaBytes);
     }
@@ -213,43 +217,21 @@ void Query::open()
         buildFieldNames(*named);
         columns_ = std::move(named);
     }
-    const int columns = int(columns_->fields.size());
-
+    if (!lookups_)
+        lookups_ = std::make_shared<FieldLookups>();
+    if (forwardOnly_ && rc == SQLITE_ROW) {
+        // The first row only; next() steps on.
+        storeRow(stmt);
+        rowCount_ = 1;
+        streamRows_ = 1;
+        stream_ = stmt;
+        streamSql_ = native;
+        state_ = State::Browse;
+        first();
+        return;
+    }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        for (int c = 0; c < columns; ++c) {
-            Cell cell{};
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                cell.type = CellType::Integer;
-                cell.i = sqlite3_column_int64(stmt, c);
-                break;
-            case SQLITE_FLOAT:
-                cell.type = CellType::Real;
-                cell.d = sqlite3_column_double(stmt, c);
-                break;
-            case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                cell.type = CellType::Text;
-                cell.size = sqlite3_column_bytes(stmt, c);
-                cell.offset = qint64(arena_.size());
-                arena_.append(p, size_t(cell.size));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-                cell.type = CellType::Blob;
-                cell.size = sqlite3_column_bytes(stmt, c);
-                cell.offset = qint64(arena_.size());
-                if (cell.size > 0)
-                    arena_.append(p, size_t(cell.size));
-                break;
-            }
-            default:
-                cell.type = CellType::Null;
-                break;
-            }
-            cells_.push_back(cell);
-        }
+        storeRow(stmt);
         ++rowCount_;
     }
     if (rc != SQLITE_DONE) {
@@ -258,13 +240,64 @@ void Query::open()
         resetResult();
         throw Error(message);
     }
-    if (!lookups_)
-        lookups_ = std::make_shared<FieldLookups>();
     // The statement's entry shares the lookups: the names read from this result are found at
     // once when the statement runs again.
     cache.put(StatementCache::Entry{native, stmt, columns_, lookups_, cells_.size(), arena_.size()});
     state_ = State::Browse;
     first();
+}
+
+void Query::storeRow(sqlite3_stmt* stmt)
+{
+    const int columns = int(fields().size());
+    for (int c = 0; c < columns; ++c) {
+        Cell cell{};
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            cell.type = CellType::Integer;
+            cell.i = sqlite3_column_int64(stmt, c);
+            break;
+        case SQLITE_FLOAT:
+            cell.type = CellType::Real;
+            cell.d = sqlite3_column_double(stmt, c);
+            break;
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            cell.type = CellType::Text;
+            cell.size = sqlite3_column_bytes(stmt, c);
+            cell.offset = qint64(arena_.size());
+            arena_.append(p, size_t(cell.size));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+            cell.type = CellType::Blob;
+            cell.size = sqlite3_column_bytes(stmt, c);
+            cell.offset = qint64(arena_.size());
+            if (cell.size > 0)
+                arena_.append(p, size_t(cell.size));
+            break;
+        }
+        default:
+            cell.type = CellType::Null;
+            break;
+        }
+        cells_.push_back(cell);
+    }
+}
+
+void Query::endStream()
+{
+    connection_->statementCache().put(
+        StatementCache::Entry{ streamSql_, stream_, columns_, lookups_, cells_.size(), arena_.size() });
+    stream_ = nullptr;
+    streamSql_.clear();
+}
+
+void Query::setForwardOnly(bool on)
+{
+    close();
+    forwardOnly_ = on;
 }
 
 const Query::Columns& Query::noColumns()
@@ -358,9 +391,17 @@ void Query::requireOpen(const char* what) const
         throw Error(QStringLiteral("Cannot %1 a closed dataset").arg(QLatin1String(what)));
 }
 
+void Query::requireScrollable(const char* what) const
+{
+    if (forwardOnly_ && state_ != State::Inactive)
+        throw Error(QStringLiteral("Cannot %1 a forward-only dataset").arg(QLatin1String(what)));
+}
+
 void Query::first()
 {
     requireOpen("move in");
+    if (forwardOnly_ && streamRows_ > 1)
+        throw Error(QStringLiteral("Cannot move back in a forward-only dataset"));
     if (state_ != State::Browse)
         post();
     row_ = 0;
@@ -375,6 +416,31 @@ void Query::next()
         post();
     if (eof_)
         return;
+    if (forwardOnly_) {
+        if (!stream_) {
+            eof_ = true;
+            return;
+        }
+        const int rc = sqlite3_step(stream_);
+        if (rc == SQLITE_ROW) {
+            cells_.clear();
+            arena_.clear();
+            storeRow(stream_);
+            ++streamRows_;
+            bof_ = false;
+            return;
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->handle()));
+            sqlite3_finalize(stream_);
+            stream_ = nullptr;
+            close();
+            throw Error(message);
+        }
+        endStream();
+        eof_ = true;
+        return;
+    }
     if (row_ + 1 < rowCount_) {
         ++row_;
         bof_ = false;
@@ -386,6 +452,7 @@ void Query::next()
 void Query::prior()
 {
     requireOpen("move in");
+    requireScrollable("move back in");
     if (state_ != State::Browse)
         post();
     if (rowCount_ == 0)
@@ -403,6 +470,7 @@ void Query::prior()
 void Query::last()
 {
     requireOpen("move in");
+    requireScrollable("move to the end of");
     if (state_ != State::Browse)
         post();
     row_ = rowCount_ > 0 ? rowCount_ - 1 : 0;

@@ -1,7 +1,9 @@
 #pragma once
 // A query on a Connection: SQL text in the Access dialect, opened into a result whose rows are all
 // read at once (materialised), so that the cursor can move freely, rows can be located and the
-// result stays readable while other queries run on the connection.
+// result stays readable while other queries run on the connection. A forward-only query instead
+// reads one row at a time, so that a reader can use the first rows while the engine is still
+// finding the others.
 //
 // Field names as Access gives them: a column name that occurs more than once in a result (without
 // regard to case) comes back as "Table.Field" (the table the column comes from), a unique one by
@@ -81,6 +83,14 @@ public:
     void open();
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
+    /// A forward-only query (set while closed; an open query is closed) reads its rows one at a
+    /// time: open() reads the first row and next() the following one in its place. The cursor
+    /// moves only forward (first() is allowed before the first next()); prior, last, locate and
+    /// editing throw Error; recordCount() is 1 while a row is held. An engine error on a later row
+    /// throws Error from next() and closes the query. The statement stays active on the connection
+    /// until the last row was passed or the query closes.
+    void setForwardOnly(bool on);
+    bool forwardOnly() const { return forwardOnly_; }
     State state() const { return state_; }
     /// Runs the SQL text as a statement without rows; the number of rows changed.
     qint64 execSql();
@@ -186,6 +196,7 @@ private:
     using FieldLookups = std::array<LookupCacheEntry, 64>;
 
     void requireOpen(const char* what) const;
+    void requireScrollable(const char* what) const;
     void requireCurrentRow() const;
     void connectionClosing();
     void resetResult();
@@ -200,6 +211,10 @@ private:
             return buffer_[size_t(column)];
         return cells_[size_t(row_) * fields().size() + size_t(column)];
     }
+    /// Appends the current row of stmt to cells_ (its text and blob bytes to arena_).
+    void storeRow(sqlite3_stmt* stmt);
+    /// Gives the statement of a forward-only result back to the connection's cache.
+    void endStream();
     QByteArrayView bytes(const Cell& c) const;
     QString cellText(const Cell& c) const;
     Cell storeBytes(CellType type, const QByteArray& data, std::string& arena);
@@ -224,6 +239,12 @@ private:
     std::string arena_;       // text and blob bytes of cells_
     int rowCount_ = 0;
     int row_ = 0;
+    // Forward-only reading: the statement still stepping (null once its rows are all read) and its
+    // text in the cache, and the number of rows read so far.
+    bool forwardOnly_ = false;
+    sqlite3_stmt* stream_ = nullptr;
+    QString streamSql_;
+    int streamRows_ = 0;
     bool eof_ = true;
     bool bof_ = true;
 

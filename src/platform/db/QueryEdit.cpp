@@ -112,6 +112,7 @@ QString Query::editableTable() const
 void Query::edit()
 {
     requireOpen("edit");
+    requireScrollable("edit");
     if (state_ != State::Browse)
         return;
     if (rowCount_ == 0) {
@@ -135,6 +136,7 @@ void Query::edit()
 void Query::append()
 {
     requireOpen("append to");
+    requireScrollable("append to");
     if (state_ != State::Browse)
         post();
     buffer_.assign(fields().size(), Cell{});
@@ -398,6 +400,7 @@ void Query::cancel()
 void Query::remove()
 {
     requireOpen("delete from");
+    requireScrollable("delete from");
     if (state_ == State::Insert) {
         cancel();
         return;

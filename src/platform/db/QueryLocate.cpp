@@ -84,6 +84,7 @@ const Query::LocateIndex& Query::locateIndex(int column)
 bool Query::locate(const QString& fieldName, const QVariant& value)
 {
     requireOpen("search");
+    requireScrollable("search");
     const int column = fieldIndex(fieldName);
     if (column < 0)
         return false;
