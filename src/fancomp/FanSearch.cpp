@@ -108,6 +108,22 @@ QString narrowSearchSelect(TWKADOQuery& Probe, const QString& Wide)
     return items.join(QStringLiteral(", ")) + u' ';
 }
 
+/// Sets a query to read forward only for a scope, and back (closed) at its end.
+class ForwardOnlyQuery {
+public:
+    explicit ForwardOnlyQuery(TWKADOQuery& Query)
+        : m_query(Query)
+    {
+        m_query.setForwardOnly(true);
+    }
+    ~ForwardOnlyQuery() { m_query.setForwardOnly(false); }
+    ForwardOnlyQuery(const ForwardOnlyQuery&) = delete;
+    ForwardOnlyQuery& operator=(const ForwardOnlyQuery&) = delete;
+
+private:
+    TWKADOQuery& m_query;
+};
+
 } // namespace
 
 QString TKesvan::SearchCondition()
@@ -120,7 +136,7 @@ QString TKesvan::SearchCondition()
     return BuildSearchWhere(none, SearchReleaseCode(fActiveCode)).value_or(QString());
 }
 
-bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
+bool TKesvan::SearchFans(double vol, double dp, bool CheckSize, const std::function<void(TFanListItem&)>& Found)
 {
     // A search starts with an empty store of noise placements: it then holds the curves of the
     // types of this search only.
@@ -157,7 +173,9 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
     }
     const QString select = narrowSearchSelect(*TDQuery,
         BuildSelectFieldList(MyConnection(), QStringLiteral("Typdaten,Nenndaten,Kategorien,Platzbedarf")));
-    ClosingQuery closing(*TDQuery);
+    // The rows are read once, in order: one at a time, so that the found types reach Found while
+    // the engine is still finding the others. The type-row query reads whole results again after.
+    const ForwardOnlyQuery forwardOnly(*TDQuery);
     TDQuery->setSql(
         QStringLiteral("SELECT ") + select + searchFrom() + condition + QStringLiteral(" ORDER BY Typdaten.vtyp"));
     TDQuery->Open();
@@ -242,6 +260,8 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize)
                      &fan->FAirSpaceHeight, &fan->FAirSpaceLength })
                 *mm = MMToInch(kInchDigits, *mm);
         }
+        if (Found)
+            Found(*fan);
     }
     return true;
 }

@@ -898,8 +898,11 @@ public:
     /// (converted to m³/h, neither divided by the factors nor lowered to the tolerance). False,
     /// with SearchError set and SearchResult empty, for a duty that is no number, an invalid
     /// ExcludedCats list, a filter that cannot be built or a catalogue that cannot be opened.
-    /// Engine errors reach the caller.
-    bool SearchFans(double vol, double dp, bool CheckSize);
+    /// Engine errors reach the caller; SearchResult then holds the types found before the error.
+    /// The search statement's rows are read one at a time; Found, when given, is called with each
+    /// found type as soon as it is complete (it stays in SearchResult and is not changed again),
+    /// so that a caller can start on the first types while the engine still finds the others.
+    bool SearchFans(double vol, double dp, bool CheckSize, const std::function<void(TFanListItem&)>& Found = {});
     /// The second step for one found fan type, which must be the loaded one (LoadData): every
     /// variant computed at the duty (vol, dp in the selected units; dp raised by the installation
     /// loss of MyFan's fFactK4dpI with WithMLose and by dpdyn_Fact × the dynamic pressure). Hits

@@ -3,6 +3,7 @@
 // types.
 #include "fancomp/SelectionSearch.h"
 
+#include "fancomp/KesvanConnScope.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -39,40 +41,95 @@ QString KeptCurvesKey(const TFanListItem& Fan)
     return Fan.FvTyp + u'\n' + Fan.FFrequency + u'\n' + QString::number(Fan.FMotorID);
 }
 
-/// One search as the pool's threads see it: the settings to check with, the found types, one slot
-/// of hits per type, the next type to take and the first failure.
+/// One search as the pool's threads see it: the settings to check with, the found types as the
+/// search statement gives them, one slot of hits per found type, the next type to take and the
+/// first failure.
 struct TSearchJob {
-    TSearchJob(const TKesvan& Settings, const TFanList& Found, const TSelectionDuty& Duty)
+    TSearchJob(const TKesvan& Settings, const TSelectionDuty& Duty)
         : settings(Settings)
-        , found(Found)
         , duty(Duty)
     {
     }
 
     const TKesvan& settings;
-    const TFanList& found;
     const TSelectionDuty& duty;
     double bdSpeed = 0.0;
     double bdPower = 0.0;
     QString catalogueKey;
-    int participants = 0;
-    std::vector<TTypeHits> hits;
     /// The curves kept from earlier searches of the same catalogue; not changed during the search.
     const TKeptCurvesByType* kept = nullptr;
     /// The curves the threads read in this search, for the types not kept yet.
     std::mutex newKeptLock;
     std::vector<std::pair<QString, TKeptCurves>> newKept;
-    std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     std::mutex errorLock;
     QString error;
 
+    /// Adds a found type, complete and not changed again, for the threads to check.
+    void Publish(TFanListItem& Fan)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_queueLock);
+            m_found.push_back(&Fan);
+            m_hits.emplace_back();
+            if (m_waiting == 0)
+                return;
+        }
+        m_queued.notify_one();
+    }
+
+    /// No further types will be found.
+    void EndPublishing()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_queueLock);
+            m_ended = true;
+        }
+        m_queued.notify_all();
+    }
+
+    /// The next found type to check and the slot for its hits, waiting while the search statement
+    /// may still find one; false when none is left or the search failed.
+    bool Take(TFanListItem*& Fan, TTypeHits*& Slot)
+    {
+        std::unique_lock<std::mutex> guard(m_queueLock);
+        ++m_waiting;
+        m_queued.wait(guard, [this] { return m_next < m_found.size() || m_ended || failed.load(); });
+        --m_waiting;
+        if (failed.load() || m_next >= m_found.size())
+            return false;
+        Fan = m_found[m_next];
+        Slot = &m_hits[m_next];
+        ++m_next;
+        return true;
+    }
+
+    /// The hits of every found type in the order they were found; read once every thread is done.
+    std::deque<TTypeHits>& Hits() { return m_hits; }
+
     void Fail(const QString& Why)
     {
-        const std::lock_guard<std::mutex> lock(errorLock);
-        if (!failed.exchange(true))
-            error = Why;
+        {
+            const std::lock_guard<std::mutex> lock(errorLock);
+            if (!failed.exchange(true))
+                error = Why;
+        }
+        // Threads waiting for a found type stop at once.
+        {
+            const std::lock_guard<std::mutex> guard(m_queueLock);
+        }
+        m_queued.notify_all();
     }
+
+private:
+    std::mutex m_queueLock;
+    std::condition_variable m_queued;
+    std::vector<TFanListItem*> m_found;
+    /// A deque: a thread writes into its slot while further slots are added.
+    std::deque<TTypeHits> m_hits;
+    std::size_t m_next = 0;
+    int m_waiting = 0;
+    bool m_ended = false;
 };
 
 /// What one thread of the pool keeps from search to search: its component, whether its connection
@@ -150,16 +207,12 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
         // that many types share are read once; between searches it may change.
         const fs::db::ReadSnapshot snapshot(worker.MyConnection());
         worker.KeepSharedTables(true);
-        const TFanList& found = Job.found;
         std::vector<std::pair<QString, TKeptCurves>> newKept;
         std::optional<TKeptCurves> read;
-        for (;;) {
-            if (Job.failed.load())
-                break;
-            const int i = Job.next.fetch_add(1);
-            if (i >= found.Count())
-                break;
-            TFanListItem& fan = *found.GetItem(i);
+        TFanListItem* found = nullptr;
+        TTypeHits* slot = nullptr;
+        while (Job.Take(found, slot)) {
+            TFanListItem& fan = *found;
             // Every type starts from the caller's belt-drive speed and power: a belt-drive type
             // checked before on this component must not pass its own on to the next type.
             worker.SetBDSpeed(Job.bdSpeed);
@@ -189,10 +242,9 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
                 if (std::optional<TKeptCurves> characteristic = worker.CheckedCharacteristic())
                     newKept.emplace_back(key, std::move(*characteristic));
             TCheckedFans& checked = *worker.CheckedFans;
-            TTypeHits& slot = Job.hits[std::size_t(i)];
-            slot.reserve(std::size_t(checked.Count()));
+            slot->reserve(std::size_t(checked.Count()));
             for (int h = 0; h < checked.Count(); ++h)
-                slot.push_back(checked.SetItem(h, nullptr));
+                slot->push_back(checked.SetItem(h, nullptr));
             checked.ClearData();
         }
         const std::lock_guard<std::mutex> lock(Job.newKeptLock);
@@ -252,7 +304,7 @@ struct TSelectionPool::TImpl {
     TKeptCurvesByType kept;
     QString keptCatalogue;
 
-    void Loop(int Index)
+    void Loop()
     {
         std::unique_ptr<TWorkerState> state;
         std::uint64_t seen = 0;
@@ -266,16 +318,14 @@ struct TSelectionPool::TImpl {
                 seen = generation;
                 current = job;
             }
-            if (Index < current->participants) {
-                try {
-                    if (!state) {
-                        state = std::make_unique<TWorkerState>();
-                        state->connectionsOpened = &connectionsOpened;
-                    }
-                    CheckTypes(*current, *state);
-                } catch (const std::exception& e) {
-                    current->Fail(QString::fromUtf8(e.what()));
+            try {
+                if (!state) {
+                    state = std::make_unique<TWorkerState>();
+                    state->connectionsOpened = &connectionsOpened;
                 }
+                CheckTypes(*current, *state);
+            } catch (const std::exception& e) {
+                current->Fail(QString::fromUtf8(e.what()));
             }
             {
                 const std::lock_guard<std::mutex> guard(lock);
@@ -295,7 +345,7 @@ TSelectionPool::TSelectionPool(int Threads)
         Threads = int(std::max(1u, std::thread::hardware_concurrency()));
     d->threads.reserve(std::size_t(Threads));
     for (int t = 0; t < Threads; ++t)
-        d->threads.emplace_back([impl = d.get(), t] { impl->Loop(t); });
+        d->threads.emplace_back([impl = d.get()] { impl->Loop(); });
 }
 
 TSelectionPool::~TSelectionPool()
@@ -327,12 +377,6 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
             *Error = Why;
         return false;
     };
-    if (!Master.SearchFans(Duty.vol, Duty.dp, Duty.CheckSize))
-        return fail(Master.SearchError().isEmpty() ? QStringLiteral("The search found no fan types")
-                                                   : Master.SearchError());
-    const int types = Master.SearchResult->Count();
-    if (types == 0)
-        return true;
 
     // The settings the workers copy, taken once from the master without its found types and hits.
     TKesvan settings;
@@ -345,7 +389,11 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     settings.SetExcludedCats(Master.ExcludedCats());
     settings.SetDataPrefix(Master.DataPrefix());
 
-    TSearchJob job(settings, *Master.SearchResult, Duty);
+    // The master's connection opens before its catalogue's key is taken: the key holds the
+    // connection string, which is made when the connection first opens. It stays open for the
+    // search statement.
+    const TKesvanConnScope masterConnection(*Master.MyADOCom());
+    TSearchJob job(settings, Duty);
     job.bdSpeed = Master.BDSpeed();
     job.bdPower = Master.BDPower();
     job.catalogueKey = CatalogueKey(Master);
@@ -354,8 +402,6 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
         d->keptCatalogue = job.catalogueKey;
     }
     job.kept = &d->kept;
-    job.participants = std::min(Threads(), types);
-    job.hits.resize(std::size_t(types));
     {
         const std::lock_guard<std::mutex> guard(d->lock);
         d->job = &job;
@@ -363,16 +409,35 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
         ++d->generation;
     }
     d->wake.notify_all();
+
+    // The threads check the found types while the search statement still finds the next ones.
+    bool searched = false;
+    try {
+        searched
+            = Master.SearchFans(Duty.vol, Duty.dp, Duty.CheckSize, [&job](TFanListItem& Fan) { job.Publish(Fan); });
+        if (!searched)
+            job.Fail(Master.SearchError().isEmpty() ? QStringLiteral("The search found no fan types")
+                                                    : Master.SearchError());
+    } catch (const fs::db::Error& e) {
+        job.Fail(e.message());
+    } catch (const std::exception& e) {
+        job.Fail(QString::fromUtf8(e.what()));
+    }
+    job.EndPublishing();
     {
         std::unique_lock<std::mutex> guard(d->lock);
         d->done.wait(guard, [this] { return d->running == 0; });
         d->job = nullptr;
     }
-    if (job.failed.load())
+    if (job.failed.load()) {
+        // A search statement that failed part way leaves no half list of found types.
+        if (!searched)
+            Master.SearchResult->ClearData();
         return fail(job.error);
+    }
     for (auto& [key, curves] : job.newKept)
         d->kept.try_emplace(std::move(key), std::move(curves));
-    for (TTypeHits& typeHits : job.hits)
+    for (TTypeHits& typeHits : job.Hits())
         for (std::unique_ptr<TCheckedFan>& hit : typeHits)
             Hits.AddItem(std::move(hit));
     return true;

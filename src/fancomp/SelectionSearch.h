@@ -49,9 +49,11 @@ private:
 
 /// Runs the selection search for Duty with the settings of Master (units, factors, density,
 /// search filter, release code, tolerances, motor selection, currency, excluded categories).
-/// Master.SearchResult receives the found fan types (as SearchFans leaves it); Hits is emptied and
-/// receives the hits of every found type in the order of Master.SearchResult, within one type in
-/// variant order, exactly as CheckFans on one component would give them.
+/// Master.SearchResult receives the found fan types (as SearchFans leaves it; empty when the
+/// search statement fails); the threads check the first found types while the statement still
+/// finds others. Hits is emptied and receives the hits of every found type in the order of
+/// Master.SearchResult, within one type in variant order, exactly as CheckFans on one component
+/// would give them.
 /// Threads <= 0 takes one thread per core. A pool is made for this search only; a caller that
 /// searches repeatedly keeps a TSelectionPool instead. Master's loaded fan type and CheckedFans stay as they
 /// were. Returns false with Error set when SearchFans fails or a catalogue statement of a check

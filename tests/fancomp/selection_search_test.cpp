@@ -368,6 +368,64 @@ TEST(SelectionSearchPoolErrors, DutyThatIsNoNumberFailsWithoutHits)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// The search statement fails part way, after the threads began on the first found types: the
+// search ends with the engine's error, without hits and without a half list of found types, and
+// the same pool searches again once the catalogue is sound.
+TEST(SelectionSearchPoolErrors, SearchStatementFailingPartWayFailsWithoutHitsOrFoundTypes)
+{
+    const SearchCase c{ "mid_duty", 5000, 500, false, 0.0, false, 1.2, usMetric };
+    const std::unique_ptr<sampletest::CatalogueFolder> copy = sampletest::copyOfSmallSample();
+    int types = 0;
+    const QString sound = roadHits(c, &types, *copy);
+    ASSERT_GT(types, 2);
+
+    // Typdaten becomes a view of its rows in which the maximum pressure of the type the search
+    // reaches last cannot be computed (the smallest whole number has no absolute value). The
+    // engine reads the rows in type order through the index of the table below the view, so the
+    // earlier types are found before the failing row is met.
+    QStringList columns;
+    {
+        TWKADOCom com;
+        com.setProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+        com.setSource(copy->source());
+        com.setCatalog(QStringLiteral("KFX.mdb"));
+        ASSERT_TRUE(com.StartConn());
+        TWKADOQuery* q = com.NewQuery();
+        q->setSql(QStringLiteral("SELECT * FROM Typdaten WHERE 0=1"));
+        q->Open();
+        columns = q->fieldNames();
+        com.StopConn(dcsNew);
+    }
+    ASSERT_TRUE(columns.contains(QStringLiteral("maxPressure")));
+    const QString last = sampletest::rows(*copy, "SELECT vtyp FROM Typdaten ORDER BY vtyp DESC", { QStringLiteral("vtyp") })
+                             .front()
+                             .front();
+    QStringList select;
+    for (const QString& column : columns)
+        select.append(column == QStringLiteral("maxPressure")
+                ? QStringLiteral("maxPressure + 0 * abs(-9223372036854775807 - 1 + (vtyp <> '%1')) AS maxPressure")
+                      .arg(last)
+                : u'[' + column + u']');
+    const QByteArray view = (QStringLiteral("CREATE VIEW Typdaten AS SELECT ") + select.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM TypdatenRows"))
+                                .toUtf8();
+    sampletest::execute(*copy, { "ALTER TABLE Typdaten RENAME TO TypdatenRows", view.constData() });
+
+    TSelectionPool pool(3);
+    TKesvan k;
+    connect(k, *copy);
+    applySettings(k, c);
+    TCheckedFans hits;
+    QString error;
+    EXPECT_FALSE(pool.Run(k, { c.vol, c.dp, c.checkSize, c.dpdynFact, c.withMLose }, hits, &error));
+    EXPECT_EQ(error, QStringLiteral("integer overflow"));
+    EXPECT_EQ(hits.Count(), 0);
+    EXPECT_EQ(k.SearchResult->Count(), 0);
+
+    sampletest::execute(*copy, { "DROP VIEW Typdaten", "ALTER TABLE TypdatenRows RENAME TO Typdaten" });
+    EXPECT_TRUE(keptPoolHits(pool, k, c) == sound);
+}
+
 TEST(SelectionSearchPoolErrors, CatalogueThatCannotBeOpenedFailsWithoutHits)
 {
     TKesvan k;
