@@ -168,7 +168,7 @@ double RoundToSignificant(int n, int mode, double x)
     // y has n integer digits once a decade was found: when its 15-digit text shows no fraction (114.99999999999999
     // reads "115") it is taken as it stands, so that modes 1 and 2 do not cut a representation
     // error down or up.
-    if (fs::floatToStr(std::fabs(y)).size() != n) {
+    if (fs::floatTextLength(std::fabs(y)) != n) {
         const auto r = roundScaled(mode, y);
         if (!r)
             return x;

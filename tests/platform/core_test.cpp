@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -25,6 +27,7 @@ TEST_P(FloatTextGeneral, WritesShortestGeneralForm)
 {
     const auto& c = GetParam();
     EXPECT_EQ(fs::floatToStr(c.value, QLatin1Char(',')), QString::fromUtf8(c.text));
+    EXPECT_EQ(fs::floatTextLength(c.value), int(std::strlen(c.text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,8 +40,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatTextCase{"smaller_scientific", 0.000001, "1E-6"},
                       FloatTextCase{"fifteen_integer_digits", 123456789012345.0, "123456789012345"},
                       FloatTextCase{"sixteen_integer_digits", 1234567890123456.0, "1,23456789012346E15"},
-                      FloatTextCase{"large", 1.5e20, "1,5E20"}),
+                      FloatTextCase{"large", 1.5e20, "1,5E20"},
+                      FloatTextCase{"negative_scientific", -1.25e-7, "-1,25E-7"},
+                      FloatTextCase{"three_digit_exponent", 1e-300, "1E-300"},
+                      FloatTextCase{"below_one_with_zeros", 0.000123, "0,000123"},
+                      FloatTextCase{"not_a_number", std::nan(""), "NAN"},
+                      FloatTextCase{"minus_infinity", -std::numeric_limits<double>::infinity(), "-INF"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The length of the general text without the text, over values of every magnitude and of the
+// digit counts where the text changes its form.
+TEST(FloatText, LengthIsThatOfTheText)
+{
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-320, 308);
+    for (int k = 0; k < 20000; ++k) {
+        double x = mantissa(random) * std::pow(10.0, exponent(random) % (k % 2 ? 22 : 320));
+        if (k % 3 == 0)
+            x = std::round(x * 1e3) / 1e3; // fewer digits
+        if (k % 5 == 0)
+            x = -x;
+        ASSERT_EQ(fs::floatTextLength(x), fs::floatToStr(x, QLatin1Char('.')).size()) << x;
+    }
+}
 
 TEST(FloatText, UsesSeparatorInForceAndReadsBack)
 {

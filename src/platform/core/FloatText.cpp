@@ -20,6 +20,51 @@ constexpr int kMinFixedExponent = -5; // below 1E-5 the text switches to scienti
 
 } // namespace
 
+namespace {
+
+/// The significant digits of the general text of a finite, non-zero x: at most 15, without
+/// trailing zeros, and the decimal exponent of the first one.
+struct GeneralDigits {
+    bool negative = false;
+    int count = 0;
+    int exponent = 0;
+    char digits[kGeneralPrecision] = {};
+};
+
+GeneralDigits generalDigits(double x)
+{
+    // Scientific form with exactly 15 significant digits, correctly rounded and independent of
+    // the C locale: [-]d.dddddddddddddde±xx
+    char buf[64];
+    const char* const end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
+        kGeneralPrecision - 1).ptr;
+    GeneralDigits g;
+    const char* p = buf;
+    g.negative = *p == '-';
+    if (g.negative)
+        ++p;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            g.digits[g.count++] = *p;
+    while (g.count > 1 && g.digits[g.count - 1] == '0')
+        --g.count;
+    // The exponent: 'e', its sign, at least two digits.
+    const bool negativeExponent = p + 1 < end && p[1] == '-';
+    for (p += 2; p < end; ++p)
+        g.exponent = g.exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        g.exponent = -g.exponent;
+    return g;
+}
+
+/// True when the general text of g is in fixed notation.
+bool fixedNotation(const GeneralDigits& g)
+{
+    return g.exponent >= kMinFixedExponent && g.exponent + 1 <= kGeneralPrecision;
+}
+
+} // namespace
+
 QString floatToStr(double x, QChar decimalSeparator)
 {
     if (std::isnan(x))
@@ -29,53 +74,59 @@ QString floatToStr(double x, QChar decimalSeparator)
     if (exactlyEqual(x, 0.0)) // zero (also -0) has one text
         return QStringLiteral("0");
 
-    // Scientific form with exactly 15 significant digits, correctly rounded and independent of the
-    // C locale: d.dddddddddddddde±xx
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, kGeneralPrecision - 1);
-    std::string s(buf, res.ptr);
-    const bool negative = s[0] == '-';
-    if (negative)
-        s.erase(0, 1);
-    const auto ePos = s.find('e');
-    const int exponent = std::atoi(s.c_str() + ePos + 1);
-    std::string digits;
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (s[i] != '.')
-            digits.push_back(s[i]);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
+    const GeneralDigits g = generalDigits(x);
+    const QLatin1String digits(g.digits, g.count);
     QString out;
-    if (negative)
+    if (g.negative)
         out += QLatin1Char('-');
-    const int intDigits = exponent + 1;
-    if (exponent >= kMinFixedExponent && intDigits <= kGeneralPrecision) {
+    const int intDigits = g.exponent + 1;
+    if (fixedNotation(g)) {
         if (intDigits <= 0) {
             out += QLatin1Char('0');
             out += decimalSeparator;
             out += QString(-intDigits, QLatin1Char('0'));
-            out += QString::fromLatin1(digits.c_str());
+            out += digits;
+        } else if (g.count > intDigits) {
+            out += digits.first(intDigits);
+            out += decimalSeparator;
+            out += digits.sliced(intDigits);
         } else {
-            const std::string whole = digits.size() > std::size_t(intDigits)
-                                          ? digits.substr(0, std::size_t(intDigits))
-                                          : digits + std::string(std::size_t(intDigits) - digits.size(), '0');
-            out += QString::fromLatin1(whole.c_str());
-            if (digits.size() > std::size_t(intDigits)) {
-                out += decimalSeparator;
-                out += QString::fromLatin1(digits.substr(std::size_t(intDigits)).c_str());
-            }
+            out += digits;
+            out += QString(intDigits - g.count, QLatin1Char('0'));
         }
     } else {
-        out += QLatin1Char(digits[0]);
-        if (digits.size() > 1) {
+        out += digits.first(1);
+        if (g.count > 1) {
             out += decimalSeparator;
-            out += QString::fromLatin1(digits.substr(1).c_str());
+            out += digits.sliced(1);
         }
         out += QLatin1Char('E');
-        out += QString::number(exponent);
+        out += QString::number(g.exponent);
     }
     return out;
+}
+
+int floatTextLength(double x)
+{
+    if (std::isnan(x))
+        return 3;
+    if (std::isinf(x))
+        return x > 0 ? 3 : 4;
+    if (exactlyEqual(x, 0.0))
+        return 1;
+    const GeneralDigits g = generalDigits(x);
+    const int sign = g.negative ? 1 : 0;
+    const int intDigits = g.exponent + 1;
+    if (fixedNotation(g)) {
+        if (intDigits <= 0)
+            return sign + 2 - intDigits + g.count; // "0", separator, leading zeros, digits
+        return sign + intDigits + (g.count > intDigits ? 1 + g.count - intDigits : 0);
+    }
+    // d[,ddd]E[-]x
+    int exponentChars = g.exponent < 0 ? 2 : 1;
+    for (int e = std::abs(g.exponent); e >= 10; e /= 10)
+        ++exponentChars;
+    return sign + 1 + (g.count > 1 ? g.count : 0) + 1 + exponentChars;
 }
 
 QString floatToStr(double x)

@@ -15,6 +15,8 @@ namespace fs {
 QString floatToStr(double x);
 /// General text of x with the given decimal separator.
 QString floatToStr(double x, QChar decimalSeparator);
+/// The number of characters of the general text of x, without making the text.
+int floatTextLength(double x);
 
 /// Reads a plain number text ("-12.5", "1,5E3") with the given decimal separator; blanks around
 /// the number are allowed, anything else in the text gives an empty result. Thousand separators
