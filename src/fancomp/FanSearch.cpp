@@ -136,12 +136,17 @@ QString TKesvan::SearchCondition()
     return BuildSearchWhere(none, SearchReleaseCode(fActiveCode)).value_or(QString());
 }
 
-bool TKesvan::SearchFans(double vol, double dp, bool CheckSize, const std::function<void(TFanListItem&)>& Found)
+void TKesvan::ClearSearchResult()
 {
     // A search starts with an empty store of noise placements: it then holds the curves of the
     // types of this search only.
     fNoisePlacements.Clear();
     SearchResult->ClearData();
+}
+
+bool TKesvan::SearchFans(double vol, double dp, bool CheckSize, const std::function<void(TFanListItem&)>& Found)
+{
+    ClearSearchResult();
     fSearchError.clear();
     if (!ParseExcludedCats(fExcludedCats)) {
         fSearchError = QStringLiteral("Invalid category exclusion \"%1\"").arg(fExcludedCats);

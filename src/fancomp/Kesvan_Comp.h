@@ -903,6 +903,9 @@ public:
     /// found type as soon as it is complete (it stays in SearchResult and is not changed again),
     /// so that a caller can start on the first types while the engine still finds the others.
     bool SearchFans(double vol, double dp, bool CheckSize, const std::function<void(TFanListItem&)>& Found = {});
+    /// Empties SearchResult and the store of noise placements, as SearchFans does first: after
+    /// many types were checked on this component both hold much memory to free.
+    void ClearSearchResult();
     /// The second step for one found fan type, which must be the loaded one (LoadData): every
     /// variant computed at the duty (vol, dp in the selected units; dp raised by the installation
     /// loss of MyFan's fFactK4dpI with WithMLose and by dpdyn_Fact × the dynamic pressure). Hits

@@ -65,22 +65,19 @@ struct TSearchJob {
     std::mutex errorLock;
     QString error;
 
-    /// Adds a found type, complete and not changed again, for the threads to check.
+    /// Adds a found type, complete and not changed again, for the threads to check. The types
+    /// are handed over kBatch at a time (EndPublishing hands over the rest).
     void Publish(TFanListItem& Fan)
     {
-        {
-            const std::lock_guard<std::mutex> guard(m_queueLock);
-            m_found.push_back(&Fan);
-            m_hits.emplace_back();
-            if (m_waiting == 0)
-                return;
-        }
-        m_queued.notify_one();
+        m_pending.push_back(&Fan);
+        if (m_pending.size() >= kBatch)
+            Flush();
     }
 
     /// No further types will be found.
     void EndPublishing()
     {
+        Flush();
         {
             const std::lock_guard<std::mutex> guard(m_queueLock);
             m_ended = true;
@@ -122,6 +119,31 @@ struct TSearchJob {
     }
 
 private:
+    /// Found types handed to the threads together. Threads that check while the search statement
+    /// runs slow it down, and every hand-over wakes the waiting ones: where the statement finds few
+    /// types among many rows, the threads are better left waiting for a batch than woken for each
+    /// type (on the 5,000-type sample 64 gave the steadiest times of batches from 16 to 128).
+    static constexpr std::size_t kBatch = 64;
+
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> guard(m_queueLock);
+            for (TFanListItem* fan : m_pending) {
+                m_found.push_back(fan);
+                m_hits.emplace_back();
+            }
+            wake = m_waiting > 0;
+        }
+        m_pending.clear();
+        if (wake)
+            m_queued.notify_all();
+    }
+
+    std::vector<TFanListItem*> m_pending; // found, not handed over yet (the search's thread only)
     std::mutex m_queueLock;
     std::condition_variable m_queued;
     std::vector<TFanListItem*> m_found;
@@ -371,7 +393,10 @@ int TSelectionPool::ConnectionsOpened() const
 
 bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error)
 {
+    // What an earlier search or check left is freed before the threads start: freeing much memory
+    // while they work slows them all down.
     Hits.ClearData();
+    Master.ClearSearchResult();
     const auto fail = [Error](const QString& Why) {
         if (Error)
             *Error = Why;

@@ -368,9 +368,9 @@ TEST(SelectionSearchPoolErrors, DutyThatIsNoNumberFailsWithoutHits)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// The search statement fails part way, after the threads began on the first found types: the
-// search ends with the engine's error, without hits and without a half list of found types, and
-// the same pool searches again once the catalogue is sound.
+// The search statement fails part way, after it found the first types: the search ends with the
+// engine's error, without hits and without a half list of found types, and the same pool searches
+// again once the catalogue is sound.
 TEST(SelectionSearchPoolErrors, SearchStatementFailingPartWayFailsWithoutHitsOrFoundTypes)
 {
     const SearchCase c{ "mid_duty", 5000, 500, false, 0.0, false, 1.2, usMetric };
