@@ -18,10 +18,6 @@ namespace {
 constexpr int kGeneralPrecision = 15; // significant digits of the general format
 constexpr int kMinFixedExponent = -5; // below 1E-5 the text switches to scientific notation
 
-} // namespace
-
-namespace {
-
 /// The significant digits of the general text of a finite, non-zero x: at most 15, without
 /// trailing zeros, and the decimal exponent of the first one.
 struct GeneralDigits {
