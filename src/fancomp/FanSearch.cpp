@@ -108,22 +108,6 @@ QString narrowSearchSelect(TWKADOQuery& Probe, const QString& Wide)
     return items.join(QStringLiteral(", ")) + u' ';
 }
 
-/// Sets a query to read forward only for a scope, and back (closed) at its end.
-class ForwardOnlyQuery {
-public:
-    explicit ForwardOnlyQuery(TWKADOQuery& Query)
-        : m_query(Query)
-    {
-        m_query.setForwardOnly(true);
-    }
-    ~ForwardOnlyQuery() { m_query.setForwardOnly(false); }
-    ForwardOnlyQuery(const ForwardOnlyQuery&) = delete;
-    ForwardOnlyQuery& operator=(const ForwardOnlyQuery&) = delete;
-
-private:
-    TWKADOQuery& m_query;
-};
-
 } // namespace
 
 QString TKesvan::SearchCondition()

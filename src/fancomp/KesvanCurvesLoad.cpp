@@ -6,6 +6,7 @@
 #include "base/WKNumbers.h"
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/KesvanConnScope.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Tolerance.h"
@@ -74,15 +75,8 @@ void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogSca
     // The head and the points are read by two statements: one over both tables would carry the
     // head's columns on every point.
     TWKADOQuery* head = LFQuery;
-    struct Closing {
-        TWKADOQuery& head;
-        TWKADOQuery& points;
-        ~Closing()
-        {
-            head.close();
-            points.close();
-        }
-    } closing{ *head, *PointsQuery };
+    const ClosingQuery closingHead(*head);
+    const ClosingQuery closingPoints(*PointsQuery);
     TWKADOQuery* q = fs::catalogue::OpenHeadAndPoints(
         *head, *PointsQuery,
         QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("DL_Kennlinie"))

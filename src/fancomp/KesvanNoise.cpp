@@ -2,6 +2,7 @@
 // points) and placing the noise points on the characteristic curves.
 #include "base/WKDBConn.h"
 #include "fancomp/KesvanConnScope.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -96,6 +97,8 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
     // The head and the points are read by two statements: one over both tables would carry the
     // head's columns on every point.
     TWKADOQuery* head = ADOTemp;
+    const ClosingQuery closingHead(*head);
+    const ClosingQuery closingPoints(*PointsQuery);
     TWKADOQuery* points = fs::catalogue::OpenHeadAndPoints(
         *head, *PointsQuery,
         QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Schalldaten"))
@@ -171,8 +174,6 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
             NW.NoiseData[i] = r;
         }
     }
-    head->close();
-    PointsQuery->close();
 }
 
 void TKesvan::FillNoiseCurves()

@@ -21,6 +21,23 @@ private:
     TWKADOQuery& q_;
 };
 
+/// Sets a query to read forward only (closing it) for a scope, and back to whole results (closed)
+/// at its end.
+class ForwardOnlyQuery {
+public:
+    explicit ForwardOnlyQuery(TWKADOQuery& q)
+        : q_(q)
+    {
+        q_.setForwardOnly(true);
+    }
+    ~ForwardOnlyQuery() { q_.setForwardOnly(false); }
+    ForwardOnlyQuery(const ForwardOnlyQuery&) = delete;
+    ForwardOnlyQuery& operator=(const ForwardOnlyQuery&) = delete;
+
+private:
+    TWKADOQuery& q_;
+};
+
 /// A new query of a holder, freed when it goes out of scope.
 class OwnQuery {
 public:
