@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,13 +28,30 @@ struct T2DResult {
     TVertex Point;
 };
 
+/// Room for Count values of T that is left as it is when made: the value searches run many
+/// thousand times a search, and writing a few kilobytes of zeros each time cost more than most
+/// searches. Only entries written before may be read.
+template <class T, int Count>
+class TUnsetArray {
+public:
+    TUnsetArray() {} // NOLINT(modernize-use-equals-default): a defaulted one would set every entry
+    T& operator[](std::size_t i) { return m_items[i]; }
+    const T& operator[](std::size_t i) const { return m_items[i]; }
+
+private:
+    union {
+        T m_items[Count];
+    };
+};
+
 /// The hits of a value search, in ascending order of t. Hit k (0-based, k < NumberOfHits) is
-/// Parameter[k] / Point[k]. Room for 610 hits; a search never allocates.
+/// Parameter[k] / Point[k]; the entries from NumberOfHits on hold no value. Room for 610 hits;
+/// a search never allocates.
 struct T2DResults {
     static constexpr int kMaxHits = 610;
     std::int32_t NumberOfHits = 0;
-    std::array<float, kMaxHits> Parameter{};
-    std::array<TVertex, kMaxHits> Point{};
+    TUnsetArray<float, kMaxHits> Parameter;
+    TUnsetArray<TVertex, kMaxHits> Point;
 };
 
 /// The pen, move and line operations that TKeSpline::Draw paints with.
