@@ -41,6 +41,22 @@ private:
     bool open_;
 };
 
+/// Marks the component as computing the variants of a check for the scope.
+class VariantsCheck {
+public:
+    explicit VariantsCheck(bool& Flag)
+        : flag_(Flag)
+    {
+        flag_ = true;
+    }
+    ~VariantsCheck() { flag_ = false; }
+    VariantsCheck(const VariantsCheck&) = delete;
+    VariantsCheck& operator=(const VariantsCheck&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
 
 std::pair<double, double> TKesvan::CheckDutyAdditions(const TFanListItem& MyFan, double vol, double dpdyn_Fact, bool WithMLose) const
@@ -228,6 +244,7 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
     };
     const auto [install, addition] = CheckDutyAdditions(MyFan, vol, dpdyn_Fact, WithMLose);
     dp += install + addition;
+    const VariantsCheck checking(fCheckingVariants);
 
     // A belt drive takes its speed and power from the duty, then picks its motors.
     if (fRiementrieb) {

@@ -257,7 +257,8 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
     FillOPOctaves(OP);
     CalcNCCEfficiency(OP);
 
-    Curves->CalcIntersections(V, p);
+    if (!fCheckingVariants)
+        Curves->CalcIntersections(V, p);
     BuildDLPointCurve(OP, n, etaBD, etaMot);
     return result;
 }
