@@ -14,6 +14,8 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 /// A point of the plane in single precision.
@@ -172,6 +174,12 @@ public:
     bool KnownX(float XValue, T2DResults& Results) const;
     /// The same for Y: every t at which Y(t) = YValue, each hit's point carrying YValue exactly.
     bool KnownY(float YValue, T2DResults& Results) const;
+    /// For each spline of Splines the Y of the first hit of KnownX(XValue) on it, or empty where
+    /// KnownX finds none; Ys has as many entries as Splines. The search at an X looks at the X of
+    /// the vertices alone: a spline whose vertices have the X of one searched before takes that
+    /// one's parameter, and its Y there is the one its own search would give (the splines of one
+    /// curve share the flows of its points). Throws as KnownX does.
+    static void FirstYsAtX(float XValue, std::span<const TKeSpline* const> Splines, std::span<std::optional<float>> Ys);
 
     // --- drawing ----------------------------------------------------------------------------
     /// Segments of the polyline that Draw paints; a value above 600 is stored as 600.
@@ -259,7 +267,12 @@ private:
     TPieceIndex& BuildPieceIndex(bool searchY) const;
     /// Works out the bounds of the pieces of segment d.
     void SplitSegment(TPieceIndex& index, int d, bool searchY) const;
-    bool KnownValue(bool searchY, float value, T2DResults& Results) const;
+    /// KnownX (searchY false) or KnownY; FirstParameter, when given, receives the parameter at
+    /// which the first hit's point was computed.
+    bool KnownValue(bool searchY, float value, T2DResults& Results, double* FirstParameter = nullptr) const;
+    /// Both splines have at least two points, and their built vertices have the same X to the
+    /// bit: a search along X takes the same course on both.
+    bool SameXCourse(const TKeSpline& Other) const;
     /// True with Result the answer of an evaluation at Parameter that needs no vertices: (0, 0)
     /// with fewer than two points, (NaN, NaN) for a NaN parameter. Otherwise builds the vertex
     /// list when needed and gives false: the caller evaluates the curve.

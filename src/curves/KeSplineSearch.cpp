@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -211,7 +212,7 @@ void TKeSpline::SplitSegment(TPieceIndex& index, int d, bool searchY) const
                       [&out](double lo, double hi) { (out++)->bounds = TPieceBounds{lo, hi}; });
 }
 
-bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
+bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results, double* FirstParameter) const
 {
     if (!FBuild)
         Rebuild();
@@ -230,6 +231,8 @@ bool TKeSpline::KnownValue(bool searchY, float value, T2DResults& Results) const
             throw ECurveError(searchY ? QStringLiteral("Max. number of results exceeded in TBSpline.KnownY")
                                       : QStringLiteral("Max. number of results exceeded in TBSpline.KnownX"));
         const TVertex c = Value(t);
+        if (n == 0 && FirstParameter != nullptr)
+            *FirstParameter = t;
         Results.Parameter[std::size_t(n)] = tf;
         Results.Point[std::size_t(n)] = searchY ? TVertex{c.X, value} : TVertex{value, c.Y};
         Results.NumberOfHits = n + 1;
@@ -374,6 +377,49 @@ bool TKeSpline::KnownX(float XValue, T2DResults& Results) const
 bool TKeSpline::KnownY(float YValue, T2DResults& Results) const
 {
     return KnownValue(true, YValue, Results);
+}
+
+bool TKeSpline::SameXCourse(const TKeSpline& Other) const
+{
+    if (FNoPoints < 2 || Other.FNoPoints != FNoPoints)
+        return false;
+    if (!FBuild)
+        Rebuild();
+    if (!Other.FBuild)
+        Other.Rebuild();
+    if (FNoVertices != Other.FNoVertices)
+        return false;
+    for (std::size_t k = 0; k < FVertexList.size(); ++k)
+        if (std::bit_cast<std::uint32_t>(FVertexList[k].X) != std::bit_cast<std::uint32_t>(Other.FVertexList[k].X))
+            return false;
+    return true;
+}
+
+void TKeSpline::FirstYsAtX(float XValue, std::span<const TKeSpline* const> Splines, std::span<std::optional<float>> Ys)
+{
+    // The parameter of the first hit on the splines searched so far (empty: no hit); a spline
+    // beyond the first few is searched on its own.
+    constexpr std::size_t kShared = 8;
+    std::array<std::optional<double>, kShared> first{};
+    T2DResults hits;
+    for (std::size_t i = 0; i < Splines.size(); ++i) {
+        const TKeSpline& s = *Splines[i];
+        std::size_t j = 0;
+        while (j < std::min(i, kShared) && !Splines[j]->SameXCourse(s))
+            ++j;
+        std::optional<double> t;
+        if (j < std::min(i, kShared)) {
+            t = first[j];
+            Ys[i] = t ? std::optional<float>(s.Value(*t).Y) : std::nullopt;
+        } else {
+            double found = 0.0;
+            if (s.KnownValue(false, XValue, hits, &found))
+                t = found;
+            Ys[i] = t ? std::optional<float>(hits.Point[0].Y) : std::nullopt;
+        }
+        if (i < kShared)
+            first[i] = t;
+    }
 }
 
 void TKeSpline::Draw(TSplineCanvas& Canvas) const

@@ -7,7 +7,9 @@
 #include "fancomp/KesvanOPEngine.h"
 #include "fancomp/Kesvan_Comp.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,14 +26,6 @@ constexpr double kQualityLimit = 0.0005;
 constexpr double kProportionalLimit = 0.01;
 /// Flow that stands for a zero flow on the upper curve (a parabola through it must be finite).
 constexpr double kZeroFlowStandIn = 0.00001;
-
-/// Y of the first point of s at flow x; unchanged value when s does not take x.
-void readAt(const TKeSpline& s, double x, double& value)
-{
-    T2DResults hits;
-    if (s.KnownX(float(x), hits))
-        value = hits.Point[0].Y;
-}
 
 double firstY(const TKeSpline& s)
 {
@@ -90,6 +84,20 @@ std::vector<float> pairSignature(const TKeCurve& L, const TKeCurve& U)
     return key;
 }
 
+/// The Y of the first point of each blended spline of c at flow x; a spline that does not take x
+/// keeps its value.
+void readAt(const TKeCurve& c, double x, double (&values)[TBlendPartner::kSplines])
+{
+    std::array<const TKeSpline*, TBlendPartner::kSplines> splines{};
+    for (int s = 0; s < TBlendPartner::kSplines; ++s)
+        splines[std::size_t(s)] = blendSpline(c, s);
+    std::array<std::optional<float>, TBlendPartner::kSplines> ys;
+    TKeSpline::FirstYsAtX(float(x), splines, ys);
+    for (int s = 0; s < TBlendPartner::kSplines; ++s)
+        if (const std::optional<float>& y = ys[std::size_t(s)])
+            values[s] = *y;
+}
+
 /// The partners of every point of U's pressure curve: the lower curve's first and last point,
 /// between them where the parabola through the upper point meets it (the origin when it does
 /// not); and the blended splines' values there: first and last points at the ends, between them
@@ -115,19 +123,18 @@ std::vector<TPartner> findPartners(const TKeCurve& L, const TKeCurve& U)
         }
         pt.o = low.X;
         pt.t = low.Y;
-        for (int s = 0; s < TBlendPartner::kSplines; ++s) {
-            const TKeSpline& lower = *blendSpline(L, s);
-            const TKeSpline& upper = *blendSpline(U, s);
-            if (i == 1) {
-                tS[s] = firstY(lower);
-                vS[s] = firstY(upper);
-            } else if (i == k) {
-                tS[s] = lastY(lower);
-                vS[s] = lastY(upper);
-            } else {
-                readAt(lower, pt.o, tS[s]);
-                readAt(upper, pt.u, vS[s]);
+        if (i == 1 || i == k) {
+            for (int s = 0; s < TBlendPartner::kSplines; ++s) {
+                const TKeSpline& lower = *blendSpline(L, s);
+                const TKeSpline& upper = *blendSpline(U, s);
+                tS[s] = i == 1 ? firstY(lower) : lastY(lower);
+                vS[s] = i == 1 ? firstY(upper) : lastY(upper);
             }
+        } else {
+            readAt(L, pt.o, tS);
+            readAt(U, pt.u, vS);
+        }
+        for (int s = 0; s < TBlendPartner::kSplines; ++s) {
             pt.tS[s] = tS[s];
             pt.vS[s] = vS[s];
         }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -250,6 +251,48 @@ TEST(KeSpline, SearchFindsEveryCrossingInOrder)
     EXPECT_NEAR(r.Point[0].Y, 1000.0, 1e-2);
     ASSERT_TRUE(pres.KnownX(2000.0f, r));
     EXPECT_NEAR(r.Parameter[0], 1.0, 1e-6);
+}
+
+// The first hits of one X on several splines at once are those of KnownX on each, to the bit:
+// splines sharing the X of their points (the pressure and power of a curve, also on a curve that
+// turns back), one with a knuckle, one with other flows, one without a curve, in any order.
+TEST(KeSpline, FirstYsAtXAreEachSplinesOwnFirstHits)
+{
+    const TKeSpline pres = splineOf({{0, 1000}, {500, 900}, {1000, 700}, {1500, 400}, {2000, 0}});
+    const TKeSpline power = splineOf({{0, 2}, {500, 3}, {1000, 3.5f}, {1500, 3.8f}, {2000, 4}});
+    TKeSpline knuckled = splineOf({{0, 5}, {500, 6}, {1000, 9}, {1500, 7}, {2000, 1}});
+    knuckled.SetKnuckle(3, true);
+    const TKeSpline other = splineOf({{0, 10}, {700, 9}, {1200, 8}, {1900, 6}, {2100, 1}});
+    const TKeSpline single = splineOf({{1000, 7}});
+    const TKeSpline loop = splineOf({{0, 0}, {1000, 1}, {2000, 2}, {1000, 3}, {0, 4}});
+    const TKeSpline loopY = splineOf({{0, 40}, {1000, 30}, {2000, 20}, {1000, 10}, {0, 0}});
+    const std::vector<std::vector<const TKeSpline*>> orders{
+        {&pres, &power, &knuckled, &other, &single, &loop, &loopY},
+        {&single, &loopY, &power, &other, &loop, &knuckled, &pres},
+    };
+    std::vector<float> xs{-100.0f, 0.0f, 1e-3f, 250.0f, 500.0f, 999.9f, 1000.0f, 1234.5f, 1500.0f, 1999.0f, 2000.0f, 2050.0f};
+    for (int i = 0; i <= 40; ++i)
+        xs.push_back(pres.Value(i / 40.0).X);
+    T2DResults r;
+    for (const auto& splines : orders) {
+        std::vector<std::optional<float>> ys(splines.size());
+        for (const float x : xs) {
+            TKeSpline::FirstYsAtX(x, splines, ys);
+            for (std::size_t i = 0; i < splines.size(); ++i) {
+                const bool found = splines[i]->KnownX(x, r);
+                ASSERT_EQ(ys[i].has_value(), found) << "x " << x << ", spline " << i;
+                if (found) {
+                    EXPECT_EQ(*ys[i], r.Point[0].Y) << "x " << x << ", spline " << i;
+                }
+            }
+        }
+    }
+    // The loop is met twice at 1000: the first hit is the one on the way out.
+    std::vector<std::optional<float>> ys(2);
+    const std::vector<const TKeSpline*> loops{&loop, &loopY};
+    TKeSpline::FirstYsAtX(1000.0f, loops, ys);
+    ASSERT_TRUE(ys[1].has_value());
+    EXPECT_NEAR(*ys[1], 30.0f, 1e-3f);
 }
 
 // A value met exactly at one of the search's samples (t = i/150) ends one bracket and starts the
