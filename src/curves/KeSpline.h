@@ -175,7 +175,7 @@ public:
     /// The same for Y: every t at which Y(t) = YValue, each hit's point carrying YValue exactly.
     bool KnownY(float YValue, T2DResults& Results) const;
     /// For each spline of Splines the Y of the first hit of KnownX(XValue) on it, or empty where
-    /// KnownX finds none; Ys has as many entries as Splines. The search at an X looks at the X of
+    /// KnownX finds none; Ys has an entry for each spline at least. The search at an X looks at the X of
     /// the vertices alone: a spline whose vertices have the X of one searched before takes that
     /// one's parameter, and its Y there is the one its own search would give (the splines of one
     /// curve share the flows of its points). Throws as KnownX does.

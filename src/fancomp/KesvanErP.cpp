@@ -7,9 +7,11 @@
 #include "platform/core/Rounding.h"
 #include "platform/core/Tolerance.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -119,14 +121,20 @@ void TVariante::CalcErPData(const TKeCurve& C, TKesvan& K)
     double e = RoundToDecimals(2, 0, RoundToDecimals(3, 0, eMax) - 0.005);
     T2DResults hits;
     const double V_opt = E.KnownY(float(e), hits) && hits.NumberOfHits > 0 ? double(hits.Point[0].X) : 0.0;
-    const double p_stat = yAtX(C.pres, V_opt).value_or(0.0);
-    const double p_tot = yAtX(C.pres_Tot, V_opt).value_or(0.0);
-    double P = yAtX(C.pow, V_opt).value_or(0.0);
+    // The curve's values at that flow, read with one search where the splines share their flows.
+    const bool speedOfCurve = !fMotordaten.Baugroesse.isEmpty();
+    const std::array<const TKeSpline*, 4> atOptimum{ &C.pres, &C.pres_Tot, &C.pow, &C.N };
+    std::array<std::optional<float>, 4> y;
+    TKeSpline::FirstYsAtX(float(V_opt), std::span(atOptimum).first(speedOfCurve ? 3 : 4), y);
+    const auto read = [&y](std::size_t i) { return y[i] ? double(*y[i]) : 0.0; };
+    const double p_stat = read(0);
+    const double p_tot = read(1);
+    double P = read(2);
     if (!(V_opt > 0.0) || !(p_stat > 0.0) || !(P > 0.0))
         return;
     const int fans = std::max(1, K.FanCount());
     P = sig3(P / fans);
-    const double speed = !fMotordaten.Baugroesse.isEmpty() ? C.CurveParameter : yAtX(C.N, V_opt).value_or(0.0);
+    const double speed = speedOfCurve ? C.CurveParameter : read(3);
 
     // The first rating row above the power that rates at all.
     const std::vector<TErPValue> rows = K.ReadErPValues(erp.Typ);
