@@ -2,6 +2,7 @@
 // at the duty point; the variants that reach it become hits with their operating points, nominal
 // and motor data.
 #include "fancomp/FanSearchFilter.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 #include "platform/db/ReadSnapshot.h"
@@ -39,22 +40,6 @@ private:
     TKesvan& k_;
     bool wasOpen_;
     bool open_;
-};
-
-/// Marks the component as computing the variants of a check for the scope.
-class VariantsCheck {
-public:
-    explicit VariantsCheck(bool& Flag)
-        : flag_(Flag)
-    {
-        flag_ = true;
-    }
-    ~VariantsCheck() { flag_ = false; }
-    VariantsCheck(const VariantsCheck&) = delete;
-    VariantsCheck& operator=(const VariantsCheck&) = delete;
-
-private:
-    bool& flag_;
 };
 
 } // namespace
@@ -244,7 +229,7 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
     };
     const auto [install, addition] = CheckDutyAdditions(MyFan, vol, dpdyn_Fact, WithMLose);
     dp += install + addition;
-    const VariantsCheck checking(fCheckingVariants);
+    const FlagScope checking(fCheckingVariants);
 
     // A belt drive takes its speed and power from the duty, then picks its motors.
     if (fRiementrieb) {

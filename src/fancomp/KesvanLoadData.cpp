@@ -7,6 +7,7 @@
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanLoadRows.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 #include "platform/db/ConnectionString.h"
@@ -414,16 +415,6 @@ void TKesvan::LoadTypeData()
 
 void TKesvan::LoadDataForCheck(const QString& vTyp, const QString& vFreq, int MotID)
 {
-    struct TCheckLoadScope {
-        bool& flag;
-        explicit TCheckLoadScope(bool& f)
-            : flag(f)
-        {
-            flag = true;
-        }
-        ~TCheckLoadScope() { flag = false; }
-        TCheckLoadScope(const TCheckLoadScope&) = delete;
-        TCheckLoadScope& operator=(const TCheckLoadScope&) = delete;
-    } scope(fLoadForCheck);
+    const FlagScope scope(fLoadForCheck);
     LoadData(vTyp, vFreq, MotID);
 }

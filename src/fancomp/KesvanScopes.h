@@ -1,7 +1,7 @@
 #pragma once
-// Scope guards of the component's catalogue readers: a query is closed, or a query of its own
-// freed, however the reader ends (also when the engine throws). The connection itself is opened
-// and restored by TKesvanConnScope.
+// Scope guards of the component: a query is closed, or a query of its own freed, however the
+// reader ends (also when the engine throws), and a flag is set while a step runs. The connection
+// itself is opened and restored by TKesvanConnScope.
 
 #include "base/WKADOCom.h"
 
@@ -55,4 +55,20 @@ public:
 private:
     TWKADOCom& com_;
     TWKADOQuery* q_;
+};
+
+/// Sets a flag for a scope and clears it at its end.
+class FlagScope {
+public:
+    explicit FlagScope(bool& Flag)
+        : flag_(Flag)
+    {
+        flag_ = true;
+    }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
 };
