@@ -175,10 +175,10 @@ public:
     /// The same for Y: every t at which Y(t) = YValue, each hit's point carrying YValue exactly.
     bool KnownY(float YValue, T2DResults& Results) const;
     /// For each spline of Splines the Y of the first hit of KnownX(XValue) on it, or empty where
-    /// KnownX finds none; Ys has an entry for each spline at least. The search at an X looks at the X of
-    /// the vertices alone: a spline whose vertices have the X of one searched before takes that
-    /// one's parameter, and its Y there is the one its own search would give (the splines of one
-    /// curve share the flows of its points). Throws as KnownX does.
+    /// KnownX finds none; Ys has an entry for each spline at least. The search at an X looks at
+    /// the X of the vertices alone: a spline whose vertices have the X of one searched before
+    /// takes that one's parameter, and its Y there is the one its own search would give (the
+    /// splines of one curve share the flows of its points). Throws as KnownX does.
     static void FirstYsAtX(float XValue, std::span<const TKeSpline* const> Splines, std::span<std::optional<float>> Ys);
 
     // --- drawing ----------------------------------------------------------------------------

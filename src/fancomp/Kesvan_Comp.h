@@ -560,9 +560,9 @@ private:
     void CollectFEIOutline(double Limit, int Points, TDefArea& Area);
     QString fLoadError; ///< see LoadError
     bool fLoadForCheck = false; ///< a load by LoadDataForCheck is running
-    /// CheckFans is computing the variants' points: the dimensionless method leaves the curve
-    /// set's own intersections alone, which nothing of the check reads (they are for the chart
-    /// of the fan on show, and CheckFans builds the curves again for the next variant).
+    /// CheckFans is computing the variants' points: the dimensionless method then leaves the
+    /// curve set's own intersections with the point's system parabola alone, which nothing of the
+    /// check reads (CheckFans builds the curves again for the next variant).
     bool fCheckingVariants = false;
     /// The duty of a load by LoadDataForCheckAt while it runs.
     struct TCheckDuty {
