@@ -22,7 +22,8 @@ void TKeSpline::SetCapacity(int NewCapacity)
                               .arg(FNoPoints));
     // The storage stays when the capacity shrinks: a cleared spline is mostly filled again.
     FPointList.resize(std::size_t(NewCapacity));
-    FKnuckleList.resize(std::size_t(NewCapacity), 0);
+    if (!FKnuckleList.empty())
+        FKnuckleList.resize(std::size_t(NewCapacity), 0);
     FCapacity = NewCapacity;
 }
 
@@ -77,13 +78,17 @@ bool TKeSpline::FGetKnuckle(int Index) const
     if (Index == 1 || Index == FNoPoints)
         return false;
     CheckPointIndex(Index, "FGetKnuckle. (");
-    return FKnuckleList[std::size_t(Index - 1)] != 0;
+    return !FKnuckleList.empty() && FKnuckleList[std::size_t(Index - 1)] != 0;
 }
 
 void TKeSpline::FSetKnuckle(int Index, bool Value)
 {
     CheckPointIndex(Index, ".FSetKnuckle. (");
-    FKnuckleList[std::size_t(Index - 1)] = Value ? 1 : 0;
+    // The flags get their storage with the first knuckle.
+    if (FKnuckleList.empty() && Value)
+        FKnuckleList.assign(std::size_t(FCapacity), 0);
+    if (!FKnuckleList.empty())
+        FKnuckleList[std::size_t(Index - 1)] = Value ? 1 : 0;
     Discard();
 }
 
@@ -93,7 +98,8 @@ void TKeSpline::AddPoint(TVertex Vertex)
         SetCapacity(FCapacity + kCapacityStep);
     FPointList[std::size_t(FNoPoints)] = Vertex;
     // A slot freed by DeletePoint may still carry an old flag: a new point is never a knuckle.
-    FKnuckleList[std::size_t(FNoPoints)] = 0;
+    if (!FKnuckleList.empty())
+        FKnuckleList[std::size_t(FNoPoints)] = 0;
     ++FNoPoints;
     Discard();
 }
@@ -111,10 +117,12 @@ void TKeSpline::InsertPoint(int Index, TVertex Vertex)
     const auto pos = std::size_t(Index - 1);
     const auto end = std::size_t(FNoPoints);
     std::move_backward(FPointList.begin() + long(pos), FPointList.begin() + long(end), FPointList.begin() + long(end + 1));
-    std::move_backward(FKnuckleList.begin() + long(pos), FKnuckleList.begin() + long(end),
-                       FKnuckleList.begin() + long(end + 1));
     FPointList[pos] = Vertex;
-    FKnuckleList[pos] = 0;
+    if (!FKnuckleList.empty()) {
+        std::move_backward(FKnuckleList.begin() + long(pos), FKnuckleList.begin() + long(end),
+                           FKnuckleList.begin() + long(end + 1));
+        FKnuckleList[pos] = 0;
+    }
     ++FNoPoints;
     Discard();
 }
@@ -127,11 +135,13 @@ void TKeSpline::DeletePoint(int Index)
         const auto pos = std::size_t(std::min(Index, FNoPoints) - 1);
         const auto end = std::size_t(FNoPoints);
         std::move(FPointList.begin() + long(pos + 1), FPointList.begin() + long(end), FPointList.begin() + long(pos));
-        std::move(FKnuckleList.begin() + long(pos + 1), FKnuckleList.begin() + long(end),
-                  FKnuckleList.begin() + long(pos));
         --FNoPoints;
         FPointList[std::size_t(FNoPoints)] = TVertex{};
-        FKnuckleList[std::size_t(FNoPoints)] = 0;
+        if (!FKnuckleList.empty()) {
+            std::move(FKnuckleList.begin() + long(pos + 1), FKnuckleList.begin() + long(end),
+                      FKnuckleList.begin() + long(pos));
+            FKnuckleList[std::size_t(FNoPoints)] = 0;
+        }
     }
     if (FNoPoints == 0) {
         Clear(true);

@@ -283,7 +283,7 @@ private:
     int FNoPoints = 0;
     int FCapacity = 0;
     std::vector<TVertex> FPointList;    // FCapacity slots, point i in slot i - 1
-    std::vector<char> FKnuckleList;     // FCapacity slots
+    std::vector<char> FKnuckleList;     // FCapacity slots; empty while no point was made a knuckle
     bool FInterpolated = true;
     int FFragments = 100;
     bool FShowVertices = false;

@@ -102,7 +102,7 @@ void TKeSpline::Rebuild() const
     }
     // A knuckle point is taken three times; the end points cannot make a corner.
     const auto copiesOf = [this](int i) {
-        return i > 1 && i < FNoPoints && FKnuckleList[std::size_t(i - 1)] != 0 ? 3 : 1;
+        return i > 1 && i < FNoPoints && !FKnuckleList.empty() && FKnuckleList[std::size_t(i - 1)] != 0 ? 3 : 1;
     };
     int n = 0;
     for (int i = 1; i <= FNoPoints; ++i)

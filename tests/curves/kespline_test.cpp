@@ -610,6 +610,32 @@ TEST(KeSpline, StorageAndEditing)
     EXPECT_NEAR(w.Value(0.5).Y, 20.0 / 3.0, 1e-5);
 }
 
+// Knuckle flags stay with their points while the storage grows, and a cleared spline filled again
+// has none.
+TEST(KeSpline, KnuckleFlagsThroughGrowthAndClearing)
+{
+    TKeSpline s;
+    for (int i = 0; i < 24; ++i)
+        s.AddPoint(TVertex{float(i), float(i % 5)});
+    s.FSetKnuckle(5, false);
+    EXPECT_EQ(s.NumberOfVertices(), 24);
+    s.FSetKnuckle(3, true);
+    for (int i = 24; i < 30; ++i)
+        s.AddPoint(TVertex{float(i), float(i % 5)});
+    ASSERT_EQ(s.Capacity(), 50);
+    s.FSetKnuckle(28, true);
+    for (int i = 1; i <= s.NumberOfPoints(); ++i)
+        EXPECT_EQ(s.FGetKnuckle(i), i == 3 || i == 28) << i;
+    EXPECT_EQ(s.NumberOfVertices(), 34);
+
+    s.Clear(true);
+    for (int i = 0; i < 30; ++i)
+        s.AddPoint(TVertex{float(i), float(i % 5)});
+    for (int i = 1; i <= s.NumberOfPoints(); ++i)
+        EXPECT_FALSE(s.FGetKnuckle(i)) << i;
+    EXPECT_EQ(s.NumberOfVertices(), 30);
+}
+
 TEST(KeSpline, ErrorTexts)
 {
     TKeSpline s = splineOf({{0, 0}, {1, 1}, {2, 4}});
