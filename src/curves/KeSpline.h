@@ -305,8 +305,11 @@ private:
     mutable TPieceIndex FPieceIndex[2];
     // Something of the above is held (and is to be cleared with the next change).
     mutable bool FSearchCached = false;
+
+    friend void CopySplinePoints(const TKeSpline& Source, TKeSpline& Dest);
 };
 
-/// Dest becomes an interpolating spline through the points of Source (Dest.Clear(true), then
-/// AddPoint for every point); knuckle flags, colour and drawing settings are not copied.
+/// Dest becomes an interpolating spline through the points of Source, as Dest.Clear(true) and
+/// AddPoint for every point would make it; knuckle flags, colour and drawing settings are not
+/// copied.
 void CopySplinePoints(const TKeSpline& Source, TKeSpline& Dest);

@@ -448,6 +448,13 @@ void CopySplinePoints(const TKeSpline& Source, TKeSpline& Dest)
     if (&Source == &Dest)
         return;
     Dest.Clear(true);
-    for (int i = 1; i <= Source.NumberOfPoints(); ++i)
-        Dest.AddPoint(Source.FGetPoint(i));
+    // The points in one go, with the storage that adding them one by one would leave: the
+    // capacity grown in whole steps, the slots beyond the points zero, no knuckle flags.
+    const int n = Source.FNoPoints;
+    if (n == 0)
+        return;
+    Dest.SetCapacity((n + TKeSpline::kCapacityStep - 1) / TKeSpline::kCapacityStep * TKeSpline::kCapacityStep);
+    std::copy(Source.FPointList.begin(), Source.FPointList.begin() + n, Dest.FPointList.begin());
+    Dest.FNoPoints = n;
+    Dest.Discard();
 }

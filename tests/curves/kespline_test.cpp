@@ -636,6 +636,52 @@ TEST(KeSpline, KnuckleFlagsThroughGrowthAndClearing)
     EXPECT_EQ(s.NumberOfVertices(), 30);
 }
 
+// A copy of the points is the spline that adding them one by one gives, whatever the target held.
+TEST(KeSpline, CopyOfThePointsIsTheSplineOfThosePoints)
+{
+    TKeSpline source;
+    for (int i = 0; i < 26; ++i)
+        source.AddPoint(TVertex{float(i * 40), float(1000 - i * i)});
+    source.FSetKnuckle(7, true);
+    source.SetInterpolated(false);
+    source.SetColor(0xFF00);
+    TKeSpline added;
+    for (int i = 1; i <= source.NumberOfPoints(); ++i)
+        added.AddPoint(source.FGetPoint(i));
+
+    TKeSpline target;
+    for (int i = 0; i < 60; ++i)
+        target.AddPoint(TVertex{float(i), float(i)});
+    target.FSetKnuckle(30, true);
+    ASSERT_GT(target.Value(0.5).X, 0.0f); // the target's own curve was built and searched
+    CopySplinePoints(source, target);
+    EXPECT_EQ(target.NumberOfPoints(), 26);
+    EXPECT_EQ(target.Capacity(), added.Capacity());
+    EXPECT_TRUE(target.Interpolated());
+    EXPECT_EQ(target.Color(), 0u);
+    EXPECT_EQ(target.NumberOfVertices(), 26);
+    for (int i = 1; i <= 26; ++i) {
+        EXPECT_EQ(target.FGetPointX(i), source.FGetPointX(i)) << i;
+        EXPECT_EQ(target.FGetPointY(i), source.FGetPointY(i)) << i;
+        EXPECT_FALSE(target.FGetKnuckle(i)) << i;
+    }
+    for (const double t : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+        EXPECT_EQ(target.Value(t).X, added.Value(t).X) << t;
+        EXPECT_EQ(target.Value(t).Y, added.Value(t).Y) << t;
+    }
+    // Adding after the copy grows the storage as it would have grown.
+    for (int i = 0; i < 30; ++i) {
+        target.AddPoint(TVertex{float(2000 + i), 0});
+        added.AddPoint(TVertex{float(2000 + i), 0});
+    }
+    EXPECT_EQ(target.Capacity(), added.Capacity());
+
+    TKeSpline empty;
+    CopySplinePoints(empty, target);
+    EXPECT_EQ(target.NumberOfPoints(), 0);
+    EXPECT_EQ(target.Capacity(), 0);
+}
+
 TEST(KeSpline, ErrorTexts)
 {
     TKeSpline s = splineOf({{0, 0}, {1, 1}, {2, 4}});
