@@ -148,6 +148,10 @@ public:
     /// Vertex Index (0..N+1); builds first. Fewer than two points: (0, 0). Outside 0..N+1:
     /// ECurveError ("... TKeSpline.FGetVertex. (<index>).").
     TVertex FGetVertex(int Index) const;
+    /// The points 1..NumberOfPoints, in order.
+    std::span<const TVertex> PointData() const { return { FPointList.data(), std::size_t(FNoPoints) }; }
+    /// The vertices 0..N+1 (builds first); empty with fewer than two points.
+    std::span<const TVertex> VertexData() const;
     /// Overwrites vertex Index (0..N+1) of the built vertex list without discarding it.
     /// Outside 0..N+1 (or with fewer than two points): ECurveError ("... .FSetVertex. (<index>).").
     void FSetVertex(int Index, TVertex Vertex);

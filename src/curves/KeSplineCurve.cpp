@@ -70,6 +70,15 @@ int TKeSpline::NumberOfVertices() const
     return FNoVertices;
 }
 
+std::span<const TVertex> TKeSpline::VertexData() const
+{
+    if (!FBuild)
+        Rebuild();
+    if (FNoPoints < 2)
+        return {};
+    return { FVertexList.data(), std::size_t(FNoVertices) + 2 };
+}
+
 TVertex TKeSpline::FGetVertex(int Index) const
 {
     if (!FBuild)

@@ -2,27 +2,35 @@
 #include "fancomp/NoisePlacement.h"
 
 #include <bit>
+#include <cstring>
+#include <span>
+
+namespace {
+
+/// Appends the bits of X and Y of each vertex, in order.
+void appendWords(std::span<const TVertex> Vertices, std::vector<std::uint32_t>& Key)
+{
+    static_assert(sizeof(TVertex) == 2 * sizeof(std::uint32_t));
+    const std::size_t at = Key.size();
+    Key.resize(at + 2 * Vertices.size());
+    if (!Vertices.empty())
+        std::memcpy(Key.data() + at, Vertices.data(), Vertices.size() * sizeof(TVertex));
+}
+
+} // namespace
 
 void TNoisePlacementCache::AppendSpline(const TKeSpline& S, TKey& Key)
 {
     // The value searches read the spline's points (its box and the two-point case) and its built
     // vertices; nothing else.
-    const int points = S.NumberOfPoints();
-    Key.push_back(std::uint32_t(points));
-    for (int i = 1; i <= points; ++i) {
-        const TVertex p = S.Point(i);
-        Key.push_back(std::bit_cast<std::uint32_t>(p.X));
-        Key.push_back(std::bit_cast<std::uint32_t>(p.Y));
-    }
-    if (points < 2)
+    const std::span<const TVertex> points = S.PointData();
+    Key.push_back(std::uint32_t(points.size()));
+    appendWords(points, Key);
+    if (points.size() < 2)
         return;
-    const int vertices = S.NumberOfVertices();
-    Key.push_back(std::uint32_t(vertices));
-    for (int i = 0; i <= vertices + 1; ++i) {
-        const TVertex v = S.Vertex(i);
-        Key.push_back(std::bit_cast<std::uint32_t>(v.X));
-        Key.push_back(std::bit_cast<std::uint32_t>(v.Y));
-    }
+    const std::span<const TVertex> vertices = S.VertexData();
+    Key.push_back(std::uint32_t(vertices.size() - 2));
+    appendWords(vertices, Key);
 }
 
 std::size_t TNoisePlacementCache::TKeyHash::operator()(const TKey& Key) const
