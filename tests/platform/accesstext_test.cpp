@@ -238,3 +238,30 @@ TEST(AccessText, OrderIsTotalAndAgreesWithLikeAndTheCollator)
             outOfOrder += cmp(sorted[i], sorted[j]) > 0;
     EXPECT_EQ(outOfOrder, 0);
 }
+
+// Long texts that share a beginning compare as their ends do: whatever the length of a shared
+// beginning of plain characters (so wherever in a run of eight the ends start), and wherever in
+// the beginning an ignored character, DEL or an umlaut stands.
+TEST(AccessText, SharedBeginningsLeaveTheOrderOfTheEnds)
+{
+    const std::vector<std::string> ends = {"", "a", "B", "ab", "aB1", "z", "\x01b", "b\x01", "\x7F", "ä", "Ä",
+                                           "ß", "ss", "-x", " ", "~", "9", "RKN 400-4D_Typ.Vas"};
+    const std::string plain = "RKN 400-4D_Typ.Var";
+    for (std::size_t length = 0; length <= plain.size(); ++length) {
+        const std::string shared = plain.substr(0, length);
+        for (const std::string& x : ends)
+            for (const std::string& y : ends)
+                ASSERT_EQ(cmp(shared + x, shared + y), cmp(x, y)) << "shared " << shared << ", ends " << x << " / " << y;
+    }
+    for (const std::string special : {"\x01", "\x7F", "ä"})
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string inside = plain.substr(0, at) + special + plain.substr(at);
+            const std::string first = special + plain;
+            for (const std::string& x : ends)
+                for (const std::string& y : ends) {
+                    const int ab = cmp(inside + x, inside + y);
+                    ASSERT_EQ(ab, cmp(first + x, first + y)) << "shared " << inside << ", ends " << x << " / " << y;
+                    ASSERT_EQ(ab, -cmp(inside + y, inside + x));
+                }
+        }
+}

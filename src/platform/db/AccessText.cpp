@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace fs::db {
@@ -47,6 +48,9 @@ const QCollator& textCollator()
 struct AsciiRanks {
     std::array<std::uint8_t, 128> rank{};
     bool usable = false;
+    /// Every ASCII character the collation ignores is a control character (below a blank, or
+    /// DEL): eight bytes at a time are then known to carry ranks without a look-up.
+    bool onlyControlsIgnored = false;
 };
 
 AsciiRanks buildAsciiRanks()
@@ -75,7 +79,25 @@ AsciiRanks buildAsciiRanks()
             ++rank;
         r.rank[chars[i]] = static_cast<std::uint8_t>(rank);
     }
+    r.onlyControlsIgnored = true;
+    for (int ch = 0x20; ch < 0x7F; ++ch)
+        if (r.rank[std::size_t(ch)] == 0)
+            r.onlyControlsIgnored = false;
     return r;
+}
+
+/// The eight bytes are ASCII characters between a blank and a tilde (none is a control character
+/// or beyond ASCII).
+bool plainWord(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    if ((w & highs) != 0)
+        return false;
+    if (((w - 0x20 * ones) & ~w & highs) != 0) // a byte below a blank
+        return false;
+    const std::uint64_t del = w ^ (0x7F * ones);
+    return ((del - ones) & ~del & highs) == 0; // no DEL byte
 }
 
 const AsciiRanks& asciiRanks()
@@ -190,7 +212,19 @@ int compareTextNoCase(const char* a, int aLen, const char* b, int bLen)
     if (!ranks.usable)
         return compareTextFull(a, aLen, b, bLen);
     const int n = aLen < bLen ? aLen : bLen;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    // Equal runs of eight plain characters have equal ranks: they are passed over at once.
+    if (ranks.onlyControlsIgnored) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t wa = 0;
+            std::uint64_t wb = 0;
+            std::memcpy(&wa, a + i, 8);
+            std::memcpy(&wb, b + i, 8);
+            if (wa != wb || !plainWord(wa))
+                break;
+        }
+    }
+    for (; i < n; ++i) {
         const auto ua = static_cast<unsigned char>(a[i]);
         const auto ub = static_cast<unsigned char>(b[i]);
         if ((ua | ub) >= 0x80)
