@@ -404,11 +404,12 @@ void TKeSpline::FirstYsAtX(float XValue, std::span<const TKeSpline* const> Splin
     T2DResults hits;
     for (std::size_t i = 0; i < Splines.size(); ++i) {
         const TKeSpline& s = *Splines[i];
+        const std::size_t before = std::min(i, kShared);
         std::size_t j = 0;
-        while (j < std::min(i, kShared) && !Splines[j]->SameXCourse(s))
+        while (j < before && !Splines[j]->SameXCourse(s))
             ++j;
         std::optional<double> t;
-        if (j < std::min(i, kShared)) {
+        if (j < before) {
             t = first[j];
             Ys[i] = t ? std::optional<float>(s.Value(*t).Y) : std::nullopt;
         } else {
