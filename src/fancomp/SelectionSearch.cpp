@@ -160,6 +160,7 @@ struct TWorkerState {
     TKesvan worker;
     bool open = false;
     QString catalogueKey;
+    int searchesOnConnection = 0; ///< searches the open connection served, this one included
     std::atomic<int>* connectionsOpened = nullptr;
 
     void Close()
@@ -168,6 +169,7 @@ struct TWorkerState {
             worker.StopKesvanConn();
         open = false;
         catalogueKey.clear();
+        searchesOnConnection = 0;
     }
 };
 
@@ -223,6 +225,12 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
                 State.connectionsOpened->fetch_add(1);
         }
         TKesvan& worker = State.worker;
+        // A connection that serves a second search is kept between searches: from then on it reads
+        // the catalogue through a file map, shared by the threads, instead of copying the pages
+        // into a cache of its own. A pool made for one search would pay more for the first touch
+        // of every mapped page than the copies cost.
+        if (++State.searchesOnConnection == 2)
+            worker.MyConnection()->mapFileForReading();
         // One read transaction for all the types this thread checks: every type of the search
         // sees the same state of the catalogue, and the file is locked and checked for changes
         // once instead of twice per type. Within it the catalogue does not change, so the rows

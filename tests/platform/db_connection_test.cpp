@@ -8,10 +8,12 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sqlite3.h>
 
 using namespace fs::db;
@@ -94,6 +96,56 @@ TEST_F(DbConnection, EngineKeepsNoMemoryStatisticsThatWouldSerialiseThreads)
     ASSERT_EQ(sqlite3_status(SQLITE_STATUS_MALLOC_COUNT, &current, &highest, 0), SQLITE_OK);
     EXPECT_EQ(highest, 0);
     EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
+// The value of a one-value statement run on the connection's engine directly.
+qint64 engineValue(const Connection& c, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+TEST_F(DbConnection, ReadOnlyConnectionsMapTheirFileAndKeepItWhenItIsReplaced)
+{
+    Connection reader;
+    reader.setConnectionString(accessString(file));
+    EXPECT_FALSE(reader.mapFileForReading()); // closed
+    reader.open();
+    EXPECT_EQ(engineValue(reader, "PRAGMA mmap_size"), 0);
+    EXPECT_TRUE(reader.mapFileForReading());
+    EXPECT_GT(engineValue(reader, "PRAGMA mmap_size"), 0);
+    Connection writer;
+    writer.setConnectionString(accessString(file, "ReadWrite"));
+    writer.open();
+    EXPECT_FALSE(writer.mapFileForReading());
+    EXPECT_EQ(engineValue(writer, "PRAGMA mmap_size"), 0);
+    writer.close();
+
+    Query before(&reader);
+    before.setSql(u8("SELECT vtyp FROM Typdaten ORDER BY Kennung"));
+    before.open();
+    ASSERT_EQ(before.recordCount(), 5);
+
+    // A new catalogue renamed over the file, as an update replaces it: the reader keeps reading
+    // the file it opened, whole and unchanged; a connection opened now reads the new one.
+    const QString fresh = dir.filePath(u8("fresh.mdb"));
+    fs::test::makeSqliteFile(fresh, {"CREATE TABLE Typdaten (Kennung TEXT, vtyp TEXT)", "INSERT INTO Typdaten VALUES ('X1','neu')"});
+    ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    Query after(&reader);
+    after.setSql(u8("SELECT vtyp FROM Typdaten ORDER BY Kennung"));
+    after.open();
+    ASSERT_EQ(after.recordCount(), 5);
+    EXPECT_EQ(after.toText(0), u8("Lüfter"));
+    after.last();
+    EXPECT_EQ(after.toText(0), u8("Zubehör"));
+    Connection later;
+    later.setConnectionString(accessString(file));
+    later.open();
+    EXPECT_EQ(engineValue(later, "SELECT count(*) FROM Typdaten"), 1);
 }
 
 TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)

@@ -167,6 +167,20 @@ bool Connection::isReadOnly() const
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
+bool Connection::mapFileForReading()
+{
+    // Up to 1 GiB of the file is mapped; a larger file is read beyond that as before.
+    if (!isReadOnly())
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool mapped = false;
+    if (sqlite3_prepare_v2(db_, "PRAGMA mmap_size=1073741824", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        mapped = sqlite3_column_int64(st, 0) > 0;
+    sqlite3_finalize(st);
+    return mapped;
+}
+
 void Connection::throwEngineError() const
 {
     throw Error(QString::fromUtf8(sqlite3_errmsg(db_)));

@@ -60,6 +60,14 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     /// True when the open database refuses writes.
     bool isReadOnly() const;
+    /// Lets an open read-only connection read its file through a memory map from its next read on:
+    /// the pages come from the system's file cache instead of being copied into the connection's
+    /// own cache, which pays for a connection that reads much of the file again and again (each
+    /// first touch of a mapped page costs more than a copied read). The program replaces a
+    /// catalogue by renaming a new file over it and never shrinks one in place, so the map never
+    /// loses its file. False (and nothing changes) when the connection is closed or writes, or the
+    /// engine cannot map files.
+    bool mapFileForReading();
 
     /// The provider named by the connection string, as written there.
     QString provider() const;
