@@ -6,6 +6,13 @@
 
 namespace {
 
+// The sixteen splines of a curve.
+std::array<TKeSpline*, 16> allSplines(TKeCurve& c)
+{
+    return {&c.pres, &c.pres_Tot, &c.pow, &c.Shaftpow, &c.I, &c.I1, &c.I2, &c.I3, &c.N, &c.U, &c.eta_stat,
+            &c.eta_tot, &c.LwVol, &c.LwDP, &c.veloIN, &c.veloOUT};
+}
+
 // The box of a spline's points widened from (0, 0): its largest coordinates, never below 0.
 TVertex maxFromOrigin(const TKeSpline& s)
 {
@@ -47,13 +54,24 @@ double TKeCurve::MaxSpeed() const
 
 void TKeCurve::Clear(bool Interpolated, int NewCount)
 {
-    for (TKeSpline* s : {&pres, &pres_Tot, &pow, &Shaftpow, &I, &I1, &I2, &I3, &N, &U, &eta_stat, &eta_tot, &LwVol,
-                         &LwDP, &veloIN, &veloOUT}) {
+    for (TKeSpline* s : allSplines(*this)) {
         s->Clear(Interpolated);
         for (int i = 0; i < NewCount; ++i)
             s->AddPoint(TVertex{0.0f, 0.0f});
     }
     IntersectionData.ClearData(Interpolated);
+}
+
+void TKeCurve::ReuseSplineStorage(TKeCurve& Used)
+{
+    // A cleared spline keeps its storage and is otherwise an empty spline, as a new one is.
+    const std::array<TKeSpline*, 16> mine = allSplines(*this);
+    const std::array<TKeSpline*, 16> used = allSplines(Used);
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        used[i]->Clear(true);
+        *mine[i] = std::move(*used[i]);
+        used[i]->Clear(true); // what a move leaves is unspecified: an empty spline again
+    }
 }
 
 void TKeCurve::Assign(const TKeCurve* Source, bool OnlyData)

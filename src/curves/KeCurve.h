@@ -79,6 +79,10 @@ public:
     /// with NewCount > 0 every spline gets NewCount points (0, 0). Noise points, descriptive
     /// fields and HasIntersection stay.
     void Clear(bool Interpolated, int NewCount);
+    /// For a curve just made: its sixteen splines become those of Used, cleared, so that the new
+    /// curve fills the storage Used had instead of growing its own point by point. The curve is
+    /// otherwise the new curve it was; Used keeps empty splines.
+    void ReuseSplineStorage(TKeCurve& Used);
 
     /// Intersection with the system parabola through the duty (vol, dp): zero flow with a pressure
     /// gives the start of the curve, a flow without pressure its end; otherwise the crossing of pres

@@ -56,6 +56,9 @@ void TKeCurves::Assign(const TKeCurves& Source)
 
 void TKeCurves::Clear()
 {
+    for (std::unique_ptr<TKeCurve>& curve : FCurves)
+        if (FSpare.size() < kSpareCurves)
+            FSpare.push_back(std::move(curve));
     FCurves.clear();
     FestSpg = false;
 }
@@ -67,8 +70,18 @@ void TKeCurves::AddCurve(std::unique_ptr<TKeCurve> Curve)
 
 TKeCurve* TKeCurves::AddCurve()
 {
-    FCurves.push_back(std::make_unique<TKeCurve>());
+    FCurves.push_back(NewCurve());
     return FCurves.back().get();
+}
+
+std::unique_ptr<TKeCurve> TKeCurves::NewCurve()
+{
+    auto curve = std::make_unique<TKeCurve>();
+    if (!FSpare.empty()) {
+        curve->ReuseSplineStorage(*FSpare.back());
+        FSpare.pop_back();
+    }
+    return curve;
 }
 
 TKeCurve* TKeCurves::FGetCurve(int Index) const

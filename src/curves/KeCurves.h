@@ -17,12 +17,17 @@ public:
 
     /// Clear; FSpgTyp := Source's; a copy of every source curve (TKeCurve::Assign with all data).
     void Assign(const TKeCurves& Source);
-    /// Frees every curve; FSpgTyp := false.
+    /// Removes every curve; FSpgTyp := false. The set keeps up to kSpareCurves of them aside for
+    /// the storage of their splines (see AddCurve).
     void Clear();
     /// Appends Curve; the set takes ownership.
     void AddCurve(std::unique_ptr<TKeCurve> Curve);
-    /// Creates a curve, appends it and returns it.
+    /// Creates a curve, appends it and returns it. A curve set aside by Clear gives the new curve
+    /// its splines' storage (TKeCurve::ReuseSplineStorage): a set filled again and again, as the
+    /// curves of one fan type after another are, does not allocate its points anew each time.
     TKeCurve* AddCurve();
+    /// A new curve, not added to the set, with the storage of a curve set aside as AddCurve gives it.
+    std::unique_ptr<TKeCurve> NewCurve();
 
     int Count() const { return int(FCurves.size()); }
     /// Curve Index (0-based). Outside 0..Count-1: ECurveError ("List index out of bounds (i)").
@@ -93,7 +98,10 @@ public:
     /// (0, 0) points. Nothing when there are no neighbours or a partner point cannot be found.
     std::unique_ptr<TKeCurve> CreateParamCurve(double Param) const;
 
+    static constexpr std::size_t kSpareCurves = 32;
+
 private:
     std::vector<std::unique_ptr<TKeCurve>> FCurves;
+    std::vector<std::unique_ptr<TKeCurve>> FSpare; ///< removed by Clear, for their storage
     bool FestSpg = false;
 };

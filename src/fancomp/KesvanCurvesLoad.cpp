@@ -395,7 +395,8 @@ public:
     void Start(TWKADOQuery& Head)
     {
         Finish();
-        cur_ = std::make_unique<TKeCurve>();
+        // Most curves end in the normal set, whose removed curves lend their storage.
+        cur_ = k_.fLineField->NewCurve();
         k_.StartCatalogueCurve(Head, *cur_, k_.farchiviert, true);
         if (keepRows_)
             rows_.curves.push_back({ cur_.get(), cur_->CurveDensity, int(rows_.points.size()), 0 });

@@ -248,6 +248,85 @@ TEST(KeCurves, ListHandling)
     EXPECT_FALSE(copy.FSpgTyp());
 }
 
+// The curves of one fan type after another fill the same set: a curve added after Clear takes the
+// storage of a removed one and must be the curve a new set gives, whatever the removed one held.
+TEST(KeCurves, CurveAddedAfterClearIsANewCurve)
+{
+    const auto fillCurve = [](TKeCurve& c, int points, float scale) {
+        for (int i = 0; i < points; ++i) {
+            const float x = float(i) * 37.0f * scale;
+            c.pres.AddPoint(TVertex{x, 900.0f * scale - float(i * i)});
+            c.pow.AddPoint(TVertex{x, 1.5f + float(i) / 7.0f});
+            c.N.AddPoint(TVertex{x, 1400.0f * scale});
+            c.LwVol.AddPoint(TVertex{x, 60.0f + float(i % 5)});
+        }
+    };
+    TKeCurves reused;
+    for (int k = 0; k < 3; ++k) {
+        TKeCurve* c = reused.AddCurve();
+        fillCurve(*c, 60 - 10 * k, 2.0f + float(k));
+        c->pres.FSetKnuckle(5, true);
+        c->pres.SetInterpolated(false);
+        c->CurveLegend = QStringLiteral("1400 U/min");
+        c->CurveType = 2;
+        c->Visible = false;
+        c->AddNoisePoint(true, 0.0, 500.0, 250.0, 1400.0, 68.5);
+        c->CalcIntersectionData(300.0, 400.0);
+        T2DResults hits;
+        c->pres.KnownX(100.0f, hits); // searched: the spline keeps samples and indexes
+    }
+    ASSERT_TRUE(reused.Items(0)->HasIntersection);
+    reused.SetFSpgTyp(true);
+    reused.Clear();
+    EXPECT_EQ(reused.Count(), 0);
+    EXPECT_FALSE(reused.FSpgTyp());
+
+    TKeCurves fresh;
+    for (TKeCurves* set : {&reused, &fresh})
+        for (int k = 0; k < 2; ++k)
+            fillCurve(*set->AddCurve(), 12 + 20 * k, 1.0f + float(k));
+    ASSERT_EQ(reused.Count(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const TKeCurve& a = *reused.Items(k);
+        const TKeCurve& b = *fresh.Items(k);
+        EXPECT_EQ(a.CurveLegend, b.CurveLegend) << k;
+        EXPECT_EQ(a.CurveType, b.CurveType) << k;
+        EXPECT_EQ(a.Visible, b.Visible) << k;
+        EXPECT_EQ(a.NoiseData.Count(), 0) << k;
+        EXPECT_FALSE(a.HasIntersection) << k;
+        EXPECT_EQ(a.IntersectionData.Vol, 0.0) << k;
+        for (auto member : {&TKeCurve::pres, &TKeCurve::pres_Tot, &TKeCurve::pow, &TKeCurve::N, &TKeCurve::LwVol,
+                 &TKeCurve::eta_stat}) {
+            const TKeSpline& x = a.*member;
+            const TKeSpline& y = b.*member;
+            ASSERT_EQ(x.NumberOfPoints(), y.NumberOfPoints()) << k;
+            EXPECT_EQ(x.Capacity(), y.Capacity()) << k;
+            EXPECT_EQ(x.Interpolated(), y.Interpolated()) << k;
+            for (int i = 1; i <= x.NumberOfPoints(); ++i)
+                EXPECT_FALSE(x.FGetKnuckle(i)) << k << " point " << i;
+            for (const double t : {0.0, 0.21, 0.5, 0.93, 1.0}) {
+                EXPECT_EQ(x.Value(t).X, y.Value(t).X) << k << " t " << t;
+                EXPECT_EQ(x.Value(t).Y, y.Value(t).Y) << k << " t " << t;
+            }
+            for (const float v : {0.0f, 55.5f, 150.0f, 400.0f}) {
+                T2DResults hx, hy;
+                ASSERT_EQ(x.KnownX(v, hx), y.KnownX(v, hy)) << k << " x " << v;
+                ASSERT_EQ(hx.NumberOfHits, hy.NumberOfHits) << k << " x " << v;
+                for (int h = 0; h < hx.NumberOfHits; ++h)
+                    EXPECT_EQ(hx.Point[std::size_t(h)].Y, hy.Point[std::size_t(h)].Y) << k << " x " << v;
+            }
+        }
+        // The intersection with a system parabola, as a check computes it.
+        TKeCurve& ma = *reused.Items(k);
+        TKeCurve& mb = *fresh.Items(k);
+        ma.CalcIntersectionData(200.0, 300.0);
+        mb.CalcIntersectionData(200.0, 300.0);
+        EXPECT_EQ(ma.IntersectionData.Vol, mb.IntersectionData.Vol) << k;
+        EXPECT_EQ(ma.IntersectionData.dp, mb.IntersectionData.dp) << k;
+        EXPECT_EQ(ma.IntersectionData.P, mb.IntersectionData.P) << k;
+    }
+}
+
 // L at 1000 1/min: pres (0, 100), (50, 75), (100, 0); H at 2000 1/min is its fan-law image at
 // twice the speed: flow x2, pressure x4, power x8. At 1500 1/min the share of L is
 // f = (1500 - 2000) / (1000 - 2000) = 0.5. Point by point (hand calculation):
