@@ -94,8 +94,11 @@ void BM_CalcIntersectionData(benchmark::State& state)
 {
     TKeCurve c;
     fanCurve(c, int(state.range(0)));
+    // A slightly different pressure each time: a parabola met before would be answered from the
+    // crossings kept on the thread.
+    int i = 0;
     for (auto _ : state) {
-        c.CalcIntersectionData(3000.0, 600.0);
+        c.CalcIntersectionData(3000.0, 600.0 * (0.95 + 0.0005 * (i++ % 200)));
         benchmark::DoNotOptimize(c.IntersectionData.Vol);
     }
 }

@@ -67,6 +67,14 @@ bool loadType(TKesvan& k, const char* vtyp, const char* freqTag, int motorId, co
 }
 
 /// A duty at 60 % of the middle curve's flow range, between its neighbours' system parabolas.
+/// The factor of the duty's pressure in iteration i: a little different each time within 2.5 %, so
+/// that no curve meets a parabola it met shortly before (the thread keeps the last crossings found
+/// and would answer those at once).
+double pressureStep(int i)
+{
+    return 0.975 + 0.00025 * (i % 200);
+}
+
 struct Duty {
     double V = 0.0, p = 0.0;
 };
@@ -88,8 +96,9 @@ void BM_ProcessOPMeasuredCurves(benchmark::State& state)
         return;
     }
     const Duty d = middleCurveDuty(k);
+    int i = 0;
     for (auto _ : state) {
-        const TProcessOPResult r = k.ProcessOP(d.V, d.p, false);
+        const TProcessOPResult r = k.ProcessOP(d.V, d.p * pressureStep(i++), false);
         benchmark::DoNotOptimize(r);
     }
     if (k.ProcessOP(d.V, d.p, false) != popReached)
@@ -105,13 +114,14 @@ void BM_ProcessOPMeasuredCurvesFirstDuty(benchmark::State& state)
     if (!loadType(source, "RKA 200-4E", "50", 0, "AC", false, state))
         return;
     const Duty d = middleCurveDuty(source);
+    int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto k = std::make_unique<TKesvan>();
         k->SetDensity(1.2);
         k->LineField().Assign(source.LineField());
         state.ResumeTiming();
-        const TProcessOPResult r = k->ProcessOP(d.V, d.p, false);
+        const TProcessOPResult r = k->ProcessOP(d.V, d.p * pressureStep(i++), false);
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
         k.reset();
@@ -132,8 +142,9 @@ void BM_ProcessOPDimensionless(benchmark::State& state)
     constexpr double pi2 = std::numbers::pi * std::numbers::pi;
     const double V = c.X * pi2 / 4 * D * D * D * n / 60 * 3600;
     const double p = c.Y * rho / 2 * pi2 * D * D * (n / 60) * (n / 60);
+    int i = 0;
     for (auto _ : state) {
-        const TProcessOPResult r = k.ProcessOP(V, p, false);
+        const TProcessOPResult r = k.ProcessOP(V, p * pressureStep(i++), false);
         benchmark::DoNotOptimize(r);
     }
     if (k.ProcessOP(V, p, false) != popReached || std::fabs(k.MainOP().N - n) > 1)

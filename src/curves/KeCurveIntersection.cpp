@@ -4,7 +4,13 @@
 #include "platform/core/Tolerance.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -88,19 +94,55 @@ std::optional<T2DResult> curveEndForParabola(const TKeSpline& MySpline, double k
     return std::nullopt;
 }
 
-} // namespace
+// The last crossings found on this thread, for curves met again with the same parabola: the
+// selection search decides on a fan type's curves with the duty's parabola and then computes the
+// operating point on the same curves, loaded again, with the same parabola. A crossing depends
+// only on the parabola and on the spline's points and built vertices, so an entry whose parabola,
+// points and vertices are the same bit for bit gives the crossing the search would find.
+class TCrossingMemo {
+public:
+    const std::optional<T2DResult>* Find(double k, std::span<const TVertex> points, std::span<const TVertex> vertices) const
+    {
+        for (const Entry& e : FEntries)
+            if (e.used && std::bit_cast<std::uint64_t>(e.k) == std::bit_cast<std::uint64_t>(k)
+                && same(e.points, points) && same(e.vertices, vertices))
+                return &e.result;
+        return nullptr;
+    }
 
-// --- searches --------------------------------------------------------------------------------
+    void Keep(double k, std::span<const TVertex> points, std::span<const TVertex> vertices,
+              const std::optional<T2DResult>& result)
+    {
+        Entry& e = FEntries[FNext];
+        FNext = (FNext + 1) % FEntries.size();
+        e.used = true;
+        e.k = k;
+        e.points.assign(points.begin(), points.end());
+        e.vertices.assign(vertices.begin(), vertices.end());
+        e.result = result;
+    }
 
-std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, double AnlParaM)
+private:
+    struct Entry {
+        bool used = false;
+        double k = 0.0;
+        std::vector<TVertex> points;
+        std::vector<TVertex> vertices;
+        std::optional<T2DResult> result;
+    };
+    static bool same(const std::vector<TVertex>& a, std::span<const TVertex> b)
+    {
+        return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size_bytes()) == 0);
+    }
+    std::array<Entry, 16> FEntries;
+    std::size_t FNext = 0;
+};
+
+thread_local TCrossingMemo crossingMemo;
+
+// The bisection of GetInterSection between the ends of the spline's own X range.
+std::optional<T2DResult> searchCrossing(const TKeSpline& MySpline, double k, TVertex boxMin, TVertex boxMax)
 {
-    TVertex boxMin, boxMax;
-    if (!pointBox(MySpline, boxMin, boxMax))
-        return std::nullopt;
-    const double k = AnlParaM;
-    if (const std::optional<T2DResult> end = curveEndForParabola(MySpline, k))
-        return end;
-
     // Left of the crossing the curve lies above the parabola. The search stays within the curve's
     // own flows. A flow at which the curve takes several pressures hands the search to the
     // bisection along the pressure.
@@ -110,7 +152,7 @@ std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, do
         bisectCrossing(boxMin.X, boxMax.X, [&](double mid, T2DResult& last) {
             if (!MySpline.KnownX(float(mid), hits))
                 return Probed::Lost;
-            if (hits.NumberOfHits > 1 && !CheckYValues(hits)) {
+            if (hits.NumberOfHits > 1 && !TKeCurve::CheckYValues(hits)) {
                 severalPressures = true;
                 return Probed::Lost;
             }
@@ -124,8 +166,29 @@ std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, do
             return d > 0.0 || std::isnan(d) ? Probed::Up : Probed::Down;
         });
     if (severalPressures)
-        return GetYIntersection(MySpline, k, boxMin, boxMax);
+        return TKeCurve::GetYIntersection(MySpline, k, boxMin, boxMax);
     return crossing;
+}
+
+} // namespace
+
+// --- searches --------------------------------------------------------------------------------
+
+std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, double AnlParaM)
+{
+    TVertex boxMin, boxMax;
+    if (!pointBox(MySpline, boxMin, boxMax))
+        return std::nullopt;
+    const double k = AnlParaM;
+    if (const std::optional<T2DResult> end = curveEndForParabola(MySpline, k))
+        return end;
+    const std::span<const TVertex> points = MySpline.PointData();
+    const std::span<const TVertex> vertices = MySpline.VertexData();
+    if (const std::optional<T2DResult>* known = crossingMemo.Find(k, points, vertices))
+        return *known;
+    const std::optional<T2DResult> found = searchCrossing(MySpline, k, boxMin, boxMax);
+    crossingMemo.Keep(k, points, vertices, found);
+    return found;
 }
 
 std::optional<T2DResult> TKeCurve::GetInterSection(const TKeSpline& MySpline, double vol, double dp)

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -183,6 +186,58 @@ TEST(KeCurve, CurveWithSeveralPressuresAtOneFlow)
     EXPECT_LT(std::fabs(r->Point.X - c0), 1e-4 * c0);
     const TVertex onCurve = c.pres.Value(r->Parameter);
     EXPECT_NEAR(onCurve.X, r->Point.X, 1e-5 * 1000.0);
+}
+
+// A thread remembers the crossings it found; one curve after another, some sharing their points
+// but not their shape, some met again, must each get the crossing a first search on a thread of
+// its own finds.
+TEST(KeCurve, CrossingsMetAgainAreThoseOfAFirstSearch)
+{
+    const std::initializer_list<TVertex> points = {{0, 1000}, {400, 960}, {800, 850}, {1200, 640}, {1600, 330}, {2000, 0}};
+    std::vector<TKeSpline> splines(5);
+    fill(splines[0], points);
+    fill(splines[1], points);
+    splines[1].FSetKnuckle(3, true); // the same points, a corner at the third
+    fill(splines[2], points);
+    splines[2].SetInterpolated(false); // the same points as control points
+    fill(splines[3], points);
+    splines[3].FSetPointY(4, 640.5f); // one point half a pascal higher
+    fill(splines[4], {{0, 1000}, {2000, 0}});                 // two points: a straight line
+    const double parabolas[] = {1e-4, 4e-4, 2.5e-3};
+
+    struct Crossing {
+        bool found = false;
+        float t = 0, x = 0, y = 0;
+        bool operator==(const Crossing&) const = default;
+    };
+    const auto crossing = [](const TKeSpline& s, double k) {
+        const std::optional<T2DResult> r = TKeCurve::GetInterSection(s, k);
+        return r ? Crossing{true, r->Parameter, r->Point.X, r->Point.Y} : Crossing{};
+    };
+    std::vector<Crossing> first;
+    for (const TKeSpline& s : splines)
+        for (const double k : parabolas) {
+            Crossing c;
+            std::thread([&] { c = crossing(s, k); }).join();
+            ASSERT_TRUE(c.found);
+            first.push_back(c);
+        }
+    // Otherwise the curves sharing their points would not show a crossing taken for another's.
+    for (std::size_t k = 0; k < std::size(parabolas); ++k)
+        for (std::size_t i = 1; i < splines.size(); ++i)
+            ASSERT_FALSE(first[i * std::size(parabolas) + k] == first[k]) << "curve " << i << " parabola " << k;
+
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t k = 0; k < std::size(parabolas); ++k)
+            for (std::size_t i = 0; i < splines.size(); ++i)
+                EXPECT_TRUE(crossing(splines[i], parabolas[k]) == first[i * std::size(parabolas) + k])
+                    << "round " << round << " curve " << i << " parabola " << k;
+    // A curve changed after its crossing was found is searched again.
+    TKeSpline changed;
+    fill(changed, points);
+    EXPECT_TRUE(crossing(changed, parabolas[1]) == first[1]);
+    changed.FSetPointY(4, 640.5f);
+    EXPECT_TRUE(crossing(changed, parabolas[1]) == first[3 * std::size(parabolas) + 1]);
 }
 
 TEST(KeCurve, CheckYValues)

@@ -118,9 +118,10 @@ __attribute__((noinline)) void fs_gate_run_intersection(const TKeSpline& s)
 
 __attribute__((noinline)) void fs_gate_run_processop(TKesvan& k, const Duty& d)
 {
-    // The same duty again and again: what each further duty entry on a loaded fan type costs.
+    // What each further duty entry on a loaded fan type costs: the pressure a little higher each
+    // time, so that no curve meets a parabola it met before (the crossings found last are kept).
     for (int i = 0; i < kProcessOPCalls; ++i)
-        gSink = gSink + double(k.ProcessOP(d.V, d.p, false));
+        gSink = gSink + double(k.ProcessOP(d.V, d.p * (0.9 + 0.001 * i), false));
 }
 
 } // extern "C"
