@@ -94,11 +94,12 @@ std::optional<T2DResult> curveEndForParabola(const TKeSpline& MySpline, double k
     return std::nullopt;
 }
 
-// The last crossings found on this thread, for curves met again with the same parabola: the
-// selection search decides on a fan type's curves with the duty's parabola and then computes the
-// operating point on the same curves, loaded again, with the same parabola. A crossing depends
-// only on the parabola and on the spline's points and built vertices, so an entry whose parabola,
-// points and vertices are the same bit for bit gives the crossing the search would find.
+// The last crossings found on this thread, for curves met again with the same parabola: an
+// operating point between two curves meets both again after the intersections of the whole curve
+// set, and the selection search computes a fan type's point when it decides to load the type and
+// again for its variants. A crossing depends only on the parabola and on the spline's points and
+// built vertices, so an entry whose parabola, points and vertices are the same bit for bit gives
+// the crossing the search would find.
 class TCrossingMemo {
 public:
     const std::optional<T2DResult>* Find(double k, std::span<const TVertex> points, std::span<const TVertex> vertices) const
