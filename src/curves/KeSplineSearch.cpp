@@ -383,14 +383,12 @@ bool TKeSpline::SameXCourse(const TKeSpline& Other) const
 {
     if (FNoPoints < 2 || Other.FNoPoints != FNoPoints)
         return false;
-    if (!FBuild)
-        Rebuild();
-    if (!Other.FBuild)
-        Other.Rebuild();
-    if (FNoVertices != Other.FNoVertices)
+    const std::span<const TVertex> mine = VertexData();
+    const std::span<const TVertex> other = Other.VertexData();
+    if (mine.size() != other.size())
         return false;
-    for (std::size_t k = 0; k < FVertexList.size(); ++k)
-        if (std::bit_cast<std::uint32_t>(FVertexList[k].X) != std::bit_cast<std::uint32_t>(Other.FVertexList[k].X))
+    for (std::size_t k = 0; k < mine.size(); ++k)
+        if (std::bit_cast<std::uint32_t>(mine[k].X) != std::bit_cast<std::uint32_t>(other[k].X))
             return false;
     return true;
 }
