@@ -5,6 +5,8 @@
 
 #include "curves/CurveErrors.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +78,19 @@ public:
 
     /// Frees every item.
     void ClearData() { FItems.clear(); }
+
+    /// Makes room for n items in all without moving the items again.
+    void Reserve(int n) { FItems.reserve(std::size_t(std::max(n, 0))); }
+
+    /// Hands every item over to the caller (in order) and leaves the list empty, with its room for
+    /// as many items kept.
+    std::vector<std::unique_ptr<T>> TakeAll()
+    {
+        std::vector<std::unique_ptr<T>> items(
+            std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()));
+        FItems.clear();
+        return items;
+    }
 
     /// Removes and frees item; its former position, or -1 (nothing changed) when it is not in the
     /// list.

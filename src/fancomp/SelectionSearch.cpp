@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,8 +30,12 @@
 
 namespace {
 
-/// The hits of one found fan type, taken over from the checking component.
-using TTypeHits = std::vector<std::unique_ptr<TCheckedFan>>;
+/// The hits of one found fan type, taken over from the checking component, and the pool's thread
+/// that made them.
+struct TTypeHits {
+    int thread = -1;
+    std::vector<std::unique_ptr<TCheckedFan>> hits;
+};
 
 /// The kept curves of the fan types of one catalogue, by KeptCurvesKey.
 using TKeptCurvesByType = std::unordered_map<QString, TKeptCurves>;
@@ -64,6 +69,12 @@ struct TSearchJob {
     std::atomic<bool> failed{false};
     std::mutex errorLock;
     QString error;
+
+    /// The hits an earlier search of the pool made, taken out of the caller's list when this search
+    /// starts, by the thread that made them. Each thread frees its own before it checks types: in
+    /// the memory of the thread that allocated them they are freed several times faster than by
+    /// another thread, and the threads do not wait for each other's memory.
+    std::vector<std::vector<std::unique_ptr<TCheckedFan>>> earlierHitsByThread;
 
     /// Adds a found type, complete and not changed again, for the threads to check. The types
     /// are handed over kBatch at a time (EndPublishing hands over the rest).
@@ -157,6 +168,7 @@ private:
 /// What one thread of the pool keeps from search to search: its component, whether its connection
 /// is open and for which catalogue.
 struct TWorkerState {
+    int thread = 0; ///< the thread's place in the pool, from 0
     TKesvan worker;
     bool open = false;
     QString catalogueKey;
@@ -210,6 +222,8 @@ void CopySettings(const TKesvan& Settings, TKesvan& Worker)
 /// loaded, its variants computed at the duty, and the hits moved into the type's slot.
 void CheckTypes(TSearchJob& Job, TWorkerState& State)
 {
+    if (std::size_t(State.thread) < Job.earlierHitsByThread.size())
+        Job.earlierHitsByThread[std::size_t(State.thread)].clear();
     try {
         CopySettings(Job.settings, State.worker);
         if (State.open && State.catalogueKey != Job.catalogueKey)
@@ -272,9 +286,10 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
                 if (std::optional<TKeptCurves> characteristic = worker.CheckedCharacteristic())
                     newKept.emplace_back(key, std::move(*characteristic));
             TCheckedFans& checked = *worker.CheckedFans;
-            slot->reserve(std::size_t(checked.Count()));
+            slot->thread = State.thread;
+            slot->hits.reserve(std::size_t(checked.Count()));
             for (int h = 0; h < checked.Count(); ++h)
-                slot->push_back(checked.SetItem(h, nullptr));
+                slot->hits.push_back(checked.SetItem(h, nullptr));
             checked.ClearData();
         }
         const std::lock_guard<std::mutex> lock(Job.newKeptLock);
@@ -330,11 +345,14 @@ struct TSelectionPool::TImpl {
     bool stop = false;
     TSearchJob* job = nullptr;
     std::atomic<int> connectionsOpened{0};
+    /// The hits the last search put into the caller's list, in its order, and the thread that made
+    /// each: the next search hands each hit still in its place to that thread to free.
+    std::vector<std::pair<std::uintptr_t, int>> lastHits;
     /// The curves kept from the searches of the catalogue keptCatalogue (see TKeptCurves).
     TKeptCurvesByType kept;
     QString keptCatalogue;
 
-    void Loop()
+    void Loop(int Thread)
     {
         std::unique_ptr<TWorkerState> state;
         std::uint64_t seen = 0;
@@ -351,6 +369,7 @@ struct TSelectionPool::TImpl {
             try {
                 if (!state) {
                     state = std::make_unique<TWorkerState>();
+                    state->thread = Thread;
                     state->connectionsOpened = &connectionsOpened;
                 }
                 CheckTypes(*current, *state);
@@ -375,7 +394,7 @@ TSelectionPool::TSelectionPool(int Threads)
         Threads = int(std::max(1u, std::thread::hardware_concurrency()));
     d->threads.reserve(std::size_t(Threads));
     for (int t = 0; t < Threads; ++t)
-        d->threads.emplace_back([impl = d.get()] { impl->Loop(); });
+        d->threads.emplace_back([impl = d.get(), t] { impl->Loop(t); });
 }
 
 TSelectionPool::~TSelectionPool()
@@ -401,9 +420,18 @@ int TSelectionPool::ConnectionsOpened() const
 
 bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error)
 {
-    // What an earlier search or check left is freed before the threads start: freeing much memory
-    // while they work slows them all down.
-    Hits.ClearData();
+    // What an earlier search or check left is taken out of the lists. The hits this pool made are
+    // freed by the threads that made them (TSearchJob::earlierHitsByThread); the rest, and the
+    // found types, by this thread once the search statement has run, while the others check.
+    std::vector<std::vector<std::unique_ptr<TCheckedFan>>> earlierHitsByThread(static_cast<std::size_t>(Threads()));
+    std::vector<std::unique_ptr<TCheckedFan>> earlierHits = Hits.TakeAll();
+    for (std::size_t i = 0; i < earlierHits.size() && i < d->lastHits.size(); ++i) {
+        const auto [address, thread] = d->lastHits[i];
+        if (std::bit_cast<std::uintptr_t>(earlierHits[i].get()) == address)
+            earlierHitsByThread[std::size_t(thread)].push_back(std::move(earlierHits[i]));
+    }
+    d->lastHits.clear();
+    std::vector<std::unique_ptr<TFanListItem>> earlierFound = Master.SearchResult->TakeAll();
     Master.ClearSearchResult();
     const auto fail = [Error](const QString& Why) {
         if (Error)
@@ -427,6 +455,7 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     // search statement.
     const TKesvanConnScope masterConnection(*Master.MyADOCom());
     TSearchJob job(settings, Duty);
+    job.earlierHitsByThread = std::move(earlierHitsByThread);
     job.bdSpeed = Master.BDSpeed();
     job.bdPower = Master.BDPower();
     job.catalogueKey = CatalogueKey(Master);
@@ -457,6 +486,8 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
         job.Fail(QString::fromUtf8(e.what()));
     }
     job.EndPublishing();
+    earlierHits.clear();
+    earlierFound.clear();
     {
         std::unique_lock<std::mutex> guard(d->lock);
         d->done.wait(guard, [this] { return d->running == 0; });
@@ -470,9 +501,19 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     }
     for (auto& [key, curves] : job.newKept)
         d->kept.try_emplace(std::move(key), std::move(curves));
+    // The caller's list kept its room when the earlier hits were taken out: a list grown afresh here,
+    // just after the found types were freed, waited milliseconds for the allocator to sort the
+    // freed memory first.
+    std::size_t found = 0;
+    for (const TTypeHits& typeHits : job.Hits())
+        found += typeHits.hits.size();
+    Hits.Reserve(int(found));
+    d->lastHits.reserve(found);
     for (TTypeHits& typeHits : job.Hits())
-        for (std::unique_ptr<TCheckedFan>& hit : typeHits)
+        for (std::unique_ptr<TCheckedFan>& hit : typeHits.hits) {
+            d->lastHits.emplace_back(std::bit_cast<std::uintptr_t>(hit.get()), typeHits.thread);
             Hits.AddItem(std::move(hit));
+        }
     return true;
 }
 

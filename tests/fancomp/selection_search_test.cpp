@@ -308,6 +308,44 @@ TEST(SelectionSearchKeptPool, SearchesInARowWithChangingSettingsGiveTheHitsOfAFr
     EXPECT_EQ(pool.ConnectionsOpened(), kThreads) << "each thread opens its connection once for the same catalogue";
 }
 
+// A search empties the caller's hit list before it fills it. Between two searches the caller may
+// have changed the list: a hit replaced by one of its own, one removed, one added. The next search
+// still gives exactly its own hits, a hit the caller took out of the list stays the caller's, and a
+// third search into the list the pool filled gives its hits as well.
+TEST(SelectionSearchKeptPool, SearchIntoAListTheCallerChangedGivesOnlyItsOwnHits)
+{
+    const SearchCase first{ "mid_duty", 5000, 500, false, 0.0, false, 1.2, usMetric };
+    const SearchCase second{ "small_duty_default_density", 800, 150, false, 0.0, false, 1.15, usMetric };
+    int types = 0;
+    const QString expectedFirst = roadHits(first, &types);
+    const QString expectedSecond = roadHits(second, &types);
+    ASSERT_FALSE(expectedFirst == expectedSecond) << "the two duties must differ, or the test shows nothing";
+    TSelectionPool pool(3);
+    TKesvan k;
+    connect(k);
+    TCheckedFans hits;
+    QString error;
+    const auto run = [&](const SearchCase& c) {
+        applySettings(k, c);
+        EXPECT_TRUE(pool.Run(k, { c.vol, c.dp, c.checkSize, c.dpdynFact, c.withMLose }, hits, &error))
+            << c.name << ": " << error.toStdString();
+        return SelectionHitsText(hits);
+    };
+
+    EXPECT_TRUE(run(first) == expectedFirst);
+    ASSERT_GE(hits.Count(), 3);
+    std::unique_ptr<TCheckedFan> takenOut = hits.SetItem(1, std::make_unique<TCheckedFan>());
+    const QString takenType = takenOut->FanType;
+    const QString takenArticle = takenOut->ArtNr;
+    hits.Remove(hits.GetItem(hits.Count() - 1));
+    hits.AddItem()->FanType = QStringLiteral("added by the caller");
+
+    EXPECT_TRUE(run(second) == expectedSecond) << "the hits differ from those of one component";
+    EXPECT_EQ(takenOut->FanType, takenType);
+    EXPECT_EQ(takenOut->ArtNr, takenArticle);
+    EXPECT_TRUE(run(first) == expectedFirst) << "the hits differ from those of one component";
+}
+
 // The pool's components keep their connections (and the article rows read when a connection
 // opens) only while the catalogue stays the same: a catalogue changed on disc, or another
 // catalogue named by the caller, is read afresh.
