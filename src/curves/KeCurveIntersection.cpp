@@ -1,6 +1,7 @@
 // TKeCurve: the operating point where a system parabola dp = k * vol² meets the curve.
 #include "curves/KeCurve.h"
 
+#include "curves/SplineShape.h"
 #include "platform/core/Tolerance.h"
 
 #include <algorithm>
@@ -8,9 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -106,7 +105,7 @@ public:
     {
         for (const Entry& e : FEntries)
             if (e.used && std::bit_cast<std::uint64_t>(e.k) == std::bit_cast<std::uint64_t>(k)
-                && same(e.points, points) && same(e.vertices, vertices))
+                && e.shape.Matches(points, vertices))
                 return &e.result;
         return nullptr;
     }
@@ -118,8 +117,7 @@ public:
         FNext = (FNext + 1) % FEntries.size();
         e.used = true;
         e.k = k;
-        e.points.assign(points.begin(), points.end());
-        e.vertices.assign(vertices.begin(), vertices.end());
+        e.shape.Assign(points, vertices);
         e.result = result;
     }
 
@@ -127,14 +125,9 @@ private:
     struct Entry {
         bool used = false;
         double k = 0.0;
-        std::vector<TVertex> points;
-        std::vector<TVertex> vertices;
+        TSplineShape shape;
         std::optional<T2DResult> result;
     };
-    static bool same(const std::vector<TVertex>& a, std::span<const TVertex> b)
-    {
-        return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size_bytes()) == 0);
-    }
     std::array<Entry, 16> FEntries;
     std::size_t FNext = 0;
 };

@@ -2,6 +2,7 @@
 // maker's rating table, the fan energy index FEI after AMCA 208 and the NCC target efficiency.
 // Logarithms are taken of positive values only: a point without pressure or power gets 0.
 #include "base/WKNumbers.h"
+#include "curves/SplineShape.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Rounding.h"
@@ -36,6 +37,41 @@ std::optional<double> yAtX(const TKeSpline& s, double x)
     if (!s.KnownX(float(x), hits) || hits.NumberOfHits < 1)
         return std::nullopt;
     return double(hits.Point[0].Y);
+}
+
+/// Points along the dimensionless characteristic that every variant's ErP curve is built from.
+constexpr int kErPSamples = 26;
+
+struct TErPSamples {
+    std::array<TVertex, kErPSamples> pressure;            ///< the pressure curve at 0.04 * s
+    std::array<std::optional<double>, kErPSamples> power; ///< the power coefficient at its flow coefficient
+};
+
+/// The ErP samples of the characteristic with these pressure and power curves. They depend on the
+/// two splines alone and every variant of a fan type reads the same, so a thread keeps those of
+/// the last characteristic, recognised by the splines' points and vertices bit for bit.
+const TErPSamples& characteristicSamples(const TKeSpline& Pressure, const TKeSpline& Power)
+{
+    struct TKept {
+        bool valid = false;
+        TSplineShape pressure;
+        TSplineShape power;
+        TErPSamples samples;
+    };
+    thread_local TKept kept;
+    if (kept.valid && kept.pressure.Matches(Pressure) && kept.power.Matches(Power))
+        return kept.samples;
+    kept.valid = false;
+    for (int s = 0; s < kErPSamples; ++s) {
+        const TVertex fp = Pressure.Value(0.04 * s);
+        const double phi = fp.X < 0.0001f ? 0.0 : double(fp.X);
+        kept.samples.pressure[std::size_t(s)] = fp;
+        kept.samples.power[std::size_t(s)] = yAtX(Power, phi);
+    }
+    kept.pressure.Assign(Pressure);
+    kept.power.Assign(Power);
+    kept.valid = true;
+    return kept.samples;
 }
 
 /// Motor efficiency of the polynomial factA..factE in log10(P) with P in kW; 0 for P <= 0 or a
@@ -226,8 +262,9 @@ void TVariante::CalcNominalErP(TKesvan& K)
         const double pi4 = std::pow(kPi, 4);
         const double D5 = std::pow(D, 5);
         double P = 0.0;
-        for (int s = 0; s <= 25; ++s) {
-            const TVertex fp = dl.DLCurve.pres.Value(0.04 * s);
+        const TErPSamples& samples = characteristicSamples(dl.DLCurve.pres, dl.DLCurve.pow);
+        for (std::size_t s = 0; s < std::size_t(kErPSamples); ++s) {
+            const TVertex fp = samples.pressure[s];
             const double phi = fp.X < 0.0001f ? 0.0 : double(fp.X);
             const double psi = double(fp.Y);
             // Fan laws: V = φ·(π²/4)·D³·n, p = ψ·(ρ/2)·π²·D²·n², P = λ·(ρ/8)·π⁴·D⁵·n³.
@@ -240,7 +277,7 @@ void TVariante::CalcNominalErP(TKesvan& K)
             curve.pres.AddPoint({ float(V), float(p) });
             curve.pres_Tot.AddPoint({ float(V), float(p + dpDyn) });
             curve.N.AddPoint({ float(V), float(n) });
-            if (const auto lambda = yAtX(dl.DLCurve.pow, phi)) {
+            if (const std::optional<double>& lambda = samples.power[s]) {
                 P = *lambda * (rho / 8.0) * pi4 * D5 * ns * ns * ns;
                 P = K.DensityScale(rho, P) * K.VolFactor() / kWattsPerKilowatt;
                 const double x = dl.fxFact1 * n + dl.fxFact0 + n * n * dl.fxFact2;

@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -217,6 +220,51 @@ TEST(ErPNominal, OnlyIECMotorFansGetAnErPCurve)
     EXPECT_EQ(s.v->fNenndaten.ERP.State, 99);
     EXPECT_DOUBLE_EQ(s.v->fNenndaten.ERP.eta, 42.0);
     EXPECT_EQ(s.v->ErPCurve->pres.NumberOfPoints(), 0);
+}
+
+// Every variant of a fan type is rated on the same points of the characteristic, so a thread keeps
+// those of the last characteristic it rated on. A characteristic changed in one point of its
+// pressure or its power curve, or only in shape (a knuckle), is rated as on a thread that never
+// rated another, and so is the first characteristic again after the changed ones.
+TEST(ErPNominal, ChangedCharacteristicIsRatedAsOnAFreshThread)
+{
+    using Change = std::function<void(TDLData&)>;
+    const std::pair<const char*, Change> changes[] = {
+        { "unchanged", [](TDLData&) {} },
+        { "power curve one point higher", [](TDLData& dl) { dl.DLCurve.pow.SetPointY(2, 0.3f); } },
+        { "pressure curve one point higher", [](TDLData& dl) { dl.DLCurve.pres.SetPointY(2, 0.9f); } },
+        { "pressure curve with a knuckle", [](TDLData& dl) { dl.DLCurve.pres.SetKnuckle(2, true); } },
+        { "unchanged again", [](TDLData&) {} },
+    };
+    // The rating's curve and values, every float and double as it is.
+    const auto rated = [](const Change& change) {
+        IECFan s(1450.0, 1700.0, false);
+        change(s.k.DLDaten());
+        s.v->CalcNominalErP(s.k);
+        const TKeCurve& c = *s.v->ErPCurve;
+        std::vector<double> values;
+        for (const TKeSpline* spline : { &c.pres, &c.pow, &c.eta_stat })
+            for (int i = 1; i <= spline->NumberOfPoints(); ++i) {
+                values.push_back(spline->PointX(i));
+                values.push_back(spline->PointY(i));
+            }
+        const TERP& e = s.v->fNenndaten.ERP;
+        for (double value : { e.AirFlow, e.PressureStat, e.PressureTot, e.InputPower, e.eta, double(e.rpm),
+                 double(e.State), double(e.Grade_N) })
+            values.push_back(value);
+        return values;
+    };
+    std::vector<std::vector<double>> first;
+    for (const auto& [name, change] : changes) {
+        std::vector<double> fresh;
+        std::thread([&] { fresh = rated(change); }).join();
+        first.push_back(fresh);
+        for (int round = 1; round <= 2; ++round)
+            EXPECT_EQ(rated(change), fresh) << name << ", round " << round;
+    }
+    EXPECT_NE(first[1], first[0]) << "the power curve's change must show in the rating";
+    EXPECT_NE(first[2], first[0]) << "the pressure curve's change must show in the rating";
+    EXPECT_NE(first[3], first[0]) << "the knuckle must show in the rating";
 }
 
 } // namespace
