@@ -133,13 +133,20 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
     if (count == 0)
         return kdaMissed; // no curve: nothing is reached
     // Each curve as the catalogue curve load builds its static pressure, and its intersection as
-    // the line field computes it; the other values of a curve play no part in the decision.
-    const auto build = [&](int i, TKeCurve& c) {
+    // the line field computes it; the other values of a curve play no part in the decision. The
+    // curves are built one after the other in one curve of the thread, which keeps its storage
+    // from type to type: its other splines stay empty, and every way through the intersection
+    // sets the flow, pressure and presence of the intersection that the decision reads.
+    thread_local TKeCurve scratch;
+    const auto build = [&](int i) -> TKeCurve& {
+        TKeCurve& c = scratch;
+        c.pres.Clear(true);
         const TKeptCurve& kept = Kept.curves[std::size_t(i)];
         for (const auto& [volume, pressure] : kept.points) {
             const auto [x, y] = CataloguePressurePoint(volume, pressure, kept.density);
             c.pres.AddPoint(TVertex{ float(x), float(y) });
         }
+        return c;
     };
     const auto intersect = [&](TKeCurve& c) {
         c.CalcIntersectionData(V, p);
@@ -147,16 +154,14 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
     };
     // A curve whose points end before the duty's flow passes below it whatever its intersection.
     const auto below = [&](int i) {
-        TKeCurve c;
-        build(i, c);
+        TKeCurve& c = build(i);
         if (c.MaxAirflow() < V)
             return true;
         intersect(c);
         return fs::opengine::curveBelowDuty(c, V, p);
     };
     if (count == 1) {
-        TKeCurve c;
-        build(0, c);
+        TKeCurve& c = build(0);
         intersect(c);
         return answer(!(c.IntersectionData.Vol > fs::opengine::kReachedFlowShare * V));
     }
