@@ -421,17 +421,20 @@ int TSelectionPool::ConnectionsOpened() const
 bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error)
 {
     // What an earlier search or check left is taken out of the lists. The hits this pool made are
-    // freed by the threads that made them (TSearchJob::earlierHitsByThread); the rest, and the
-    // found types, by this thread once the search statement has run, while the others check.
+    // freed by the threads that made them (TSearchJob::earlierHitsByThread). The rest, and the
+    // found types, are freed here before the threads start: the threads' components still share
+    // texts with them (the keys of the last type a thread loaded), and those are let go only while
+    // the threads load their first types.
     std::vector<std::vector<std::unique_ptr<TCheckedFan>>> earlierHitsByThread(static_cast<std::size_t>(Threads()));
-    std::vector<std::unique_ptr<TCheckedFan>> earlierHits = Hits.TakeAll();
-    for (std::size_t i = 0; i < earlierHits.size() && i < d->lastHits.size(); ++i) {
-        const auto [address, thread] = d->lastHits[i];
-        if (std::bit_cast<std::uintptr_t>(earlierHits[i].get()) == address)
-            earlierHitsByThread[std::size_t(thread)].push_back(std::move(earlierHits[i]));
+    {
+        std::vector<std::unique_ptr<TCheckedFan>> earlierHits = Hits.TakeAll();
+        for (std::size_t i = 0; i < earlierHits.size() && i < d->lastHits.size(); ++i) {
+            const auto [address, thread] = d->lastHits[i];
+            if (std::bit_cast<std::uintptr_t>(earlierHits[i].get()) == address)
+                earlierHitsByThread[std::size_t(thread)].push_back(std::move(earlierHits[i]));
+        }
     }
     d->lastHits.clear();
-    std::vector<std::unique_ptr<TFanListItem>> earlierFound = Master.SearchResult->TakeAll();
     Master.ClearSearchResult();
     const auto fail = [Error](const QString& Why) {
         if (Error)
@@ -486,8 +489,6 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
         job.Fail(QString::fromUtf8(e.what()));
     }
     job.EndPublishing();
-    earlierHits.clear();
-    earlierFound.clear();
     {
         std::unique_lock<std::mutex> guard(d->lock);
         d->done.wait(guard, [this] { return d->running == 0; });
@@ -501,9 +502,8 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     }
     for (auto& [key, curves] : job.newKept)
         d->kept.try_emplace(std::move(key), std::move(curves));
-    // The caller's list kept its room when the earlier hits were taken out: a list grown afresh here,
-    // just after the found types were freed, waited milliseconds for the allocator to sort the
-    // freed memory first.
+    // The caller's list kept its room when the earlier hits were taken out: a list grown afresh here
+    // waited milliseconds for the allocator to sort the memory freed before.
     std::size_t found = 0;
     for (const TTypeHits& typeHits : job.Hits())
         found += typeHits.hits.size();
