@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-TKeSpline::TKeSpline()
-{
-    Clear(true);
-}
-
 // --- storage --------------------------------------------------------------------------------
 
 void TKeSpline::SetCapacity(int NewCapacity)

@@ -77,8 +77,8 @@ public:
     /// Slots added to the point storage when it is full.
     static constexpr int kCapacityStep = 25;
 
-    /// No points, interpolating (Clear(true)).
-    TKeSpline();
+    /// No points, interpolating: the members' initial values are the state Clear(true) leaves.
+    TKeSpline() = default;
 
     // --- points -----------------------------------------------------------------------------
     /// Number of points.

@@ -198,6 +198,7 @@ void TKesvan::FillNoiseCurvesOf(const std::vector<TKeCurves*>& Sets, const TSoun
         for (int ci = 0; ci < set->Count(); ++ci) {
             TKeCurve& c = *set->Items(ci);
             c.NoiseData.ClearData();
+            c.NoiseData.Reserve(int(sound.NoiseData.size()));
             emptySpline(c.LwVol);
             emptySpline(c.LwDP);
             const int np = c.pres.NumberOfPoints();
