@@ -40,7 +40,7 @@ std::optional<double> yAtX(const TKeSpline& s, double x)
 }
 
 /// Points along the dimensionless characteristic that every variant's ErP curve is built from.
-constexpr int kErPSamples = 26;
+constexpr std::size_t kErPSamples = 26;
 
 struct TErPSamples {
     std::array<TVertex, kErPSamples> pressure;            ///< the pressure curve at 0.04 * s
@@ -62,11 +62,11 @@ const TErPSamples& characteristicSamples(const TKeSpline& Pressure, const TKeSpl
     if (kept.valid && kept.pressure.Matches(Pressure) && kept.power.Matches(Power))
         return kept.samples;
     kept.valid = false;
-    for (int s = 0; s < kErPSamples; ++s) {
-        const TVertex fp = Pressure.Value(0.04 * s);
+    for (std::size_t s = 0; s < kErPSamples; ++s) {
+        const TVertex fp = Pressure.Value(0.04 * double(s));
         const double phi = fp.X < 0.0001f ? 0.0 : double(fp.X);
-        kept.samples.pressure[std::size_t(s)] = fp;
-        kept.samples.power[std::size_t(s)] = yAtX(Power, phi);
+        kept.samples.pressure[s] = fp;
+        kept.samples.power[s] = yAtX(Power, phi);
     }
     kept.pressure.Assign(Pressure);
     kept.power.Assign(Power);
@@ -263,7 +263,7 @@ void TVariante::CalcNominalErP(TKesvan& K)
         const double D5 = std::pow(D, 5);
         double P = 0.0;
         const TErPSamples& samples = characteristicSamples(dl.DLCurve.pres, dl.DLCurve.pow);
-        for (std::size_t s = 0; s < std::size_t(kErPSamples); ++s) {
+        for (std::size_t s = 0; s < kErPSamples; ++s) {
             const TVertex fp = samples.pressure[s];
             const double phi = fp.X < 0.0001f ? 0.0 : double(fp.X);
             const double psi = double(fp.Y);

@@ -504,11 +504,11 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
         d->kept.try_emplace(std::move(key), std::move(curves));
     // The caller's list kept its room when the earlier hits were taken out: a list grown afresh here
     // waited milliseconds for the allocator to sort the memory freed before.
-    std::size_t found = 0;
+    std::size_t hitCount = 0;
     for (const TTypeHits& typeHits : job.Hits())
-        found += typeHits.hits.size();
-    Hits.Reserve(int(found));
-    d->lastHits.reserve(found);
+        hitCount += typeHits.hits.size();
+    Hits.Reserve(int(hitCount));
+    d->lastHits.reserve(hitCount);
     for (TTypeHits& typeHits : job.Hits())
         for (std::unique_ptr<TCheckedFan>& hit : typeHits.hits) {
             d->lastHits.emplace_back(std::bit_cast<std::uintptr_t>(hit.get()), typeHits.thread);
