@@ -245,6 +245,8 @@ int main(int argc, char** argv)
     }
     k.StopKesvanConn();
     std::printf("raw read: %lld curve point rows\n", rawRows);
+    std::printf("catalogue rows kept for later searches: kept 1 %.1f MB, kept N %.1f MB\n",
+                double(keptOne.KeptRowBytes()) / 1048576.0, double(keptMany.KeptRowBytes()) / 1048576.0);
     std::printf("pool N = %d threads (N cpu: the processor time of all its threads); medians of %d runs; raw read = "
                 "every curve point row with the SQLite C API\n",
                 threads, runs);

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ReadSnapshot.h"
+#include "platform/db/ResultMemo.h"
 
 #include <QFile>
 
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+/// The most memory the rows kept between searches may take.
+constexpr std::size_t kKeptRowBytes = std::size_t(512) << 20;
 
 /// The hits of one found fan type, taken over from the checking component, and the pool's thread
 /// that made them.
@@ -63,6 +67,8 @@ struct TSearchJob {
     QString catalogueKey;
     /// The curves kept from earlier searches of the same catalogue; not changed during the search.
     const TKeptCurvesByType* kept = nullptr;
+    /// The rows the threads' statements read in this and earlier searches of the same catalogue.
+    std::shared_ptr<fs::db::ResultMemo> rows;
     /// The curves the threads read in this search, for the types not kept yet.
     std::mutex newKeptLock;
     std::vector<std::pair<QString, TKeptCurves>> newKept;
@@ -245,6 +251,9 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
         // of every mapped page than the copies cost.
         if (++State.searchesOnConnection == 2)
             worker.MyConnection()->mapFileForReading();
+        // The rows of a type checked in an earlier search are taken from the pool's memo instead
+        // of being read again.
+        worker.MyConnection()->useResultMemo(Job.rows);
         // One read transaction for all the types this thread checks: every type of the search
         // sees the same state of the catalogue, and the file is locked and checked for changes
         // once instead of twice per type. Within it the catalogue does not change, so the rows
@@ -350,6 +359,9 @@ struct TSelectionPool::TImpl {
     std::vector<std::pair<std::uintptr_t, int>> lastHits;
     /// The curves kept from the searches of the catalogue keptCatalogue (see TKeptCurves).
     TKeptCurvesByType kept;
+    /// Whether the pool keeps rows for later searches (a pool made for one search does not).
+    bool keepRows = true;
+    std::shared_ptr<fs::db::ResultMemo> keptRows;
     QString keptCatalogue;
 
     void Loop(int Thread)
@@ -418,6 +430,11 @@ int TSelectionPool::ConnectionsOpened() const
     return d->connectionsOpened.load();
 }
 
+std::size_t TSelectionPool::KeptRowBytes() const
+{
+    return d->keptRows ? d->keptRows->bytes() : 0;
+}
+
 bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error)
 {
     // What an earlier search or check left is taken out of the lists. The hits this pool made are
@@ -464,9 +481,13 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     job.catalogueKey = CatalogueKey(Master);
     if (d->keptCatalogue != job.catalogueKey) {
         d->kept.clear();
+        d->keptRows.reset();
         d->keptCatalogue = job.catalogueKey;
     }
+    if (d->keepRows && !d->keptRows)
+        d->keptRows = std::make_shared<fs::db::ResultMemo>(kKeptRowBytes);
     job.kept = &d->kept;
+    job.rows = d->keptRows;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
         d->job = &job;
@@ -520,6 +541,8 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
 bool RunSelectionSearch(TKesvan& Master, const TSelectionDuty& Duty, int Threads, TCheckedFans& Hits, QString* Error)
 {
     TSelectionPool pool(Threads);
+    // Rows kept for a later search would only cost the copies.
+    pool.d->keepRows = false;
     return pool.Run(Master, Duty, Hits, Error);
 }
 

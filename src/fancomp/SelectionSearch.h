@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 class TKesvan;
@@ -27,7 +28,9 @@ struct TSelectionDuty {
 /// catalogue's connection settings or the catalogue file (its identity, size or modification time)
 /// changed since its last search. The pool also keeps the curves of the checked fan types
 /// (TKeptCurves) for the same catalogue: a later search loads a type only when its duty can be
-/// reached on them. Run is called from one thread at a time.
+/// reached on them, and the rows its threads read (fs::db::ResultMemo, up to 512 MiB): a type
+/// checked in an earlier search is loaded from them instead of the catalogue. Run is called from
+/// one thread at a time.
 class TSelectionPool {
 public:
     /// Threads <= 0 takes one thread per core.
@@ -41,8 +44,11 @@ public:
     bool Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFans& Hits, QString* Error);
     /// Number of catalogue connections the pool's threads opened since the pool was made.
     int ConnectionsOpened() const;
+    /// Memory the catalogue rows kept for later searches take, in bytes.
+    std::size_t KeptRowBytes() const;
 
 private:
+    friend bool RunSelectionSearch(TKesvan&, const TSelectionDuty&, int, TCheckedFans&, QString*);
     struct TImpl;
     std::unique_ptr<TImpl> d;
 };

@@ -147,6 +147,8 @@ void Connection::close()
     for (Query* q : std::vector<Query*>(queries_))
         q->connectionClosing();
     statements_->clear();
+    resultMemo_.reset();
+    memoLookups_.clear();
     sqlite3_finalize(schemaVersionStmt_);
     schemaVersionStmt_ = nullptr;
     for (sqlite3_stmt*& stmt : transactionStmts_) {
@@ -165,6 +167,27 @@ void Connection::close()
 bool Connection::isReadOnly() const
 {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+bool Connection::useResultMemo(std::shared_ptr<ResultMemo> memo)
+{
+    const bool readOnly = isReadOnly();
+    if (!readOnly)
+        memo.reset();
+    if (memo != resultMemo_)
+        memoLookups_.clear();
+    resultMemo_ = std::move(memo);
+    return readOnly;
+}
+
+std::shared_ptr<Query::FieldLookups> Connection::memoLookups(const std::shared_ptr<const Query::Columns>& columns)
+{
+    auto& entry = memoLookups_[columns.get()];
+    if (!entry.second) {
+        entry.first = columns;
+        entry.second = std::make_shared<Query::FieldLookups>();
+    }
+    return entry.second;
 }
 
 bool Connection::mapFileForReading()

@@ -14,12 +14,15 @@
 // connection string or its password.
 
 #include "platform/db/Column.h"
+#include "platform/db/Query.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -28,6 +31,7 @@ struct sqlite3_stmt;
 namespace fs::db {
 
 class Query;
+class ResultMemo;
 class StatementCache;
 
 enum class AccessMode { Read, ReadWrite };
@@ -68,6 +72,11 @@ public:
     /// loses its file. False (and nothing changes) when the connection is closed or writes, or the
     /// engine cannot map files.
     bool mapFileForReading();
+
+    /// Lets the open read-only connection take the rows of its reading statements from Memo and
+    /// keep new ones there (see ResultMemo.h) until it closes or is given another memo (nullptr:
+    /// none). False (and no memo is used) when the connection is closed or writes.
+    bool useResultMemo(std::shared_ptr<ResultMemo> memo);
 
     /// The provider named by the connection string, as written there.
     QString provider() const;
@@ -117,6 +126,11 @@ private:
     friend class Query;
     /// Statements of recent queries, kept prepared (see StatementCache.h); cleared on close.
     StatementCache& statementCache() { return *statements_; }
+    /// The memo the open connection uses; nullptr when none.
+    ResultMemo* resultMemo() const { return resultMemo_.get(); }
+    /// The names this connection's queries looked up in a result kept by the memo, per columns of
+    /// the result (the columns are shared by the threads that use the memo, the lookups are not).
+    std::shared_ptr<Query::FieldLookups> memoLookups(const std::shared_ptr<const Query::Columns>& columns);
     void attach(Query* query);
     void detach(Query* query);
     void openAccessProvider(const QString& dataSource, const QString& password, bool readOnly);
@@ -137,6 +151,11 @@ private:
     sqlite3* db_ = nullptr;
     std::vector<Query*> queries_;
     std::unique_ptr<StatementCache> statements_;
+    std::shared_ptr<ResultMemo> resultMemo_; // set only while open read-only
+    // By the columns' address; each entry holds its columns, so no other columns take the address.
+    std::unordered_map<const Query::Columns*,
+        std::pair<std::shared_ptr<const Query::Columns>, std::shared_ptr<Query::FieldLookups>>>
+        memoLookups_;
     sqlite3_stmt* schemaVersionStmt_ = nullptr; // "PRAGMA schema_version", kept while open
     sqlite3_stmt* transactionStmts_[3] = {};     // by TransactionStep, kept while open
     int columnsSchemaVersion_ = -1;              // the version columnsCache_ belongs to

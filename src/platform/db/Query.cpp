@@ -5,6 +5,7 @@
 #include "platform/db/AccessSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ResultMemo.h"
 #include "platform/db/StatementCache.h"
 
 #include <cstring>
@@ -150,6 +151,24 @@ void Query::open()
     if (!connection_)
         throw Error(QStringLiteral("The query has no database connection"));
     connection_->open();
+    // A statement whose rows the connection's memo keeps is not run again.
+    ResultMemo* memo = forwardOnly_ ? nullptr : connection_->resultMemo();
+    const ResultMemo::Key memoKey = memo ? ResultMemo::keyOf(sql_, bound_) : ResultMemo::Key{};
+    if (memo && memoKey.text.isEmpty())
+        memo = nullptr;
+    if (memo) {
+        if (const std::shared_ptr<const ResultMemo::Result> kept = memo->find(memoKey)) {
+            resetResult();
+            cells_ = kept->cells;
+            arena_ = kept->arena;
+            rowCount_ = kept->rows;
+            columns_ = kept->columns;
+            lookups_ = connection_->memoLookups(columns_);
+            state_ = State::Browse;
+            first();
+            return;
+        }
+    }
     // Statements that differ only in the values their conditions look for share one statement.
     StatementCache& cache = connection_->statementCache();
     const StatementCache::Translation translation = cache.translate(sql_);
@@ -243,6 +262,8 @@ void Query::open()
     // The statement's entry shares the lookups: the names read from this result are found at
     // once when the statement runs again.
     cache.put(StatementCache::Entry{native, stmt, columns_, lookups_, cells_.size(), arena_.size()});
+    if (memo)
+        memo->keep(memoKey, std::make_shared<const ResultMemo::Result>(ResultMemo::Result{columns_, cells_, arena_, rowCount_}));
     state_ = State::Browse;
     first();
 }

@@ -156,6 +156,7 @@ public:
 private:
     friend class Connection;
     friend class StatementCache;
+    friend class ResultMemo;
     enum class CellType : quint8 { Null, Integer, Real, Text, Blob };
     struct Cell {
         union {
