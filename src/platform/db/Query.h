@@ -193,8 +193,10 @@ private:
         QHash<QString, int> index; // case-folded name -> column
     };
     /// The columns found for the names readers asked for; one table per prepared statement, kept
-    /// with it in the statement cache, as its columns do not change between runs.
-    using FieldLookups = std::array<LookupCacheEntry, 64>;
+    /// with it in the statement cache, as its columns do not change between runs. Room for every
+    /// name the readers of the widest results ask for (a fan type's row, over a hundred columns):
+    /// a name that finds no room is searched again on every row.
+    using FieldLookups = std::array<LookupCacheEntry, 256>;
 
     void requireOpen(const char* what) const;
     void requireScrollable(const char* what) const;
