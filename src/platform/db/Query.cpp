@@ -76,35 +76,51 @@ void Query::clearBindValues()
     bound_.clear();
 }
 
+Query::BoundKind Query::boundKind(const QVariant& value)
+{
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::UnknownType:
+        return BoundKind::Null;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return BoundKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return BoundKind::Real;
+    case QMetaType::QString:
+        return BoundKind::Text;
+    default:
+        return BoundKind::Unsupported;
+    }
+}
+
 void Query::bindValues(sqlite3_stmt* stmt, int first) const
 {
     for (qsizetype k = 0; k < bound_.size(); ++k) {
         const QVariant& v = bound_.at(k);
         const int index = first + int(k);
         int rc = SQLITE_OK;
-        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::UnknownType:
+        switch (boundKind(v)) {
+        case BoundKind::Null:
             rc = sqlite3_bind_null(stmt, index);
             break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        case BoundKind::Integer:
             rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case BoundKind::Real:
             rc = sqlite3_bind_double(stmt, index, v.toDouble());
             break;
-        case QMetaType::QString: {
+        case BoundKind::Text: {
             const QByteArray text = v.toString().toUtf8();
             rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
-        default:
+        case BoundKind::Unsupported:
             throw Error(QStringLiteral("A value of type %1 cannot be bound to a query")
                             .arg(QString::fromLatin1(v.typeName())));
         }

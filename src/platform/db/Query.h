@@ -225,6 +225,10 @@ private:
     void writeEdit();
     std::vector<int> storedColumns() const;
 
+    /// How a bound value is bound: NULL, a whole number (also a bool), a real, a text; anything
+    /// else is refused.
+    enum class BoundKind { Null, Integer, Real, Text, Unsupported };
+    static BoundKind boundKind(const QVariant& value);
     void bindValues(sqlite3_stmt* stmt, int first) const;
 
     Connection* connection_ = nullptr;

@@ -25,28 +25,21 @@ ResultMemo::Key ResultMemo::keyOf(const QString& sql, const QVariantList& bound)
     key.text += u':';
     key.text += sql;
     for (const QVariant& v : bound) {
-        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::UnknownType:
+        switch (Query::boundKind(v)) {
+        case Query::BoundKind::Null:
             key.text += u'n';
             break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        case Query::BoundKind::Integer:
             key.text += u'i';
             key.text += QString::number(v.toLongLong());
             key.text += u';';
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case Query::BoundKind::Real:
             key.text += u'd';
             key.text += QString::number(std::bit_cast<std::uint64_t>(v.toDouble()), 16);
             key.text += u';';
             break;
-        case QMetaType::QString: {
+        case Query::BoundKind::Text: {
             const QString s = v.toString();
             key.text += u's';
             key.text += QString::number(s.size());
@@ -54,7 +47,7 @@ ResultMemo::Key ResultMemo::keyOf(const QString& sql, const QVariantList& bound)
             key.text += s;
             break;
         }
-        default:
+        case Query::BoundKind::Unsupported:
             return {}; // the query refuses to bind it anyway
         }
     }
