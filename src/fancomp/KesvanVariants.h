@@ -60,7 +60,8 @@ struct TVariantLoadContext {
     QString Raster; ///< fan-grid raster ("2x3")
     TFGKitInput Grid; ///< fan-grid sizes (mm) and counts for the kits
     /// A load for the selection search's check: what no hit carries (the variants' additional
-    /// documents and drawing texts) is not read.
+    /// documents and drawing texts) is not read, and the variants are not rated for ErP (the
+    /// check rates each variant it makes a hit of).
     bool ForCheck = false;
     TKeptTables* Kept = nullptr; ///< shared rows kept by the component; nullptr: read each time
 

@@ -301,6 +301,9 @@ void TVarianten::rateAndReadAirCurtain(TVariante& v, const TVariantLoadContext& 
     // Both need the component: the ErP curve is built on its dimensionless data and units.
     if (!fParent)
         return;
-    v.CalcNominalErP(*fParent);
+    // A load for the check leaves the rating to CheckFans, which rates every variant it makes a
+    // hit of on the curves of that variant; a rating here would be overwritten unread.
+    if (!Ctx.ForCheck)
+        v.CalcNominalErP(*fParent);
     fParent->LoadTLSData(*ADOTemp, Ctx.LoadOptions == loVariants, v);
 }
