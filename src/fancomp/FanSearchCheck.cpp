@@ -316,9 +316,10 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
         else
             hit->MotData.Clear();
     }
-    // The selection the caller had stays (curves of an IEC fan follow its motor again).
+    // The selection the caller had stays (curves of an IEC fan follow its motor again, unless
+    // the component only checks types).
     fVarIndex = selected;
-    if (perVariant && fVarianten->Count() > 0)
+    if (perVariant && fVarianten->Count() > 0 && !fCheckOnly)
         reloadCurves();
     return true;
 }

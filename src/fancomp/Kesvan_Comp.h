@@ -560,6 +560,7 @@ private:
     void CollectFEIOutline(double Limit, int Points, TDefArea& Area);
     QString fLoadError; ///< see LoadError
     bool fLoadForCheck = false; ///< a load by LoadDataForCheck is running
+    bool fCheckOnly = false;    ///< see SetCheckOnly
     /// CheckFans is computing the variants' points: the dimensionless method then leaves the
     /// curve set's own intersections with the point's system parabola alone, which nothing of the
     /// check reads (CheckFans builds the curves again for the next variant).
@@ -919,6 +920,10 @@ public:
     /// IEC fan its curves are loaded again). False, with CheckedFans empty, when no fan type is
     /// loaded or the catalogue cannot be opened; the connection state found is restored.
     bool CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn_Fact, bool WithMLose);
+    /// A component that only checks fan types, one after the other, for the selection search:
+    /// CheckFans then leaves an IEC fan with the curves of its last variant instead of building
+    /// those of the selected one again, since the next type's load replaces them unread.
+    void SetCheckOnly(bool Value) { fCheckOnly = Value; }
     /// Computed hits of the selection search (owned).
     std::unique_ptr<TCheckedFans> CheckedFans = std::make_unique<TCheckedFans>();
     /// False when ExcludedCats names the main category, the sub category (main.sub) or the series

@@ -245,6 +245,7 @@ void CheckTypes(TSearchJob& Job, TWorkerState& State)
                 State.connectionsOpened->fetch_add(1);
         }
         TKesvan& worker = State.worker;
+        worker.SetCheckOnly(true);
         // A connection that serves a second search is kept between searches: from then on it reads
         // the catalogue through a file map, shared by the threads, instead of copying the pages
         // into a cache of its own. A pool made for one search would pay more for the first touch
