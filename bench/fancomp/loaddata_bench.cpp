@@ -228,7 +228,8 @@ void BM_RawReads(benchmark::State& state)
 }
 
 /// The load and the raw reads of the same type one after the other, each timed: the ratio of
-/// their times, which a loaded machine changes far less than either time.
+/// their times, which a loaded machine changes far less than either time. The second of the two
+/// finds the type's pages in the processor's caches, so they take turns in going first.
 void BM_LoadPerRawRead(benchmark::State& state)
 {
     const LargeCatalogue* large = largeCatalogueOrSkip(state);
@@ -248,14 +249,27 @@ void BM_LoadPerRawRead(benchmark::State& state)
     size_t i = 0;
     double sum = 0.0;
     for (auto _ : state) {
+        // Alternating within a pass over the types and flipped from pass to pass: every type is
+        // timed in both orders.
+        const bool loadFirst = (i + i / keys.size()) % 2 == 0;
         const TypeKey& t = keys[i++ % keys.size()];
-        const auto t0 = Clock::now();
-        k.LoadData(t.vtyp, t.freq, t.motorID);
-        const auto t1 = Clock::now();
-        sum += raw.read(t.vtyp, t.freq, t.motorID);
-        const auto t2 = Clock::now();
-        load += t1 - t0;
-        read += t2 - t1;
+        const auto timeLoad = [&] {
+            const auto t0 = Clock::now();
+            k.LoadData(t.vtyp, t.freq, t.motorID);
+            load += Clock::now() - t0;
+        };
+        const auto timeRead = [&] {
+            const auto t0 = Clock::now();
+            sum += raw.read(t.vtyp, t.freq, t.motorID);
+            read += Clock::now() - t0;
+        };
+        if (loadFirst) {
+            timeLoad();
+            timeRead();
+        } else {
+            timeRead();
+            timeLoad();
+        }
     }
     benchmark::DoNotOptimize(sum);
     const double n = double(state.iterations());
