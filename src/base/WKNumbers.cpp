@@ -135,9 +135,10 @@ double RoundToSignificant(int n, int mode, double x)
     if (n < 0 || !std::isfinite(x))
         return x;
     const double ax = std::fabs(x);
+    const double decimalLog = ax > 0.0 ? std::log10(ax) : 0.0;
     // Integer digits of |x| (at most 0 below 1); computed from the magnitude so that negative
     // values round like their positive mirror.
-    const int d = fs::exactlyEqual(ax, 0.0) ? 0 : int(std::trunc(std::log10(ax) + 1.0));
+    const int d = fs::exactlyEqual(ax, 0.0) ? 0 : int(std::trunc(decimalLog + 1.0));
     if (d >= n && n > 0) {
         const auto r = fs::roundHalfEven(x);
         return r ? double(*r) : x;
@@ -148,7 +149,7 @@ double RoundToSignificant(int n, int mode, double x)
     if (ax > 0.0) {
         // The decade i with 10^(i-1) <= |x| < 10^i, estimated by log10 and settled by comparing
         // with the powers themselves; it counts only within -n .. n.
-        int i = int(std::floor(std::log10(ax))) + 1;
+        int i = int(std::floor(decimalLog)) + 1;
         if (ax < powerOfTen(i - 1))
             --i;
         else if (ax >= powerOfTen(i))

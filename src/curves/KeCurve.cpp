@@ -68,9 +68,8 @@ void TKeCurve::ReuseSplineStorage(TKeCurve& Used)
     const std::array<TKeSpline*, 16> mine = allSplines(*this);
     const std::array<TKeSpline*, 16> used = allSplines(Used);
     for (std::size_t i = 0; i < mine.size(); ++i) {
-        used[i]->Clear(true);
         *mine[i] = std::move(*used[i]);
-        used[i]->Clear(true); // what a move leaves is unspecified: an empty spline again
+        mine[i]->Clear(true);
     }
 }
 

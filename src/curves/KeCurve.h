@@ -81,7 +81,8 @@ public:
     void Clear(bool Interpolated, int NewCount);
     /// For a curve just made: its sixteen splines become those of Used, cleared, so that the new
     /// curve fills the storage Used had instead of growing its own point by point. The curve is
-    /// otherwise the new curve it was; Used keeps empty splines.
+    /// otherwise the new curve it was. Used is left with splines in no defined state: it is a
+    /// curve to be destroyed.
     void ReuseSplineStorage(TKeCurve& Used);
 
     /// Intersection with the system parabola through the duty (vol, dp): zero flow with a pressure

@@ -126,7 +126,8 @@ int TKeSpline::FindPieceStart(int p) const
     // Sample i lies on piece p or after it when its u - 1 (as Value computes u) is at least
     // p / 2^levels; both sides are exact, and u never falls as i grows. The guess from the
     // nominal u is moved to the first such sample.
-    const double edge = std::ldexp(double(p), -levels);
+    // p / 2^levels, exact (a power of two scales without rounding).
+    const double edge = double(p) * (1.0 / double(1 << levels));
     const auto onOrAfter = [&](int i) {
         const double t = double(i) / kSamples;
         return double(float(t * double(n - 1) + 1.0)) - 1.0 >= edge;
