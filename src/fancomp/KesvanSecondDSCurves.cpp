@@ -5,6 +5,7 @@
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanUnits.h"
+#include "fancomp/HeadsAndPoints.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 
@@ -92,6 +93,85 @@ void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
     const TKesvanConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
+    // The points are read once for both sets and the heads of each set by a statement of their
+    // own, matched here by the curve ID as LoadCatalogueCurves matches them; the curves come out
+    // as the statements over both tables give them. Heads that share an ID, or IDs that are no
+    // whole numbers, are matched by those statements.
+    TWKADOQuery* q = LFQuery;
+    TWKADOQuery* p = PointsQuery;
+    q->close();
+    p->close();
+    p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
+        + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
+    p->addBindValue(Key);
+    p->Open();
+    fs::catalogue::TKeyedPoints<TCataloguePointRow> points;
+    const bool pointKeys = points.Read(*p, QStringLiteral("ID"), ReadCataloguePointRow);
+    p->close();
+    if (!pointKeys) {
+        LoadJoinedSDSCatalogueCurves(Key);
+        return;
+    }
+
+    // Reads the curves whose heads meet Condition into Set; false, with nothing read, when the
+    // heads cannot be matched by their ID. The voltage of nominal-curve points is summed.
+    double voltSum = 0.0;
+    int voltCount = 0;
+    const auto readInto = [&](const QString& Condition, TKeCurves& Set, bool first) {
+        q->close();
+        q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien"))
+            + QStringLiteral("FROM Kennlinien WHERE Kennung=?") + Condition + QStringLiteral(" ORDER BY ID"));
+        q->addBindValue(Key);
+        q->Open();
+        if (!fs::catalogue::HeadKeysPairable(*q, QStringLiteral("ID"))) {
+            q->close();
+            return false;
+        }
+        const int headId = q->fieldIndex(QStringLiteral("ID"));
+        bool started = false;
+        for (q->first(); !q->eof(); q->next()) {
+            const std::optional<qint32> id = fs::catalogue::HeadKey(*q, headId);
+            if (!id)
+                continue;
+            const auto [from, to] = points.Of(*id);
+            if (from == to)
+                continue; // a head without points gives no curve
+            // The log scale is that of the first curve of the nominal set.
+            if (first && !started)
+                s.LogScale = q->AsBoolean(QStringLiteral("Log_Scale"), false);
+            started = true;
+            TKeCurve* cur = Set.AddCurve();
+            StartCatalogueCurve(*q, *cur, s.archiviert, false);
+            for (auto point = from; point != to; ++point) {
+                AddCatalogueCurvePoint(point->second, *cur);
+                if (cur->CurveType == kTypeNominal) {
+                    voltSum += point->second.voltage;
+                    ++voltCount;
+                }
+            }
+        }
+        q->close();
+        Set.SortByParam(0);
+        return true;
+    };
+
+    if (!readInto(QStringLiteral(" AND FestSpg=0 AND (cTyp=2 OR cTyp=3)"), *s.NomCurves, true)) {
+        LoadJoinedSDSCatalogueCurves(Key);
+        return;
+    }
+    // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
+    if (voltCount > 0)
+        s.NominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum / voltCount));
+    if (!readInto(QStringLiteral(" AND FestSpg<>0"), *s.FixCurves, false))
+        LoadJoinedSDSCatalogueCurves(Key, false);
+}
+
+void TKesvan::LoadJoinedSDSCatalogueCurves(const QString& Key, bool Nominal)
+{
+    TSecondDS& s = *fSecDataSet;
+    const TKesvanConnScope conn(*MyADOCom());
+    if (!conn.IsOpen())
+        return; // no catalogue: nothing is read
     TWKADOQuery* q = LFQuery;
     const QString head = QStringLiteral("SELECT ")
         + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien,KennlinienPkte"))
@@ -128,9 +208,11 @@ void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
         Set.SortByParam(0);
     };
 
-    readInto(QStringLiteral(" AND FestSpg=0 AND (cTyp=2 OR cTyp=3) ORDER BY Kennlinien.ID, Pos ASC"), *s.NomCurves, true);
-    // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
-    if (voltCount > 0)
-        s.NominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum / voltCount));
+    if (Nominal) {
+        readInto(QStringLiteral(" AND FestSpg=0 AND (cTyp=2 OR cTyp=3) ORDER BY Kennlinien.ID, Pos ASC"), *s.NomCurves, true);
+        // Voltage of the nominal curves: the mean of their points, a whole number (halves to even).
+        if (voltCount > 0)
+            s.NominalData.VoltAtNC = fs::floatToStr(RoundToDecimals(0, 0, voltSum / voltCount));
+    }
     readInto(QStringLiteral(" AND FestSpg<>0 ORDER BY Kennlinien.ID, Pos ASC"), *s.FixCurves, false);
 }

@@ -547,6 +547,10 @@ private:
     /// The second data set's fan-law curve and its catalogue curves (LoadSDSLineField).
     void BuildSDSDLCurve();
     void LoadSDSCatalogueCurves(const QString& Key);
+    /// The second data set's catalogue curves from statements over heads and points together (of
+    /// the fixed-voltage set only, without Nominal); for heads LoadSDSCatalogueCurves cannot
+    /// match to their points by a unique whole ID.
+    void LoadJoinedSDSCatalogueCurves(const QString& Key, bool Nominal = true);
     /// FEI values after AMCA 208 for a flow Vol and the pressure p of the rating (Total: the
     /// total pressure), the input power P and the shaft power HiAct (kW; IEC motors).
     struct TFEValues {

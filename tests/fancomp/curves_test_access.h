@@ -31,6 +31,17 @@ struct TKesvanCurveTestAccess {
         k.fInfoLF->Clear();
         k.LoadJoinedCatalogueCurves();
     }
+    /// Reads Key's catalogue curves as the second data set's nominal and fixed-voltage sets: heads
+    /// and points apart, or (Joined) with the statements over both tables.
+    static void loadSecondSetCurves(TKesvan& k, const QString& Key, bool Joined)
+    {
+        k.SecDataSet().NomCurves->Clear();
+        k.SecDataSet().FixCurves->Clear();
+        if (Joined)
+            k.LoadJoinedSDSCatalogueCurves(Key);
+        else
+            k.LoadSDSCatalogueCurves(Key);
+    }
 };
 
 namespace curvetest {

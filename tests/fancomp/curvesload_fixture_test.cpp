@@ -119,18 +119,18 @@ TEST(CurvesLoadFixture, UnknownKeyGivesNoCurves)
     EXPECT_TRUE(A::nominal(k).VoltAtNC.isEmpty());
 }
 
-/// Everything the curve load gives: the three curve sets with each curve's fields and the points
-/// of its splines, the log scale and the nominal curves' voltage.
-QString curvesText(TKesvan& k)
+/// The curve sets with each curve's fields and the points of its splines, after a first line
+/// with the log scale and the nominal curves' voltage.
+QString curveSetsText(bool LogScale, const QString& Volt, const std::vector<TKeCurves*>& Sets)
 {
-    QString out = QStringLiteral("log %1 volt %2\n").arg(k.LogScale()).arg(A::nominal(k).VoltAtNC);
+    QString out = QStringLiteral("log %1 volt %2\n").arg(LogScale).arg(Volt);
     const auto spline = [&](const char* name, const TKeSpline& s) {
         out += QStringLiteral("  %1:").arg(QLatin1String(name));
         for (int i = 1; i <= s.NumberOfPoints(); ++i)
             out += QStringLiteral(" %1/%2").arg(double(s.PointX(i)), 0, 'g', 9).arg(double(s.PointY(i)), 0, 'g', 9);
         out += u'\n';
     };
-    for (TKeCurves* set : { &k.LineField(), &k.FixedLF(), &k.InfoLF() }) {
+    for (TKeCurves* set : Sets) {
         out += QStringLiteral("set of %1\n").arg(set->Count());
         for (int i = 0; i < set->Count(); ++i) {
             const TKeCurve& c = *set->Items(i);
@@ -161,9 +161,23 @@ QString curvesText(TKesvan& k)
     return out;
 }
 
-// The heads and the points of the catalogue curves are read apart and matched by their ID. The
-// curves must come out as the one statement over both tables gives them, also where heads and
-// points do not pair up one to one.
+/// Everything the curve load gives: the three curve sets, the log scale and the nominal curves'
+/// voltage.
+QString curvesText(TKesvan& k)
+{
+    return curveSetsText(k.LogScale(), A::nominal(k).VoltAtNC, { &k.LineField(), &k.FixedLF(), &k.InfoLF() });
+}
+
+/// The same of the second data set's catalogue curves.
+QString secondSetText(TKesvan& k)
+{
+    const TSecondDS& s = k.SecDataSet();
+    return curveSetsText(s.LogScale, s.NominalData.VoltAtNC, { s.NomCurves.get(), s.FixCurves.get() });
+}
+
+// The heads and the points of the catalogue curves are read apart and matched by their ID, for the
+// fan type's curves and for the second data set's. The curves must come out as the statements
+// over both tables give them, also where heads and points do not pair up one to one.
 TEST(CurvesLoadFixture, HeadsAndPointsReadApartGiveTheCurvesOfTheJoinedStatement)
 {
     struct Case {
@@ -172,11 +186,15 @@ TEST(CurvesLoadFixture, HeadsAndPointsReadApartGiveTheCurvesOfTheJoinedStatement
     };
     const Case cases[] = {
         { "as_built", {} },
-        // Comes first (fixed voltage, lowest ID) but has no points: the log scale is the next head's.
+        // Come first (fixed voltage, lowest ID; of the normal-voltage heads the lowest ID) but have
+        // no points: the log scale is the next head's.
         { "first_head_without_points",
             { "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
               "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
-              "(\"KL_FIX\", 0, 0, -1, 2, 100, 1, \"Y\", \"leer\", 0, 0, NULL, 0, -1, 1.2)" } },
+              "(\"KL_FIX\", 0, 0, -1, 2, 100, 1, \"Y\", \"leer\", 0, 0, NULL, 0, -1, 1.2)",
+                "INSERT INTO Kennlinien (Kennung, ID, Log_Scale, FestSpg, cTyp, CurveParam, cColor, U_Typ, cLegende, "
+                "cLegende_XPos, cLegende_YPos, Info, ShowDB, ShowLine, cDensity) VALUES "
+                "(\"KL_FIX\", -1, 0, 0, 3, 100, 1, \"Y\", \"leer\", 0, 0, NULL, 0, -1, 1.2)" } },
         { "points_without_head_and_empty_ids",
             { "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", 9, 1, 0, 500, 1500, 1.0, 0.20, 400)",
                 "INSERT INTO KennlinienPkte VALUES (\"KL_FIX\", NULL, 1, 0, 500, 1500, 1.0, 0.20, 400)",
@@ -210,6 +228,12 @@ TEST(CurvesLoadFixture, HeadsAndPointsReadApartGiveTheCurvesOfTheJoinedStatement
         A::loadJoinedCurves(joined);
         ASSERT_GT(apart.LineField().Count() + apart.FixedLF().Count(), 0);
         EXPECT_EQ(curvesText(apart).toStdString(), curvesText(joined).toStdString());
+
+        // The same curves read as a second data set's nominal and fixed-voltage sets.
+        A::loadSecondSetCurves(apart, QStringLiteral("KL_FIX"), false);
+        A::loadSecondSetCurves(joined, QStringLiteral("KL_FIX"), true);
+        ASSERT_GT(apart.SecDataSet().NomCurves->Count() + apart.SecDataSet().FixCurves->Count(), 0);
+        EXPECT_EQ(secondSetText(apart).toStdString(), secondSetText(joined).toStdString());
     }
 }
 
