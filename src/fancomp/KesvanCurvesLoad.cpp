@@ -447,6 +447,19 @@ private:
     int voltCount_ = 0;
 };
 
+bool TKesvan::ReadCataloguePoints(const QString& Key, fs::catalogue::TKeyedPoints<TCataloguePointRow>& Points)
+{
+    TWKADOQuery* p = PointsQuery;
+    p->close();
+    p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
+        + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
+    p->addBindValue(Key);
+    p->Open();
+    const bool keys = Points.Read(*p, QStringLiteral("ID"), ReadCataloguePointRow);
+    p->close();
+    return keys;
+}
+
 void TKesvan::LoadCatalogueCurves()
 {
     const TKesvanConnScope conn(*MyADOCom());
@@ -457,16 +470,9 @@ void TKesvan::LoadCatalogueCurves()
     // The curves come out as that statement gives them: by "FestSpg" (fixed voltage first), then
     // by ID, each with its points by "Pos"; a head without points gives no curve.
     TWKADOQuery* q = LFQuery;
-    TWKADOQuery* p = PointsQuery;
     q->close();
-    p->close();
-    p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
-        + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
-    p->addBindValue(fLineKey);
-    p->Open();
     fs::catalogue::TKeyedPoints<TCataloguePointRow> points;
-    const bool pointKeys = points.Read(*p, QStringLiteral("ID"), ReadCataloguePointRow);
-    p->close();
+    const bool pointKeys = ReadCataloguePoints(fLineKey, points);
 
     q->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("Kennlinien"))
         + QStringLiteral("FROM Kennlinien WHERE Kennung=? ORDER BY FestSpg DESC, ID"));

@@ -98,17 +98,9 @@ void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
     // as the statements over both tables give them. Heads that share an ID, or IDs that are no
     // whole numbers, are matched by those statements.
     TWKADOQuery* q = LFQuery;
-    TWKADOQuery* p = PointsQuery;
     q->close();
-    p->close();
-    p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
-        + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
-    p->addBindValue(Key);
-    p->Open();
     fs::catalogue::TKeyedPoints<TCataloguePointRow> points;
-    const bool pointKeys = points.Read(*p, QStringLiteral("ID"), ReadCataloguePointRow);
-    p->close();
-    if (!pointKeys) {
+    if (!ReadCataloguePoints(Key, points)) {
         LoadJoinedSDSCatalogueCurves(Key);
         return;
     }

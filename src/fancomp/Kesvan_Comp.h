@@ -45,6 +45,11 @@
 #include <optional>
 #include <vector>
 
+namespace fs::catalogue {
+template <class Row>
+class TKeyedPoints;
+}
+
 namespace catexport {
 struct SeriesRow;
 struct FanRow;
@@ -1207,6 +1212,9 @@ private:
         double voltage = 0.0;  ///< "U_Ges"
     };
     static TCataloguePointRow ReadCataloguePointRow(TWKADOQuery& q);
+    /// Every point row of the catalogue curves of Key ("KennlinienPkte", by ID and "Pos"), read on
+    /// PointsQuery into Points; false when an ID is no whole number.
+    bool ReadCataloguePoints(const QString& Key, fs::catalogue::TKeyedPoints<TCataloguePointRow>& Points);
     /// A catalogue curve's settings from the current row of q, and one point from a row.
     void StartCatalogueCurve(TWKADOQuery& q, TKeCurve& c, bool Archived, bool ReadShowLine) const;
     void AddCatalogueCurvePoint(TWKADOQuery& q, TKeCurve& c) const;
