@@ -52,9 +52,10 @@ void TKesvan::Clear()
     // The points' own curves start as those of new points: the curve parameter, type and noise
     // points a fan type loaded before left there must not reach the points of this one (the hits
     // of a search would otherwise depend on the types checked before them).
+    // One new point serves as the pattern for every component and thread: it is only read.
+    static const TOperatingPoint fresh(true);
     for (TOperatingPoint* point : { fMainOP.get(), fSingleOP.get() }) {
         if (point->MyCurve) {
-            const TOperatingPoint fresh(true);
             point->MyCurve->Assign(fresh.MyCurve.get(), false);
             point->MyCurve->CurveID = fresh.MyCurve->CurveID;
         }
