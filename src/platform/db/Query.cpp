@@ -60,7 +60,11 @@ void Query::setConnection(Connection* connection)
 void Query::setSql(const QString& sql)
 {
     close();
-    sql_ = sql;
+    // The same text again (a statement run for one row after another) keeps its hash.
+    if (sql != sql_) {
+        sql_ = sql;
+        sqlHash_.reset();
+    }
     bound_.clear();
 }
 
@@ -169,8 +173,10 @@ void Query::open()
     connection_->open();
     // A statement whose rows the connection's memo keeps is not run again.
     ResultMemo* memo = forwardOnly_ ? nullptr : connection_->resultMemo();
-    const ResultMemo::Key memoKey = memo ? ResultMemo::keyOf(sql_, bound_) : ResultMemo::Key{};
-    if (memo && memoKey.text.isEmpty())
+    if (memo && !sqlHash_)
+        sqlHash_ = qHash(sql_);
+    const ResultMemo::Key memoKey = memo ? ResultMemo::keyOf(sql_, *sqlHash_, bound_) : ResultMemo::Key{};
+    if (memo && !memoKey.valid)
         memo = nullptr;
     if (memo) {
         if (const std::shared_ptr<const ResultMemo::Result> kept = memo->find(memoKey)) {

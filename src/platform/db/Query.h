@@ -233,6 +233,7 @@ private:
 
     Connection* connection_ = nullptr;
     QString sql_;
+    std::optional<std::size_t> sqlHash_; // of sql_, once a memo needed it
     QVariantList bound_;
     State state_ = State::Inactive;
     const std::vector<FieldInfo>& fields() const { return columns_ ? columns_->fields : noColumns().fields; }

@@ -14,44 +14,43 @@ ResultMemo::ResultMemo(std::size_t ByteLimit)
 {
 }
 
-ResultMemo::Key ResultMemo::keyOf(const QString& sql, const QVariantList& bound)
+ResultMemo::Key ResultMemo::keyOf(const QString& sql, std::size_t SqlHash, const QVariantList& bound)
 {
-    // Every part carries its length or a fixed size, so two different texts with their values never
-    // give the same key. The values are written as the query binds them: whole numbers, the bits
-    // of a floating number, the text of a string.
+    // Every value carries its length or a fixed size, so two different lists of values never give
+    // the same text. The values are written as the query binds them: whole numbers, the bits of a
+    // floating number, the text of a string.
     Key key;
-    key.text.reserve(sql.size() + 16 + 24 * bound.size());
-    key.text += QString::number(sql.size());
-    key.text += u':';
-    key.text += sql;
+    key.sql = sql;
+    key.values.reserve(24 * bound.size());
     for (const QVariant& v : bound) {
         switch (Query::boundKind(v)) {
         case Query::BoundKind::Null:
-            key.text += u'n';
+            key.values += u'n';
             break;
         case Query::BoundKind::Integer:
-            key.text += u'i';
-            key.text += QString::number(v.toLongLong());
-            key.text += u';';
+            key.values += u'i';
+            key.values += QString::number(v.toLongLong());
+            key.values += u';';
             break;
         case Query::BoundKind::Real:
-            key.text += u'd';
-            key.text += QString::number(std::bit_cast<std::uint64_t>(v.toDouble()), 16);
-            key.text += u';';
+            key.values += u'd';
+            key.values += QString::number(std::bit_cast<std::uint64_t>(v.toDouble()), 16);
+            key.values += u';';
             break;
         case Query::BoundKind::Text: {
             const QString s = v.toString();
-            key.text += u's';
-            key.text += QString::number(s.size());
-            key.text += u':';
-            key.text += s;
+            key.values += u's';
+            key.values += QString::number(s.size());
+            key.values += u':';
+            key.values += s;
             break;
         }
         case Query::BoundKind::Unsupported:
             return {}; // the query refuses to bind it anyway
         }
     }
-    key.hash = qHash(key.text);
+    key.hash = SqlHash ^ (qHash(key.values) + 0x9e3779b97f4a7c15ULL + (SqlHash << 6) + (SqlHash >> 2));
+    key.valid = true;
     return key;
 }
 
@@ -66,7 +65,7 @@ std::shared_ptr<const ResultMemo::Result> ResultMemo::find(const Key& key) const
 void ResultMemo::keep(const Key& key, std::shared_ptr<const Result> value)
 {
     const std::size_t size = value->cells.size() * sizeof(Query::Cell) + value->arena.size()
-        + std::size_t(key.text.size()) * sizeof(QChar) + sizeof(Result) + 64;
+        + std::size_t(key.sql.size() + key.values.size()) * sizeof(QChar) + sizeof(Result) + 64;
     // Reserved before the result goes in: threads keeping results at once never pass the limit
     // together.
     std::size_t before = bytes_.load(std::memory_order_relaxed);

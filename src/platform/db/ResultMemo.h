@@ -40,11 +40,17 @@ public:
 private:
     friend class Query;
 
-    /// A statement's text and its values, with the hash of both.
+    /// A statement's text and its values, with the hash of both; not valid when a value is of a
+    /// kind the key cannot hold exactly.
     struct Key {
-        QString text;
+        QString sql;
+        QString values;
         std::size_t hash = 0;
-        bool operator==(const Key& other) const { return hash == other.hash && text == other.text; }
+        bool valid = false;
+        bool operator==(const Key& other) const
+        {
+            return hash == other.hash && values == other.values && sql == other.sql;
+        }
     };
     struct KeyHash {
         std::size_t operator()(const Key& key) const { return key.hash; }
@@ -57,9 +63,8 @@ private:
         int rows = 0;
     };
 
-    /// The key of a query's text with its bound values; nothing (an empty text) when a value is of
-    /// a kind the key cannot hold exactly.
-    static Key keyOf(const QString& sql, const QVariantList& bound);
+    /// The key of a query's text, whose hash is SqlHash, with its bound values.
+    static Key keyOf(const QString& sql, std::size_t SqlHash, const QVariantList& bound);
     std::shared_ptr<const Result> find(const Key& key) const;
     /// Keeps Value under Key unless a result is kept there already or the limit would be passed.
     void keep(const Key& key, std::shared_ptr<const Result> value);
