@@ -7,9 +7,13 @@
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/db/Connection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +112,99 @@ QString narrowSearchSelect(TWKADOQuery& Probe, const QString& Wide)
     return items.join(QStringLiteral(", ")) + u' ';
 }
 
+/// The duty terms of the search condition checked on rows read without them: a row passes when its
+/// maxPressure (and, unless the grid layout decides, its maxAirflow) is at least the number the
+/// engine makes of the term's literal, compared as the engine compares them.
+struct TDutyFilter {
+    int pressureColumn = -1;
+    QVariant pressure;
+    int flowColumn = -1; ///< -1 without the airflow term
+    QVariant flow;
+
+    bool Passes(const TWKADOQuery& q) const
+    {
+        const auto atLeast = [&q](int column, const QVariant& number) {
+            const std::optional<int> order = q.compareStoredWithNumber(column, number);
+            return order && *order >= 0;
+        };
+        return atLeast(pressureColumn, pressure) && (flowColumn < 0 || atLeast(flowColumn, flow));
+    }
+};
+
+/// The literal of the duty terms under which every row with a number passes (the duty's own
+/// literals must lie within kDutyLowest..kDutyHighest for that to hold).
+const QString& allRowsLiteral()
+{
+    static const QString literal = QStringLiteral("-1E308");
+    return literal;
+}
+constexpr double kDutyLowest = -1e300;
+/// Whole numbers up to here are exact as doubles, so the engine's number of a literal is too.
+constexpr double kDutyHighest = 1e15;
+
+/// The engine's plan for a statement: each step as the index of its parent step (-1 for none) and
+/// its text.
+std::vector<std::pair<int, QString>> statementPlan(TWKADOQuery& q, const QString& Sql)
+{
+    const ClosingQuery closing(q);
+    q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + Sql);
+    q.Open();
+    std::vector<std::pair<int, QString>> plan;
+    std::vector<qint64> ids;
+    for (; !q.eof(); q.next()) {
+        const qint64 parent = q.toInt64(1).value_or(0);
+        const auto at = std::find(ids.begin(), ids.end(), parent);
+        plan.emplace_back(at == ids.end() ? -1 : int(at - ids.begin()), q.toText(3).value_or(QString()));
+        ids.push_back(q.toInt64(0).value_or(-1));
+    }
+    return plan;
+}
+
+/// Opens the search statement with the duty terms' literals replaced by allRowsLiteral() and
+/// returns the filter that leaves exactly the rows of DutySql, in the same order: when the
+/// connection keeps results in a memo, the rows of every duty then come from one kept result.
+/// That holds when the engine runs both statements by the same plan without sorting (so the rows
+/// of DutySql are those of AllSql in their order, less the rows the terms drop) and the duty
+/// columns have numeric affinity (so the filter compares as the engine does). Empty, with q
+/// closed, when a condition does not hold; DutySql is then to be run as it is.
+std::optional<TDutyFilter> openForDutyFilter(TWKADOQuery& q, const QString& AllSql, const QString& DutySql,
+    const QString& PressureLiteral, const QString& FlowLiteral, bool WithFlow)
+{
+    const fs::db::Connection* connection = q.connection();
+    if (!connection || !connection->usedResultMemo())
+        return std::nullopt;
+    const auto plan = statementPlan(q, AllSql);
+    if (plan != statementPlan(q, DutySql))
+        return std::nullopt;
+    for (const auto& step : plan)
+        if (step.second.contains(QLatin1String("TEMP B-TREE")))
+            return std::nullopt;
+
+    TDutyFilter filter;
+    {
+        const ClosingQuery closing(q);
+        q.setSql(QStringLiteral("SELECT ") + PressureLiteral + QStringLiteral(", ") + FlowLiteral);
+        q.Open();
+        filter.pressure = q.toVariant(0);
+        filter.flow = q.toVariant(1);
+    }
+    q.close();
+    q.setSql(AllSql);
+    q.Open();
+    const auto numericColumn = [&q](const QString& name) {
+        const int column = q.fieldIndex(name);
+        const fs::db::ColumnType type = column < 0 ? fs::db::ColumnType::Unknown : q.fieldType(column);
+        return type == fs::db::ColumnType::Double ? column : -1;
+    };
+    filter.pressureColumn = numericColumn(QStringLiteral("maxPressure"));
+    filter.flowColumn = WithFlow ? numericColumn(QStringLiteral("maxAirflow")) : -1;
+    if (filter.pressureColumn < 0 || (WithFlow && filter.flowColumn < 0)) {
+        q.close();
+        return std::nullopt;
+    }
+    return filter;
+}
+
 } // namespace
 
 QString TKesvan::SearchCondition()
@@ -151,9 +248,14 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize, const std::funct
         fSearchError = QStringLiteral("The duty is no finite number");
         return false;
     }
-    QString condition = where + QStringLiteral(" AND maxPressure>=") + FloatToDotStr(pressure);
-    if (!CheckSize)
-        condition += QStringLiteral(" AND maxAirflow>=") + FloatToDotStr(flow);
+    const auto dutyTerms = [CheckSize](const QString& Pressure, const QString& Flow) {
+        QString terms = QStringLiteral(" AND maxPressure>=") + Pressure;
+        if (!CheckSize)
+            terms += QStringLiteral(" AND maxAirflow>=") + Flow;
+        return terms;
+    };
+    const QString pressureLiteral = FloatToDotStr(pressure);
+    const QString flowLiteral = FloatToDotStr(flow);
 
     TKesvanConnScope conn(*KesvanDBCom);
     if (!conn.IsOpen()) {
@@ -162,18 +264,32 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize, const std::funct
     }
     const QString select = narrowSearchSelect(*TDQuery,
         BuildSelectFieldList(MyConnection(), QStringLiteral("Typdaten,Nenndaten,Kategorien,Platzbedarf")));
-    // The rows are read once, in order: one at a time, so that the found types reach Found while
-    // the engine is still finding the others. The type-row query reads whole results again after.
-    const ForwardOnlyQuery forwardOnly(*TDQuery);
-    TDQuery->setSql(
-        QStringLiteral("SELECT ") + select + searchFrom() + condition + QStringLiteral(" ORDER BY Typdaten.vtyp"));
-    TDQuery->Open();
+    const QString head = QStringLiteral("SELECT ") + select + searchFrom() + where;
+    const QString order = QStringLiteral(" ORDER BY Typdaten.vtyp");
+    const QString dutySql = head + dutyTerms(pressureLiteral, flowLiteral) + order;
+    // A connection that keeps results (the selection pool's) reads the rows of every duty once and
+    // filters them for each duty; otherwise the rows are read once, in order, one at a time, so that
+    // the found types reach Found while the engine is still finding the others. The type-row query
+    // reads whole results again after.
+    const auto withinLiterals = [](double v) { return v >= kDutyLowest && v <= kDutyHighest; };
+    std::optional<TDutyFilter> dutyFilter;
+    if (withinLiterals(pressure) && (CheckSize || withinLiterals(flow)))
+        dutyFilter = openForDutyFilter(*TDQuery, head + dutyTerms(allRowsLiteral(), allRowsLiteral()) + order,
+            dutySql, pressureLiteral, flowLiteral, !CheckSize);
+    std::optional<ForwardOnlyQuery> forwardOnly;
+    if (!dutyFilter) {
+        forwardOnly.emplace(*TDQuery);
+        TDQuery->setSql(dutySql);
+        TDQuery->Open();
+    }
 
     const double freeW = LengthToMM(fGeoSystem, GFreeWidth);
     const double freeH = LengthToMM(fGeoSystem, GFreeHeight);
     const bool withSpace = CheckSize && GFreeWidth > 0.0 && GFreeHeight > 0.0;
     TWKADOQuery& q = *TDQuery;
     for (q.first(); !q.eof(); q.next()) {
+        if (dutyFilter && !dutyFilter->Passes(q))
+            continue;
         const int impeller = q.AsInteger(QStringLiteral("BG_Laufrad"), 0);
         const TCustFanGrid* custom = customEntry(CustFanGrids, impeller);
         if (withSpace) {

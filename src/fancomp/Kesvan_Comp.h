@@ -915,7 +915,10 @@ public:
     /// Engine errors reach the caller; SearchResult then holds the types found before the error.
     /// The search statement's rows are read one at a time; Found, when given, is called with each
     /// found type as soon as it is complete (it stays in SearchResult and is not changed again),
-    /// so that a caller can start on the first types while the engine still finds the others.
+    /// so that a caller can start on the first types while the engine still finds the others. On a
+    /// connection that keeps results in a memo (the selection pool's) the statement's rows for
+    /// every duty are read once and kept; a later search takes the rows of its duty from them,
+    /// the same rows in the same order.
     bool SearchFans(double vol, double dp, bool CheckSize, const std::function<void(TFanListItem&)>& Found = {});
     /// Empties SearchResult and the store of noise placements, as SearchFans does first: after
     /// many types were checked on this component both hold much memory to free.

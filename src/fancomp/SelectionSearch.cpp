@@ -343,6 +343,31 @@ private:
     std::unique_ptr<TDFResults> m_articles = std::make_unique<TDFResults>();
 };
 
+/// Lets a connection keep its results in a memo for a scope, and gives it back the memo it used
+/// before (see fs::db::Connection::useResultMemo).
+class TResultMemoScope {
+public:
+    TResultMemoScope(fs::db::Connection* Connection, std::shared_ptr<fs::db::ResultMemo> Memo)
+        : m_connection(Connection)
+    {
+        if (!m_connection || !Memo)
+            return;
+        m_before = m_connection->usedResultMemo();
+        m_connection->useResultMemo(std::move(Memo));
+    }
+    ~TResultMemoScope()
+    {
+        if (m_connection && m_connection->isOpen())
+            m_connection->useResultMemo(m_before);
+    }
+    TResultMemoScope(const TResultMemoScope&) = delete;
+    TResultMemoScope& operator=(const TResultMemoScope&) = delete;
+
+private:
+    fs::db::Connection* m_connection = nullptr;
+    std::shared_ptr<fs::db::ResultMemo> m_before;
+};
+
 } // namespace
 
 struct TSelectionPool::TImpl {
@@ -497,7 +522,10 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     }
     d->wake.notify_all();
 
-    // The threads check the found types while the search statement still finds the next ones.
+    // The threads check the found types while the search statement still finds the next ones. A
+    // pool that keeps rows keeps the search statement's too: a later search of another duty
+    // filters them instead of running the statement (see SearchFans).
+    const TResultMemoScope masterRows(d->keptRows ? Master.MyConnection() : nullptr, d->keptRows);
     bool searched = false;
     try {
         searched

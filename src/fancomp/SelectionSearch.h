@@ -29,8 +29,10 @@ struct TSelectionDuty {
 /// changed since its last search. The pool also keeps the curves of the checked fan types
 /// (TKeptCurves) for the same catalogue: a later search loads a type only when its duty can be
 /// reached on them, and the rows its threads read (fs::db::ResultMemo, up to 512 MiB): a type
-/// checked in an earlier search is loaded from them instead of the catalogue. Run is called from
-/// one thread at a time.
+/// checked in an earlier search is loaded from them instead of the catalogue. The caller's
+/// connection keeps the search statement's rows there as well during a search, so that a later
+/// search of another duty does not run the statement again. Run is called from one thread at a
+/// time.
 class TSelectionPool {
 public:
     /// Threads <= 0 takes one thread per core.

@@ -1,6 +1,8 @@
 // The whole selection search on the pool of threads against the road of one component (SearchFans,
 // then LoadData and CheckFans for every found type in turn): the same hits bit for bit, for several
 // duties and settings, with one thread and with eight.
+#include "base/WKNumbers.h"
+#include "fancomp/KesvanUnits.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/SelectionSearch.h"
 #include "sample_catalogue.h"
@@ -34,8 +36,21 @@ struct SearchCase {
     TUnitSystem units;
 };
 
+/// The found types of k in their order, each with the width of its space entry.
+QStringList foundTypes(const TKesvan& k)
+{
+    QStringList found;
+    for (int i = 0; i < k.SearchResult->Count(); ++i) {
+        const TFanListItem& fan = *k.SearchResult->GetItem(i);
+        found.append(fan.FvTyp + u'|' + fan.FFrequency + u'|' + QString::number(fan.FMotorID) + u'|'
+            + QString::number(fan.FmechanicalWidth));
+    }
+    return found;
+}
+
 /// The road of one component, as the program takes it when it checks the found types one by one.
-QString roadHits(const SearchCase& c, int* Types, const sampletest::CatalogueFolder& f = sampletest::smallSample())
+QString roadHits(const SearchCase& c, int* Types, const sampletest::CatalogueFolder& f = sampletest::smallSample(),
+    QStringList* Found = nullptr)
 {
     TKesvan k;
     connect(k, f);
@@ -48,6 +63,8 @@ QString roadHits(const SearchCase& c, int* Types, const sampletest::CatalogueFol
     TCheckedFans hits;
     EXPECT_TRUE(k.SearchFans(c.vol, c.dp, c.checkSize)) << k.SearchError().toStdString();
     *Types = k.SearchResult->Count();
+    if (Found)
+        *Found = foundTypes(k);
     for (int i = 0; i < k.SearchResult->Count(); ++i) {
         TFanListItem& fan = *k.SearchResult->GetItem(i);
         k.LoadData(fan.FvTyp, fan.FFrequency, fan.FMotorID);
@@ -306,6 +323,73 @@ TEST(SelectionSearchKeptPool, SearchesInARowWithChangingSettingsGiveTheHitsOfAFr
         EXPECT_TRUE(keptPoolHits(pool, k, c) == expected) << c.name << ": the hits differ from those of one component";
     }
     EXPECT_EQ(pool.ConnectionsOpened(), kThreads) << "each thread opens its connection once for the same catalogue";
+}
+
+// A kept pool reads the rows of the search statement once and picks each later duty's found types
+// from them. The catalogue holds what the comparison with the duty must get right as the engine
+// does it: a type without maxPressure (never found), one whose maxPressure is a text (found for
+// every duty), types exactly at the duty and just below it, a duty in other units whose pressure
+// is no whole number, and a type met twice in the space table (two found types of one name, in
+// the engine's order). Every search finds the types the statement finds, in its order, and gives
+// the same hits; also when the engine has to sort the rows (no index on the type names).
+TEST(SelectionSearchKeptPool, EachDutyFindsTheTypesOfTheSearchStatementInItsOrder)
+{
+    const double imperialPa = PressureToPa(usImperial, 2.0);
+    ASSERT_NE(imperialPa, std::floor(imperialPa)) << "the duty in inches must be no whole number of Pa";
+    const QByteArray atImperial
+        = (QStringLiteral("UPDATE Typdaten SET maxPressure=") + FloatToDotStr(imperialPa)
+              + QStringLiteral(" WHERE vtyp='RKE 400-3EC'"))
+              .toUtf8();
+    const SearchCase cases[] = {
+        { "at_the_duty", 3000, 500, false, 0.0, false, 1.2, usMetric },
+        { "imperial_units", 2000, 2.0, false, 0.0, false, 1.2, usImperial },
+        { "small_duty", 800, 150, false, 0.0, false, 1.2, usMetric },
+        { "fan_grid", 3000, 300, true, 0.0, true, 1.2, usMetric },
+        { "at_the_duty_again", 3000, 500, false, 0.0, false, 1.2, usMetric },
+    };
+    for (const bool typeIndex : { true, false }) {
+        const std::unique_ptr<sampletest::CatalogueFolder> copy = sampletest::copyOfSmallSample();
+        sampletest::execute(*copy,
+            { "UPDATE Typdaten SET maxPressure=NULL WHERE vtyp='RKE 310-3EC'",
+                "UPDATE Typdaten SET maxPressure='unknown' WHERE vtyp='RKE 355-3EC'",
+                "UPDATE Typdaten SET maxPressure=500, maxAirflow=3000 WHERE vtyp='RKE 250-1EC'",
+                "UPDATE Typdaten SET maxPressure=499.99 WHERE vtyp='FWA 315-4D'", atImperial.constData(),
+                "INSERT INTO Platzbedarf SELECT * FROM Platzbedarf WHERE vTyp='RKA 200-4E'",
+                "UPDATE Platzbedarf SET FWidth=FWidth+1 WHERE rowid=(SELECT max(rowid) FROM Platzbedarf)" });
+        if (!typeIndex)
+            sampletest::execute(*copy, { "DROP INDEX idx_Typdaten_vtyp_Frequenz_MotorID" });
+        TSelectionPool pool(2);
+        TKesvan k;
+        connect(k, *copy);
+        for (const SearchCase& c : cases) {
+            int types = 0;
+            QStringList expectedFound;
+            const QString expected = roadHits(c, &types, *copy, &expectedFound);
+            ASSERT_FALSE(expected.isEmpty()) << c.name;
+            applySettings(k, c);
+            EXPECT_TRUE(keptPoolHits(pool, k, c) == expected)
+                << c.name << (typeIndex ? "" : " (sorted)") << ": the hits differ from those of one component";
+            EXPECT_EQ(foundTypes(k), expectedFound) << c.name << (typeIndex ? "" : " (sorted)");
+            // What the case is to show must show in the statement's own found types.
+            const auto found = [&](const char* type) {
+                return expectedFound.filter(QString::fromUtf8(type) + u'|').size();
+            };
+            EXPECT_EQ(found("RKE 310-3EC"), 0) << c.name;
+            if (!c.checkSize) {
+                EXPECT_EQ(found("RKE 355-3EC"), 1) << c.name;
+            }
+            if (QLatin1String(c.name).startsWith(QLatin1String("at_the_duty"))) {
+                EXPECT_EQ(found("RKE 250-1EC"), 1) << c.name;
+                EXPECT_EQ(found("FWA 315-4D"), 0) << c.name;
+            }
+            if (c.units == usImperial) {
+                EXPECT_EQ(found("RKE 400-3EC"), 1) << c.name;
+            }
+            if (c.units == usMetric && c.dp < 300) {
+                EXPECT_EQ(found("RKA 200-4E"), 4) << c.name;
+            }
+        }
+    }
 }
 
 // A search empties the caller's hit list before it fills it. Between two searches the caller may

@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include <QTemporaryDir>
+#include <limits>
 #include <memory>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -421,6 +422,63 @@ TEST(DbQueryValues, DateTimeTextUnderStartUpSettings)
         fs::ScopedFormatSettings c(fs::FormatSettings::fromLocale(QLocale::c()));
         EXPECT_EQ(q.toText(0), u8("06/30/2025 14:07:09"));
     }
+}
+
+// A stored value compared with a number as the engine compares a column of numeric affinity with
+// one: every stored kind (NULL, whole, floating, infinite, text, blob) in a DOUBLE and a NUMERIC
+// column against whole and floating numbers, near 2^53 and 2^63 too. The engine's own answer for
+// each pair (the column against the number bound as a parameter) is the expected one.
+TEST(DbQueryValues, StoredValueComparesWithANumberAsTheEngineDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u8("c.mdb"));
+    std::initializer_list<std::string> statements{"CREATE TABLE C (k INTEGER, d DOUBLE, n NUMERIC)",
+        "INSERT INTO C VALUES (1, NULL, NULL)", "INSERT INTO C VALUES (2, 5, 5)",
+        "INSERT INTO C VALUES (3, 2.5, 2.5)", "INSERT INTO C VALUES (4, -3, -3)",
+        "INSERT INTO C VALUES (5, 9007199254740993, 9007199254740993)",
+        "INSERT INTO C VALUES (6, 9223372036854775807, 9223372036854775807)",
+        "INSERT INTO C VALUES (7, 9e999, -9e999)", "INSERT INTO C VALUES (8, 'unknown', 'unknown')",
+        "INSERT INTO C VALUES (9, x'00', x'00')", "INSERT INTO C VALUES (10, 1e300, -9223372036854775808)"};
+    fs::test::makeSqliteFile(file, statements);
+    Connection conn;
+    conn.setConnectionString(u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;Data Source=") + file);
+    conn.open();
+    const QVariantList numbers{qlonglong(5), 5.0, 2.5, qlonglong(-3), -2.9999999999999996,
+        qlonglong(9007199254740992), 9007199254740992.0, qlonglong(9007199254740993),
+        qlonglong(9223372036854775807), 9223372036854775808.0, 9.2233720368547748e18,
+        qlonglong(-9223372036854775807 - 1), -9223372036854775808.0, 1e300,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    Query stored(&conn);
+    stored.setSql(u8("SELECT d, n FROM C ORDER BY k"));
+    stored.open();
+    Query engine(&conn);
+    engine.setSql(u8("SELECT (d < ?) - (d > ?), (n < ?) - (n > ?) FROM C ORDER BY k"));
+    int compared = 0;
+    for (const QVariant& number : numbers) {
+        engine.close();
+        engine.clearBindValues();
+        for (int k = 0; k < 4; ++k)
+            engine.addBindValue(number);
+        engine.open();
+        for (stored.first(); !stored.eof(); stored.next(), engine.next()) {
+            ASSERT_FALSE(engine.eof());
+            for (int column : {0, 1}) {
+                // The engine gives -1, 0 or 1 as the number is less than, equal to or greater than
+                // the value; NULL when the value is NULL.
+                const std::optional<qint64> expected = engine.toInt64(column);
+                const std::optional<int> got = stored.compareStoredWithNumber(column, number);
+                ASSERT_EQ(got.has_value(), expected.has_value())
+                    << "row " << stored.recNo() << " column " << column << " against " << number.toString().toStdString();
+                if (got) {
+                    EXPECT_EQ(-*got, *expected) << "row " << stored.recNo() << " column " << column << " against "
+                                                << number.toString().toStdString();
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, int(numbers.size()) * 9 * 2);
 }
 
 } // namespace

@@ -77,6 +77,8 @@ public:
     /// keep new ones there (see ResultMemo.h) until it closes or is given another memo (nullptr:
     /// none). False (and no memo is used) when the connection is closed or writes.
     bool useResultMemo(std::shared_ptr<ResultMemo> memo);
+    /// The memo the connection uses; nullptr when none.
+    const std::shared_ptr<ResultMemo>& usedResultMemo() const { return resultMemo_; }
 
     /// The provider named by the connection string, as written there.
     QString provider() const;

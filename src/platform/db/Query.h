@@ -140,6 +140,11 @@ public:
     QVariant toVariant(int column) const;
     /// The bytes of a blob (or the UTF-8 of a text); empty for NULL.
     QByteArray toBlob(int column) const;
+    /// The value as stored, compared with Number (a whole number or a double) the way the engine
+    /// compares a value of a column of numeric affinity with a number: below zero, zero or above
+    /// zero when it is less, equal or greater; whole and floating numbers exactly; a text or a blob
+    /// is greater than every number; empty for NULL (and for a Number of another type, or NaN).
+    std::optional<int> compareStoredWithNumber(int column, const QVariant& Number) const;
 
     // Editing. Setting values needs the Edit or Insert state.
     void edit();

@@ -124,6 +124,57 @@ std::optional<double> Query::toDouble(int column) const
     return std::nullopt;
 }
 
+namespace {
+
+// -1, 0 or 1 as a whole number is less than, equal to or greater than a double that is no NaN,
+// exactly: a double at or beyond 2^63 in size is beyond every whole number, and within that range
+// the whole number compares with the double's whole part first.
+int compareExactly(qint64 i, double r)
+{
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (r >= kTwo63)
+        return -1;
+    if (r < -kTwo63)
+        return 1;
+    const double whole = std::floor(r);
+    const auto w = qint64(whole);
+    if (i != w)
+        return i < w ? -1 : 1;
+    return whole < r ? -1 : 0;
+}
+
+int compareDoubles(double a, double b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+std::optional<int> Query::compareStoredWithNumber(int column, const QVariant& Number) const
+{
+    const Cell& c = cell(column);
+    const BoundKind kind = boundKind(Number);
+    const bool whole = kind == BoundKind::Integer;
+    if (!whole && kind != BoundKind::Real)
+        return std::nullopt;
+    const qint64 i = whole ? Number.toLongLong() : 0;
+    const double r = whole ? 0.0 : Number.toDouble();
+    if (!whole && std::isnan(r))
+        return std::nullopt;
+    switch (c.type) {
+    case CellType::Null:
+        return std::nullopt;
+    case CellType::Text:
+    case CellType::Blob:
+        return 1;
+    case CellType::Integer:
+        return whole ? (c.i < i ? -1 : (c.i > i ? 1 : 0)) : compareExactly(c.i, r);
+    case CellType::Real:
+        return whole ? -compareExactly(i, c.d) : compareDoubles(c.d, r);
+    }
+    return std::nullopt;
+}
+
 std::optional<bool> Query::toBoolean(int column) const
 {
     const Cell& c = cell(column);
