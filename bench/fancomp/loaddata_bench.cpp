@@ -9,6 +9,7 @@
 // one into a temporary folder first.
 #include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
+#include "platform/db/Connection.h"
 #include "platform/db/AccessText.h"
 #include "samplegen/SampleGen.h"
 
@@ -82,10 +83,11 @@ void BM_LoadData(benchmark::State& state)
     k.StopKesvanConn();
 }
 
-/// The rows a load reads, with the raw SQLite C API and bound keys: type row with nominal data
-/// and category, NCC values, additional files, dimensionless data, curves with points, noise,
-/// defined areas and variants. The statements are prepared once, as the engine keeps its
-/// statements prepared; every value is read in its stored type.
+/// Most of the rows a load reads, with the raw SQLite C API, bound keys and statements of its own:
+/// type row with nominal data and category, NCC values, the type's first document list,
+/// dimensionless data, curves with points, noise, defined areas and variants (those of every
+/// frequency). The statements are prepared once, as the engine keeps its statements prepared;
+/// every value is read in its stored type. LoadRowsReader below reads exactly the load's rows.
 class RawReader {
 public:
     explicit RawReader(const QString& file)
@@ -148,7 +150,7 @@ public:
         return sum;
     }
 
-private:
+    /// The values of the current row summed (texts and blobs by their length).
     static double readRow(sqlite3_stmt* st)
     {
         double sum = 0.0;
@@ -173,6 +175,7 @@ private:
         return sum;
     }
 
+private:
     static constexpr const char* kTypeSql
         = "SELECT * FROM (Typdaten INNER JOIN Nenndaten ON Typdaten.NomData = Nenndaten.Kennung) "
           "INNER JOIN Kategorien ON Typdaten.Serie_ID = Kategorien.SerieID AND Typdaten.SubKategorie = "
@@ -227,9 +230,155 @@ void BM_RawReads(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
 }
 
+/// The reading statements a load runs for each type, taken from the component's own connection
+/// while it loads the type (each statement with its values written in, once per type) and read
+/// again with the raw SQLite C API: exactly the rows the load reads. RawReader above reads most of
+/// them with statements of its own; this reader also has the rows of the second data set, of every
+/// document list, of the variants' motors and drawings and of the ErP limits. The statements are
+/// prepared once; the rows of each are checked against the count the load read.
+class LoadRowsReader {
+public:
+    LoadRowsReader(const QString& file, TKesvan& k, const std::vector<TypeKey>& keys)
+    {
+        sqlite3* traced = k.MyConnection() ? k.MyConnection()->handle() : nullptr;
+        if (!traced || sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           nullptr) != SQLITE_OK) {
+            error_ = QStringLiteral("cannot open the catalogue");
+            return;
+        }
+        fs::db::registerAccessTextSemantics(db_);
+        if (sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+            return;
+        }
+        // A first pass settles what the component keeps from one load to the next.
+        for (const TypeKey& t : keys)
+            k.LoadData(t.vtyp, t.freq, t.motorID);
+        for (const TypeKey& t : keys) {
+            Capture capture;
+            sqlite3_trace_v2(traced, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &Capture::onTrace, &capture);
+            k.LoadData(t.vtyp, t.freq, t.motorID);
+            sqlite3_trace_v2(traced, 0, nullptr, nullptr);
+            std::vector<sqlite3_stmt*> prepared;
+            for (const Captured& c : capture.statements) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v3(db_, c.sql.constData(), int(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                        nullptr) != SQLITE_OK) {
+                    error_ = QStringLiteral("cannot prepare %1").arg(QString::fromUtf8(c.sql));
+                    return;
+                }
+                statements_.push_back(st);
+                prepared.push_back(st);
+                long rows = 0;
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    ++rows;
+                sqlite3_reset(st);
+                if (rows != c.rows) {
+                    error_ = QStringLiteral("%1 rows instead of %2: %3").arg(rows).arg(c.rows).arg(QString::fromUtf8(c.sql));
+                    return;
+                }
+                rows_ += rows;
+            }
+            perType_.push_back(std::move(prepared));
+        }
+    }
+    ~LoadRowsReader()
+    {
+        for (sqlite3_stmt* st : statements_)
+            sqlite3_finalize(st);
+        sqlite3_finalize(begin_);
+        sqlite3_finalize(commit_);
+        sqlite3_close(db_);
+    }
+    LoadRowsReader(const LoadRowsReader&) = delete;
+    LoadRowsReader& operator=(const LoadRowsReader&) = delete;
+
+    /// Empty when every type's statements were taken and give the rows the load read.
+    const QString& error() const { return error_; }
+    /// Rows of all types together.
+    long rows() const { return rows_; }
+    std::size_t statements() const { return statements_.size(); }
+
+    /// Reads every row of the type keys[Index] in one read transaction, as the load reads them; the
+    /// sum of the values read.
+    double read(std::size_t Index)
+    {
+        double sum = 0.0;
+        sqlite3_step(begin_);
+        sqlite3_reset(begin_);
+        for (sqlite3_stmt* st : perType_[Index]) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sum += RawReader::readRow(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_step(commit_);
+        sqlite3_reset(commit_);
+        return sum;
+    }
+
+private:
+    struct Captured {
+        QByteArray sql;
+        long rows = 0;
+    };
+    /// The reading statements of one load, in the order they first ran, and their rows.
+    struct Capture {
+        std::vector<Captured> statements;
+        std::vector<std::pair<sqlite3_stmt*, std::size_t>> running; // statement, its entry
+
+        static int onTrace(unsigned Type, void* Context, void* P, void* /*X*/)
+        {
+            auto* self = static_cast<Capture*>(Context);
+            auto* st = static_cast<sqlite3_stmt*>(P);
+            if (Type == SQLITE_TRACE_STMT) {
+                self->started(st);
+            } else if (Type == SQLITE_TRACE_ROW) {
+                for (const auto& [running, entry] : self->running)
+                    if (running == st && entry != kNone)
+                        ++self->statements[entry].rows;
+            }
+            return 0;
+        }
+        void started(sqlite3_stmt* st)
+        {
+            std::erase_if(running, [st](const auto& r) { return r.first == st; });
+            const char* text = sqlite3_sql(st);
+            // Reading statements only: no transaction, no schema look-up.
+            if (sqlite3_column_count(st) == 0 || !sqlite3_stmt_readonly(st) || !text
+                || qstrnicmp(text, "PRAGMA", 6) == 0) {
+                running.emplace_back(st, kNone);
+                return;
+            }
+            char* expanded = sqlite3_expanded_sql(st);
+            const QByteArray sql(expanded ? expanded : text);
+            sqlite3_free(expanded);
+            // A statement the load runs twice with the same values reads no new rows.
+            for (const Captured& c : statements)
+                if (c.sql == sql) {
+                    running.emplace_back(st, kNone);
+                    return;
+                }
+            statements.push_back(Captured{ sql, 0 });
+            running.emplace_back(st, statements.size() - 1);
+        }
+        static constexpr std::size_t kNone = std::size_t(-1);
+    };
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    std::vector<std::vector<sqlite3_stmt*>> perType_;
+    long rows_ = 0;
+    QString error_;
+};
+
 /// The load and the raw reads of the same type one after the other, each timed: the ratio of
 /// their times, which a loaded machine changes far less than either time. The second of the two
-/// finds the type's pages in the processor's caches, so they take turns in going first.
+/// finds the type's pages in the processor's caches, so they take turns in going first. The raw
+/// reads are those of LoadRowsReader (the rows the load reads: load_per_raw) and those of RawReader
+/// (most of them, by statements of its own: load_per_raw_part).
 void BM_LoadPerRawRead(benchmark::State& state)
 {
     const LargeCatalogue* large = largeCatalogueOrSkip(state);
@@ -239,20 +388,28 @@ void BM_LoadPerRawRead(benchmark::State& state)
     TKesvan k;
     connect(k, c);
     const std::vector<TypeKey> keys = sampleKeys(k);
-    RawReader raw(c.source() + QStringLiteral("KFX.mdb"));
-    if (keys.empty() || !raw.ok() || !k.StartKesvanConn()) {
+    const QString file = c.source() + QStringLiteral("KFX.mdb");
+    RawReader part(file);
+    if (keys.empty() || !part.ok() || !k.StartKesvanConn()) {
         state.SkipWithError("cannot read the catalogue");
         return;
     }
+    LoadRowsReader raw(file, k, keys);
+    if (!raw.error().isEmpty()) {
+        const std::string why = raw.error().toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
     using Clock = std::chrono::steady_clock;
-    Clock::duration load{}, read{};
+    Clock::duration load{}, read{}, readPart{};
     size_t i = 0;
     double sum = 0.0;
     for (auto _ : state) {
         // Alternating within a pass over the types and flipped from pass to pass: every type is
         // timed in both orders.
         const bool loadFirst = (i + i / keys.size()) % 2 == 0;
-        const TypeKey& t = keys[i++ % keys.size()];
+        const std::size_t index = i++ % keys.size();
+        const TypeKey& t = keys[index];
         const auto timeLoad = [&] {
             const auto t0 = Clock::now();
             k.LoadData(t.vtyp, t.freq, t.motorID);
@@ -260,8 +417,11 @@ void BM_LoadPerRawRead(benchmark::State& state)
         };
         const auto timeRead = [&] {
             const auto t0 = Clock::now();
-            sum += raw.read(t.vtyp, t.freq, t.motorID);
-            read += Clock::now() - t0;
+            sum += raw.read(index);
+            const auto t1 = Clock::now();
+            sum += part.read(t.vtyp, t.freq, t.motorID);
+            read += t1 - t0;
+            readPart += Clock::now() - t1;
         };
         if (loadFirst) {
             timeLoad();
@@ -273,9 +433,12 @@ void BM_LoadPerRawRead(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
     const double n = double(state.iterations());
+    const auto ratio = [&](Clock::duration d) { return d.count() > 0 ? double(load.count()) / double(d.count()) : 0.0; };
     state.counters["load_us"] = std::chrono::duration<double, std::micro>(load).count() / n;
     state.counters["raw_us"] = std::chrono::duration<double, std::micro>(read).count() / n;
-    state.counters["load_per_raw"] = read.count() > 0 ? double(load.count()) / double(read.count()) : 0.0;
+    state.counters["load_per_raw"] = ratio(read);
+    state.counters["load_per_raw_part"] = ratio(readPart);
+    state.counters["rows_per_type"] = double(raw.rows()) / double(keys.size());
     k.StopKesvanConn();
 }
 
