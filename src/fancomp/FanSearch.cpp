@@ -188,7 +188,12 @@ std::optional<TDutyFilter> openForDutyFilter(TWKADOQuery& q, const QString& AllS
         filter.pressure = q.toVariant(0);
         filter.flow = q.toVariant(1);
     }
-    q.close();
+    // A literal the engine did not take as a number would let no row pass: the statement decides.
+    const auto number = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+    };
+    if (!number(filter.pressure) || !number(filter.flow))
+        return std::nullopt;
     q.setSql(AllSql);
     q.Open();
     const auto numericColumn = [&q](const QString& name) {
