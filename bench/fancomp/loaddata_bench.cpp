@@ -238,7 +238,9 @@ void BM_RawReads(benchmark::State& state)
 /// prepared once; the rows of each are checked against the count the load read.
 class LoadRowsReader {
 public:
-    LoadRowsReader(const QString& file, TKesvan& k, const std::vector<TypeKey>& keys)
+    /// Mapped: the reader reads the file through a map, as a component's connection does from
+    /// its second load on; otherwise through the engine's page cache of its default size.
+    LoadRowsReader(const QString& file, TKesvan& k, const std::vector<TypeKey>& keys, bool mapped)
     {
         sqlite3* traced = k.MyConnection() ? k.MyConnection()->handle() : nullptr;
         if (!traced || sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
@@ -247,6 +249,10 @@ public:
             return;
         }
         fs::db::registerAccessTextSemantics(db_);
+        if (mapped && sqlite3_exec(db_, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+            return;
+        }
         if (sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr) != SQLITE_OK
             || sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK) {
             error_ = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -375,10 +381,11 @@ private:
 };
 
 /// The load and the raw reads of the same type one after the other, each timed: the ratio of
-/// their times, which a loaded machine changes far less than either time. The second of the two
+/// their times, which a loaded machine changes far less than either time. Whatever runs later
 /// finds the type's pages in the processor's caches, so they take turns in going first. The raw
-/// reads are those of LoadRowsReader (the rows the load reads: load_per_raw) and those of RawReader
-/// (most of them, by statements of its own: load_per_raw_part).
+/// reads are those of LoadRowsReader (the rows the load reads) through the engine's page cache
+/// (load_per_raw) and through a file map as the load's connection reads them (load_per_raw_mapped),
+/// and those of RawReader (most of the rows, by statements of its own: load_per_raw_part).
 void BM_LoadPerRawRead(benchmark::State& state)
 {
     const LargeCatalogue* large = largeCatalogueOrSkip(state);
@@ -394,42 +401,43 @@ void BM_LoadPerRawRead(benchmark::State& state)
         state.SkipWithError("cannot read the catalogue");
         return;
     }
-    LoadRowsReader raw(file, k, keys);
-    if (!raw.error().isEmpty()) {
-        const std::string why = raw.error().toStdString();
+    LoadRowsReader raw(file, k, keys, false);
+    LoadRowsReader rawMapped(file, k, keys, true);
+    if (!raw.error().isEmpty() || !rawMapped.error().isEmpty()) {
+        const std::string why = (raw.error().isEmpty() ? rawMapped.error() : raw.error()).toStdString();
         state.SkipWithError(why.c_str());
         return;
     }
     using Clock = std::chrono::steady_clock;
-    Clock::duration load{}, read{}, readPart{};
+    Clock::duration load{}, read{}, readPart{}, readMapped{};
     size_t i = 0;
     double sum = 0.0;
     for (auto _ : state) {
-        // Alternating within a pass over the types and flipped from pass to pass: every type is
-        // timed in both orders.
-        const bool loadFirst = (i + i / keys.size()) % 2 == 0;
+        // The load and the two raw reads of the type take turns in going first, rotated within a
+        // pass over the types and from pass to pass: each is timed as often on cold caches as
+        // the others. The older raw reader comes last.
+        const std::size_t first = (i + i / keys.size()) % 3;
         const std::size_t index = i++ % keys.size();
         const TypeKey& t = keys[index];
-        const auto timeLoad = [&] {
+        const auto timed = [](Clock::duration& total, const auto& run) {
             const auto t0 = Clock::now();
-            k.LoadData(t.vtyp, t.freq, t.motorID);
-            load += Clock::now() - t0;
+            run();
+            total += Clock::now() - t0;
         };
-        const auto timeRead = [&] {
-            const auto t0 = Clock::now();
-            sum += raw.read(index);
-            const auto t1 = Clock::now();
-            sum += part.read(t.vtyp, t.freq, t.motorID);
-            read += t1 - t0;
-            readPart += Clock::now() - t1;
-        };
-        if (loadFirst) {
-            timeLoad();
-            timeRead();
-        } else {
-            timeRead();
-            timeLoad();
+        for (std::size_t step = 0; step < 3; ++step) {
+            switch ((first + step) % 3) {
+            case 0:
+                timed(load, [&] { k.LoadData(t.vtyp, t.freq, t.motorID); });
+                break;
+            case 1:
+                timed(read, [&] { sum += raw.read(index); });
+                break;
+            default:
+                timed(readMapped, [&] { sum += rawMapped.read(index); });
+                break;
+            }
         }
+        timed(readPart, [&] { sum += part.read(t.vtyp, t.freq, t.motorID); });
     }
     benchmark::DoNotOptimize(sum);
     const double n = double(state.iterations());
@@ -438,6 +446,7 @@ void BM_LoadPerRawRead(benchmark::State& state)
     state.counters["raw_us"] = std::chrono::duration<double, std::micro>(read).count() / n;
     state.counters["load_per_raw"] = ratio(read);
     state.counters["load_per_raw_part"] = ratio(readPart);
+    state.counters["load_per_raw_mapped"] = ratio(readMapped);
     state.counters["rows_per_type"] = double(raw.rows()) / double(keys.size());
     k.StopKesvanConn();
 }

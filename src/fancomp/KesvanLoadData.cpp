@@ -263,6 +263,11 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QVariantList& Values, 
         fLoadError = ConnectionFailure(*KesvanDBCom);
         return;
     }
+    // A connection the load finds open is kept between loads and serves many of them: from now on
+    // it reads the catalogue through a file map, which spares the copy of every page its cache
+    // has dropped since. (The threads of a selection search decide this for themselves.)
+    if (wasOpen && !fCheckOnly)
+        MyConnection()->mapFileForReading();
     // One read transaction for the many statements of the load.
     const fs::db::ReadSnapshot snapshot(MyConnection());
     if (!ArtQuery->isOpen())

@@ -1,10 +1,24 @@
 // The fan component's own catalogue connection on the generated sample catalogue.
 #include "fancomp/Kesvan_Comp.h"
+#include "platform/db/Connection.h"
 #include "sample_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
+
+/// The size of the file map the engine reads the component's catalogue through; 0: none.
+qint64 mappedSize(TKesvan& k)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 size = -1;
+    if (sqlite3_prepare_v2(k.MyConnection()->handle(), "PRAGMA mmap_size", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        size = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return size;
+}
 
 void connect(TKesvan& k, const QString& source)
 {
@@ -78,6 +92,35 @@ TEST(KesvanConnection, DataVersionLeavesTheConnectionAsFound)
     EXPECT_TRUE(k.MyADOCom()->Connected()) << "an open connection stays open";
     EXPECT_TRUE(k.ArtQuery->isOpen());
     k.StopKesvanConn();
+}
+
+TEST(KesvanConnection, AConnectionKeptBetweenLoadsReadsThroughAFileMap)
+{
+    const QString vtyp = QStringLiteral("RKE 250-1EC"), freq = QStringLiteral("50/60Hz");
+    TKesvan k;
+    connect(k, sampletest::smallSample().source());
+    ASSERT_TRUE(k.StartKesvanConn());
+    EXPECT_EQ(mappedSize(k), 0) << "opened, nothing loaded yet";
+    k.LoadData(vtyp, freq, 0);
+    ASSERT_TRUE(k.DataLoaded());
+    EXPECT_GT(mappedSize(k), 0);
+    // Opened again, it reads through the engine's cache until it loads again.
+    k.StopKesvanConn();
+    ASSERT_TRUE(k.StartKesvanConn());
+    EXPECT_EQ(mappedSize(k), 0);
+    k.LoadData(vtyp, freq, 0);
+    EXPECT_GT(mappedSize(k), 0);
+    k.StopKesvanConn();
+
+    // A component of a selection search's thread leaves the map to the search.
+    TKesvan check;
+    connect(check, sampletest::smallSample().source());
+    check.SetCheckOnly(true);
+    ASSERT_TRUE(check.StartKesvanConn());
+    check.LoadData(vtyp, freq, 0);
+    ASSERT_TRUE(check.DataLoaded());
+    EXPECT_EQ(mappedSize(check), 0);
+    check.StopKesvanConn();
 }
 
 } // namespace

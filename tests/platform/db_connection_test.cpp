@@ -124,6 +124,12 @@ TEST_F(DbConnection, ReadOnlyConnectionsMapTheirFileAndKeepItWhenItIsReplaced)
     EXPECT_FALSE(writer.mapFileForReading());
     EXPECT_EQ(engineValue(writer, "PRAGMA mmap_size"), 0);
     writer.close();
+    // Opened again, the file is read through the cache until it is mapped again.
+    reader.close();
+    reader.open();
+    EXPECT_EQ(engineValue(reader, "PRAGMA mmap_size"), 0);
+    EXPECT_TRUE(reader.mapFileForReading());
+    EXPECT_GT(engineValue(reader, "PRAGMA mmap_size"), 0);
 
     Query before(&reader);
     before.setSql(u8("SELECT vtyp FROM Typdaten ORDER BY Kennung"));

@@ -159,6 +159,7 @@ void Connection::close()
     columnsCache_.clear();
     tableNamesCache_.clear();
     tableNamesCached_ = false;
+    fileMapped_ = false;
     sqlite3_close_v2(db_);
     db_ = nullptr;
     databaseFile_.clear();
@@ -193,15 +194,16 @@ std::shared_ptr<Query::FieldLookups> Connection::memoLookups(const std::shared_p
 bool Connection::mapFileForReading()
 {
     // Up to 1 GiB of the file is mapped; a larger file is read beyond that as before.
+    if (fileMapped_)
+        return true;
     if (!isReadOnly())
         return false;
     sqlite3_stmt* st = nullptr;
-    bool mapped = false;
     if (sqlite3_prepare_v2(db_, "PRAGMA mmap_size=1073741824", -1, &st, nullptr) == SQLITE_OK
         && sqlite3_step(st) == SQLITE_ROW)
-        mapped = sqlite3_column_int64(st, 0) > 0;
+        fileMapped_ = sqlite3_column_int64(st, 0) > 0;
     sqlite3_finalize(st);
-    return mapped;
+    return fileMapped_;
 }
 
 void Connection::throwEngineError() const

@@ -70,7 +70,7 @@ public:
     /// first touch of a mapped page costs more than a copied read). The program replaces a
     /// catalogue by renaming a new file over it and never shrinks one in place, so the map never
     /// loses its file. False (and nothing changes) when the connection is closed or writes, or the
-    /// engine cannot map files.
+    /// engine cannot map files. A second call on a mapped connection costs nothing.
     bool mapFileForReading();
 
     /// Lets the open read-only connection take the rows of its reading statements from Memo and
@@ -164,6 +164,7 @@ private:
     QHash<QString, QList<ColumnInfo>> columnsCache_; // case-folded table name -> columns
     QStringList tableNamesCache_;                    // all names, system tables included
     bool tableNamesCached_ = false;
+    bool fileMapped_ = false; // mapFileForReading succeeded since the file was opened
 };
 
 } // namespace fs::db
