@@ -230,21 +230,93 @@ void BM_RawReads(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
 }
 
-/// The reading statements a load runs for each type, taken from the component's own connection
-/// while it loads the type (each statement with its values written in, once per type) and read
-/// again with the raw SQLite C API: exactly the rows the load reads. RawReader above reads most of
-/// them with statements of its own; this reader also has the rows of the second data set, of every
-/// document list, of the variants' motors and drawings and of the ErP limits. The statements are
-/// prepared once; the rows of each are checked against the count the load read.
+/// A reading statement of a load with its values written in, and the rows it read.
+struct CapturedStatement {
+    QByteArray sql;
+    long rows = 0;
+};
+
+/// The reading statements of one load, in the order they first ran, and their rows: taken from
+/// the trace of the component's connection.
+class LoadCapture {
+public:
+    std::vector<CapturedStatement> statements;
+
+    static int onTrace(unsigned Type, void* Context, void* P, void* /*X*/)
+    {
+        auto* self = static_cast<LoadCapture*>(Context);
+        auto* st = static_cast<sqlite3_stmt*>(P);
+        if (Type == SQLITE_TRACE_STMT) {
+            self->started(st);
+        } else if (Type == SQLITE_TRACE_ROW) {
+            for (const auto& [running, entry] : self->running_)
+                if (running == st && entry != kNone)
+                    ++self->statements[entry].rows;
+        }
+        return 0;
+    }
+
+private:
+    void started(sqlite3_stmt* st)
+    {
+        std::erase_if(running_, [st](const auto& r) { return r.first == st; });
+        const char* text = sqlite3_sql(st);
+        // Reading statements only: no transaction, no schema look-up.
+        if (sqlite3_column_count(st) == 0 || !sqlite3_stmt_readonly(st) || !text || qstrnicmp(text, "PRAGMA", 6) == 0) {
+            running_.emplace_back(st, kNone);
+            return;
+        }
+        char* expanded = sqlite3_expanded_sql(st);
+        const QByteArray sql(expanded ? expanded : text);
+        sqlite3_free(expanded);
+        // A statement the load runs twice with the same values reads no new rows.
+        for (const CapturedStatement& c : statements)
+            if (c.sql == sql) {
+                running_.emplace_back(st, kNone);
+                return;
+            }
+        statements.push_back(CapturedStatement{ sql, 0 });
+        running_.emplace_back(st, statements.size() - 1);
+    }
+    static constexpr std::size_t kNone = std::size_t(-1);
+    std::vector<std::pair<sqlite3_stmt*, std::size_t>> running_; // statement, its entry
+};
+
+/// The reading statements the component's load of each of the types runs on its own connection
+/// (each statement with its values written in, once per type), and their rows. Empty when the
+/// component has no open connection.
+std::vector<std::vector<CapturedStatement>> captureLoadStatements(TKesvan& k, const std::vector<TypeKey>& keys)
+{
+    std::vector<std::vector<CapturedStatement>> perType;
+    sqlite3* traced = k.MyConnection() ? k.MyConnection()->handle() : nullptr;
+    if (!traced)
+        return perType;
+    // A first pass settles what the component keeps from one load to the next.
+    for (const TypeKey& t : keys)
+        k.LoadData(t.vtyp, t.freq, t.motorID);
+    for (const TypeKey& t : keys) {
+        LoadCapture capture;
+        sqlite3_trace_v2(traced, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &LoadCapture::onTrace, &capture);
+        k.LoadData(t.vtyp, t.freq, t.motorID);
+        sqlite3_trace_v2(traced, 0, nullptr, nullptr);
+        perType.push_back(std::move(capture.statements));
+    }
+    return perType;
+}
+
+/// The reading statements of each type's load (captureLoadStatements) read again with the raw
+/// SQLite C API: exactly the rows the load reads. RawReader above reads most of them with
+/// statements of its own; this reader also has the rows of the second data set, of every document
+/// list, of the variants' motors and drawings and of the ErP limits. The statements are prepared
+/// once; the rows of each are checked against the count the load read.
 class LoadRowsReader {
 public:
-    /// Mapped: the reader reads the file through a map, as a component's connection does from
-    /// its second load on; otherwise through the engine's page cache of its default size.
-    LoadRowsReader(const QString& file, TKesvan& k, const std::vector<TypeKey>& keys, bool mapped)
+    /// Mapped: the reader reads the file through a map, as a component's connection kept open
+    /// between loads does; otherwise through the engine's page cache of its default size.
+    LoadRowsReader(const QString& file, const std::vector<std::vector<CapturedStatement>>& perType, bool mapped)
     {
-        sqlite3* traced = k.MyConnection() ? k.MyConnection()->handle() : nullptr;
-        if (!traced || sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                           nullptr) != SQLITE_OK) {
+        if (perType.empty() || sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr) != SQLITE_OK) {
             error_ = QStringLiteral("cannot open the catalogue");
             return;
         }
@@ -258,16 +330,9 @@ public:
             error_ = QString::fromUtf8(sqlite3_errmsg(db_));
             return;
         }
-        // A first pass settles what the component keeps from one load to the next.
-        for (const TypeKey& t : keys)
-            k.LoadData(t.vtyp, t.freq, t.motorID);
-        for (const TypeKey& t : keys) {
-            Capture capture;
-            sqlite3_trace_v2(traced, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &Capture::onTrace, &capture);
-            k.LoadData(t.vtyp, t.freq, t.motorID);
-            sqlite3_trace_v2(traced, 0, nullptr, nullptr);
+        for (const std::vector<CapturedStatement>& statements : perType) {
             std::vector<sqlite3_stmt*> prepared;
-            for (const Captured& c : capture.statements) {
+            for (const CapturedStatement& c : statements) {
                 sqlite3_stmt* st = nullptr;
                 if (sqlite3_prepare_v3(db_, c.sql.constData(), int(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
                         nullptr) != SQLITE_OK) {
@@ -300,14 +365,13 @@ public:
     LoadRowsReader(const LoadRowsReader&) = delete;
     LoadRowsReader& operator=(const LoadRowsReader&) = delete;
 
-    /// Empty when every type's statements were taken and give the rows the load read.
+    /// Empty when every type's statements were prepared and give the rows the load read.
     const QString& error() const { return error_; }
     /// Rows of all types together.
     long rows() const { return rows_; }
-    std::size_t statements() const { return statements_.size(); }
 
-    /// Reads every row of the type keys[Index] in one read transaction, as the load reads them; the
-    /// sum of the values read.
+    /// Reads every row of the type perType[Index] in one read transaction, as the load reads them;
+    /// the sum of the values read.
     double read(std::size_t Index)
     {
         double sum = 0.0;
@@ -324,53 +388,6 @@ public:
     }
 
 private:
-    struct Captured {
-        QByteArray sql;
-        long rows = 0;
-    };
-    /// The reading statements of one load, in the order they first ran, and their rows.
-    struct Capture {
-        std::vector<Captured> statements;
-        std::vector<std::pair<sqlite3_stmt*, std::size_t>> running; // statement, its entry
-
-        static int onTrace(unsigned Type, void* Context, void* P, void* /*X*/)
-        {
-            auto* self = static_cast<Capture*>(Context);
-            auto* st = static_cast<sqlite3_stmt*>(P);
-            if (Type == SQLITE_TRACE_STMT) {
-                self->started(st);
-            } else if (Type == SQLITE_TRACE_ROW) {
-                for (const auto& [running, entry] : self->running)
-                    if (running == st && entry != kNone)
-                        ++self->statements[entry].rows;
-            }
-            return 0;
-        }
-        void started(sqlite3_stmt* st)
-        {
-            std::erase_if(running, [st](const auto& r) { return r.first == st; });
-            const char* text = sqlite3_sql(st);
-            // Reading statements only: no transaction, no schema look-up.
-            if (sqlite3_column_count(st) == 0 || !sqlite3_stmt_readonly(st) || !text
-                || qstrnicmp(text, "PRAGMA", 6) == 0) {
-                running.emplace_back(st, kNone);
-                return;
-            }
-            char* expanded = sqlite3_expanded_sql(st);
-            const QByteArray sql(expanded ? expanded : text);
-            sqlite3_free(expanded);
-            // A statement the load runs twice with the same values reads no new rows.
-            for (const Captured& c : statements)
-                if (c.sql == sql) {
-                    running.emplace_back(st, kNone);
-                    return;
-                }
-            statements.push_back(Captured{ sql, 0 });
-            running.emplace_back(st, statements.size() - 1);
-        }
-        static constexpr std::size_t kNone = std::size_t(-1);
-    };
-
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
@@ -401,8 +418,9 @@ void BM_LoadPerRawRead(benchmark::State& state)
         state.SkipWithError("cannot read the catalogue");
         return;
     }
-    LoadRowsReader raw(file, k, keys, false);
-    LoadRowsReader rawMapped(file, k, keys, true);
+    const std::vector<std::vector<CapturedStatement>> statements = captureLoadStatements(k, keys);
+    LoadRowsReader raw(file, statements, false);
+    LoadRowsReader rawMapped(file, statements, true);
     if (!raw.error().isEmpty() || !rawMapped.error().isEmpty()) {
         const std::string why = (raw.error().isEmpty() ? rawMapped.error() : raw.error()).toStdString();
         state.SkipWithError(why.c_str());

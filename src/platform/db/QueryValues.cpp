@@ -143,7 +143,9 @@ int compareExactly(qint64 i, double r)
     return whole < r ? -1 : 0;
 }
 
-int compareDoubles(double a, double b)
+/// -1, 0 or 1 as a is less than, equal to or greater than b (two whole numbers or two doubles).
+template <typename T>
+int compareSame(T a, T b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
@@ -168,9 +170,9 @@ std::optional<int> Query::compareStoredWithNumber(int column, const QVariant& Nu
     case CellType::Blob:
         return 1;
     case CellType::Integer:
-        return whole ? (c.i < i ? -1 : (c.i > i ? 1 : 0)) : compareExactly(c.i, r);
+        return whole ? compareSame(c.i, i) : compareExactly(c.i, r);
     case CellType::Real:
-        return whole ? -compareExactly(i, c.d) : compareDoubles(c.d, r);
+        return whole ? -compareExactly(i, c.d) : compareSame(c.d, r);
     }
     return std::nullopt;
 }
