@@ -78,7 +78,13 @@ QString TWKAppInfo::GetFileVers(const QString& path) const
 
 int TWKAppInfo::GetAppCount(const QString& appName) const
 {
-    const QString wanted = appName.isEmpty() ? QFileInfo(ownExecutablePath()).fileName() : appName;
+    // Without a name only processes that run this very program file count: a program of the same
+    // name in another folder is another program.
+    QString own = appName.isEmpty() ? ownExecutablePath() : QString();
+    // A program file replaced by an update while it runs is still this program.
+    if (own.endsWith(QStringLiteral(" (deleted)")))
+        own.chop(10);
+    const QString wanted = appName.isEmpty() ? QFileInfo(own).fileName() : appName;
     QDir proc(QStringLiteral("/proc"));
     if (wanted.isEmpty() || !proc.exists())
         return 1;
@@ -92,8 +98,10 @@ int TWKAppInfo::GetAppCount(const QString& appName) const
         const QString exe = processExecutable(pid);
         if (exe.isEmpty())
             continue; // kernel threads and processes that have ended meanwhile
-        if (exe.compare(wanted, Qt::CaseInsensitive) == 0 ||
-            QFileInfo(exe).fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+        const bool same = own.isEmpty() ? exe.compare(wanted, Qt::CaseInsensitive) == 0 ||
+                                              QFileInfo(exe).fileName().compare(wanted, Qt::CaseInsensitive) == 0
+                                        : exe == own;
+        if (same)
             ++count;
     }
     // The running program itself always counts; not finding it means the list was not readable.

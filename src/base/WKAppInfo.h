@@ -23,10 +23,11 @@ public:
     QString GetFileVers(const QString& path = QString()) const;
 
     /// Number of running processes whose executable file name, or full executable path, equals
-    /// appName ignoring letter case (empty: the file name of the running executable). Read from
-    /// /proc; a process whose executable cannot be read (another user's) is judged by the program
-    /// name it was started with. 1 when the process list cannot be read, so that a failure never
-    /// looks like a second instance.
+    /// appName ignoring letter case. An empty appName counts the processes that run this very
+    /// program file (the same full path; a program of the same name in another folder does not
+    /// count). Read from /proc; a process whose executable cannot be read (another user's) is
+    /// judged by the program path or name it was started with. 1 when the process list cannot be
+    /// read, so that a failure never looks like a second instance.
     int GetAppCount(const QString& appName = QString()) const;
 
     /// Size of the file in bytes as a 32-bit value, the width the callers store and compare; a

@@ -62,6 +62,50 @@ TEST(AppInfo, CountsRunningInstances)
     EXPECT_EQ(info.GetAppCount(self), 1);
 }
 
+// A copy of this test program in another folder runs under the same file name: by name it counts,
+// as the running program it does not; a second process of this very file does.
+TEST(AppInfo, OnlyThisProgramFileCountsAsAnotherInstance)
+{
+    const TWKAppInfo info;
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString name = QFileInfo(self).fileName();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(self, copy));
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kStopFileVariable), stop);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QStringList args{QStringLiteral("--gtest_filter=AppInfoChild.DISABLED_StayAlive"),
+                           QStringLiteral("--gtest_also_run_disabled_tests")};
+    const int byNameBefore = info.GetAppCount(name);
+    const int ownBefore = info.GetAppCount();
+
+    QProcess other;
+    other.setProcessEnvironment(env);
+    other.start(copy, args);
+    ASSERT_TRUE(other.waitForStarted(10000));
+    // Wait until the copy's process runs the copied file (the exec has happened).
+    const QDeadlineTimer started(10000);
+    while (info.GetAppCount(copy) < 1 && !started.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(info.GetAppCount(copy), 1);
+    EXPECT_EQ(info.GetAppCount(name), byNameBefore + 1) << "by file name the copy counts";
+    EXPECT_EQ(info.GetAppCount(), ownBefore) << "the copy in another folder is not this program";
+
+    QProcess same;
+    same.setProcessEnvironment(env);
+    same.start(self, args);
+    ASSERT_TRUE(same.waitForStarted(10000));
+    EXPECT_EQ(info.GetAppCount(), ownBefore + 1) << "a second process of this file is another instance";
+
+    QFile(stop).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_TRUE(same.waitForFinished(30000));
+    EXPECT_EQ(info.GetAppCount(), ownBefore);
+}
+
 TEST(AppInfo, FolderVersionAndEnvironment)
 {
     const TWKAppInfo info;
