@@ -263,6 +263,7 @@ TEST_F(UpdateClientTest, ProgramOlderThanTheRunningOneIsRefused)
     publish();
     auto client = makeClient();
     EXPECT_EQ(client->check(), UpdateCheck::Failed);
+    EXPECT_TRUE(client->lastCheckRefused()) << "the server answered; its control file was refused";
     EXPECT_FALSE(client->doUpdate());
     EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), QByteArray("old program"));
 }
@@ -319,6 +320,7 @@ TEST_F(UpdateClientTest, ServerDownFailsQuickly)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(client->check(), UpdateCheck::Failed);
+    EXPECT_FALSE(client->lastCheckRefused()) << "no answer is nothing refused";
     EXPECT_FALSE(client->newVersionAvailable());
     EXPECT_LT(timer.elapsed(), 2000);
 }

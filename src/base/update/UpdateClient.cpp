@@ -183,6 +183,8 @@ bool UpdateClient::loadManifest()
         return fail(r.error);
     if (onFileDownloaded_)
         onFileDownloaded_(url_.mid(url_.lastIndexOf(u'/') + 1));
+    // From here on a failure refuses what the server sent; it is reset once the file is accepted.
+    refused_ = true;
     // The signature first: nothing of an unsigned text is read.
     const QByteArray signature = decodeSignatureFile(sigText);
     if (signature.isEmpty())
@@ -202,12 +204,14 @@ bool UpdateClient::loadManifest()
                             .arg(url_, m->appVersion, config_.programVersion));
     }
     manifest_ = std::move(m);
+    refused_ = false;
     return true;
 }
 
 UpdateCheck UpdateClient::check()
 {
     manifest_.reset();
+    refused_ = false;
     if (!loadManifest())
         return UpdateCheck::Failed;
     const QString local = localVersion(config_.appFolder);

@@ -87,6 +87,9 @@ public:
     /// Deletes "<name>.OLDexe" beside exePath when it is a regular file.
     void checkForSelfReplacement(const QString& exePath);
     QString lastError() const { return lastError_; }
+    /// Whether the last failed check had the server's answer and refused it (signature, control
+    /// file or one of its entries), rather than getting no answer.
+    bool lastCheckRefused() const { return refused_; }
 
     /// Test seam: called before each file is installed; returning false fails the run there.
     std::function<bool(const UpdateFileEntry&)> beforeInstall;
@@ -109,6 +112,7 @@ private:
     std::optional<UpdateManifest> manifest_;
     bool needsRestart_ = false;
     QString lastError_;
+    bool refused_ = false;
 };
 
 } // namespace fs::update
