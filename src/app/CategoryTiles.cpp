@@ -2,6 +2,9 @@
 // captions, and reporting the code of a clicked tile.
 #include "app/CategoryTiles.h"
 
+#include "app/ProgramLogo.h"
+#include "base/WKShellOpen.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,8 +20,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kColumns = 5;
-constexpr QSize kTileSize(200, 170);
+// Five tiles in a row fit a 1024-pixel wide window.
+constexpr QSize kTileSize(184, 170);
 constexpr int kPictureSize = 96; // the 80-pixel tile pictures, slightly enlarged
+constexpr int kLogoTop = 16;
+constexpr int kLogoHeight = 64;
+constexpr QSize kSitePictureSize(196, 52);
 
 } // namespace
 
@@ -30,12 +38,26 @@ TCategoryTilesPage::TCategoryTilesPage(QWidget* parent)
                   u" QLabel#CatHeading { font-size: 16pt; color: #303334; }"_s);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
+    // The logo and the site picture lie above the heading, placed by resizeEvent.
+    image1_ = new QLabel(this);
+    image1_->setObjectName(u"Image1"_s);
+    image1_->setFixedSize(kLogoWidth, kLogoHeight);
+    image1_->setPixmap(ProgramLogo(QSize(kLogoWidth, kLogoHeight)));
+    image3_ = new QLabel(this);
+    image3_->setObjectName(u"Image3"_s);
+    image3_->setFixedSize(kSitePictureSize);
+    image3_->setPixmap(ProductSitePicture(kSitePictureSize));
+    image3_->setCursor(Qt::PointingHandCursor);
+    image3_->setToolTip(QString::fromLatin1(kProductWebSite));
+    image3_->installEventFilter(this);
+    OnOpenWebSite = [](const QString& url) { ShellOpen(url); };
+    column->addSpacing(kLogoTop + kLogoHeight - 24 + 12);
     auto* heading = new QLabel(u"Produktkategorien"_s, this);
     heading->setObjectName(u"CatHeading"_s);
     column->addWidget(heading, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto* grid = new QGridLayout;
-    grid->setSpacing(16);
+    grid->setSpacing(12);
     for (int n = 1; n <= kCategoryTileCount; ++n) {
         Tile t;
         t.panel = new QFrame(this);
@@ -137,8 +159,23 @@ void TCategoryTilesPage::CatClick(QObject* Sender)
 bool TCategoryTilesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        CatClick(watched);
+        if (watched == image3_) {
+            if (OnOpenWebSite)
+                OnOpenWebSite(QString::fromLatin1(kProductWebSite));
+        } else {
+            CatClick(watched);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCategoryTilesPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The logo centred on the page (integer division truncating toward zero, also on a page
+    // narrower than the logo); the site picture at the logo's right end.
+    const int left = (width() - image1_->width()) / 2;
+    image1_->move(left, kLogoTop);
+    image3_->move(left + image1_->width() - image3_->width(), kLogoTop + (kLogoHeight - image3_->height()) / 2);
 }

@@ -33,8 +33,17 @@ public:
     void CatClick(QObject* Sender);
     std::function<void(const QString& Code)> OnCategoryClicked;
 
+    /// The logo "Image1" (kLogoWidth wide, centred on the page) and the site picture "Image3" at
+    /// its right end; a click on "Image3" opens the product web site through OnOpenWebSite
+    /// (default: the desktop's browser).
+    QLabel* Image1() const { return image1_; }
+    QLabel* Image3() const { return image3_; }
+    std::function<void(const QString& Url)> OnOpenWebSite;
+    static constexpr int kLogoWidth = 550;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Tile {
@@ -44,4 +53,6 @@ private:
         QLabel* info = nullptr;
     };
     std::vector<Tile> tiles_;
+    QLabel* image1_ = nullptr;
+    QLabel* image3_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // Gathering the data sheet's state and pictures from the viewer, making the sheet, saving it as a
 // PDF, and the preview after the print options (mouse input blocked while the sheet is built).
 #include "app/DatasheetPrint.h"
+#include "app/ProgramLogo.h"
+#include "app/UserMessages.h"
 
 #include "app/AuxiliaryKFX.h"
 #include "app/FormPrintOptions.h"
@@ -92,6 +94,9 @@ TDatasheetPictures GatherDatasheetPictures(const TFormViewer& viewer, const TApp
     const QString logo = app.ResFolder + u"logo.png"_s;
     if (!app.ResFolder.isEmpty() && QFileInfo(logo).isFile())
         p.Logo.load(logo);
+    // Without a logo file of its own (or an unreadable one) the page header shows the program's logo.
+    if (p.Logo.isNull())
+        p.Logo = ProgramLogo(QSize(600, 160)).toImage();
     const TVariante* v = viewer.SelVar();
     const TFanListItem* fan = viewer.SelFan();
     if (!v || !fan)
@@ -165,7 +170,9 @@ void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const T
             path += u".pdf"_s;
         return path;
     };
-    preview.ShowError = [&preview](const QString& why) { QMessageBox::warning(&preview, u"Datenblatt"_s, why); };
+    preview.ShowError = [&preview](const QString& why) {
+        QMessageBox::warning(&preview, u"Datenblatt"_s, GermanDetail(why));
+    };
     const TPreviewButtons b = DatasheetReportOf(viewer).PreviewButtons();
     preview.ShowCommands(b.testFlag(TPreviewButton::pbPrint), b.testFlag(TPreviewButton::pbZoom),
                          b.testFlag(TPreviewButton::pbNavigator),

@@ -3,6 +3,7 @@
 #include "app/FormAbout.h"
 
 #include "app/FormMain.h"
+#include "app/ProgramLogo.h"
 #include "base/WKFolders.h"
 
 #include <QFileInfo>
@@ -23,10 +24,18 @@ TMsgDlgUpdate::TMsgDlgUpdate(QWidget* parent)
     resize(309, 225);
     setStyleSheet(u"QDialog { background-color: white; }"_s);
     auto* column = new QVBoxLayout(this);
+    auto* message = new QHBoxLayout;
+    Image1 = new QLabel(this);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setPixmap(UpdatePicture(64));
+    Image1->setFixedSize(64, 64);
+    message->addWidget(Image1, 0, Qt::AlignTop);
     Label1 = new QLabel(u"New Version"_s, this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setWordWrap(true);
-    column->addWidget(Label1, 1);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message->addWidget(Label1, 1);
+    column->addLayout(message, 1);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
@@ -63,6 +72,12 @@ QString VersionCheckFailedText()
     return u"Die Version konnte nicht geprüft werden, bitte Internetverbindung prüfen"_s;
 }
 
+QString VersionCheckRefusedText()
+{
+    return u"Das Update konnte nicht verifiziert werden: Die Update-Datei des Servers ist nicht gültig signiert "
+           u"oder fehlerhaft. Es wird nichts installiert."_s;
+}
+
 TFormAbout::TFormAbout(TStartUpUpdate* update, const QString& appFolder, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint)
     , myWebUpdate(update)
@@ -70,21 +85,35 @@ TFormAbout::TFormAbout(TStartUpUpdate* update, const QString& appFolder, QWidget
 {
     setWindowTitle(u"Info"_s);
     resize(280, 200);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(u"Programm Version:"_s, this), 0, 0);
-    LabelVersion = new QLabel(u"---"_s, this);
+    // No frame of its own: a rounded panel carries the logo, the versions and the buttons.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel = new QFrame(this);
+    Panel->setObjectName(u"AdvSmoothPanel1"_s);
+    Panel->setStyleSheet(u"#AdvSmoothPanel1 { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                         u"stop:0 #FFFFFF, stop:1 #E8EEF4); border: 1px solid #00468C; border-radius: 10px; }"
+                         u" QLabel { background: transparent; }"_s);
+    outer->addWidget(Panel);
+    auto* grid = new QGridLayout(Panel);
+    grid->setContentsMargins(14, 12, 14, 12);
+    Image1 = new QLabel(Panel);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setPixmap(ProgramLogo(QSize(240, 48)));
+    grid->addWidget(Image1, 0, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(u"Programm Version:"_s, Panel), 1, 0);
+    LabelVersion = new QLabel(u"---"_s, Panel);
     LabelVersion->setObjectName(u"LabelVersion"_s);
-    grid->addWidget(LabelVersion, 0, 1);
-    grid->addWidget(new QLabel(u"Datenbank Version:"_s, this), 1, 0);
-    LabelDBVersion = new QLabel(u"---"_s, this);
+    grid->addWidget(LabelVersion, 1, 1);
+    grid->addWidget(new QLabel(u"Datenbank Version:"_s, Panel), 2, 0);
+    LabelDBVersion = new QLabel(u"---"_s, Panel);
     LabelDBVersion->setObjectName(u"LabelDBVersion"_s);
-    grid->addWidget(LabelDBVersion, 1, 1);
-    AdvGlowButton1 = new QPushButton(u"Version prüfen"_s, this);
+    grid->addWidget(LabelDBVersion, 2, 1);
+    AdvGlowButton1 = new QPushButton(u"Version prüfen"_s, Panel);
     AdvGlowButton1->setObjectName(u"AdvGlowButton1"_s);
-    GB_OK = new QPushButton(u"Schließen"_s, this);
+    GB_OK = new QPushButton(u"Schließen"_s, Panel);
     GB_OK->setObjectName(u"GB_OK"_s);
-    grid->addWidget(AdvGlowButton1, 2, 0);
-    grid->addWidget(GB_OK, 2, 1);
+    grid->addWidget(AdvGlowButton1, 3, 0);
+    grid->addWidget(GB_OK, 3, 1);
     connect(GB_OK, &QPushButton::clicked, this, [this] { done(1); });
     connect(AdvGlowButton1, &QPushButton::clicked, this, &TFormAbout::AdvGlowButton1Click);
 }
@@ -103,8 +132,9 @@ void TFormAbout::AdvGlowButton1Click()
         uAnswer_ = exec();
     } else {
         // Up to date, or the check failed: a single button that only closes the question.
-        dialog.Label1->setText(
-            check == TUpdateCheck::Current ? u"Programm ist auf dem neuesten Stand"_s : VersionCheckFailedText());
+        dialog.Label1->setText(check == TUpdateCheck::Current ? u"Programm ist auf dem neuesten Stand"_s
+                : check == TUpdateCheck::Refused                ? VersionCheckRefusedText()
+                                                                 : VersionCheckFailedText());
         dialog.GB_Silent->hide();
         dialog.GB_Force->setText(u"Schließen"_s);
         exec();

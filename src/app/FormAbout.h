@@ -19,6 +19,8 @@ public:
 
     explicit TMsgDlgUpdate(QWidget* parent = nullptr);
 
+    /// The update picture beside the text.
+    QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* GB_Force = nullptr;
     QPushButton* GB_Silent = nullptr;
@@ -30,9 +32,10 @@ public:
     void StartTimer();
 };
 
-/// The text of the version check when the server could not be asked or its answer failed the
-/// checks.
+/// The text of the version check when the server could not be asked.
 QString VersionCheckFailedText();
+/// The text of the version check when the server's answer (signature or control file) was refused.
+QString VersionCheckRefusedText();
 
 class TFormAbout : public QDialog {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
     /// update: the main window's update component (not owned); appFolder with trailing "/".
     TFormAbout(TStartUpUpdate* update, const QString& appFolder, QWidget* parent = nullptr);
 
+    /// The rounded panel that holds everything, and the logo on it.
+    QWidget* Panel = nullptr;
+    QLabel* Image1 = nullptr;
     QLabel* LabelVersion = nullptr;
     QLabel* LabelDBVersion = nullptr;
     QPushButton* GB_OK = nullptr;

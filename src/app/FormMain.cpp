@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -104,7 +105,8 @@ void TFormMain::buildWindow()
 {
     setWindowTitle(u"KFX"_s);
     resize(1350, 670);
-    setMinimumSize(1366 - 16, 729 - 59); // the client area of a 1366 × 729 frame
+    // No fixed minimum: the layouts' minimum sizes make the window's, so that no part can be
+    // squeezed over another, and it fits a 1024 × 640 screen.
 
     // Menu.
     QMenu* file = menuBar()->addMenu(u"Datei"_s);
@@ -152,6 +154,17 @@ void TFormMain::buildWindow()
     headerRow->addStretch(1);
     column->addWidget(header);
 
+    // Notice line: what the user must know about the program folder (a missing file and what
+    // does not work without it).
+    noticeLabel_ = new QLabel(central);
+    noticeLabel_->setObjectName(u"NoticeLabel"_s);
+    noticeLabel_->setWordWrap(true);
+    noticeLabel_->setTextFormat(Qt::PlainText);
+    noticeLabel_->setStyleSheet(
+        u"#NoticeLabel { background-color: #FFF4CE; color: #3B2F00; border-bottom: 1px solid #E0C060; padding: 6px 12px; }"_s);
+    noticeLabel_->hide();
+    column->addWidget(noticeLabel_);
+
     // Page control: category page and fan page. Later parts of the program fill them.
     pages_ = new QStackedWidget(central);
     pages_->setObjectName(u"AdvPageControl1"_s);
@@ -192,6 +205,13 @@ void TFormMain::buildWindow()
     setPanelPicture(homeButton_, u"home.png"_s, true);
 }
 
+void TFormMain::ShowNotice(const QString& text)
+{
+    const QString shown = noticeLabel_->text();
+    noticeLabel_->setText(shown.isEmpty() ? text : shown + u'\n' + text);
+    noticeLabel_->show();
+}
+
 QString TFormMain::PanelPictureName(const QString& fileName, bool enabled)
 {
     if (enabled)
@@ -207,15 +227,32 @@ void TFormMain::setPanelPicture(QToolButton* button, const QString& fileName, bo
 {
     button->setEnabled(enabled);
     const QString path = app_->ResFolder.isEmpty() ? QString() : app_->ResFolder + PanelPictureName(fileName, enabled);
-    const QPixmap picture(path);
+    QPixmap picture(path);
+    if (!enabled && !picture.isNull()) {
+        // A disabled button fades into the header, so that it plainly cannot be pressed, whatever
+        // its disabled picture looks like.
+        QPixmap faded(picture.size());
+        faded.setDevicePixelRatio(picture.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.4);
+        p.drawPixmap(0, 0, picture);
+        p.end();
+        picture = faded;
+    }
     // Without its picture the button still shows what it does.
     if (picture.isNull()) {
         button->setIcon(QIcon());
         button->setText(button->toolTip());
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setStyleSheet(u"color: white;"_s);
+        // A disabled button's text is dimmed like its disabled picture would be.
+        button->setStyleSheet(u"QToolButton { color: white; } QToolButton:disabled { color: #7C8284; }"_s);
     } else {
-        button->setIcon(QIcon(picture));
+        // The same picture in every state: Qt's own greying would change the faded picture again.
+        QIcon icon;
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Disabled);
+        button->setIcon(icon);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setStyleSheet(QString());
     }
@@ -303,7 +340,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        RunShutDown(*this, outcome_.Completed);
+        RunShutDown(*this, outcome_);
     }
     event->accept();
 }

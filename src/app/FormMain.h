@@ -25,6 +25,12 @@ class TWKADOCom;
 class TWKAppInfo;
 class TWKFolderAccess;
 
+/// The notice when "DBConn.cfg" is missing from the program folder: which file, where, and what does
+/// not work without it.
+QString ConnectionConfigMissingText(const QString& appFolder);
+/// The notice when "DBConn.cfg" exists but cannot be read (germanDetail: why, in German).
+QString ConnectionConfigUnreadableText(const QString& appFolder, const QString& germanDetail);
+
 /// The messages and questions of the start-up, behind an interface so that tests need no dialog.
 class TAppDialogs {
 public:
@@ -46,8 +52,9 @@ public:
     virtual void SubStep() {}
 };
 
-/// The outcome of asking the update server for a newer version.
-enum class TUpdateCheck { Newer, Current, Failed };
+/// The outcome of asking the update server for a newer version: Failed when no answer came,
+/// Refused when the answer (signature or control file) did not pass the checks.
+enum class TUpdateCheck { Newer, Current, Failed, Refused };
 
 /// The update component as the main window uses it. The default has no update server: every check
 /// fails, nothing is fetched and nothing restarts.
@@ -132,6 +139,10 @@ public:
     /// tree; the fan page shows in every case.
     void CategoryClicked(const QString& code);
     QAction* SettingsAction() const { return settingsAction_; }
+    /// The notice line below the header (hidden while there is nothing to say).
+    QLabel* NoticeLabel() const { return noticeLabel_; }
+    /// Shows text in the notice line (a second notice goes below the first).
+    void ShowNotice(const QString& text);
     QLabel* VersionLabel() const { return versionLabel_; }
     /// The about dialog (menu "?"): answer 4 asks for the update at the next start and closes.
     void MI_AboutClick();
@@ -218,6 +229,7 @@ private:
     TFanSelectionPanel* fanPanel_ = nullptr;
     TFormViewer* viewer_ = nullptr;
     QLabel* versionLabel_ = nullptr;
+    QLabel* noticeLabel_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* printAction_ = nullptr;
 };

@@ -5,8 +5,26 @@
 #include "app/ConfigFiles.h"
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
+#include "app/UserMessages.h"
+
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
+
+QString ConnectionConfigMissingText(const QString& appFolder)
+{
+    return u"Die Datei „DBConn.cfg“ fehlt im Programmordner %1.\nOhne sie fehlen die Kennwörter und "
+           u"Serveradressen: Kacheln und Schnellinfo zeigen keine Bilder, ein kennwortgeschützter Katalog lässt "
+           u"sich nicht öffnen, und Zeichnungen, Dokumente und Updates werden nicht vom Server geladen."_s.arg(appFolder);
+}
+
+QString ConnectionConfigUnreadableText(const QString& appFolder, const QString& germanDetail)
+{
+    return u"Die Datei „DBConn.cfg“ im Programmordner %1 kann nicht gelesen werden (%2)\nOhne sie fehlen die "
+           u"Kennwörter und Serveradressen: Kacheln und Schnellinfo zeigen keine Bilder, ein kennwortgeschützter "
+           u"Katalog lässt sich nicht öffnen, und Zeichnungen, Dokumente und Updates werden nicht vom Server "
+           u"geladen."_s.arg(appFolder, germanDetail);
+}
 
 void TFormMain::ReadUpdateInfo(bool& userUpdate)
 {
@@ -23,7 +41,9 @@ void TFormMain::ReadConnectionConfig()
     TConnectionConfig config;
     QString why;
     if (!::ReadConnectionConfig(app_->AppFolder, config, &why))
-        qWarning("%s", qPrintable(why));
+        ShowNotice(ConnectionConfigUnreadableText(app_->AppFolder, GermanDetail(why)));
+    else if (!QFileInfo::exists(app_->AppFolder + QString::fromLatin1(kConnectionFileName)))
+        ShowNotice(ConnectionConfigMissingText(app_->AppFolder));
     app_->DBProvider = config.Provider;
     app_->CatalogPassword = config.CatalogPassword;
     app_->ArchivePassword = config.ArchivePassword;
@@ -37,7 +57,7 @@ void TFormMain::ReadSettingsFile()
     settingsUnreadable_ = ::ReadSettingsFile(app_->AppFolder, app_->Settings, &why) == TSettingsRead::Failed;
     if (settingsUnreadable_)
         ShowWarning(u"Die Einstellungen können nicht gelesen werden; es gelten die Voreinstellungen, und die Datei "
-                    u"wird beim Beenden nicht überschrieben.\n%1"_s.arg(why));
+                    u"wird beim Beenden nicht überschrieben.\n%1"_s.arg(GermanDetail(why)));
     fanPanel_->SetFilter(app_->Settings.Filter);
 }
 
@@ -54,7 +74,7 @@ void TFormMain::WriteSettingsFile()
     }
     QString why;
     if (!::WriteSettingsFile(app_->AppFolder, app_->Settings, &why))
-        options_.Dialogs->Error(this, u"Die Einstellungen konnten nicht gespeichert werden.\n%1"_s.arg(why));
+        options_.Dialogs->Error(this, UserMessage(u"Die Einstellungen konnten nicht gespeichert werden."_s, why));
 }
 
 void TFormMain::MoveOldConfig()

@@ -6,6 +6,7 @@
 #include "app/DatasheetPrint.h"
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
+#include "app/UserMessages.h"
 #include "app/ViewerAccessories.h"
 #include "app/ViewerDocumentPages.h"
 #include "app/ViewerDocuments.h"
@@ -41,7 +42,7 @@ namespace {
 
 [[noreturn]] void fail(const QString& text)
 {
-    throw std::runtime_error(text.toStdString());
+    throw TUserError(text);
 }
 
 } // namespace
@@ -243,7 +244,7 @@ void TFormMain::LoadFanList()
     list->SetDBMode(dbmRead);
     list->SetDBPW(kesvanCom_->Password());
     if (!list->LoadFanList())
-        fail(u"Die Ventilatorliste kann nicht geladen werden: %1"_s.arg(list->LastError()));
+        fail(UserMessage(u"Die Ventilatorliste kann nicht geladen werden."_s, list->LastError()));
     list->SelectAll();
     app_->ListOfFans = std::move(list);
 }

@@ -3,6 +3,7 @@
 #include "app/FormPrintOptions.h"
 
 #include "app/AuxiliaryKFX.h"
+#include "base/widgets/WKLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,7 +22,31 @@ TFormPrintOptions::TFormPrintOptions(QWidget* parent)
 {
     setObjectName(u"FormPrintOptions"_s);
     setWindowTitle(u"Print Options"_s);
-    auto* top = new QVBoxLayout(this);
+    // The vertical heading on a dark band at the left, read from bottom to top.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* heading1 = new TWKLabel(this);
+    heading1->setObjectName(u"WKLabel1"_s);
+    heading1->SetAutoSize(false);
+    heading1->SetTextDirection(tdCounterClockwise);
+    heading1->SetAlignment(Qt::AlignHCenter);
+    heading1->SetLayout(tlCenter);
+    heading1->SetTextAlignment(Qt::AlignHCenter);
+    QFont bold(u"Segoe UI"_s);
+    bold.setBold(true);
+    bold.setPointSize(11);
+    heading1->setFont(bold);
+    heading1->SetCaption(u"P r o j e k t d a t e n"_s);
+    heading1->SetColor(QColor(0x30, 0x33, 0x34));
+    heading1->SetTransparent(false);
+    QPalette band = heading1->palette();
+    band.setColor(QPalette::WindowText, Qt::white);
+    heading1->setPalette(band);
+    heading1->setFixedWidth(34);
+    outer->addWidget(heading1);
+    auto* top = new QVBoxLayout;
+    top->setContentsMargins(11, 11, 11, 11);
+    outer->addLayout(top, 1);
     auto* heading = new QLabel(u"Datenblatt drucken"_s, this);
     QFont f = heading->font();
     f.setBold(true);

@@ -109,10 +109,13 @@ void TFormSplash::ApplyProgramStyle()
     setPalette(pal);
     baseHeight_ = 200;
     resize(kBaseWidth, baseHeight_);
+    // The rings on the dark ground: a white disc inside each, black digits on it, the filled
+    // part fading to white.
     for (TWKCircularProgress* p : {CircProgress, CircSubProgress}) {
-        p->SetColors(Qt::white, Qt::white);
+        p->SetColors(QColor(0x00, 0x78, 0xd7), Qt::white);
+        p->SetInnerColor(Qt::white);
         QPalette pp = p->palette();
-        pp.setColor(QPalette::WindowText, Qt::white);
+        pp.setColor(QPalette::WindowText, Qt::black);
         p->setPalette(pp);
     }
     layoutParts();

@@ -208,6 +208,7 @@ void TFormViewer::buildWindow()
 QWidget* TFormViewer::buildOPPanel()
 {
     opPanel_ = new QWidget(this);
+    opPanel_->setObjectName(u"PanelOP"_s);
     opPanel_->setFixedWidth(kPanelWidth);
     opPanel_->setMinimumHeight(kPanelDataTopOverload + 9 * kRowHeight + 8);
 

@@ -2,17 +2,34 @@
 // a message box instead of ending the program.
 #include "app/KFXApplication.h"
 
+#include "app/UserMessages.h"
+
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
+
+QTranslator* InstallGermanQtTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(u"qtbase_de"_s, folder) || !QCoreApplication::installTranslator(translator)) {
+        qWarning("Qt's German translations (qtbase_de.qm) are not installed in %s", qPrintable(folder));
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
 
 TKFXApplication::TKFXApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(u"KFX"_s);
     setApplicationDisplayName(u"KFX"_s);
+    InstallGermanQtTranslations(*this);
     ShowException = [](const QString& text) {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
     };
@@ -23,7 +40,7 @@ bool TKFXApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowException(QString::fromUtf8(e.what()));
+        ShowException(UserTextOf(e));
     } catch (...) {
         ShowException(u"Unbekannter Fehler."_s);
     }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 #include <functional>
 
 class TKFXApplication : public QApplication {
@@ -16,3 +18,9 @@ public:
     /// Tests replace it.
     std::function<void(const QString&)> ShowException;
 };
+
+/// Installs Qt's own German texts (file, print and colour dialogs, message box buttons) from the
+/// system's Qt translations ("qtbase_de"), whatever the system's language. Returns the installed
+/// translator (owned by app); null, with a line in the log, when the translations are not
+/// installed: Qt's dialogs then speak English.
+QTranslator* InstallGermanQtTranslations(QCoreApplication& app);

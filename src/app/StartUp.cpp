@@ -2,6 +2,8 @@
 // (whether an update must run at once, which update to offer).
 #include "app/StartUp.h"
 
+#include "app/UserMessages.h"
+
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -87,6 +89,7 @@ TStartUpOutcome RunStartUp(TStartUpServices& s)
                 return outcome;
             }
         }
+        outcome.UpdateStepDone = true;
         s.DeleteUpdateFolder();
         s.SplashStep();
         s.ConnectTextDatabases();
@@ -104,13 +107,14 @@ TStartUpOutcome RunStartUp(TStartUpServices& s)
         outcome.End = TStartUpEnd::Completed;
     } catch (const std::exception& e) {
         outcome.End = TStartUpEnd::Failed;
+        // The message as the step gave it stays in the outcome; the user reads it in German.
         outcome.Error = QString::fromUtf8(e.what());
-        s.ShowException(outcome.Error);
+        s.ShowException(UserTextOf(e));
     }
     return outcome;
 }
 
-QStringList RunShutDown(TStartUpServices& s, bool startUpCompleted)
+QStringList RunShutDown(TStartUpServices& s, const TStartUpOutcome& startUp)
 {
     QStringList errors;
     const auto step = [&errors](auto&& f) {
@@ -124,10 +128,12 @@ QStringList RunShutDown(TStartUpServices& s, bool startUpCompleted)
         if (s.AppCount() < 2)
             s.CleanUpFiles();
     });
-    if (!startUpCompleted)
+    if (!startUp.UpdateStepDone && !startUp.Completed)
         return errors;
     step([&] { s.MoveOldConfig(); });
     step([&] { s.ResetUpdateAttempts(); });
+    if (!startUp.Completed)
+        return errors;
     step([&] { s.CheckForSelfReplacement(); });
     step([&] { s.DeleteUpdateFolder(); });
     step([&] { s.DeleteObsoleteFiles(); });

@@ -8,8 +8,9 @@
 //
 // Steps that fail throw (any std::exception); the start-up then stops at that step, reports the
 // message through ShowException and leaves the window open but not completed. Only a completed
-// start-up (the settings file read and the viewer set up) lets the close write configuration, so a
-// failed start-up can never overwrite the user's settings with empty state.
+// start-up (the settings file read and the viewer set up) lets the close write the settings, so a
+// failed start-up can never overwrite the user's settings with empty state; a start-up that got
+// past its update step resets the update attempt counter at the close all the same.
 
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,9 @@ struct TStartUpOutcome {
     TStartUpEnd End = TStartUpEnd::Failed;
     /// Settings read and viewer set up: from now on the close saves state.
     bool Completed = false;
+    /// The update step is behind: no update ended the start-up, so the attempt counter goes back to
+    /// 0 at the close even when a later step failed (a failed start is no failed update).
+    bool UpdateStepDone = false;
     /// The message of the step that failed.
     QString Error;
 };
@@ -125,8 +129,9 @@ struct TStartUpOutcome {
 /// The start-up in its fixed order. Never throws.
 TStartUpOutcome RunStartUp(TStartUpServices& s);
 
-/// The close: the clean-up when no other instance runs; then, only after a completed start-up, the
-/// configuration files, the update folder, the obsolete files, the settings and the text
+/// The close: the clean-up when no other instance runs; once the start-up is past its update step,
+/// the old update-state file is moved and the attempt counter written back to 0; only after a
+/// completed start-up also the update folder, the obsolete files, the settings and the text
 /// databases. A step that throws does not stop the steps after it (the window closes anyway).
 /// Returns the messages of failed steps.
-QStringList RunShutDown(TStartUpServices& s, bool startUpCompleted);
+QStringList RunShutDown(TStartUpServices& s, const TStartUpOutcome& startUp);

@@ -2,6 +2,7 @@
 // and folders of its files, fetching them with their failure messages, the checked copy, unpacking
 // a CAD file from its archive, and the desktop services behind a click.
 #include "app/ViewerDownloads.h"
+#include "app/UserMessages.h"
 
 #include "app/FileFetch.h"
 #include "app/ViewerFileNames.h"
@@ -80,29 +81,29 @@ bool CopyFileSafely(const QString& source, const QString& target, QString* error
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
+        *error = GermanDetail(in.errorString());
         return false;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
+        *error = GermanDetail(out.errorString());
         return false;
     }
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
         if (block.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = in.errorString();
+            *error = GermanDetail(in.errorString());
             out.cancelWriting();
             return false;
         }
         if (out.write(block) != block.size()) {
-            *error = out.errorString();
+            *error = GermanDetail(out.errorString());
             out.cancelWriting();
             return false;
         }
     }
     if (!out.commit()) {
-        *error = out.errorString();
+        *error = GermanDetail(out.errorString());
         return false;
     }
     return true;
@@ -146,11 +147,13 @@ bool SaveFromArchive(const QString& archive, const QString& ext, const QString& 
     const QFileInfo info(archive);
     QTemporaryDir unpacked(info.absolutePath() + QStringLiteral("/.unzip-XXXXXX"));
     if (!unpacked.isValid()) {
-        *error = unpacked.errorString();
+        *error = GermanDetail(unpacked.errorString());
         return false;
     }
-    if (UnzipAllFiles(archive, unpacked.path(), QString(), error) < 0)
+    if (UnzipAllFiles(archive, unpacked.path(), QString(), error) < 0) {
+        *error = GermanDetail(*error);
         return false;
+    }
     const QString wanted = info.completeBaseName() + QLatin1Char('.') + ext;
     QString found;
     const QStringList entries = QDir(unpacked.path()).entryList(QDir::Files | QDir::Hidden);

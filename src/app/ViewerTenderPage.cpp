@@ -1,6 +1,7 @@
 // TViewerTenderPage: the tender page's buttons and preview, loading the variant's tender text,
 // copying it to the clipboard and saving it (or an accessory's tender text) as DOC or TXT.
 #include "app/ViewerTenderPage.h"
+#include "app/UserMessages.h"
 
 #include "app/AuxiliaryKFX.h"
 #include "app/FormViewer.h"
@@ -95,8 +96,11 @@ void TViewerTenderPage::CopyToClipboard()
 bool TViewerTenderPage::SaveTo(TSaveKind Kind, const QString& FileName, QString* Error)
 {
     const QString ext = Kind == skDoc ? u".doc"_s : u".txt"_s;
-    return SaveTenderText(preview_->RichEditor(), WithTenderExtension(FileName, ext), Kind == skDoc,
+    const bool ok = SaveTenderText(preview_->RichEditor(), WithTenderExtension(FileName, ext), Kind == skDoc,
         app_.Settings.TenderTextMaxLength, Error);
+    if (!ok && Error)
+        *Error = GermanDetail(*Error);
+    return ok;
 }
 
 bool TViewerTenderPage::askFileName(TSaveKind Kind, const QString& Bezeichnung, QString& File)
@@ -143,8 +147,11 @@ bool TViewerTenderPage::SaveAccessoryTo(const TAccessory& Acc, TSaveKind Kind, c
         return false;
     }
     const QString ext = Kind == skDoc ? u".doc"_s : u".txt"_s;
-    return SaveTenderText(editor, WithTenderExtension(FileName, ext), Kind == skDoc, app_.Settings.TenderTextMaxLength,
-        Error);
+    const bool ok
+        = SaveTenderText(editor, WithTenderExtension(FileName, ext), Kind == skDoc, app_.Settings.TenderTextMaxLength, Error);
+    if (!ok && Error)
+        *Error = GermanDetail(*Error);
+    return ok;
 }
 
 void TViewerTenderPage::SaveAccessoryClick(const TAccessory& Acc, TSaveKind Kind)

@@ -58,7 +58,7 @@ TUpdateCheck TWebUpdate::CheckVersion()
     case UpdateCheck::Failed:
         break;
     }
-    return TUpdateCheck::Failed;
+    return client_->lastCheckRefused() ? TUpdateCheck::Refused : TUpdateCheck::Failed;
 }
 
 bool TWebUpdate::ForceUpdate()

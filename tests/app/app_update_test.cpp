@@ -113,6 +113,9 @@ struct AboutCase {
     bool silentShown;
     QString forceText;
     int aboutResult;
+    /// What the server sends: 0 a good signed control file, 1 one signed with a key the program
+    /// does not accept, 2 a validly signed text that is no control file.
+    int served = 0;
 };
 
 class AboutCheck : public ::testing::TestWithParam<AboutCase> { };
@@ -128,8 +131,11 @@ TEST_P(AboutCheck, ShowsTheOutcome)
     fs::test::writeFile(app + u"UpdateKeys.txt"_s, keys->publicRaw.toBase64() + "\n");
     fs::test::writeFile(app + u"version"_s, QByteArray("[update]\r\nversion=") + c.localVersion + "\r\n");
     fs::updatesign::ManifestOptions o { u"2.1.0"_s, u"13/12/2026"_s, false, {} };
-    const QByteArray text = fs::updatesign::manifestText(o, {});
-    const QByteArray sig = fs::updatesign::signBytes(keys->privatePem, text)->toBase64();
+    const QByteArray text = c.served == 2 ? QByteArray("[update]\r\nversion=\r\n") : fs::updatesign::manifestText(o, {});
+    const auto strangerKeys = fs::updatesign::generateKeyPair();
+    ASSERT_TRUE(strangerKeys);
+    const QByteArray sig
+        = fs::updatesign::signBytes(c.served == 1 ? strangerKeys->privatePem : keys->privatePem, text)->toBase64();
     LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
     server.on("/Update/ZORVEX.INF", [text](const LoopbackHttpServer::Send& send) {
@@ -163,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, AboutCheck,
     ::testing::Values(
         AboutCase { "newer", "2.0.9", true, u"Neue Version verfügbar"_s, true, u"Update durchführen"_s, 4 },
         AboutCase { "current", "2.1.0", true, u"Programm ist auf dem neuesten Stand"_s, false, u"Schließen"_s, 0 },
-        AboutCase { "unreachable", "2.0.0", false, VersionCheckFailedText(), false, u"Schließen"_s, 0 }),
+        AboutCase { "unreachable", "2.0.0", false, VersionCheckFailedText(), false, u"Schließen"_s, 0 },
+        AboutCase { "signature_refused", "2.0.0", true, VersionCheckRefusedText(), false, u"Schließen"_s, 0, 1 },
+        AboutCase { "control_file_refused", "2.0.0", true, VersionCheckRefusedText(), false, u"Schließen"_s, 0, 2 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AboutMenu, AcceptedUpdateAsksForItAtTheNextStartAndRestarts)

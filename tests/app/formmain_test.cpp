@@ -3,6 +3,8 @@
 
 #include "app/FormMain.h"
 
+#include "app/ConfigFiles.h"
+
 #include "app/FanSelectionPanel.h"
 #include "app/FormViewer.h"
 #include "app/MainWindowFans.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -161,12 +164,17 @@ TEST_F(FormMainTest, ViewerShowsTheDrawingAndWiringDiagramOfTheSelectedFan)
     w->close();
 }
 
-TEST_F(FormMainTest, FailedStartUpLeavesTheConfigurationUntouched)
+TEST_F(FormMainTest, FailedStartUpLeavesTheSettingsUntouchedAndResetsTheUpdateCounter)
 {
-    // A text database missing: the start-up stops before the settings are read.
+    // A text database missing: the start-up stops after the update step, before the settings are
+    // read. Two update attempts are on record from earlier starts.
     ASSERT_TRUE(QFile::remove(folder + u"Source/TxtBS.mdb"_s));
+    {
+        QFile cfg(folder + u"Zorvex.cfg"_s);
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cfg.write("[UpdateInfo]\r\nUpdateID=2\r\nUserUpdate=0\r\n");
+    }
     const QByteArray iniBefore = fileHash(folder + u"Zorvex.ini"_s);
-    const QByteArray cfgBefore = fileHash(folder + u"Zorvex.cfg"_s);
     auto w = makeWindow(true);
     w->FormCreate();
     EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Failed);
@@ -178,7 +186,88 @@ TEST_F(FormMainTest, FailedStartUpLeavesTheConfigurationUntouched)
     EXPECT_FALSE(w->PrintEnabled());
     w->close();
     EXPECT_EQ(fileHash(folder + u"Zorvex.ini"_s), iniBefore);
-    EXPECT_EQ(fileHash(folder + u"Zorvex.cfg"_s), cfgBefore);
+    // The failed start is no failed update: the counter goes back to 0 as after a normal close,
+    // so three failed starts in a row never block the next update.
+    TUpdateInfo info;
+    ASSERT_TRUE(ReadUpdateInfo(folder, info));
+    EXPECT_EQ(info.UpdateID, 0);
+}
+
+// Shrunk to its smallest, with a fan on the chart page, the window keeps every part whole and
+// apart: the duty panel beside the chart, both inside the window, the fan trees beside the viewer.
+// The smallest size fits a 1024 × 640 screen.
+TEST_F(FormMainTest, SmallestWindowOverlapsNothing)
+{
+    auto w = makeWindow(true);
+    w->FormCreate();
+    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed);
+    w->show();
+    QTreeWidgetItem* fanItem = firstFanItem(*w, u"RKE"_s);
+    ASSERT_TRUE(fanItem);
+    w->FanTree()->setCurrentItem(fanItem);
+    ASSERT_EQ(w->CurrentPage(), w->FanViewerPage());
+    for (int i = 0; i < 3; ++i) {
+        w->resize(1, 1);
+        QCoreApplication::processEvents();
+    }
+    const QSize smallest = w->size();
+    EXPECT_EQ(smallest, w->minimumSize());
+    EXPECT_LE(smallest.width(), 1024);
+    EXPECT_LE(smallest.height(), 640);
+
+    const auto inWindow = [&w](const QWidget* part) { return QRect(part->mapTo(w.get(), QPoint(0, 0)), part->size()); };
+    QWidget* duty = w->FanViewer()->findChild<QWidget*>(u"PanelOP"_s);
+    ASSERT_TRUE(duty);
+    const QRect dutyRect = inWindow(duty);
+    const QRect chartRect = inWindow(w->FanViewer()->ChartArea());
+    EXPECT_FALSE(dutyRect.intersects(chartRect)) << "duty panel over the chart";
+    EXPECT_TRUE(w->rect().contains(dutyRect));
+    EXPECT_TRUE(w->rect().contains(chartRect));
+    EXPECT_GE(duty->height(), duty->minimumHeight()) << "the duty panel's rows are cut";
+    EXPECT_GE(w->FanViewer()->ChartArea()->width(), w->FanViewer()->ChartArea()->minimumWidth());
+    const QRect treeRect = inWindow(w->FanTree());
+    EXPECT_FALSE(treeRect.intersects(inWindow(w->FanViewer()))) << "fan tree over the viewer";
+    w->close();
+}
+
+// The window names a missing "DBConn.cfg" and what does not work without it; with the file there
+// the notice line stays hidden.
+TEST_F(FormMainTest, MissingConnectionFileIsNamedInTheWindow)
+{
+    {
+        auto w = makeWindow(true);
+        w->FormCreate();
+        EXPECT_TRUE(w->NoticeLabel()->isHidden());
+        EXPECT_TRUE(w->NoticeLabel()->text().isEmpty());
+        w->close();
+    }
+    ASSERT_TRUE(QFile::remove(folder + u"DBConn.cfg"_s));
+    auto w = makeWindow(true);
+    w->FormCreate();
+    w->show();
+    ASSERT_TRUE(w->NoticeLabel()->isVisible());
+    const QString notice = w->NoticeLabel()->text();
+    EXPECT_EQ(notice, ConnectionConfigMissingText(folder));
+    EXPECT_TRUE(notice.contains(u"„DBConn.cfg“ fehlt"_s)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
+    for (const QString& loss : {u"keine Bilder"_s, u"kennwortgeschützter Katalog"_s, u"Updates"_s})
+        EXPECT_TRUE(notice.contains(loss)) << loss.toStdString();
+    w->close();
+}
+
+// A lower layer's English reason reaches the user in German: the settings file is a folder.
+TEST_F(FormMainTest, UnreadableSettingsFileIsReportedInGerman)
+{
+    ASSERT_TRUE(QFile::remove(folder + u"Zorvex.ini"_s));
+    ASSERT_TRUE(QDir().mkdir(folder + u"Zorvex.ini"_s));
+    auto w = makeWindow(true);
+    w->FormCreate();
+    ASSERT_EQ(dialogs.warnings.size(), 1) << dialogs.warnings.join(u'\n').toStdString();
+    const QString shown = dialogs.warnings[0];
+    EXPECT_TRUE(shown.contains(u"„%1Zorvex.ini“ ist ein Ordner, keine Einstellungsdatei."_s.arg(folder)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"is a folder"_s)) << shown.toStdString();
+    w->close();
 }
 
 TEST_F(FormMainTest, NoWriteAccessWarnsLoadsNothingAndWritesNothing)

@@ -200,7 +200,17 @@ TEST(StartUpFlowTexts, WarningNamesTheFolderAndErrorsAreShown)
     u.throwAt = QStringLiteral("LoadFanList");
     const TStartUpOutcome out = RunStartUp(u);
     EXPECT_EQ(out.Error, QStringLiteral("failed: LoadFanList"));
-    EXPECT_EQ(u.exception, out.Error);
+    // The step's own English text stays in the outcome (and the log); the user reads German.
+    EXPECT_EQ(u.exception, QStringLiteral("Ein interner Fehler ist aufgetreten; die Einzelheiten stehen im Protokoll."));
+}
+
+TStartUpOutcome outcomeOf(bool updateStepDone, bool completed)
+{
+    TStartUpOutcome o;
+    o.UpdateStepDone = updateStepDone;
+    o.Completed = completed;
+    o.End = completed ? TStartUpEnd::Completed : TStartUpEnd::Failed;
+    return o;
 }
 
 TEST(ShutDown, WritesConfigurationOnlyAfterACompletedStartUp)
@@ -209,13 +219,13 @@ TEST(ShutDown, WritesConfigurationOnlyAfterACompletedStartUp)
                              QStringLiteral("WriteSettingsFile"), QStringLiteral("DisconnectTextDatabases")};
     {
         FakeServices s;
-        RunShutDown(s, false);
+        RunShutDown(s, outcomeOf(false, false));
         EXPECT_EQ(s.steps, QStringList{QStringLiteral("CleanUpFiles")});
     }
     {
         FakeServices s;
         s.instances = 2; // another instance still uses the unpacked pictures
-        RunShutDown(s, true);
+        RunShutDown(s, outcomeOf(true, true));
         EXPECT_FALSE(s.ran("CleanUpFiles"));
         for (const QString& w : writes)
             EXPECT_TRUE(s.steps.contains(w)) << w.toStdString();
@@ -224,11 +234,47 @@ TEST(ShutDown, WritesConfigurationOnlyAfterACompletedStartUp)
         // A failing step does not keep the settings from being written.
         FakeServices s;
         s.throwAt = QStringLiteral("CheckForSelfReplacement");
-        const QStringList errors = RunShutDown(s, true);
+        const QStringList errors = RunShutDown(s, outcomeOf(true, true));
         EXPECT_EQ(errors, QStringList{QStringLiteral("failed: CheckForSelfReplacement")});
         EXPECT_TRUE(s.ran("WriteSettingsFile"));
         EXPECT_TRUE(s.ran("DisconnectTextDatabases"));
         EXPECT_LT(s.steps.indexOf(QStringLiteral("MoveOldConfig")), s.steps.indexOf(QStringLiteral("ResetUpdateAttempts")));
+    }
+}
+
+// A start-up that got past the update and failed later is no failed update: the close writes the
+// attempt counter back to 0 as after a completed start-up, and still leaves the settings alone. A
+// start-up that failed before the update or was ended by it keeps the counter.
+TEST(ShutDown, FailureAfterTheUpdateStepResetsTheAttemptCounter)
+{
+    struct Case {
+        const char* name;
+        void (*setup)(FakeServices&);
+        bool updateStepDone;
+        bool resetsCounter;
+    };
+    const Case cases[] = {
+        {"fails_at_text_databases", [](FakeServices& s) { s.throwAt = QStringLiteral("ConnectTextDatabases"); }, true, true},
+        {"fails_at_fan_list", [](FakeServices& s) { s.throwAt = QStringLiteral("LoadFanList"); }, true, true},
+        {"fails_before_the_update", [](FakeServices& s) { s.throwAt = QStringLiteral("ReadDataVersion"); }, false, false},
+        {"update_ends_the_start", [](FakeServices& s) { s.newer = true, s.forced = true, s.updateEnds = true; }, false,
+         false},
+        {"update_run_fails_then_catalogue_fails",
+         [](FakeServices& s) { s.newer = true, s.forced = true, s.throwAt = QStringLiteral("LoadFanList"); }, true, true},
+    };
+    for (const Case& c : cases) {
+        FakeServices s;
+        c.setup(s);
+        const TStartUpOutcome out = RunStartUp(s);
+        EXPECT_FALSE(out.Completed) << c.name;
+        EXPECT_EQ(out.UpdateStepDone, c.updateStepDone) << c.name;
+        s.steps.clear();
+        s.throwAt.clear();
+        RunShutDown(s, out);
+        EXPECT_EQ(s.ran("ResetUpdateAttempts"), c.resetsCounter) << c.name;
+        EXPECT_EQ(s.ran("MoveOldConfig"), c.resetsCounter) << c.name;
+        EXPECT_FALSE(s.ran("WriteSettingsFile")) << c.name;
+        EXPECT_FALSE(s.ran("DeleteObsoleteFiles")) << c.name;
     }
 }
 

@@ -42,6 +42,12 @@ void TWKCircularProgress::SetDigitsPointSize(int points)
     setFont(f);
 }
 
+void TWKCircularProgress::SetInnerColor(const QColor& inner)
+{
+    inner_ = inner;
+    update();
+}
+
 void TWKCircularProgress::SetColors(const QColor& fill, const QColor& gradient)
 {
     fill_ = fill;
@@ -58,6 +64,12 @@ void TWKCircularProgress::paintEvent(QPaintEvent*)
     const QRectF box(QPointF((width() - side) / 2.0 + ring / 2, (height() - side) / 2.0 + ring / 2),
                      QSizeF(side - ring, side - ring));
 
+    if (inner_.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(inner_);
+        p.drawEllipse(box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+        p.setBrush(Qt::NoBrush);
+    }
     p.setPen(QPen(track_, ring, Qt::SolidLine, Qt::FlatCap));
     p.drawEllipse(box);
     if (position_ > 0) {

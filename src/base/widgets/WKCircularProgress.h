@@ -21,6 +21,9 @@ public:
     /// Fill colour of the ring and the colour its far end fades to.
     void SetColors(const QColor& fill, const QColor& gradient);
     QColor FillColor() const { return fill_; }
+    /// Colour of the disc inside the ring, under the digits (default: none, the ground shows).
+    void SetInnerColor(const QColor& inner);
+    QColor InnerColor() const { return inner_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,4 +34,5 @@ private:
     QColor fill_ = QColor(0x00, 0x78, 0xd7);
     QColor gradient_ = QColor(0x00, 0x78, 0xd7);
     QColor track_ = QColor(0xe6, 0xe6, 0xe6);
+    QColor inner_; // invalid: no disc
 };
