@@ -21,9 +21,10 @@ namespace {
 
 constexpr int kColumns = 5;
 // Five tiles in a row fit a 1024-pixel wide window.
-constexpr QSize kTileSize(184, 170);
+constexpr QSize kTileSize(184, 150);
 constexpr int kPictureSize = 96; // the 80-pixel tile pictures, slightly enlarged
-constexpr int kLogoTop = 16;
+constexpr int kPageMargin = 16;
+constexpr int kLogoTop = 12;
 constexpr int kLogoHeight = 64;
 constexpr QSize kSitePictureSize(196, 52);
 
@@ -37,7 +38,7 @@ TCategoryTilesPage::TCategoryTilesPage(QWidget* parent)
                   u" QFrame[tile=\"true\"]:hover { border: 1px solid #00468C; }"
                   u" QLabel#CatHeading { font-size: 16pt; color: #303334; }"_s);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(24, kPageMargin, 24, kPageMargin);
     // The logo and the site picture lie above the heading, placed by resizeEvent.
     image1_ = new QLabel(this);
     image1_->setObjectName(u"Image1"_s);
@@ -51,11 +52,11 @@ TCategoryTilesPage::TCategoryTilesPage(QWidget* parent)
     image3_->setToolTip(QString::fromLatin1(kProductWebSite));
     image3_->installEventFilter(this);
     OnOpenWebSite = [](const QString& url) { ShellOpen(url); };
-    column->addSpacing(kLogoTop + kLogoHeight - 24 + 12);
+    column->addSpacing(kLogoTop + kLogoHeight - kPageMargin + 8);
     auto* heading = new QLabel(u"Produktkategorien"_s, this);
     heading->setObjectName(u"CatHeading"_s);
     column->addWidget(heading, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    column->addSpacing(8);
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
     for (int n = 1; n <= kCategoryTileCount; ++n) {

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,14 +157,27 @@ void TFormMain::buildWindow()
 
     // Notice line: what the user must know about the program folder (a missing file and what
     // does not work without it).
-    noticeLabel_ = new QLabel(central);
+    // The user can close it once read (on a small screen it takes room from the pages).
+    noticeFrame_ = new QFrame(central);
+    noticeFrame_->setObjectName(u"NoticeFrame"_s);
+    noticeFrame_->setStyleSheet(u"#NoticeFrame { background-color: #FFF4CE; border-bottom: 1px solid #E0C060; }"
+                                u" QLabel { color: #3B2F00; }"_s);
+    auto* noticeRow = new QHBoxLayout(noticeFrame_);
+    noticeRow->setContentsMargins(12, 4, 6, 4);
+    noticeLabel_ = new QLabel(noticeFrame_);
     noticeLabel_->setObjectName(u"NoticeLabel"_s);
     noticeLabel_->setWordWrap(true);
     noticeLabel_->setTextFormat(Qt::PlainText);
-    noticeLabel_->setStyleSheet(
-        u"#NoticeLabel { background-color: #FFF4CE; color: #3B2F00; border-bottom: 1px solid #E0C060; padding: 6px 12px; }"_s);
-    noticeLabel_->hide();
-    column->addWidget(noticeLabel_);
+    noticeRow->addWidget(noticeLabel_, 1);
+    auto* noticeClose = new QToolButton(noticeFrame_);
+    noticeClose->setObjectName(u"NoticeClose"_s);
+    noticeClose->setText(u"✕"_s);
+    noticeClose->setToolTip(u"Hinweis ausblenden"_s);
+    noticeClose->setAutoRaise(true);
+    connect(noticeClose, &QToolButton::clicked, noticeFrame_, &QWidget::hide);
+    noticeRow->addWidget(noticeClose, 0, Qt::AlignTop);
+    noticeFrame_->hide();
+    column->addWidget(noticeFrame_);
 
     // Page control: category page and fan page. Later parts of the program fill them.
     pages_ = new QStackedWidget(central);
@@ -209,7 +223,7 @@ void TFormMain::ShowNotice(const QString& text)
 {
     const QString shown = noticeLabel_->text();
     noticeLabel_->setText(shown.isEmpty() ? text : shown + u'\n' + text);
-    noticeLabel_->show();
+    noticeFrame_->show();
 }
 
 QString TFormMain::PanelPictureName(const QString& fileName, bool enabled)

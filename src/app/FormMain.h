@@ -139,7 +139,8 @@ public:
     /// tree; the fan page shows in every case.
     void CategoryClicked(const QString& code);
     QAction* SettingsAction() const { return settingsAction_; }
-    /// The notice line below the header (hidden while there is nothing to say).
+    /// The notice line below the header (hidden while there is nothing to say; its button
+    /// "NoticeClose" hides it).
     QLabel* NoticeLabel() const { return noticeLabel_; }
     /// Shows text in the notice line (a second notice goes below the first).
     void ShowNotice(const QString& text);
@@ -230,6 +231,7 @@ private:
     TFormViewer* viewer_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     QLabel* noticeLabel_ = nullptr;
+    QWidget* noticeFrame_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* printAction_ = nullptr;
 };

@@ -237,7 +237,8 @@ TEST_F(FormMainTest, MissingConnectionFileIsNamedInTheWindow)
     {
         auto w = makeWindow(true);
         w->FormCreate();
-        EXPECT_TRUE(w->NoticeLabel()->isHidden());
+        w->show();
+        EXPECT_FALSE(w->NoticeLabel()->isVisible());
         EXPECT_TRUE(w->NoticeLabel()->text().isEmpty());
         w->close();
     }
@@ -252,6 +253,15 @@ TEST_F(FormMainTest, MissingConnectionFileIsNamedInTheWindow)
     EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
     for (const QString& loss : {u"keine Bilder"_s, u"kennwortgeschützter Katalog"_s, u"Updates"_s})
         EXPECT_TRUE(notice.contains(loss)) << loss.toStdString();
+    // With the notice line the window still fits a 1024 × 640 screen.
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->minimumSize().width(), 1024);
+    EXPECT_LE(w->minimumSize().height(), 640);
+    // Read and closed, the notice gives its room back.
+    auto* closeNotice = w->findChild<QToolButton*>(u"NoticeClose"_s);
+    ASSERT_TRUE(closeNotice);
+    closeNotice->click();
+    EXPECT_FALSE(w->NoticeLabel()->isVisible());
     w->close();
 }
 
