@@ -173,12 +173,19 @@ void TDatasheet::build()
                                  8, false, Qt::AlignRight | Qt::AlignTop));
         return b;
     };
+    // A project name or number longer than its line stays on that line in a smaller font (a
+    // second line would be cut in half by the next one).
+    const auto oneLine = [](ReportObject o) {
+        o.wordWrap = false;
+        o.shrinkToFit = true;
+        return o;
+    };
     const auto projectBand = [&](const QString& name) {
         return band(name, 12.5,
                     { memo(u"Memo_ProjectLabel"_s, 0, 1, 28, 5, u"Projekt:"_s, 9, true),
-                      memo(u"Memo_Project"_s, 28, 1, 105, 5, u"[Project]"_s, 9),
+                      oneLine(memo(u"Memo_Project"_s, 28, 1, 105, 5, u"[Project]"_s, 9)),
                       memo(u"Memo_ProjectNoLabel"_s, 0, 6, 28, 5, u"Projekt-Nr.:"_s, 9, true),
-                      memo(u"Memo_ProjectNo"_s, 28, 6, 105, 5, u"[ProjectNo]"_s, 9),
+                      oneLine(memo(u"Memo_ProjectNo"_s, 28, 6, 105, 5, u"[ProjectNo]"_s, 9)),
                       memo(u"Memo_Initials"_s, 135, 1, kWidth - 135, 5, u"[Initials]"_s, 9, false,
                            Qt::AlignRight | Qt::AlignTop),
                       line(u"Line_Project"_s, 0, 11.8, kWidth, QColor::fromRgb(kSheetDarkRow), 0.2) });

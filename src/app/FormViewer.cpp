@@ -55,11 +55,15 @@ constexpr int kValueWidth = 95;
 constexpr int kUnitWidth = 70;
 constexpr int kPanelDataTop = 101;
 constexpr int kPanelDataTopOverload = 145;
+constexpr int kOverloadTop = 79; // the overload panel's heading starts here, over the line
 constexpr int kListRowHeight = 20; // room for descenders of the list font
 
 // Colours of the lists' rows.
 const QColor kOddRowColour(0xAA, 0xB1, 0xB6);
 const QColor kEvenRowColour(0xD2, 0xD6, 0xD9);
+// The overload panel: amber under the reached point, its heading in dark red.
+const QColor kOverloadColour(0xFF, 0xD5, 0x80);
+const QColor kOverloadTextColour(0x9B, 0x1C, 0x1C);
 
 } // namespace
 
@@ -233,8 +237,7 @@ QWidget* TFormViewer::buildOPPanel()
     line->setFrameShape(QFrame::HLine);
     line->setGeometry(0, 80, kPanelWidth, 8);
 
-    const auto makeRows = [this](QWidget* panel, std::initializer_list<TOPRowId> ids) {
-        int y = 0;
+    const auto makeRows = [this](QWidget* panel, int y, std::initializer_list<TOPRowId> ids) {
         for (TOPRowId id : ids) {
             TOPRow& r = opRows_[std::size_t(id)];
             r.Title = new QLabel(panel);
@@ -248,12 +251,30 @@ QWidget* TFormViewer::buildOPPanel()
         }
         panel->resize(kPanelWidth, y);
     };
+    // A duty the fan does not reach: the point it reaches instead, under a heading, on a colour
+    // that sets it apart from a result. The heading covers the line above the results, so the
+    // reached point's rows keep their place and the result panel moves down by those rows only.
     panelOverload_ = new QWidget(opPanel_);
-    makeRows(panelOverload_, { opV, opDps });
-    panelOverload_->move(0, kPanelDataTop);
+    panelOverload_->setObjectName(u"PanelOverload"_s);
+    panelOverload_->setAutoFillBackground(true);
+    QPalette overloadColours = panelOverload_->palette();
+    overloadColours.setColor(QPalette::Window, kOverloadColour);
+    overloadColours.setColor(QPalette::WindowText, Qt::black);
+    panelOverload_->setPalette(overloadColours);
+    auto* heading = new QLabel(u' ' + TranslateText(u"Betriebspunkt nicht erreicht – erreichter Punkt:"_s), panelOverload_);
+    heading->setObjectName(u"LTitle_Overload"_s);
+    heading->setGeometry(0, 0, kPanelWidth, kPanelDataTop - kOverloadTop);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    QPalette headingColours = heading->palette();
+    headingColours.setColor(QPalette::WindowText, kOverloadTextColour);
+    heading->setPalette(headingColours);
+    makeRows(panelOverload_, kPanelDataTop - kOverloadTop, { opV, opDps });
+    panelOverload_->move(0, kOverloadTop);
     panelOverload_->hide();
     panelData_ = new QWidget(opPanel_);
-    makeRows(panelData_, { opDpd, opP, opSeta, opTeta, opN, opCon, opLW, opI, opTR });
+    makeRows(panelData_, 0, { opDpd, opP, opSeta, opTeta, opN, opCon, opLW, opI, opTR });
     panelData_->move(0, kPanelDataTop);
     return opPanel_;
 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QUrl>
 
 
@@ -39,6 +40,30 @@ QString NameBelow(const QString& path, const QString& folder)
 QString MetafileNote(const QString& format)
 {
     return QStringLiteral("Zeichnung im Format %1 kann nicht angezeigt werden").arg(format);
+}
+
+QString DrawingStatusText(int status)
+{
+    switch (status) {
+    case kDrawingShown:
+        return QString();
+    case kDrawingNoFile:
+        return QStringLiteral("Keine Zeichnung vorhanden.");
+    case 206:
+    case -1:
+        return QStringLiteral("Die Zeichnung konnte nicht geladen werden: Der Download-Server ist nicht erreichbar "
+                              "oder die Übertragung brach ab.");
+    case 404:
+        return QStringLiteral("Die Zeichnung liegt nicht auf dem Download-Server.");
+    case kDrawingNotAPicture:
+        return QStringLiteral("Die Zeichnung ist beschädigt: Die Datei ist kein lesbares Bild.");
+    case kDrawingNotAFile:
+        return QStringLiteral("Die Zeichnung kann nicht im Download-Ordner gespeichert werden.");
+    case kDrawingDownloadException:
+        return QStringLiteral("Beim Laden der Zeichnung ist ein Fehler aufgetreten.");
+    default:
+        return QStringLiteral("Die Zeichnung konnte nicht geladen werden.");
+    }
 }
 
 TPictureFolders TPictureFolders::FromAppData(const TAppData& data)
@@ -72,6 +97,8 @@ int TViewerDrawings::EnsureLocal(const QString& folder, const QString& name, con
     if (!baseUrl_.isEmpty() && IsPlainFileName(name))
         request.url = baseUrl_ + serverPath + QString::fromLatin1(QUrl::toPercentEncoding(name));
     request.usable = [](const QString& path) { return IsReadablePictureFile(path); };
+    // A damaged copy (cut off, overwritten) is fetched again rather than failing at every display.
+    request.recheckCached = true;
     request.staleSize = staleRule ? kStalePictureSize : 0;
     request.versionExtension = versionExtension;
     const TFetchResult fetched = FetchIfMissing(downloader_, request);
@@ -114,6 +141,10 @@ TDrawingPicture TViewerDrawings::LoadDrawingPicture(QSize targetSize, const QStr
     }
     result.full = loaded.picture;
     if (fromData) {
+        // The texts' positions are pixels of the picture fitted into the drawing canvas: they are
+        // written after the fitting, so texts beyond the picture's own size stay on it.
+        result.full = CopyImageFitted(loaded.picture, loaded.picture.size(), kDrawingCanvasSize)
+                          .convertToFormat(QImage::Format_RGB32);
         std::vector<TDrawItem> items = data.List;
         for (TDrawItem& item : items)
             item.Content = TranslateText(item.Content);
@@ -137,6 +168,8 @@ TWiringPicture TViewerDrawings::ShowWiringDiagram(const TVariante* variant, cons
         return result;
     result.fitted = CopyImageFitted(loaded.picture, loaded.picture.size(), targetSize);
     result.shown = !result.fitted.isNull();
+    if (result.shown)
+        result.full = loaded.picture;
     return result;
 }
 
@@ -150,10 +183,15 @@ TMountingPicture TViewerDrawings::ShowMountingScheme(const QString& aufbauschema
     if (EnsureLocal(folders_.CSFolder, name, kCSServerPath, false, QFileInfo(name).suffix()) != kDrawingShown)
         return result;
     result.visible = true;
-    const TPictureLoad load = LoadPngToWidth(ExistingLocalFile(folders_.CSFolder, name), width);
+    const QString path = ExistingLocalFile(folders_.CSFolder, name);
+    const TPictureLoad load = LoadPngToWidth(path, width);
     if (load.ok() && !load.picture.isNull()) {
         result.picture = load.picture;
         result.controlHeight = load.controlHeight;
+        const QImage own = ReadPng(path).picture;
+        result.source = QImage(own.size(), QImage::Format_RGB32);
+        result.source.fill(Qt::white);
+        QPainter(&result.source).drawImage(0, 0, own);
     }
     return result;
 }

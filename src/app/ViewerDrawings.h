@@ -49,6 +49,14 @@ inline constexpr qint64 kStalePictureSize = 5000;
 /// The note shown in place of a metafile drawing that cannot be drawn here.
 QString MetafileNote(const QString& format);
 
+/// What the drawing page says in place of a drawing that is not shown, by the status of
+/// LoadDrawingPicture: no drawing, server not reachable, not on the server, damaged file, …
+QString DrawingStatusText(int status);
+
+/// The canvas of a drawing made of data: its picture is fitted into this size (aspect kept), and
+/// the positions of its texts are pixels of that fitted picture.
+inline constexpr QSize kDrawingCanvasSize(800, 600);
+
 /// How pictures are fetched (see TFileDownloader). The program's downloader is DownloadFile
 /// without a progress window.
 using TPictureDownloader = TFileDownloader;
@@ -69,8 +77,9 @@ struct TDrawingPicture {
     /// kDrawingShown, kDrawingNoFile, a download status, kDrawingDownloadException,
     /// kDrawingNotAPicture or kDrawingNotAFile.
     int status = kDrawingNoFile;
-    /// The whole drawing at its own size, texts written on it (the data sheet's picture). Null
-    /// unless shown.
+    /// The whole drawing at its own size, or for a drawing made of data its picture fitted into
+    /// kDrawingCanvasSize with the texts written on it (the data sheet's picture). Null unless
+    /// shown.
     QImage full;
     /// full fitted into the drawing page's control, aspect kept. Null unless shown.
     QImage fitted;
@@ -85,6 +94,7 @@ struct TDrawingPicture {
 struct TWiringPicture {
     bool shown = false;
     QImage fitted; ///< the diagram fitted into the page's control
+    QImage full;   ///< the diagram at its own size
 };
 
 /// A mounting scheme for its scroll box.
@@ -92,6 +102,7 @@ struct TMountingPicture {
     /// The scroll box is shown (the fan type names a scheme and a local copy exists or arrived).
     bool visible = false;
     QImage picture;         ///< the scheme scaled to the box width; null when it cannot be read
+    QImage source;          ///< the scheme at its own size on white (for a box of another width)
     int controlHeight = -1; ///< height of the image control for that width
 };
 
@@ -115,8 +126,9 @@ public:
 
     /// The drawing from fileName (a plain name below the drawing folder) with the texts of data
     /// written on it when data.DrawingID is set (then data.Picture, relative to the drawing folder
-    /// or below it, names the file). Local copies of kStalePictureSize bytes or less are fetched
-    /// again; when that fails the older copy is shown. PNG, JPEG, BMP and EMF drawings are drawn;
+    /// or below it, names the file). Local copies of kStalePictureSize bytes or less, and local
+    /// copies that are no readable picture, are fetched again; when that fails a stale copy is
+    /// shown, a damaged one is not. PNG, JPEG, BMP and EMF drawings are drawn;
     /// a WMF drawing gives kDrawingNotAPicture with the note and its local file.
     TDrawingPicture LoadDrawingPicture(QSize targetSize, const QString& fileName, const TDrawDatas& data) const;
 

@@ -105,7 +105,9 @@ TDefArea& TKesvan::StartDefinedArea(TDefAreas& Areas, TWKADOQuery& q) const
     area->LabelColor = q.AsInteger(QStringLiteral("LabelColor"), 0);
     area->LabelStyle = q.AsInteger(QStringLiteral("LabelStyle"), 0);
     area->LabelVol = VolToUnit(q.AsDouble(QStringLiteral("LabelVol"), 0.0) * fVolFactor);
-    area->LabelDP = DpToUnit(q.AsDouble(QStringLiteral("Labeldp"), 0.0) * fPresFactor);
+    // The label's pressure is scaled to the density like the area's points, so that the label
+    // stays with its area when the density changes.
+    area->LabelDP = DensityScale(area->FieldDensity, DpToUnit(q.AsDouble(QStringLiteral("Labeldp"), 0.0) * fPresFactor));
     area->Info.clear();
     return *area;
 }

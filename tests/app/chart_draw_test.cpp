@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -518,3 +519,221 @@ TEST(ChartSeriesRoles, CatalogueCurveTypesNeverTurnACurveIntoAChartSeries)
     EXPECT_NEAR(m.Bottom.Max, chart::ChartMaxValue(k.maxAirFlow()), 1e-9);
     EXPECT_NEAR(m.Left.Max, chart::ChartMaxValue(k.maxStatPressure()), 1e-9);
 }
+
+// ---- texts on the plot -------------------------------------------------------------------------
+
+namespace {
+
+struct LabelCase {
+    const char* name;
+    const char* prefix;
+    double density; // kg/m³
+    QSize size;     // the chart's rectangle: the viewer at 1024 × 640 and at 1600 × 900, the sheet
+};
+
+std::ostream& operator<<(std::ostream& os, const LabelCase& c)
+{
+    return os << c.name;
+}
+
+class ChartLabels : public ::testing::TestWithParam<LabelCase> {};
+
+} // namespace
+
+TEST_P(ChartLabels, AreaLabelsCoverNoOtherLabelAndStayOnThePlot)
+{
+    const LabelCase& c = GetParam();
+    TFanListItem* fan = findFan(QString::fromLatin1(c.prefix));
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    ASSERT_TRUE(k->DataLoaded());
+    k->SetDensity(c.density);
+    k->RecalcLineData();
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+
+    QImage img(c.size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const chart::TChartPainter painter(m);
+    const QRectF rect(QPointF(0, 0), QSizeF(c.size));
+    const chart::TChartFrame frame = painter.Layout(p, rect);
+    const std::vector<chart::TChartText> texts = painter.Texts(p, rect);
+    painter.Draw(p, rect);
+    p.end();
+    keep(img, c.name);
+
+    int areaLabels = 0, curveLabels = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const chart::TChartText& a = texts[i];
+        curveLabels += a.Kind == chart::TChartText::CurveLabel ? 1 : 0;
+        if (a.Kind != chart::TChartText::AreaLabel)
+            continue;
+        ++areaLabels;
+        EXPECT_TRUE(frame.Plot().contains(a.Box)) << a.Text.toStdString();
+        for (size_t j = 0; j < texts.size(); ++j) {
+            if (j != i) {
+                EXPECT_FALSE(a.Box.intersects(texts[j].Box))
+                    << '"' << a.Text.toStdString() << "\" over \"" << texts[j].Text.toStdString() << '"';
+            }
+        }
+    }
+    // The sample's three fields are labelled ("Einsatzbereich", "Nicht zulässig", "ErP").
+    EXPECT_EQ(areaLabels, 3);
+    EXPECT_GE(curveLabels, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleFans, ChartLabels,
+    ::testing::Values(LabelCase{ "iec_viewer_small", "RKN 400", 1.2, QSize(560, 400) },
+                      LabelCase{ "iec_viewer_large", "RKN 400", 1.2, QSize(1150, 620) },
+                      LabelCase{ "iec_dense_air", "RKN 400", 1.35, QSize(560, 400) },
+                      LabelCase{ "ec_light_air", "RKE 400", 1.0, QSize(800, 500) },
+                      LabelCase{ "axial", "AXA 355", 1.2, QSize(560, 400) },
+                      LabelCase{ "ec_logarithmic", "RKE 225", 1.2, QSize(800, 500) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartLabels, AreaLabelsStayWithTheirFieldsWhenTheDensityChanges)
+{
+    // The sample places each field's label at the field's first point (at the fields' density 1.2).
+    TFanListItem* fan = findFan(u"RKN 400"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    for (double density : { 1.2, 1.0, 1.35 }) {
+        k->SetDensity(density);
+        k->RecalcLineData();
+        chart::TChartModel m;
+        chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+        ASSERT_EQ(m.Areas.size(), 3u);
+        for (const chart::TChartArea& a : m.Areas) {
+            ASSERT_FALSE(a.Points.isEmpty());
+            EXPECT_NEAR(a.LabelAt.x(), a.Points.front().x(), 1e-6) << a.Label.toStdString() << " at " << density;
+            EXPECT_NEAR(a.LabelAt.y(), a.Points.front().y(), 1e-6) << a.Label.toStdString() << " at " << density;
+        }
+    }
+}
+
+TEST(ChartLabels, AreaLabelMovesOffACurveLabelAtItsPlace)
+{
+    // A field whose label's place is a curve label's place: the area label goes elsewhere.
+    chart::TChartModel m;
+    chart::TChartSeries curve;
+    curve.Legend = u"3340 U/min"_s;
+    curve.LabelAt = QPointF(200, 800);
+    curve.Color = chart::kNormalCurveColor;
+    curve.Points = { QPointF(0, 1000), QPointF(500, 900), QPointF(1000, 600), QPointF(1500, 0) };
+    m.Series.insert(m.Series.begin(), curve);
+    chart::TChartArea forbidden;
+    forbidden.Kind = chart::TChartArea::Forbidden;
+    forbidden.Points << QPointF(0, 700) << QPointF(600, 700) << QPointF(600, 1200) << QPointF(0, 1200);
+    forbidden.Color = QColor(Qt::red);
+    forbidden.Label = u"Nicht zulässig"_s;
+    forbidden.LabelAt = QPointF(200, 780); // just below the curve label's top left corner
+    forbidden.LabelSize = 8;
+    forbidden.LabelColor = QColor(Qt::black);
+    m.Areas.push_back(forbidden);
+    chart::TChartArea second = forbidden;
+    second.Label = u"Zweites Feld"_s; // at the same place again
+    m.Areas.push_back(second);
+    m.ScaleAxes(false);
+
+    QImage img(kImageSize, QImage::Format_RGB32);
+    QPainter p(&img);
+    const std::vector<chart::TChartText> texts = chart::TChartPainter(m).Texts(p, QRectF(QPointF(0, 0), QSizeF(kImageSize)));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].Kind, chart::TChartText::CurveLabel);
+    for (size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].Kind, chart::TChartText::AreaLabel);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(texts[i].Box.intersects(texts[j].Box)) << i << " over " << j;
+    }
+}
+
+TEST(ChartNoise, SoundLevelCirclesAtTheTopEdgeAreWhole)
+{
+    chart::TChartModel m;
+    chart::TChartSeries curve;
+    curve.Legend = u"100 %"_s;
+    curve.Color = chart::kInfoCurveColor; // not the circles' colour
+    curve.Points = { QPointF(0, 1000), QPointF(1000, 800), QPointF(2000, 0) };
+    m.Series.insert(m.Series.begin(), curve);
+    m.ScaleAxes(false);
+    ASSERT_DOUBLE_EQ(m.Left.Max, 1000.0);
+    m.Noise.push_back({ 500, 995, 71 }); // its circle reaches above the plot's top
+    chart::TChartFrame frame;
+    const QImage img = draw(m, &frame);
+    const QPointF c = frame.ToPixel(QPointF(500, 995));
+    ASSERT_LT(c.y() - 8, frame.Plot().top() - 2) << "the circle reaches past the top edge";
+    // The circle's top arc above the frame line is drawn (nothing else is drawn there).
+    int above = 0;
+    for (int y = int(c.y() - 10); y < int(frame.Plot().top()) - 1; ++y)
+        for (int x = int(c.x() - 4); x <= int(c.x() + 4); ++x)
+            above += qGray(img.pixel(x, y)) < 220 ? 1 : 0;
+    EXPECT_GT(above, 2);
+}
+
+namespace {
+
+struct LogCutCase {
+    const char* name;
+    std::vector<QPointF> points;
+    bool endsOnAxis;   // the last drawn point lies on the pressure axis's lower end
+    bool startsOnAxis; // the first drawn point does
+    QPointF inside;    // the neighbour inside the plot
+    QPointF outside;   // the point at 0 Pa next to it
+};
+
+std::ostream& operator<<(std::ostream& os, const LogCutCase& c)
+{
+    return os << c.name;
+}
+
+class LogAxisCut : public ::testing::TestWithParam<LogCutCase> {};
+
+} // namespace
+
+TEST_P(LogAxisCut, CurveRunsToTheAxisInsteadOfStoppingAbove)
+{
+    const LogCutCase& c = GetParam();
+    chart::TChartModel m;
+    chart::TChartSeries s;
+    s.Color = chart::kNormalCurveColor;
+    s.Points = c.points;
+    m.Series.insert(m.Series.begin(), s);
+    m.ScaleAxes(true);
+    chart::TChartFrame frame;
+    draw(m, &frame);
+    ASSERT_TRUE(frame.Valid());
+    const double lo = m.Left.ShownMin();
+    ASSERT_GT(lo, 0.0);
+    ASSERT_LT(lo, c.inside.y());
+    // Where the straight line from the neighbour to the point at 0 Pa reaches the lower end.
+    const double t = (c.inside.y() - lo) / (c.inside.y() - c.outside.y());
+    const QPointF cut(c.inside.x() + t * (c.outside.x() - c.inside.x()), lo);
+    const QPainterPath path = chart::SeriesPath(m.Series.front(), frame);
+    ASSERT_FALSE(path.isEmpty());
+    const QPointF first = path.elementAt(0);
+    const QPointF last = path.currentPosition();
+    const QPointF atAxis = frame.ToPixel(cut);
+    EXPECT_NEAR(atAxis.y(), frame.Plot().bottom(), 1e-6);
+    if (c.endsOnAxis) {
+        EXPECT_NEAR(last.x(), atAxis.x(), 1e-6);
+        EXPECT_NEAR(last.y(), atAxis.y(), 1e-6);
+    }
+    if (c.startsOnAxis) {
+        EXPECT_NEAR(first.x(), atAxis.x(), 1e-6);
+        EXPECT_NEAR(first.y(), atAxis.y(), 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, LogAxisCut,
+    ::testing::Values(
+        // A curve falling to free delivery at 0 Pa.
+        LogCutCase{ "falls_to_zero",
+                    { QPointF(100, 900), QPointF(1000, 600), QPointF(2000, 300), QPointF(3000, 0) }, true, false,
+                    QPointF(2000, 300), QPointF(3000, 0) },
+        // A curve that starts at 0 Pa and rises.
+        LogCutCase{ "rises_from_zero", { QPointF(200, 0), QPointF(400, 500), QPointF(800, 700) }, false, true,
+                    QPointF(400, 500), QPointF(200, 0) }),
+    [](const auto& info) { return std::string(info.param.name); });

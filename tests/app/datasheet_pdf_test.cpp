@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -300,4 +301,40 @@ TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensTh
     EXPECT_GE(previewPages, 3);
     EXPECT_EQ(fs::test::pdfPageCount(pdf), previewPages);
     EXPECT_TRUE(fs::test::pdfText(pdf, 1).contains(u"Projektdaten"_s));
+}
+
+TEST_F(DatasheetFixture, LongProjectNameAndNumberStayOnTheirLines)
+{
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    // 93 and 86 characters: each wider than its 105 mm line at 9 pt (about 60 characters fit),
+    // narrower than it at 5 pt.
+    const QString name = u"Erweiterung der Lüftungsanlage im Verwaltungsgebäude Nord, Bauabschnitt 3, Treppenhaus West"_s;
+    const QString number = u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B, Nachtrag 2 zum Hauptauftrag"_s;
+    app.ProjectData.Name = name;
+    app.ProjectData.No = number;
+    const auto sheet = MakeDatasheet(*viewer, app);
+    ASSERT_NE(sheet, nullptr);
+    const fs::report::Layout layout = sheet->Layout();
+    int seen = 0;
+    for (const auto& s : layout.sheets)
+        for (const auto& b : s.bands)
+            for (const auto& o : b.objects)
+                if (o.name == u"Memo_Project"_s || o.name == u"Memo_ProjectNo"_s) {
+                    ++seen;
+                    EXPECT_FALSE(o.wordWrap) << o.name.toStdString();
+                    EXPECT_LT(o.fontSize_pt, 9.0) << o.name.toStdString();
+                    EXPECT_GE(o.fontSize_pt, 5.0) << o.name.toStdString();
+                }
+    EXPECT_GT(seen, 0);
+    // In the PDF each stands whole on one line.
+    const QString pdf = dir.filePath(u"long-project.pdf"_s);
+    QString error;
+    ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
+    const QStringList lines = fs::test::pdfText(pdf, 1).split(u'\n');
+    for (const QString& text : { name, number })
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&text](const QString& l) { return l.contains(text); }))
+            << text.toStdString();
 }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -345,6 +346,69 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleCase{"small_kept_when_server_says_404", "stale404.png", 4000, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DamagedCase {
+    const char* name;
+    const char* file;
+    int status;     // of each display
+    bool replaced;  // the server's copy is in place afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const DamagedCase& c)
+{
+    return os << c.name;
+}
+
+class DamagedDrawing : public ViewerPictures, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedDrawing, IsFetchedAgainAtEveryDisplayUntilAGoodCopyArrives)
+{
+    const DamagedCase& c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(folders_.DrawingFolder));
+    // A copy above the stale size whose picture data are cut off: it cannot be decoded.
+    const QString local = folders_.DrawingFolder + q(c.file);
+    QByteArray damaged = goodDrawing().left(goodDrawing().size() / 2);
+    damaged.append(QByteArray(6000, '\x7f'));
+    writeFile(local, damaged);
+    const std::string path = std::string("/Drawing/") + c.file;
+    for (int display = 1; display <= 2; ++display) {
+        const TDrawingPicture shown = viewer().LoadDrawingPicture(QSize(200, 150), q(c.file), TDrawDatas());
+        EXPECT_EQ(shown.status, c.status) << display;
+        EXPECT_EQ(hits(path.c_str()), c.replaced ? 1 : display) << display;
+        EXPECT_EQ(readFile(local), c.replaced ? goodDrawing() : damaged) << display;
+        EXPECT_EQ(entries(folders_.DrawingFolder), QStringList{q(c.file)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cache, DamagedDrawing,
+                         ::testing::Values(DamagedCase{"server_has_a_good_copy", "present.png", kDrawingShown, true},
+                                           DamagedCase{"server_has_none", "missing.png", 404, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerPictures, DrawingPageSaysInWordsWhatHappened)
+{
+    ASSERT_TRUE(QDir().mkpath(folders_.DrawingFolder));
+    TViewerDrawings offline(folders_, QStringLiteral("http://127.0.0.1:%1/").arg(closedLoopbackPort()));
+    struct Case {
+        const char* name;
+        int status;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"unreachable", offline.LoadDrawingPicture(QSize(200, 150), q("present.png"), TDrawDatas()).status,
+         "Download-Server ist nicht erreichbar"},
+        {"not_on_server", viewer().LoadDrawingPicture(QSize(200, 150), q("missing.png"), TDrawDatas()).status,
+         "liegt nicht auf dem Download-Server"},
+        {"damaged", viewer().LoadDrawingPicture(QSize(200, 150), q("html.png"), TDrawDatas()).status, "beschädigt"},
+        {"none", viewer().LoadDrawingPicture(QSize(200, 150), QString(), TDrawDatas()).status, "Keine Zeichnung"},
+    };
+    for (const Case& c : cases) {
+        const QString text = DrawingStatusText(c.status);
+        EXPECT_TRUE(text.contains(q(c.words))) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(q("[0-9]")))) << c.name << ": " << text.toStdString();
+    }
+    EXPECT_TRUE(DrawingStatusText(kDrawingShown).isEmpty());
+}
+
 TEST_F(ViewerPictures, DownloadThatThrowsGives205AndNoFile)
 {
     const auto throwing = [](const QString&, const QString&, int&) -> bool { throw std::runtime_error("network"); };
@@ -408,7 +472,7 @@ TEST_F(ViewerPictures, NoFileNameGives683)
 
 // ---- drawings made of data ---------------------------------------------------------------------
 
-TEST_F(ViewerPictures, DrawingTextsArePlacedAndTurnedOnTheBasePicture)
+TEST_F(ViewerPictures, DrawingTextsArePlacedAndTurnedOnTheFittedPicture)
 {
     ASSERT_TRUE(QDir().mkpath(folders_.DrawingFolder));
     writeFile(folders_.DrawingFolder + q("MB_T.png"), whitePng(400, 300, 6000));
@@ -417,21 +481,29 @@ TEST_F(ViewerPictures, DrawingTextsArePlacedAndTurnedOnTheBasePicture)
     data.Picture = folders_.DrawingFolder + q("MB_T.png");
     data.List.push_back(TDrawItem{q("Ø 450"), 0, 12, 50, 40});
     data.List.push_back(TDrawItem{q("585 mm"), 90, 12, 200, 250});
+    // Below the picture's own height of 300: on the fitted picture it is still inside.
+    data.List.push_back(TDrawItem{q("RKE 400-3EC"), 0, 10, 60, 360});
     const TDrawingPicture shown = viewer().LoadDrawingPicture(QSize(200, 150), q("MB_T"), data);
     ASSERT_EQ(shown.status, kDrawingShown);
-    ASSERT_EQ(shown.full.size(), QSize(400, 300));
+    // 400 × 300 (+1 spare) fitted into the 800 × 600 canvas: 800 wide, Round(800 · 301 / 401) = 600 high.
+    ASSERT_EQ(kDrawingCanvasSize, QSize(800, 600));
+    ASSERT_EQ(shown.full.size(), QSize(800, 600));
     // The level text starts at its position and runs to the right below it.
     EXPECT_GT(darkPixels(shown.full, 50, 40, 120, 62), 20);
-    EXPECT_EQ(darkPixels(shown.full, 0, 0, 45, 299), 0);
+    EXPECT_EQ(darkPixels(shown.full, 0, 0, 45, 340), 0);
     // The text turned by 90° runs upwards from (200, 250), its line height to the right.
     EXPECT_GT(darkPixels(shown.full, 200, 180, 222, 250), 20);
     EXPECT_EQ(darkPixels(shown.full, 225, 252, 300, 270), 0); // where it would lie unturned
+    // The type below the picture's own size is written whole.
+    EXPECT_GT(darkPixels(shown.full, 60, 360, 150, 378), 20);
+    EXPECT_EQ(darkPixels(shown.full, 60, 380, 799, 599), 0);
     // Nowhere else.
-    EXPECT_EQ(darkPixels(shown.full, 0, 100, 190, 299), 0);
-    EXPECT_EQ(darkPixels(shown.full, 300, 0, 399, 299), 0);
-    // The page's picture is the drawing fitted, texts included.
+    EXPECT_EQ(darkPixels(shown.full, 0, 100, 190, 355), 0);
+    EXPECT_EQ(darkPixels(shown.full, 300, 0, 799, 355), 0);
+    // The page's picture is the canvas fitted, texts included: a quarter of it.
     EXPECT_EQ(shown.fitted.size(), QSize(200, 150));
-    EXPECT_GT(nonWhitePixels(shown.fitted, 25, 20, 60, 31), 5);
+    EXPECT_GT(nonWhitePixels(shown.fitted, 12, 10, 30, 16), 5);
+    EXPECT_GT(nonWhitePixels(shown.fitted, 15, 90, 38, 95), 5);
 }
 
 TEST_F(ViewerPictures, EmfDrawingIsDrawnWithItsTexts)
@@ -447,12 +519,13 @@ TEST_F(ViewerPictures, EmfDrawingIsDrawnWithItsTexts)
     TViewerDrawings offline(folders_, QString());
     const TDrawingPicture shown = offline.LoadDrawingPicture(QSize(200, 150), QString(), data);
     ASSERT_EQ(shown.status, kDrawingShown);
-    EXPECT_NEAR(shown.full.width(), 400, 4);
-    EXPECT_NEAR(shown.full.height(), 300, 4);
+    // Drawn at about 400 × 300 and fitted into the 800 × 600 canvas: twice the metafile's size.
+    EXPECT_NEAR(shown.full.width(), 800, 8);
+    EXPECT_NEAR(shown.full.height(), 600, 8);
     // The rectangle's top edge at y = 10 and the vertical centre line at x = 200 (EMF coordinates).
-    EXPECT_GT(darkPixels(shown.full, 150, 8, 170, 12), 5);
-    EXPECT_GT(darkPixels(shown.full, 198, 30, 202, 60), 5);
-    // The text on it.
+    EXPECT_GT(darkPixels(shown.full, 300, 16, 340, 24), 5);
+    EXPECT_GT(darkPixels(shown.full, 396, 60, 404, 120), 5);
+    // The text on it, at its canvas position.
     EXPECT_GT(darkPixels(shown.full, 120, 200, 160, 220), 10);
 }
 

@@ -13,10 +13,14 @@
 #include "app/SampleFans.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -346,6 +350,8 @@ TEST_F(ViewerForm, EntryTextsAgainstFixedPointAndOverloadPanel)
         { "1.5", "0", true, true },
         { "100000", "50000", true, true }, // far beyond the curves: not reached
     };
+    auto* heading = viewer->findChild<QLabel*>(u"LTitle_Overload"_s);
+    ASSERT_NE(heading, nullptr);
     for (const Case& c : cases) {
         viewer->EditAirflow()->setText(QString::fromLatin1(c.vol));
         viewer->EditPressure()->setText(QString::fromLatin1(c.dp));
@@ -354,9 +360,25 @@ TEST_F(ViewerForm, EntryTextsAgainstFixedPointAndOverloadPanel)
         const bool overload = c.fixed && viewer->OPResult() != popReached;
         EXPECT_EQ(viewer->OverloadVisible(), overload) << c.vol << "/" << c.dp;
         EXPECT_EQ(viewer->PanelDataTop(), overload ? 145 : 101) << c.vol << "/" << c.dp;
+        EXPECT_EQ(heading->isVisibleTo(viewer.get()), overload) << c.vol << "/" << c.dp;
     }
     EXPECT_EQ(viewer->OPResult(), popNotReached); // the last case
     EXPECT_TRUE(viewer->OverloadVisible());
+    // The reached point is marked as such: the heading names it, fits its row, and the panel
+    // stands out from the viewer's background under the heading and under the reached values.
+    EXPECT_EQ(heading->text().trimmed(), u"Betriebspunkt nicht erreicht – erreichter Punkt:"_s);
+    EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+    auto* panel = heading->parentWidget();
+    EXPECT_LE(panel->geometry().bottom(), viewer->PanelDataTop());
+    const QImage shot = panel->grab().toImage();
+    const QColor background = viewer->palette().color(QPalette::Window);
+    for (const QPoint at : { QPoint(shot.width() - 3, 2), QPoint(shot.width() - 3, shot.height() - 3) }) {
+        const QColor c = shot.pixelColor(at);
+        EXPECT_GT(std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                      + std::abs(c.blue() - background.blue()),
+                  60)
+            << at.x() << "," << at.y() << " " << c.name().toStdString();
+    }
 }
 
 TEST_F(ViewerForm, SoundListShowsTheRowsAndHidesEmptyColumns)

@@ -87,7 +87,8 @@ TEST(DefAreasLoad, AreasAndPointsInSelectedUnitsWithFactorsAndDensity)
             EXPECT_DOUBLE_EQ(a.FieldDensity, rho);
             EXPECT_EQ(a.LabelSize, area.head[4].toInt() == 0 ? 8 : area.head[4].toInt());
             EXPECT_NEAR(a.LabelVol, area.head[5].toDouble() * 2 / 3.6, 1e-9);
-            EXPECT_NEAR(a.LabelDP, area.head[6].toDouble() * 1.5, 1e-9) << "label pressures are not density-scaled";
+            // The label moves with its area's points when the density changes.
+            EXPECT_NEAR(a.LabelDP, area.head[6].toDouble() * 1.5 * 1.15 / rho, 1e-9) << "label pressure";
             ASSERT_EQ(a.Points.size(), area.points.size());
             std::size_t j = 0;
             for (const auto& [id, pt] : area.points) {

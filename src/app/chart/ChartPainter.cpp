@@ -7,12 +7,14 @@
 #include "platform/core/FloatText.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -148,18 +150,6 @@ void drawAreas(QPainter& p, const TChartModel& m, const TChartFrame& f, double s
     }
 }
 
-void drawAreaLabels(QPainter& p, const TChartModel& m, const TChartFrame& f)
-{
-    for (const TChartArea& a : m.Areas) {
-        if (a.Label.isEmpty())
-            continue;
-        p.setFont(chartFont(a.LabelSize));
-        p.setPen(a.LabelColor);
-        const QPointF at = f.ToPixel(a.LabelAt);
-        p.drawText(at + QPointF(3, -3), a.Label);
-    }
-}
-
 void drawGrid(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
 {
     const QRectF& r = f.Plot();
@@ -248,11 +238,102 @@ void drawTitles(QPainter& p, const TChartModel& m, const TChartFrame& f, const Q
     }
 }
 
-void drawCurveLabels(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
+/// A text of the plot as Draw writes it.
+struct TPlacedText {
+    TChartText::TKind kind = TChartText::CurveLabel;
+    QString text;
+    QRectF box;         ///< what it covers
+    QPointF baseline;   ///< left end of the text's base line
+    QFont font;
+    QColor colour;
+    QPointF centre;     ///< noise marks: the circle's centre and radius
+    double radius = 0.0;
+};
+
+/// The drawn lines of the chart as straight pieces, to keep area labels off them.
+class TLineObstacles {
+public:
+    TLineObstacles(const TChartModel& m, const TChartFrame& f)
+    {
+        for (const TChartSeries& ser : m.Series) {
+            if (!penColor(ser).isValid() || ser.Points.size() < 2)
+                continue;
+            for (const QPolygonF& line : SeriesPath(ser, f).toSubpathPolygons())
+                for (qsizetype i = 1; i < line.size(); ++i)
+                    pieces_.push_back(QLineF(line[i - 1], line[i]));
+        }
+    }
+    bool Meets(const QRectF& r) const
+    {
+        for (const QLineF& l : pieces_) {
+            if (std::max(l.x1(), l.x2()) < r.left() || std::min(l.x1(), l.x2()) > r.right()
+                || std::max(l.y1(), l.y2()) < r.top() || std::min(l.y1(), l.y2()) > r.bottom())
+                continue;
+            if (r.contains(l.p1()) || r.contains(l.p2()))
+                return true;
+            const QLineF edges[] = { QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
+                                     QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft()) };
+            for (const QLineF& e : edges)
+                if (l.intersects(e, nullptr) == QLineF::BoundedIntersection)
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QLineF> pieces_;
+};
+
+/// The place of an area label: the catalogue's place (moved onto the plot) when it is free, else
+/// the nearest free place around it, preferring one inside the label's own area and off the
+/// lines; the catalogue's place when no place is free of other texts.
+QRectF placeAreaLabel(const QRectF& wanted, const QPolygonF& area, const QRectF& plot, const std::vector<TPlacedText>& taken,
+                      const TLineObstacles& lines)
 {
-    const QFont font = chartFont(kLabelFontPt);
-    p.setFont(font);
-    const QFontMetricsF fm(font, p.device());
+    constexpr int kStepsX = 4; // quarter label widths, up to one width either side
+    constexpr int kStepsY = 8; // half label heights, up to four heights up and down
+    const double w = wanted.width(), h = wanted.height();
+    std::vector<QPointF> offsets;
+    for (int i = -kStepsX; i <= kStepsX; ++i)
+        for (int j = -kStepsY; j <= kStepsY; ++j)
+            offsets.emplace_back(i * w / kStepsX, j * h / 2);
+    std::stable_sort(offsets.begin(), offsets.end(), [](const QPointF& a, const QPointF& b) {
+        return a.x() * a.x() + a.y() * a.y() < b.x() * b.x() + b.y() * b.y();
+    });
+    const QRectF room = plot.adjusted(1, 1, -1, -1);
+    // A place off the plot (a field's corner on a logarithmic axis's 0, above the axis's end) is
+    // first moved onto it.
+    QRectF start = wanted;
+    if (start.width() <= room.width() && start.height() <= room.height()) {
+        start.moveLeft(std::clamp(start.left(), room.left(), room.right() - start.width()));
+        start.moveTop(std::clamp(start.top(), room.top(), room.bottom() - start.height()));
+    }
+    std::optional<QRectF> offLines, free;
+    for (const QPointF& d : offsets) {
+        const QRectF r = start.translated(d);
+        if (!room.contains(r))
+            continue;
+        const bool covers = std::any_of(taken.begin(), taken.end(), [&r](const TPlacedText& t) { return t.box.intersects(r); });
+        if (covers)
+            continue;
+        if (!free)
+            free = r;
+        if (lines.Meets(r))
+            continue;
+        if (area.containsPoint(r.center(), Qt::OddEvenFill))
+            return r;
+        if (!offLines)
+            offLines = r;
+    }
+    return offLines ? *offLines : free ? *free : start;
+}
+
+std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
+{
+    std::vector<TPlacedText> out;
+    // Curve labels at their places.
+    const QFont labelFont = chartFont(kLabelFontPt);
+    const QFontMetricsF fm(labelFont, p.device());
     for (const TChartSeries& ser : m.Series) {
         const QColor c = penColor(ser);
         if (ser.Role == TSeriesRole::OpCurve || ser.Points.empty() || ser.Legend.isEmpty() || !c.isValid())
@@ -265,35 +346,81 @@ void drawCurveLabels(QPainter& p, const TChartModel& m, const TChartFrame& f, do
         // The label's top left corner sits at the position; keep it inside the plot's width.
         const double w = fm.horizontalAdvance(ser.Legend);
         at.setX(std::clamp(at.x(), f.Plot().left() + 2 * s, std::max(f.Plot().left() + 2 * s, f.Plot().right() - w - 2 * s)));
-        p.setPen(c);
-        p.drawText(at + QPointF(0, fm.ascent()), ser.Legend);
+        TPlacedText t;
+        t.kind = TChartText::CurveLabel;
+        t.text = ser.Legend;
+        t.box = QRectF(at, QSizeF(w, fm.height()));
+        t.baseline = at + QPointF(0, fm.ascent());
+        t.font = labelFont;
+        t.colour = c;
+        out.push_back(std::move(t));
     }
+    // Sound levels in their circles.
+    if (!m.Noise.empty()) {
+        std::vector<double> levels;
+        levels.reserve(m.Noise.size());
+        for (const TNoiseMark& n : m.Noise)
+            levels.push_back(n.Level);
+        const double r = NoiseMarkRadius(levels) * s;
+        const QFont font = chartFont(kLabelFontPt - 1);
+        const QFontMetricsF nm(font, p.device());
+        const double xLo = m.Bottom.ShownMin(), yLo = m.Left.ShownMin();
+        for (const TNoiseMark& n : m.Noise) {
+            if (!(n.Vol > 0.0) || !(n.Dp > 0.0) || !(n.Vol > xLo && n.Vol < m.Bottom.Max) || !(n.Dp > yLo && n.Dp < m.Left.Max))
+                continue;
+            TPlacedText t;
+            t.kind = TChartText::NoiseMark;
+            t.centre = f.ToPixel(QPointF(n.Vol, n.Dp));
+            t.radius = r;
+            t.text = QString::number(NoiseLevelText(n.Level));
+            t.box = QRectF(t.centre.x() - r, t.centre.y() - r, 2 * r, 2 * r);
+            t.baseline = QPointF(t.centre.x() - nm.horizontalAdvance(t.text) / 2, t.centre.y() + (nm.ascent() - nm.descent()) / 2);
+            t.font = font;
+            t.colour = kNoiseMarkColor;
+            out.push_back(std::move(t));
+        }
+    }
+    // Area labels where they cover nothing else.
+    bool anyAreaLabel = false;
+    for (const TChartArea& a : m.Areas)
+        anyAreaLabel = anyAreaLabel || !a.Label.isEmpty();
+    if (!anyAreaLabel)
+        return out;
+    const TLineObstacles lines(m, f);
+    for (const TChartArea& a : m.Areas) {
+        if (a.Label.isEmpty())
+            continue;
+        const QFont font = chartFont(a.LabelSize);
+        const QFontMetricsF am(font, p.device());
+        // The catalogue's place: the text's base line starts just right of and above the point.
+        const QPointF base = f.ToPixel(a.LabelAt) + QPointF(3, -3);
+        const QRectF wanted(base.x(), base.y() - am.ascent(), am.horizontalAdvance(a.Label), am.ascent() + am.descent());
+        QPolygonF area;
+        for (const QPointF& v : a.Points)
+            area << f.ToPixel(v);
+        TPlacedText t;
+        t.kind = TChartText::AreaLabel;
+        t.text = a.Label;
+        t.box = placeAreaLabel(wanted, area, f.Plot(), out, lines);
+        t.baseline = QPointF(t.box.left(), t.box.top() + am.ascent());
+        t.font = font;
+        t.colour = a.LabelColor;
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
-void drawNoise(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
+void drawText(QPainter& p, const TPlacedText& t, double s)
 {
-    if (m.Noise.empty())
-        return;
-    std::vector<double> levels;
-    levels.reserve(m.Noise.size());
-    for (const TNoiseMark& n : m.Noise)
-        levels.push_back(n.Level);
-    const double r = NoiseMarkRadius(levels) * s;
-    const QFont font = chartFont(kLabelFontPt - 1);
-    p.setFont(font);
-    const QFontMetricsF fm(font, p.device());
-    p.setPen(QPen(kNoiseMarkColor, s));
-    p.setBrush(Qt::white);
-    const double xLo = m.Bottom.ShownMin(), yLo = m.Left.ShownMin();
-    for (const TNoiseMark& n : m.Noise) {
-        if (!(n.Vol > 0.0) || !(n.Dp > 0.0) || !(n.Vol > xLo && n.Vol < m.Bottom.Max) || !(n.Dp > yLo && n.Dp < m.Left.Max))
-            continue;
-        const QPointF c = f.ToPixel(QPointF(n.Vol, n.Dp));
-        const QString text = QString::number(NoiseLevelText(n.Level));
-        p.drawEllipse(c, r, r);
-        const double w = fm.horizontalAdvance(text);
-        p.drawText(QPointF(c.x() - w / 2, c.y() + (fm.ascent() - fm.descent()) / 2), text);
+    p.setFont(t.font);
+    if (t.kind == TChartText::NoiseMark) {
+        p.setPen(QPen(t.colour, s));
+        p.setBrush(Qt::white);
+        p.drawEllipse(t.centre, t.radius, t.radius);
+    } else {
+        p.setPen(t.colour);
     }
+    p.drawText(t.baseline, t.text);
 }
 
 void drawMarks(QPainter& p, const TChartModel& m, const TChartFrame& f)
@@ -331,15 +458,45 @@ QPainterPath SeriesPath(const TChartSeries& Series, const TChartFrame& Frame)
         }
         px.clear();
     };
-    for (const QPointF& v : Series.Points) {
-        if (!Frame.Drawable(v)) {
-            flush();
+    const std::vector<QPointF>& pts = Series.Points;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const QPointF& v = pts[i];
+        const bool here = Frame.Drawable(v);
+        const bool before = i > 0 && Frame.Drawable(pts[i - 1]);
+        if (here) {
+            // Coming up from below the axis: the line starts at the axis.
+            if (i > 0 && !before) {
+                const QPointF cut = Frame.CutAtLowerEnd(v, pts[i - 1]);
+                if (cut != v)
+                    px.push_back(Frame.ToPixel(cut));
+            }
+            px.push_back(Frame.ToPixel(v));
             continue;
         }
-        px.push_back(Frame.ToPixel(v));
+        // Going down below the axis: the line ends at the axis.
+        if (before) {
+            const QPointF cut = Frame.CutAtLowerEnd(pts[i - 1], v);
+            if (cut != pts[i - 1])
+                px.push_back(Frame.ToPixel(cut));
+        }
+        flush();
     }
     flush();
     return path;
+}
+
+QPointF TChartFrame::CutAtLowerEnd(const QPointF& Inside, const QPointF& Outside) const
+{
+    // Share t of the way from Inside to Outside at which a logarithmic axis's lower end is met.
+    double t = 1.0;
+    const auto meet = [&t](const TMap& m, double in, double out) {
+        if (!m.log || out > 0.0)
+            return;
+        t = std::min(t, in > m.lo ? (in - m.lo) / (in - out) : 0.0);
+    };
+    meet(x_, Inside.x(), Outside.x());
+    meet(y_, Inside.y(), Outside.y());
+    return Inside + t * (Outside - Inside);
 }
 
 double TChartFrame::TMap::map(double v) const
@@ -412,6 +569,7 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     p.fillRect(Rect, Qt::white);
     const TChartFrame f = Layout(p, Rect);
     const bool texts = model_.SeriesCount() > 2;
+    std::vector<TPlacedText> placed;
     if (f.Valid()) {
         p.save();
         p.setClipRect(f.Plot(), Qt::IntersectClip);
@@ -422,11 +580,16 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
         p.setRenderHint(QPainter::Antialiasing, true);
         drawSeries(p, model_, f, s);
         if (texts) {
-            drawAreaLabels(p, model_, f);
-            drawCurveLabels(p, model_, f, s);
-            drawNoise(p, model_, f, s);
+            placed = placeTexts(p, model_, f, s);
+            for (const TPlacedText& t : placed)
+                if (t.kind != TChartText::NoiseMark)
+                    drawText(p, t, s);
         }
         p.restore();
+        // The sound levels' circles are whole also at the plot's edge: drawn outside its clip.
+        for (const TPlacedText& t : placed)
+            if (t.kind == TChartText::NoiseMark)
+                drawText(p, t, s);
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     drawAxes(p, model_, f, s);
@@ -435,6 +598,17 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     if (texts && f.Valid())
         drawMarks(p, model_, f);
     p.restore();
+}
+
+std::vector<TChartText> TChartPainter::Texts(QPainter& Painter, const QRectF& Rect) const
+{
+    std::vector<TChartText> out;
+    const TChartFrame f = Layout(Painter, Rect);
+    if (model_.SeriesCount() <= 2 || !f.Valid())
+        return out;
+    for (const TPlacedText& t : placeTexts(Painter, model_, f, deviceScale(Painter)))
+        out.push_back({ t.kind, t.text, t.box });
+    return out;
 }
 
 std::function<void(QPainter&, const QRectF&)> ChartDrawer(TChartModel Model)

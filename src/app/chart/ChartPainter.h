@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -31,6 +32,10 @@ public:
     bool Drawable(const QPointF& Value) const;
     /// Whether the axes have a range to draw (maximum above the lowest shown value).
     bool Valid() const { return valid_; }
+    /// Where the straight line (in axis values) from Inside, which has a place on the axes,
+    /// towards Outside, which has none, meets the lower end of a logarithmic axis; Inside itself
+    /// when Inside already lies below that end.
+    QPointF CutAtLowerEnd(const QPointF& Inside, const QPointF& Outside) const;
 
 private:
     struct TMap {
@@ -43,6 +48,13 @@ private:
     bool valid_ = false;
 };
 
+/// A text the chart writes on its plot, with the box it covers in device pixels.
+struct TChartText {
+    enum TKind { CurveLabel, AreaLabel, NoiseMark } Kind = CurveLabel;
+    QString Text;
+    QRectF Box;
+};
+
 class TChartPainter {
 public:
     explicit TChartPainter(const TChartModel& Model) : model_(Model) {}
@@ -51,13 +63,20 @@ public:
     void Draw(QPainter& Painter, const QRectF& Rect) const;
     /// The layout Draw uses for Rect on the painter's device.
     TChartFrame Layout(QPainter& Painter, const QRectF& Rect) const;
+    /// The texts Draw writes on the plot for Rect, where it writes them: the curve labels and
+    /// sound levels at their places, then each area label at the place nearest its catalogue
+    /// position where it covers no other text and, where there is such a place, no line.
+    /// Empty when the chart draws no texts (no curve) or has no range.
+    std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
 
 private:
     const TChartModel& model_;
 };
 
 /// The line of a series as drawn in Frame: a smooth curve through its points (in device
-/// coordinates), broken where a point has no place on a logarithmic axis.
+/// coordinates). On a logarithmic axis a point at or below 0 has no place: the line runs from its
+/// neighbour to the axis's lower end (cut there, linear in the values) and goes on from there
+/// when the next point has a place again; between two such points there is no line.
 QPainterPath SeriesPath(const TChartSeries& Series, const TChartFrame& Frame);
 
 /// A drawing function over a copy of Model, for users that keep it (the data sheet).

@@ -3,16 +3,23 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace fs::report {
 
 namespace {
+
+// Room left around the preview window for its frame and title bar (pixels).
+constexpr int kScreenFrame = 40;
 
 void setUpPrinter(QPrinter& printer, const Layout& layout, const QString& title)
 {
@@ -32,7 +39,13 @@ ReportPreview::ReportPreview(Layout layout, const QString& title, QWidget* paren
     , printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(title);
-    resize(900, 1000);
+    // 900 × 1000, or what the screen's free area leaves of it (a 900-pixel screen with its panel
+    // cannot hold 1000 pixels).
+    QSize size(900, 1000);
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(kScreenFrame, kScreenFrame));
+    resize(size);
     setUpPrinter(*printer_, layout_, title_);
 
     auto* top = new QVBoxLayout(this);
@@ -68,11 +81,19 @@ ReportPreview::ReportPreview(Layout layout, const QString& title, QWidget* paren
     bar->addSeparator();
     bar->addAction(QStringLiteral("Schließen"), this, &QDialog::accept);
     preview_->fitToWidth();
+    // The sheet number follows the sheet shown: the preview tells of new pages and zooms, and its
+    // view scrolls when the user scrolls or a navigation button moves it.
+    if (auto* view = preview_->findChild<QGraphicsView*>()) {
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageLabel);
+        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageLabel);
+    }
 }
 
 ReportPreview::~ReportPreview() = default;
 
 int ReportPreview::CurrentSheet() const { return preview_->currentPage(); }
+
+QString ReportPreview::SheetNumberText() const { return pageLabel_->text(); }
 
 void ReportPreview::ShowCommands(bool print, bool zoom, bool navigator, bool savePdf)
 {

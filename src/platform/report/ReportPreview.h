@@ -43,6 +43,8 @@ public:
     QPrintPreviewWidget* PreviewWidget() const { return preview_; }
     const Layout& ReportLayout() const { return layout_; }
     int CurrentSheet() const;
+    /// The sheet number the tool bar shows ("2 / 5").
+    QString SheetNumberText() const;
 
 private:
     void updatePageLabel();
