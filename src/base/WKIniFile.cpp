@@ -4,10 +4,10 @@
 
 #include "base/WKNumbers.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -164,17 +164,9 @@ bool TWKIniFile::Save(QString* errorText)
     if (loadFailed_)
         return setError(errorText,
                         QStringLiteral("%1: not written, because the file could not be read before").arg(fileName_));
-    QSaveFile f(fileName_);
-    if (!f.open(QIODevice::WriteOnly))
-        return setError(errorText, QStringLiteral("%1: cannot be written: %2").arg(fileName_, f.errorString()));
-    const QByteArray bytes = ToBytes();
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return setError(errorText, QStringLiteral("%1: cannot be written: %2").arg(fileName_, why));
-    }
-    if (!f.commit())
-        return setError(errorText, QStringLiteral("%1: cannot be written: %2").arg(fileName_, f.errorString()));
+    QString why;
+    if (!fs::writeFileSafely(fileName_, ToBytes(), &why))
+        return setError(errorText, why);
     errorText_.clear();
     return true;
 }

@@ -14,8 +14,9 @@
 // as UTF-8, with a byte-order mark only when the file read had one. Line ends are kept: a file
 // read with CR LF is written with CR LF; a new file uses LF.
 //
-// Every write replaces the file atomically (QSaveFile): the file is either the old one or the
-// complete new one, never a torn mixture.
+// Every write goes through the program's safe write (platform/core/SafeFile.h): the file is
+// either the old one or the complete new one, never a torn mixture or an empty file, also on a
+// full disk.
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,8 @@ public:
     QString ErrorText() const { return errorText_; }
 
     /// Writes the text to the bound file atomically. False with errorText (naming the file and the
-    /// cause) when no file is bound, the last Load failed, or the file cannot be written; the file
-    /// on disk is then unchanged.
+    /// cause; German, from the safe write, when the writing itself failed) when no file is bound,
+    /// the last Load failed, or the file cannot be written; the file on disk is then unchanged.
     bool Save(QString* errorText = nullptr);
     /// The INI text as it would be written (UTF-8, with the byte-order mark when read with one).
     QByteArray ToBytes() const;

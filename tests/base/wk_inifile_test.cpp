@@ -3,6 +3,7 @@
 #include "HelpersTestPrint.h"
 #include "base/WKIniFile.h"
 #include "platform/core/FormatSettings.h"
+#include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -269,6 +270,27 @@ TEST(WKIniFile, SaveReplacesTheWholeFile)
     ini.EraseSection(QStringLiteral("A"));
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(readFile(path), QByteArray());
+}
+
+// Settings saved on a full disk: the earlier file stays whole and the error says why.
+TEST(WKIniFile, SaveOnAFullDiskKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    testsupport::SmallTmpfs disk(folder, "size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString path = folder + QStringLiteral("/Zorvex.ini");
+    const QByteArray earlier("[Address]\r\nCompany=Alte Firma\r\n");
+    writeFile(path, earlier);
+    disk.fillUp();
+    TWKIniFile ini(path);
+    ASSERT_FALSE(ini.LoadFailed());
+    ini.WriteString(u8("Address"), u8("Company"), QString(900, u'x'));
+    QString error;
+    EXPECT_FALSE(ini.Save(&error));
+    EXPECT_TRUE(error.contains(u8("Kein Speicherplatz mehr"))) << error.toStdString();
+    EXPECT_EQ(readFile(path), earlier);
 }
 
 } // namespace

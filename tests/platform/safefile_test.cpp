@@ -1,6 +1,7 @@
 // Saving a file through SafeFile: the earlier file survives every failure (full disk, a failed
 // write or sync, a read-only folder, a link in place of the file), and a success replaces it whole.
 #include "platform/core/SafeFile.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,12 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using testsupport::SmallTmpfs;
 
 QByteArray readAll(const QString& path)
 {
@@ -39,55 +41,6 @@ QStringList strayEntries(const QString& folder, const QStringList& expected)
         if (!expected.contains(e))
             out << e;
     return out;
-}
-
-// A small tmpfs mounted for one case, so that "disk full" is real; root only.
-class SmallTmpfs {
-public:
-    explicit SmallTmpfs(const QString& folder, const char* options)
-        : folder_(folder)
-    {
-        if (::geteuid() != 0) {
-            why_ = QStringLiteral("needs root to mount a tmpfs");
-            return;
-        }
-        QDir().mkpath(folder);
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0) {
-            why_ = QStringLiteral("mount of a tmpfs refused (errno %1)").arg(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~SmallTmpfs()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString why() const { return why_; }
-    bool remountReadOnly()
-    {
-        return ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr)
-            == 0;
-    }
-
-private:
-    QString folder_;
-    QString why_;
-    bool mounted_ = false;
-};
-
-// Fills the file system of folder with one filler file until a write fails.
-void fillUp(const QString& folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size()) {
-    }
-    const QByteArray byte(1, 'f');
-    while (filler.write(byte) == 1) {
-    }
 }
 
 // Seams: a write or an fsync that fails the way a device does.
@@ -133,7 +86,7 @@ struct FailureCase {
     const char* name;
     // Prepares the folder (which holds "target.txt" with the old content) for the failure; an
     // empty QString goes on, any other text skips the case with that reason.
-    std::function<QString(const QString& folder, SmallTmpfs*& fs)> prepare;
+    std::function<QString(const QString& folder, SmallTmpfs*& tmp)> prepare;
     QByteArray newContent;
     int expectedErrno; // 0: any
     bool needsTmpfs;
@@ -201,16 +154,16 @@ TEST_P(SafeFileFailure, KeepsTheEarlierFileAndReportsTheCause)
 INSTANTIATE_TEST_SUITE_P(Cases, SafeFileFailure,
     ::testing::Values(
         FailureCase { "full_disk_small_file",
-            [](const QString& folder, SmallTmpfs*&) {
-                fillUp(folder);
+            [](const QString&, SmallTmpfs*& tmp) {
+                tmp->fillUp();
                 return QString();
             },
             kSmall, ENOSPC, true, "size=64k" },
         FailureCase { "full_disk_file_larger_than_the_disk", [](const QString&, SmallTmpfs*&) { return QString(); },
             QByteArray(200 * 1024, 'y'), ENOSPC, true, "size=64k" },
         FailureCase { "read_only_file_system",
-            [](const QString&, SmallTmpfs*& fs) {
-                return fs->remountReadOnly() ? QString() : QStringLiteral("remount read-only refused");
+            [](const QString&, SmallTmpfs*& tmp) {
+                return tmp->remountReadOnly() ? QString() : QStringLiteral("remount read-only refused");
             },
             kSmall, EROFS, true, "size=1m" },
         FailureCase { "read_only_folder",
