@@ -48,6 +48,10 @@ public:
     }
     void DoUpdate() override
     {
+        if (!w_.updateLock_.Held()) {
+            qWarning("Another instance is updating the program folder; this one runs no update.");
+            return;
+        }
         if (!w_.options_.Update->DoUpdate())
             qWarning("The update did not complete: %s", qPrintable(w_.options_.Update->LastError()));
     }
@@ -71,6 +75,11 @@ private:
 void TFormMain::UnpackDataArchives()
 {
     SplashStep();
+    if (!updateLock_.TryTake(app_->AppFolder)) {
+        // Another instance is in its update step: its archives stay for the next start.
+        qWarning("Another instance is updating the program folder; the data archives stay.");
+        return;
+    }
     const bool wasConnected = dbConnected_;
     try {
         if (wasConnected)
@@ -91,7 +100,9 @@ void TFormMain::PrepareWebUpdate()
 {
     SplashStep();
     QString temp;
-    if (appDirAccess_) {
+    // Without the lock another instance is updating: its folder is left alone, and this instance
+    // gets no update folder (and runs no update).
+    if (appDirAccess_ && updateLock_.TryTake(app_->AppFolder)) {
         wuUpdateFolder_ = ForceFolderPath(app_->AppFolder, u"WUFolder"_s, true);
         if (QFileInfo(wuUpdateFolder_).isDir())
             temp = wuUpdateFolder_;
@@ -103,7 +114,10 @@ void TFormMain::PrepareWebUpdate()
 bool TFormMain::RunUpdate(bool immediate)
 {
     TFormMainUpdateSteps steps(*this);
-    return RunUpdateSequence(steps, immediate);
+    const bool ends = RunUpdateSequence(steps, immediate);
+    if (ends) // the program restarts or the start-up ends: the update step is over
+        updateLock_.Release();
+    return ends;
 }
 
 void TFormMain::WebUpdate1FileDownloaded(const QString& fileName)
