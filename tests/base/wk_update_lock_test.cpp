@@ -59,9 +59,13 @@ TEST(UpdateLock, AnotherProcessHoldsItUntilItEnds)
     }
     EXPECT_FALSE(taken) << "the other process never held the lock";
     // Killed (no chance to clean up): the system drops its lock, none stays behind.
+    // (The lock tool's own short-lived process shares the descriptor until it has exited too.)
     holder.kill();
     holder.waitForFinished();
-    EXPECT_TRUE(lock.TryTake(dir.path()));
+    QDeadlineTimer released(5000);
+    while (!lock.TryTake(dir.path()) && !released.hasExpired())
+        QThread::msleep(10);
+    EXPECT_TRUE(lock.Held());
 }
 
 TEST(UpdateLock, ALinkAtTheLockFileIsNotFollowed)
