@@ -84,10 +84,13 @@ void TFormMain::UnpackDataArchives()
     try {
         if (wasConnected)
             DisconnectTextDatabases();
-        QStringList errors;
-        UnpackDataArchivesAndImport(app_->DataFolder, app_->CatalogPassword, &errors);
+        QStringList errors, setAside;
+        UnpackDataArchivesAndImport(app_->DataFolder, app_->CatalogPassword, &errors, &setAside);
         for (const QString& why : errors)
             qWarning("Data archive: %s", qPrintable(why));
+        // Said once: a refused archive is set aside and not tried again.
+        for (const QString& name : setAside)
+            options_.Dialogs->Warning(this, ArchiveSetAsideText(name));
         if (wasConnected)
             ConnectTextDatabases();
     } catch (const std::exception& e) {
