@@ -12,7 +12,8 @@
 // Text encoding: a file is read as UTF-8 when it begins with the UTF-8 byte-order mark or is valid
 // UTF-8, otherwise as Windows-1252 (files of the older program generation). It is always written
 // as UTF-8, with a byte-order mark only when the file read had one. Line ends are kept: a file
-// read with CR LF is written with CR LF; a new file uses LF.
+// read with CR LF (as its first line end) is written with CR LF; a new file uses LF. Stray CRs at
+// the end of a line (CR CR LF) are dropped, so a file written once is written the same from then on.
 //
 // Every write goes through the program's safe write (platform/core/SafeFile.h): the file is
 // either the old one or the complete new one, never a torn mixture or an empty file, also on a
