@@ -48,11 +48,19 @@ bool FileDownloadAdvances(const QString& fileName, int filesInUpdate)
     return filesInUpdate > 0 && name.compare(u"ZORVEX.INF"_s, Qt::CaseInsensitive) != 0;
 }
 
+QString ArchiveSetAsideText(const QString& archiveName)
+{
+    return u"Das heruntergeladene Datenarchiv „%1“ ist unbrauchbar und wurde nicht übernommen; die bisherigen "
+           u"Daten bleiben in Gebrauch. Es liegt nun als „%1%2“ im Datenordner."_s
+        .arg(archiveName, QString::fromLatin1(fs::update::kRefusedArchiveSuffix));
+}
+
 QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(
-    const QString& dataFolder, const QString& password, QStringList* errors)
+    const QString& dataFolder, const QString& password, QStringList* errors, QStringList* setAside)
 {
     QList<TUnpackedCatalogue> result;
-    for (const QString& database : fs::update::unpackDataArchives(dataFolder, errors)) {
+    for (const QString& database :
+        fs::update::unpackDataArchives(dataFolder, errors, fs::update::kMaxDataArchiveBytes, setAside)) {
         TUnpackedCatalogue c { database, {} };
         if (fs::db::detectDatabaseFile(database) == fs::db::DatabaseFileKind::Jet) {
             try {

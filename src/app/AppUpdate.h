@@ -61,6 +61,10 @@ struct TUnpackedCatalogue {
 /// Unpacks every "*.dbzip" of dataFolder (base/update/DataArchives.h) and imports each Access
 /// catalogue among the results again at once (password: the catalogue password), so that the
 /// import happens while the splash shows rather than at the first query. errors receives a message
-/// per archive that stayed and per import that failed.
-QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(
-    const QString& dataFolder, const QString& password, QStringList* errors = nullptr);
+/// per archive that failed and per import that failed; setAside the file names of the archives
+/// refused and set aside.
+QList<TUnpackedCatalogue> UnpackDataArchivesAndImport(const QString& dataFolder, const QString& password,
+    QStringList* errors = nullptr, QStringList* setAside = nullptr);
+
+/// The message shown once for a data archive that was refused and set aside.
+QString ArchiveSetAsideText(const QString& archiveName);

@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "app/ProgramLogo.h"
 #include "base/WKFolders.h"
+#include "base/WKUpdateLock.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -122,7 +123,9 @@ void TFormAbout::AdvGlowButton1Click()
 {
     uAnswer_ = 0;
     TMsgDlgUpdate dialog(this);
-    const QString folder = ForceFolderPath(appFolder_, u"WUFolder"_s, true);
+    // While another instance is in its update step, its "WUFolder" is left alone.
+    TWKUpdateLock lock;
+    const QString folder = lock.TryTake(appFolder_) ? ForceFolderPath(appFolder_, u"WUFolder"_s, true) : QString();
     const TUpdateCheck check = myWebUpdate ? myWebUpdate->CheckVersion() : TUpdateCheck::Failed;
     const auto exec = [this, &dialog] { return ExecUpdateDialog ? ExecUpdateDialog(dialog) : dialog.exec(); };
     if (check == TUpdateCheck::Newer) {

@@ -6,6 +6,7 @@
 
 #include "app/AuxiliaryKFX.h"
 #include "app/StartUp.h"
+#include "base/WKUpdateLock.h"
 
 #include <QMainWindow>
 
@@ -214,6 +215,9 @@ private:
     bool settingsUnreadable_ = false;
     int updateID_ = 0;
     QString wuUpdateFolder_;
+    // Held from unpacking the data archives to the end of the update step; without it this
+    // instance leaves "WUFolder" and the archives alone and runs no update (WKUpdateLock.h).
+    TWKUpdateLock updateLock_;
     bool appDirAccess_ = false;
     int filesInUpdate_ = 0;
     bool makeAnRestart_ = false;

@@ -201,8 +201,9 @@ void TFormMain::ReadDataVersion()
 
 void TFormMain::DeleteUpdateFolder()
 {
-    if (!wuUpdateFolder_.isEmpty() && QFileInfo::exists(wuUpdateFolder_))
+    if (updateLock_.Held() && !wuUpdateFolder_.isEmpty() && QFileInfo::exists(wuUpdateFolder_))
         DeleteFolder(wuUpdateFolder_);
+    updateLock_.Release(); // the end of the update step
 }
 
 void TFormMain::ConnectTextDatabases()

@@ -48,6 +48,10 @@ public:
     }
     void DoUpdate() override
     {
+        if (!w_.updateLock_.Held()) {
+            qWarning("Another instance is updating the program folder; this one runs no update.");
+            return;
+        }
         if (!w_.options_.Update->DoUpdate())
             qWarning("The update did not complete: %s", qPrintable(w_.options_.Update->LastError()));
     }
@@ -71,14 +75,22 @@ private:
 void TFormMain::UnpackDataArchives()
 {
     SplashStep();
+    if (!updateLock_.TryTake(app_->AppFolder)) {
+        // Another instance is in its update step: its archives stay for the next start.
+        qWarning("Another instance is updating the program folder; the data archives stay.");
+        return;
+    }
     const bool wasConnected = dbConnected_;
     try {
         if (wasConnected)
             DisconnectTextDatabases();
-        QStringList errors;
-        UnpackDataArchivesAndImport(app_->DataFolder, app_->CatalogPassword, &errors);
+        QStringList errors, setAside;
+        UnpackDataArchivesAndImport(app_->DataFolder, app_->CatalogPassword, &errors, &setAside);
         for (const QString& why : errors)
             qWarning("Data archive: %s", qPrintable(why));
+        // Said once: a refused archive is set aside and not tried again.
+        for (const QString& name : setAside)
+            options_.Dialogs->Warning(this, ArchiveSetAsideText(name));
         if (wasConnected)
             ConnectTextDatabases();
     } catch (const std::exception& e) {
@@ -91,7 +103,9 @@ void TFormMain::PrepareWebUpdate()
 {
     SplashStep();
     QString temp;
-    if (appDirAccess_) {
+    // Without the lock another instance is updating: its folder is left alone, and this instance
+    // gets no update folder (and runs no update).
+    if (appDirAccess_ && updateLock_.TryTake(app_->AppFolder)) {
         wuUpdateFolder_ = ForceFolderPath(app_->AppFolder, u"WUFolder"_s, true);
         if (QFileInfo(wuUpdateFolder_).isDir())
             temp = wuUpdateFolder_;
@@ -103,7 +117,10 @@ void TFormMain::PrepareWebUpdate()
 bool TFormMain::RunUpdate(bool immediate)
 {
     TFormMainUpdateSteps steps(*this);
-    return RunUpdateSequence(steps, immediate);
+    const bool ends = RunUpdateSequence(steps, immediate);
+    if (ends) // the program restarts or the start-up ends: the update step is over
+        updateLock_.Release();
+    return ends;
 }
 
 void TFormMain::WebUpdate1FileDownloaded(const QString& fileName)

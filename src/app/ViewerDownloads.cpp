@@ -13,6 +13,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/KesvanVariants.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,7 +21,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -84,26 +84,26 @@ bool CopyFileSafely(const QString& source, const QString& target, QString* error
         *error = GermanDetail(in.errorString());
         return false;
     }
-    QSaveFile out(target);
+    fs::SafeFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        *error = GermanDetail(out.errorString());
+        *error = out.errorText();
         return false;
     }
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
         if (block.isEmpty() && in.error() != QFileDevice::NoError) {
             *error = GermanDetail(in.errorString());
-            out.cancelWriting();
+            out.cancel();
             return false;
         }
         if (out.write(block) != block.size()) {
-            *error = GermanDetail(out.errorString());
-            out.cancelWriting();
+            *error = out.errorText();
+            out.cancel();
             return false;
         }
     }
     if (!out.commit()) {
-        *error = GermanDetail(out.errorString());
+        *error = out.errorText();
         return false;
     }
     return true;

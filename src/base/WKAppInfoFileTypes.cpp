@@ -1,12 +1,12 @@
 // File-type registration of TWKAppInfo: the desktop's counterpart of registry file classes is a
 // shared-mime-info package (extension → type) plus a desktop entry (type → program).
 #include "base/WKAppInfo.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -71,11 +71,7 @@ QString oneLine(QString s)
 bool writeFile(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return fs::writeFileSafely(path, text.toUtf8());
 }
 
 void refreshMimeDatabase()

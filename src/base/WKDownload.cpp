@@ -3,10 +3,10 @@
 #include "base/WKDownload.h"
 
 #include "base/WKNotifier.h"
+#include "platform/core/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <curl/curl.h>
 #include <atomic>
 #include <cstdio>
@@ -70,44 +70,11 @@ qint64 GetContentLength(CURL* curl)
     return qint64(length);
 }
 
-// The file a download is written to: a temporary file beside the target, renamed over the target
-// only by commit(). Dropped without commit, it is removed and the target stays as it was. The
-// rename is atomic, so no reader ever sees a partial file under the target's name. (No fsync: a
-// document is fetched again when needed, and waiting for the disk would halve the rate of a fast
-// transfer.)
-class TempTarget {
-public:
-    explicit TempTarget(const QString& target) : target_(target), file_(target + QStringLiteral(".XXXXXX")) {}
-
-    bool open()
-    {
-        if (!file_.open())
-            return false;
-        // Documents are shared like any file the user saves: keep the old copy's permissions, else
-        // read for everyone, write for the owner.
-        const QFileInfo old(target_);
-        file_.setPermissions(old.exists() ? old.permissions()
-                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-        return true;
-    }
-    bool write(const char* data, qint64 size) { return file_.write(data, size) == size; }
-    bool commit()
-    {
-        if (!file_.flush())
-            return false;
-        const QByteArray from = QFile::encodeName(file_.fileName());
-        file_.close();
-        if (std::rename(from.constData(), QFile::encodeName(target_).constData()) != 0)
-            return false;
-        file_.setAutoRemove(false);
-        return true;
-    }
-
-private:
-    QString target_;
-    QTemporaryFile file_;
-};
+// The file a download is written to: the program's safe write (platform/core/SafeFile.h), a
+// temporary file beside the target that replaces it only at commit(), after the sync and the size
+// check. Dropped without commit, it is removed and the target stays as it was; a replaced copy
+// keeps its permissions.
+using TempTarget = fs::SafeFile;
 
 struct Transfer {
     CURL* curl = nullptr;
@@ -126,7 +93,7 @@ struct Transfer {
         if (file)
             return !localFileFailed;
         file = std::make_unique<TempTarget>(localPath);
-        if (!file->open()) {
+        if (!file->open(QIODevice::WriteOnly)) {
             localFileFailed = true;
             return false;
         }
@@ -162,7 +129,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
             return CURL_WRITEFUNC_ERROR;
         }
     }
-    if (!t->file->write(data, qint64(bytes))) {
+    if (t->file->write(data, qint64(bytes)) != qint64(bytes)) {
         t->localFileFailed = true;
         return CURL_WRITEFUNC_ERROR;
     }

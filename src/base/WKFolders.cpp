@@ -9,6 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -97,6 +103,30 @@ void GetFolderEntries(const QString& folder, bool folders, bool files, QStringLi
     }
 }
 
+namespace {
+
+enum class LevelState { Existed, Created, Failed };
+
+// Makes level a real folder. A link standing at its name is removed itself (what it points to is
+// never touched) and a real folder is made in its place when replaceLink is set; otherwise the
+// link is taken as it is. A file at the name stays and the level fails.
+LevelState makeRealFolder(const QString& level, bool replaceLink)
+{
+    const QByteArray name = QFile::encodeName(level);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return LevelState::Existed;
+        if (S_ISLNK(st.st_mode) && !replaceLink)
+            return QFileInfo(level).isDir() ? LevelState::Existed : LevelState::Failed;
+        if (!S_ISLNK(st.st_mode) || ::unlink(name.constData()) != 0)
+            return LevelState::Failed;
+    }
+    return ::mkdir(name.constData(), 0777) == 0 ? LevelState::Created : LevelState::Failed;
+}
+
+} // namespace
+
 QString ForceFolderPath(const QString& base, const QString& relative, bool clear)
 {
     if (relative.isEmpty())
@@ -112,21 +142,73 @@ QString ForceFolderPath(const QString& base, const QString& relative, bool clear
         return QString();
 
     const QString result = IncludeTrailingPathDelimiter(base) + rel + QLatin1Char('/');
-    if (!QFileInfo(result).isDir()) {
-        QString level = IncludeTrailingPathDelimiter(base);
-        for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            level += part;
-            if (part != QLatin1String(".") && !QFileInfo(level).isDir())
-                QDir().mkdir(level); // a failure shows in the caller's later use of the folder
-            level += QLatin1Char('/');
-        }
-    } else if (clear) {
-        DeleteFolderContents(result);
+    // Each level in turn; a failure shows in the caller's later use of the folder. Only a folder
+    // that was there as a real folder at every level is emptied: a link on the way is never
+    // followed into a clearing.
+    bool existed = true;
+    QString level = IncludeTrailingPathDelimiter(base);
+    for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        level += part;
+        if (part != QLatin1String(".") && makeRealFolder(level, clear) != LevelState::Existed)
+            existed = false;
+        level += QLatin1Char('/');
     }
+    if (existed && clear)
+        DeleteFolderContents(result);
     return result;
 }
 
 namespace {
+
+bool clearOpenFolder(int fd, bool topLevelRules);
+
+// Removes the entry name of the open folder dirFd with everything below it. A link is removed
+// itself, never followed; a folder is opened with O_NOFOLLOW, so that a folder swapped for a link
+// in the meantime is not entered either. True when the entry is gone.
+bool removeTreeAt(int dirFd, const char* name)
+{
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name, 0) == 0;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cleared = clearOpenFolder(fd, false);
+    return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 && cleared;
+}
+
+// Removes the entries of the open folder fd (which it closes). With topLevelRules the entries
+// that GetFolderEntries leaves out stay: hidden names and files the owner may not write; links
+// are removed themselves either way.
+bool clearOpenFolder(int fd, bool topLevelRules)
+{
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray n(e->d_name);
+        if (n != "." && n != "..")
+            names.push_back(n);
+    }
+    bool ok = true;
+    for (const QByteArray& n : names) {
+        if (topLevelRules) {
+            struct stat st {};
+            if (n.startsWith('.') || ::fstatat(::dirfd(d), n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+                continue;
+        }
+        ok = removeTreeAt(::dirfd(d), n.constData()) && ok;
+    }
+    ::closedir(d);
+    return ok;
+}
 
 // True when folder is the program's folder or a folder above it ("/" included): deleting it would
 // delete the program itself.
@@ -157,15 +239,25 @@ bool DeleteFolder(const QString& path)
         return false;
     if (fi.isDir() && holdsProgramFolder(fi))
         return false;
-    if (fi.isDir())
-        return QDir(p).removeRecursively();
-    return QFile::remove(p);
+    if (!fi.isDir())
+        return QFile::remove(p);
+    const int parent = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const bool ok = removeTreeAt(parent, QFile::encodeName(fi.fileName()).constData());
+    ::close(parent);
+    return ok;
 }
 
 void DeleteFolderContents(const QString& folder)
 {
-    QStringList entries;
-    GetFolderEntries(folder, true, true, entries, true);
-    for (const QString& e : entries)
-        DeleteFolder(e);
+    if (folder.trimmed().isEmpty())
+        return;
+    const QFileInfo fi(ExcludeTrailingPathDelimiter(folder));
+    if (fi.isDir() && holdsProgramFolder(fi))
+        return;
+    // O_NOFOLLOW: a folder that is a link is not emptied at all.
+    const int fd = ::open(QFile::encodeName(fi.filePath()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        clearOpenFolder(fd, true);
 }

@@ -28,15 +28,21 @@ void GetFolderEntries(const QString& folder, bool folders, bool files, QStringLi
 /// unchanged. relative may use "\" or "/"; leading and trailing separators are ignored. A relative
 /// text that would leave base (a ".." component or a drive letter) creates nothing and gives an
 /// empty text.
+/// With clear set, a symbolic link met at any level of relative is removed itself (what it points
+/// to stays untouched) and a real, empty folder takes its place; nothing is emptied then. Without
+/// clear, links on the way are taken as the folders they point to (creating below is harmless).
 QString ForceFolderPath(const QString& base, const QString& relative, bool clear);
 
 /// Deletes a folder with everything below it, or a single file, without asking and without undo.
 /// Refused (false, nothing deleted): an empty path, a symbolic link, "/" and the program's own
 /// folder or a folder above it. Links inside the tree are removed themselves; their targets are
-/// never touched. True when the path is gone; false when it did not exist or something could not
-/// be deleted.
+/// never touched, also when a folder is swapped for a link during the deletion (every level is
+/// opened without following links). True when the path is gone; false when it did not exist or
+/// something could not be deleted.
 bool DeleteFolder(const QString& path);
 
-/// Deletes every entry that GetFolderEntries lists for folder (its plain subfolders and files).
-/// Failures are ignored.
+/// Deletes every entry that GetFolderEntries lists for folder (its plain subfolders and files)
+/// and the symbolic links directly in it (the links themselves, never what they point to); hidden
+/// entries and read-only files stay. Nothing when folder is itself a link, or is the program's
+/// folder or a folder above it. Failures are ignored.
 void DeleteFolderContents(const QString& folder);

@@ -4,10 +4,10 @@
 
 #include "base/WKNumbers.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -94,7 +94,10 @@ void TWKIniFile::LoadFromBytes(const QByteArray& bytes)
     bom_ = bytes.startsWith("\xEF\xBB\xBF");
     QString text;
     if (bom_) {
-        text = QString::fromUtf8(bytes.mid(3));
+        // Only the first byte-order mark is the file's; one more right behind it is text and
+        // stays (QString::fromUtf8 would drop it too, and every save would lose one more).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = utf8(bytes.mid(3));
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8(bytes);
@@ -107,7 +110,9 @@ void TWKIniFile::LoadFromBytes(const QByteArray& bytes)
     if (!raw.isEmpty() && raw.constLast().isEmpty())
         raw.removeLast(); // the line end of the last line
     for (QString& r : raw) {
-        if (r.endsWith(QLatin1Char('\r')))
+        // Every CR at the end of a line goes with its line end: a stray CR before CR LF is dropped
+        // at the first save, not carried on (it would turn the next read's line ends around).
+        while (r.endsWith(QLatin1Char('\r')))
             r.chop(1);
         lines_.push_back(parseLine(r));
     }
@@ -164,17 +169,9 @@ bool TWKIniFile::Save(QString* errorText)
     if (loadFailed_)
         return setError(errorText,
                         QStringLiteral("%1: not written, because the file could not be read before").arg(fileName_));
-    QSaveFile f(fileName_);
-    if (!f.open(QIODevice::WriteOnly))
-        return setError(errorText, QStringLiteral("%1: cannot be written: %2").arg(fileName_, f.errorString()));
-    const QByteArray bytes = ToBytes();
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return setError(errorText, QStringLiteral("%1: cannot be written: %2").arg(fileName_, why));
-    }
-    if (!f.commit())
-        return setError(errorText, QStringLiteral("%1: cannot be written: %2").arg(fileName_, f.errorString()));
+    QString why;
+    if (!fs::writeFileSafely(fileName_, ToBytes(), &why))
+        return setError(errorText, why);
     errorText_.clear();
     return true;
 }

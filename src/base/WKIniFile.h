@@ -12,10 +12,12 @@
 // Text encoding: a file is read as UTF-8 when it begins with the UTF-8 byte-order mark or is valid
 // UTF-8, otherwise as Windows-1252 (files of the older program generation). It is always written
 // as UTF-8, with a byte-order mark only when the file read had one. Line ends are kept: a file
-// read with CR LF is written with CR LF; a new file uses LF.
+// read with CR LF (as its first line end) is written with CR LF; a new file uses LF. Stray CRs at
+// the end of a line (CR CR LF) are dropped, so a file written once is written the same from then on.
 //
-// Every write replaces the file atomically (QSaveFile): the file is either the old one or the
-// complete new one, never a torn mixture.
+// Every write goes through the program's safe write (platform/core/SafeFile.h): the file is
+// either the old one or the complete new one, never a torn mixture or an empty file, also on a
+// full disk.
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +45,8 @@ public:
     QString ErrorText() const { return errorText_; }
 
     /// Writes the text to the bound file atomically. False with errorText (naming the file and the
-    /// cause) when no file is bound, the last Load failed, or the file cannot be written; the file
-    /// on disk is then unchanged.
+    /// cause; German, from the safe write, when the writing itself failed) when no file is bound,
+    /// the last Load failed, or the file cannot be written; the file on disk is then unchanged.
     bool Save(QString* errorText = nullptr);
     /// The INI text as it would be written (UTF-8, with the byte-order mark when read with one).
     QByteArray ToBytes() const;

@@ -3,12 +3,12 @@
 #include "base/WKLogFile.h"
 
 #include "base/WKPath.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/FormatSettings.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -129,17 +129,11 @@ bool TWKLogFile::Save()
     if (fileName_.isEmpty())
         return false;
     QDir().mkpath(filePath_);
-    QSaveFile f(fullName());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     QString text;
     for (const QString& l : lines_)
         text += l + QLatin1Char('\n');
-    const QByteArray bytes = encoder.encode(text);
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return fs::writeFileSafely(fullName(), encoder.encode(text));
 }
 
 void TWKLogFile::Load()

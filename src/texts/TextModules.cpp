@@ -4,8 +4,8 @@
 
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
+#include "platform/core/SafeFile.h"
 
-#include <QSaveFile>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -239,11 +239,5 @@ bool SaveRichTextAsText(fs::richtext::RichText& editor, const QString& fileName,
             bytes += line.toUtf8() + "\r\n";
     }
     editor.moveToStart();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write \"%1\": %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    return fs::writeFileSafely(fileName, bytes, error);
 }

@@ -211,22 +211,32 @@ TEST(DataArchiveImport, AccessCatalogueIsImportedRightAfterUnpacking)
     const QString data = tmp.path() + u'/';
     const QString fixture = QStringLiteral(FS_FIXTURES_DIR "/access/jet4-no-password.mdb");
     ASSERT_TRUE(QFileInfo::exists(fixture));
-    fs::test::writeFile(data + u"KFX.mdb"_s, QByteArray("SQLite format 3", 16) + QByteArray(64, 'o'));
-    zipOne(data + u"KFX.dbzip"_s, "KFX.mdb", fixture);
-    // An archive whose entry has another name stays, with its reason.
+    // A catalogue file of a name the program reads no particular tables from.
+    fs::test::writeFile(data + u"Extra.mdb"_s, QByteArray("SQLite format 3", 16) + QByteArray(64, 'o'));
+    zipOne(data + u"Extra.dbzip"_s, "Extra.mdb", fixture);
+    // An archive whose entry has another name is refused and set aside, with its reason.
     zipOne(data + u"Bad.dbzip"_s, "Other.mdb", fixture);
+    // The same Access file as the main catalogue lacks the tables the program reads: refused, and
+    // the catalogue there stays.
+    const QByteArray catalogue = QByteArray("SQLite format 3", 16) + QByteArray(64, 'k');
+    fs::test::writeFile(data + u"KFX.mdb"_s, catalogue);
+    zipOne(data + u"KFX.dbzip"_s, "KFX.mdb", fixture);
 
-    QStringList errors;
-    const auto unpacked = UnpackDataArchivesAndImport(data, QString(), &errors);
+    QStringList errors, setAside;
+    const auto unpacked = UnpackDataArchivesAndImport(data, QString(), &errors, &setAside);
     ASSERT_EQ(unpacked.size(), 1);
-    EXPECT_EQ(unpacked[0].Database, data + u"KFX.mdb"_s);
-    EXPECT_EQ(fs::test::readFile(data + u"KFX.mdb"_s), fs::test::readFile(fixture));
+    EXPECT_EQ(unpacked[0].Database, data + u"Extra.mdb"_s);
+    EXPECT_EQ(fs::test::readFile(data + u"Extra.mdb"_s), fs::test::readFile(fixture));
     ASSERT_FALSE(unpacked[0].ImportedCopy.isEmpty());
     EXPECT_EQ(fs::db::detectDatabaseFile(unpacked[0].ImportedCopy), fs::db::DatabaseFileKind::Sqlite);
-    EXPECT_FALSE(QFileInfo::exists(data + u"KFX.dbzip"_s));
-    EXPECT_TRUE(QFileInfo::exists(data + u"Bad.dbzip"_s));
-    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(data + u"Extra.dbzip"_s));
+    EXPECT_EQ(fs::test::readFile(data + u"KFX.mdb"_s), catalogue);
+    EXPECT_EQ(setAside, (QStringList { u"Bad.dbzip"_s, u"KFX.dbzip"_s }));
+    EXPECT_TRUE(QFileInfo::exists(data + u"Bad.dbzip.refused"_s));
+    ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors[0].contains(u"Other.mdb"_s)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(u"Kennlinien"_s) || errors[1].contains(u"Version"_s)) << errors[1].toStdString();
+    EXPECT_TRUE(ArchiveSetAsideText(u"KFX.dbzip"_s).contains(u"„KFX.dbzip.refused“"_s));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
+#include "support/SmallTmpfs.h"
 
 #include <QLineEdit>
 #include <QClipboard>
@@ -144,6 +145,36 @@ TEST_F(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     TAccessory bare;
     EXPECT_FALSE(page->SaveAccessoryTo(bare, TViewerTenderPage::skTxt, dir.filePath(u"bare"_s), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"bare.txt"_s)));
+}
+
+// Saving over an earlier tender text on a full disk keeps the earlier file whole and says why in
+// German; the file is never emptied (the click then shows the message and opens nothing).
+TEST_F(ViewerTenderPage, SavingOnAFullDiskKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(select(u"RKE"_s));
+    auto* page = w->FanViewer()->findChild<TViewerTenderPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->CanSave());
+    const QString folder = dir.filePath(u"full"_s);
+    testsupport::SmallTmpfs disk(folder, "size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray earlier = "Ventilator RKE, Ausschreibungstext vom letzten Jahr\r\n";
+    for (const char* name : { "tender.doc", "tender.txt" }) {
+        QFile f(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(earlier), earlier.size());
+    }
+    disk.fillUp();
+    for (const auto kind : { TViewerTenderPage::skDoc, TViewerTenderPage::skTxt }) {
+        const QString file = folder + (kind == TViewerTenderPage::skDoc ? u"/tender.doc"_s : u"/tender.txt"_s);
+        QString error;
+        EXPECT_FALSE(page->SaveTo(kind, folder + u"/tender"_s, &error));
+        EXPECT_TRUE(error.contains(u"Kein Speicherplatz mehr"_s)) << error.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+    }
 }
 
 TEST_F(ViewerTenderPage, ANewDutyRebuildsTheText)

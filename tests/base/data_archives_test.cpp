@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
+#include <sqlite3.h>
 #include <zip.h>
 
 using namespace fs::test;
@@ -17,7 +19,28 @@ using namespace fs::update;
 
 namespace {
 
-const QByteArray kNewDb = QByteArray("SQLite format 3", 16) + QByteArray(4000, 'n');
+// A real SQLite catalogue with the given tables (one row each), as bytes.
+QByteArray sqliteCatalogue(const QStringList& tables)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.db"));
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return {};
+    for (const QString& t : tables) {
+        const QByteArray sql = "CREATE TABLE \"" + t.toUtf8() + "\" (Kennung TEXT, Wert REAL); INSERT INTO \""
+            + t.toUtf8() + "\" VALUES ('A1', 1.5);";
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return readFile(path);
+}
+
+// The tables the program reads from "KFX.mdb", written out here as an independent list.
+const QStringList kCatalogueTables { QStringLiteral("Version"), QStringLiteral("Typdaten"),
+    QStringLiteral("Nenndaten"), QStringLiteral("Kategorien"), QStringLiteral("Kennlinien"),
+    QStringLiteral("KennlinienPkte"), QStringLiteral("Translations") };
+const QByteArray kNewDb = sqliteCatalogue(kCatalogueTables);
 const QByteArray kOldDb = QByteArray("SQLite format 3", 16) + QByteArray(100, 'o');
 
 // Writes a ZIP archive with the entries given (stored uncompressed, so that a test can damage
@@ -44,6 +67,11 @@ struct ArchiveCase {
     qint64 cap = kMaxDataArchiveBytes;
 };
 
+void PrintTo(const ArchiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DataArchiveTable : public ::testing::TestWithParam<ArchiveCase> { };
 
 TEST_P(DataArchiveTable, ReplacesTheCatalogueOnlyWhenEveryCheckPasses)
@@ -68,7 +96,13 @@ TEST_P(DataArchiveTable, ReplacesTheCatalogueOnlyWhenEveryCheckPasses)
         EXPECT_TRUE(replaced.isEmpty());
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(readFile(data + QStringLiteral("KFX.mdb")), kOldDb);
-        EXPECT_EQ(readFile(archive), archiveBytes);
+        // Refused for what it holds: set aside whole, so the next start does not try it again.
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        EXPECT_EQ(readFile(archive + QStringLiteral(".refused")), archiveBytes);
+        EXPECT_TRUE(errors.value(0).contains(QStringLiteral("set aside"))) << errors.value(0).toStdString();
+        QStringList again;
+        EXPECT_TRUE(unpackDataArchives(data, &again, c.cap).isEmpty());
+        EXPECT_TRUE(again.isEmpty()) << "said again: " << again.join(u'\n').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("KFX.mdb.part")));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("KFX.mdb"))));
@@ -111,7 +145,72 @@ INSTANTIATE_TEST_SUITE_P(Archives, DataArchiveTable,
             },
             false },
         ArchiveCase { "not_a_database", "KFX.dbzip", single("KFX.mdb", QByteArray("plain text, no database")), false },
-        ArchiveCase { "not_a_zip", "KFX.dbzip", [](const QString& p) { writeFile(p, "no archive at all"); }, false }),
+        ArchiveCase { "not_a_zip", "KFX.dbzip", [](const QString& p) { writeFile(p, "no archive at all"); }, false },
+        // A database header and then nothing but zeros: it looks like SQLite and opens as nothing.
+        ArchiveCase { "sqlite_header_and_zeros", "KFX.dbzip",
+            single("KFX.mdb", QByteArray("SQLite format 3", 16) + QByteArray(1 << 20, '\0')), false },
+        ArchiveCase { "only_zeros", "KFX.dbzip", single("KFX.mdb", QByteArray(1 << 20, '\0')), false },
+        ArchiveCase { "sound_database_without_the_curves", "KFX.dbzip",
+            single("KFX.mdb",
+                sqliteCatalogue({ QStringLiteral("Version"), QStringLiteral("Typdaten"), QStringLiteral("Nenndaten"),
+                    QStringLiteral("Kategorien"), QStringLiteral("Translations") })),
+            false },
+        ArchiveCase { "damaged_database", "KFX.dbzip",
+            [](const QString& p) {
+                // The second page (the first table's root) overwritten: the header still reads.
+                QByteArray db = kNewDb;
+                for (int i = 4096; i < 8192 && i < db.size(); ++i)
+                    db[i] = char(0xA5);
+                writeZip(p, { { "KFX.mdb", db } });
+            },
+            false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An entry many times larger than the catalogue it would replace is refused before a byte of it
+// is written: 80 MB of zeros behind a database header against a catalogue of 116 bytes (cap:
+// the larger of 8 x 116 bytes and 64 MB).
+TEST(DataArchiveCap, ARunawayEntryIsRefusedByTheOldCataloguesSize)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + u'/';
+    writeFile(data + QStringLiteral("KFX.mdb"), kOldDb);
+    const QByteArray huge = QByteArray("SQLite format 3", 16) + QByteArray(80 * 1024 * 1024, '\0');
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(data + QStringLiteral("KFX.dbzip")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    ASSERT_GE(zip_file_add(z, "KFX.mdb", zip_source_buffer(z, huge.constData(), zip_uint64_t(huge.size()), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_LT(QFileInfo(data + QStringLiteral("KFX.dbzip")).size(), 1024 * 1024); // deflated
+
+    QString why;
+    bool refused = false;
+    EXPECT_FALSE(unpackDataArchive(data + QStringLiteral("KFX.dbzip"), nullptr, &why, kMaxDataArchiveBytes, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(why.contains(QStringLiteral("67108864"))) << why.toStdString();
+    EXPECT_EQ(readFile(data + QStringLiteral("KFX.mdb")), kOldDb);
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("KFX.mdb.part")));
+    // Without an old catalogue only the general cap holds, and the entry fails its check instead.
+    QFile::remove(data + QStringLiteral("KFX.mdb"));
+    EXPECT_FALSE(unpackDataArchive(data + QStringLiteral("KFX.dbzip"), nullptr, &why, kMaxDataArchiveBytes, &refused));
+    EXPECT_TRUE(why.contains(QStringLiteral("no usable catalogue"))) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("KFX.mdb")));
+}
+
+// A failure that may pass (the partial file cannot be created) keeps the archive for the next
+// start instead of setting it aside.
+TEST(DataArchiveCap, APassingFailureKeepsTheArchive)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + u'/';
+    writeFile(data + QStringLiteral("KFX.mdb"), kOldDb);
+    writeZip(data + QStringLiteral("KFX.dbzip"), { { "KFX.mdb", kNewDb } });
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("KFX.mdb.part/blocker"))); // a folder in its way
+    QStringList errors, setAside;
+    EXPECT_TRUE(unpackDataArchives(data, &errors, kMaxDataArchiveBytes, &setAside).isEmpty());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(setAside.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("KFX.dbzip")));
+    EXPECT_EQ(readFile(data + QStringLiteral("KFX.mdb")), kOldDb);
+}
 
 } // namespace

@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,89 @@ TEST_F(Folders, ForceFolderPathCreatesLevelsAndClears)
     EXPECT_EQ(ForceFolderPath(missingBase, QStringLiteral("x"), false), missingBase + QStringLiteral("/x/"));
     EXPECT_FALSE(QFileInfo::exists(missingBase));
 }
+
+// Preparing the update folder with the clear flag never follows a link, at any level: a link is
+// removed itself (or replaced by a real folder), and what it points to stays as it was.
+struct LinkLevelCase {
+    const char* name;
+    const char* relative; // passed to ForceFolderPath below the program folder "prog"
+    const char* link;     // the link, relative to "prog"
+    const char* pointsTo; // below the "outside" folder; empty: a dangling link
+    const char* before;   // a plain file laid into "prog" before (relative to "prog"), or empty
+};
+
+void PrintTo(const LinkLevelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Every file below folder with its content, links shown as links.
+QStringList treeOf(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QFileInfo fi(p);
+        QString line = p.mid(folder.size());
+        if (fi.isSymLink())
+            line += QStringLiteral(" -> ") + fi.symLinkTarget();
+        else if (fi.isFile()) {
+            QFile f(p);
+            line += QStringLiteral(" = ") + (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
+        }
+        out << line;
+    }
+    out.sort();
+    return out;
+}
+
+class FolderLinks : public ::testing::TestWithParam<LinkLevelCase> {};
+
+TEST_P(FolderLinks, ClearingNeverReachesTheLinksTarget)
+{
+    const LinkLevelCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString prog = dir.filePath(QStringLiteral("prog"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    touch(outside + QStringLiteral("/precious.txt"));
+    touch(outside + QStringLiteral("/sub/deeper.txt"));
+    QDir().mkpath(prog);
+    if (*c.before)
+        touch(prog + u'/' + QString::fromUtf8(c.before));
+    const QString link = prog + u'/' + QString::fromUtf8(c.link);
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    const QString target = *c.pointsTo ? outside + u'/' + QString::fromUtf8(c.pointsTo) : dir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QStringList outsideBefore = treeOf(outside);
+    ASSERT_EQ(outsideBefore.size(), 3); // precious.txt, sub, sub/deeper.txt
+
+    const QString made = ForceFolderPath(prog, QString::fromUtf8(c.relative), true);
+
+    EXPECT_EQ(treeOf(outside), outsideBefore);
+    EXPECT_EQ(made, prog + u'/' + QString::fromUtf8(c.relative) + u'/');
+    const QFileInfo result(ExcludeTrailingPathDelimiter(made));
+    EXPECT_TRUE(result.isDir() && !result.isSymLink());
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link is still there";
+    EXPECT_TRUE(treeOf(made).isEmpty()) << treeOf(made).join(u' ').toStdString();
+    // Once more, now that the folder is real: it is emptied again, and still nothing outside.
+    touch(made + QStringLiteral("left.bin"));
+    EXPECT_EQ(ForceFolderPath(prog, QString::fromUtf8(c.relative), true), made);
+    EXPECT_TRUE(treeOf(made).isEmpty());
+    EXPECT_EQ(treeOf(outside), outsideBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FolderLinks,
+    ::testing::Values(LinkLevelCase { "the_folder_is_a_link", "WUFolder", "WUFolder", "", "" },
+        LinkLevelCase { "the_folder_is_a_link_to_a_folder", "WUFolder", "WUFolder", "sub", "" },
+        LinkLevelCase { "the_folder_links_to_the_outside_root", "WUFolder", "WUFolder", ".", "" },
+        LinkLevelCase { "a_link_directly_inside", "WUFolder", "WUFolder/inner", ".", "WUFolder/file.tmp" },
+        LinkLevelCase { "a_link_two_levels_inside", "WUFolder", "WUFolder/a/b", ".", "WUFolder/a/file.tmp" },
+        LinkLevelCase { "a_link_to_a_file_inside", "WUFolder", "WUFolder/f", "precious.txt", "WUFolder/x.tmp" },
+        LinkLevelCase { "a_level_above_is_a_link", "up/WUFolder", "up", ".", "" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Folders, DeleteFolderRemovesTreesButNeverFollowsLinks)
 {

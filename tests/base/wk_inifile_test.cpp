@@ -3,6 +3,7 @@
 #include "HelpersTestPrint.h"
 #include "base/WKIniFile.h"
 #include "platform/core/FormatSettings.h"
+#include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -269,6 +270,73 @@ TEST(WKIniFile, SaveReplacesTheWholeFile)
     ini.EraseSection(QStringLiteral("A"));
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(readFile(path), QByteArray());
+}
+
+// Stray CRs before a line end go at the first save, and from then on the file is saved unchanged
+// (they used to be carried on and turn the next read's line ends around).
+struct StrayCrCase {
+    const char* name;
+    const char* read;
+    const char* saved; // by hand: each line without its trailing CRs, with the file's line end
+};
+
+void PrintTo(const StrayCrCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WKIniFileStrayCr : public ::testing::TestWithParam<StrayCrCase> {};
+
+TEST_P(WKIniFileStrayCr, DroppedOnceThenStable)
+{
+    const StrayCrCase& c = GetParam();
+    TWKIniFile ini = fromText(c.read);
+    EXPECT_EQ(ini.ReadString(u8("A"), u8("k"), u8("-")), u8("1"));
+    const QByteArray once = ini.ToBytes();
+    EXPECT_EQ(once.toStdString(), std::string(c.saved));
+    TWKIniFile again = fromText(once.constData());
+    EXPECT_EQ(again.ToBytes().toStdString(), once.toStdString());
+    EXPECT_EQ(again.ReadString(u8("A"), u8("k"), u8("-")), u8("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WKIniFileStrayCr,
+    ::testing::Values(StrayCrCase { "crlf_file_with_a_stray_cr", "[A]\r\r\nk=1\r\n", "[A]\r\nk=1\r\n" },
+        StrayCrCase { "lf_file_with_a_stray_cr", "[A]\nk=1\r\r\n", "[A]\nk=1\n" },
+        StrayCrCase { "lf_file_whose_later_line_has_crlf", "[A]\nk=1\r\n", "[A]\nk=1\n" },
+        StrayCrCase { "several_stray_crs", "[A]\r\r\r\nk=1\r\r\n", "[A]\r\nk=1\r\n" },
+        StrayCrCase { "last_line_without_its_end", "[A]\r\nk=1\r\r", "[A]\r\nk=1\r\n" },
+        StrayCrCase { "cr_inside_a_line_stays", "[A]\r\nk=1\r\nt=a\rb\r\n", "[A]\r\nk=1\r\nt=a\rb\r\n" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the first byte-order mark belongs to the file; a second one right behind it is text and is
+// written back as it stood (it used to be dropped, one more at every save).
+TEST(WKIniFile, SecondByteOrderMarkIsKeptAsText)
+{
+    const QByteArray twoMarks("\xEF\xBB\xBF\xEF\xBB\xBF[A]\r\nk=1\r\n");
+    TWKIniFile ini;
+    ini.LoadFromBytes(twoMarks);
+    EXPECT_EQ(ini.ToBytes(), twoMarks);
+}
+
+// Settings saved on a full disk: the earlier file stays whole and the error says why.
+TEST(WKIniFile, SaveOnAFullDiskKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    testsupport::SmallTmpfs disk(folder, "size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString path = folder + QStringLiteral("/Zorvex.ini");
+    const QByteArray earlier("[Address]\r\nCompany=Alte Firma\r\n");
+    writeFile(path, earlier);
+    disk.fillUp();
+    TWKIniFile ini(path);
+    ASSERT_FALSE(ini.LoadFailed());
+    ini.WriteString(u8("Address"), u8("Company"), QString(900, u'x'));
+    QString error;
+    EXPECT_FALSE(ini.Save(&error));
+    EXPECT_TRUE(error.contains(u8("Kein Speicherplatz mehr"))) << error.toStdString();
+    EXPECT_EQ(readFile(path), earlier);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // partial file and renamed over the catalogue file, for one archive or every archive of a folder.
 #include "base/update/DataArchives.h"
 
+#include "platform/db/CatalogueCheck.h"
 #include "platform/db/CatalogueFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -33,8 +35,36 @@ bool fail(QString* errorText, const QString& text)
 
 } // namespace
 
-bool unpackDataArchive(const QString& archivePath, QString* databasePath, QString* errorText, qint64 maxBytes)
+QStringList requiredCatalogueTables(const QString& fileName)
 {
+    // The tables the start-up, the catalogue tree, the viewer and the text pages read.
+    static const struct {
+        const char* file;
+        const char* tables;
+    } kRequired[] = {
+        { "KFX.mdb", "Version Typdaten Nenndaten Kategorien Kennlinien KennlinienPkte Translations" },
+        { "LangStr.mdb", "Translations" },
+        { "TxtSDesc.mdb", "TexteKB" },
+        { "TxtTender.mdb", "TexteA" },
+        { "TxtBS.mdb", "TextBausteine" },
+    };
+    for (const auto& r : kRequired)
+        if (fileName.compare(QLatin1String(r.file), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(r.tables).split(u' ');
+    return {};
+}
+
+bool unpackDataArchive(
+    const QString& archivePath, QString* databasePath, QString* errorText, qint64 maxBytes, bool* refusedOut)
+{
+    // Every failure below counts as a refusal of the archive's content unless marked passing.
+    bool refusedFlag = true;
+    bool& refused = refusedOut ? *refusedOut : refusedFlag;
+    refused = true;
+    const auto passing = [&](const QString& why) {
+        refused = false;
+        return fail(errorText, why);
+    };
     const QFileInfo archive(archivePath);
     const QString stem = archive.completeBaseName();
     const QString expected = stem + QStringLiteral(".mdb");
@@ -45,6 +75,8 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> z(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!z && (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_MEMORY))
+        return passing(QStringLiteral("%1 cannot be read (libzip error %2)").arg(archivePath).arg(code));
     if (!z)
         return fail(
             errorText, QStringLiteral("%1 is no readable ZIP archive (libzip error %2)").arg(archivePath).arg(code));
@@ -64,23 +96,32 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
         return fail(errorText, QStringLiteral("%1: the entry is a link").arg(archivePath));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return fail(errorText, QStringLiteral("%1: the entry is encrypted").arg(archivePath));
-    if (st.size > zip_uint64_t(maxBytes))
+    // A catalogue there already bounds the new one: a sane update never grows it manifold.
+    const QFileInfo old(database);
+    qint64 cap = maxBytes;
+    if (old.isFile())
+        cap = std::min(cap, std::max(old.size() * kMaxGrowthFactor, kMinUnpackCapBytes));
+    if (st.size > zip_uint64_t(cap))
         return fail(errorText,
             QStringLiteral("%1: the entry declares %2 bytes, more than the %3 allowed")
                 .arg(archivePath)
                 .arg(st.size)
-                .arg(maxBytes));
+                .arg(cap));
 
     const QString part = database + QStringLiteral(".part");
     const QByteArray partName = QFile::encodeName(part);
     ::unlink(partName.constData());
     const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return fail(errorText, QStringLiteral("%1 cannot be created").arg(part));
+        return passing(QStringLiteral("%1 cannot be created").arg(part));
     const auto abandon = [&](const QString& why) {
         ::close(fd);
         ::unlink(partName.constData());
         return fail(errorText, why);
+    };
+    const auto abandonPassing = [&](const QString& why) {
+        refused = false;
+        return abandon(why);
     };
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z.get(), 0, 0));
     if (!entry)
@@ -103,7 +144,7 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
         while (left > 0) {
             const ssize_t w = ::write(fd, p, size_t(left));
             if (w <= 0)
-                return abandon(QStringLiteral("%1 cannot be written").arg(part));
+                return abandonPassing(QStringLiteral("%1 cannot be written").arg(part));
             p += w;
             left -= w;
         }
@@ -111,23 +152,33 @@ bool unpackDataArchive(const QString& archivePath, QString* databasePath, QStrin
     if (total != st.size)
         return abandon(QStringLiteral("%1: the entry is shorter than it declares").arg(archivePath));
     if (::fsync(fd) != 0)
-        return abandon(QStringLiteral("%1 cannot be written").arg(part));
-    ::close(fd);
+        return abandonPassing(QStringLiteral("%1 cannot be written").arg(part));
+    if (::close(fd) != 0) {
+        ::unlink(partName.constData());
+        return passing(QStringLiteral("%1 cannot be written").arg(part));
+    }
     const auto kind = fs::db::detectDatabaseFile(part);
     if (kind != fs::db::DatabaseFileKind::Sqlite && kind != fs::db::DatabaseFileKind::Jet) {
         ::unlink(partName.constData());
         return fail(errorText, QStringLiteral("%1: the entry is no database").arg(archivePath));
     }
+    // The new catalogue must open, be undamaged and hold what the program reads, before the old
+    // one goes.
+    QString why;
+    if (!fs::db::checkCatalogueFile(part, requiredCatalogueTables(expected), &why)) {
+        ::unlink(partName.constData());
+        return fail(errorText, QStringLiteral("%1: the entry is no usable catalogue: %2").arg(archivePath, why));
+    }
     if (::rename(partName.constData(), QFile::encodeName(database).constData()) != 0) {
         ::unlink(partName.constData());
-        return fail(errorText, QStringLiteral("%1 cannot be replaced").arg(database));
+        return passing(QStringLiteral("%1 cannot be replaced").arg(database));
     }
     z.reset();
     QFile::remove(archivePath);
     return true;
 }
 
-QStringList unpackDataArchives(const QString& dataFolder, QStringList* errors, qint64 maxBytes)
+QStringList unpackDataArchives(const QString& dataFolder, QStringList* errors, qint64 maxBytes, QStringList* setAside)
 {
     QStringList replaced;
     const QDir dir(dataFolder);
@@ -135,9 +186,22 @@ QStringList unpackDataArchives(const QString& dataFolder, QStringList* errors, q
     all = all.filter(QRegularExpression(QStringLiteral("\\.dbzip$"), QRegularExpression::CaseInsensitiveOption));
     for (const QString& name : all) {
         QString database, why;
-        if (unpackDataArchive(dir.filePath(name), &database, &why, maxBytes))
+        bool refused = false;
+        if (unpackDataArchive(dir.filePath(name), &database, &why, maxBytes, &refused)) {
             replaced << database;
-        else if (errors)
+            continue;
+        }
+        if (refused) {
+            const QString aside = name + QString::fromLatin1(kRefusedArchiveSuffix);
+            if (::rename(QFile::encodeName(dir.filePath(name)).constData(),
+                    QFile::encodeName(dir.filePath(aside)).constData())
+                == 0) {
+                why += QStringLiteral("; set aside as %1").arg(aside);
+                if (setAside)
+                    *setAside << name;
+            }
+        }
+        if (errors)
             *errors << why;
     }
     return replaced;

@@ -4,13 +4,13 @@
 #include "base/update/UpdateClient.h"
 
 #include "base/update/UpdateVerify.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -163,9 +163,7 @@ void UpdateClient::log(const QString& line)
     old.close();
     text += QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss ")).toUtf8() + line.toUtf8()
         + "\n";
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size())
-        f.commit();
+    fs::writeFileSafely(path, text);
 }
 
 bool UpdateClient::loadManifest()
@@ -344,10 +342,10 @@ bool UpdateClient::doUpdate()
     }
     cleanUp();
     // The version file last: only a complete run marks the version as installed.
-    QSaveFile version(config_.appFolder + QString::fromLatin1(kVersionFileName));
     const QByteArray text = "[update]\r\nversion=" + m.version.toUtf8() + "\r\ndate=" + m.date.toUtf8() + "\r\n";
-    if (!version.open(QIODevice::WriteOnly) || version.write(text) != text.size() || !version.commit())
-        return fail(QStringLiteral("the version file cannot be written"));
+    QString why;
+    if (!fs::writeFileSafely(config_.appFolder + QString::fromLatin1(kVersionFileName), text, &why))
+        return fail(QStringLiteral("the version file cannot be written: ") + why);
     log(QStringLiteral("update %1 complete").arg(m.version));
     needsRestart_ = programReplaced;
     if (needsRestart_ && restartHook_)

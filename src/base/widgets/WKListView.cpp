@@ -4,12 +4,12 @@
 #include "base/widgets/WKListView.h"
 
 #include "base/widgets/WKRedrawLock.h"
+#include "platform/core/SafeFile.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -420,12 +420,9 @@ bool TWKListView::SaveToCSV(const QString& fileName, QString* errorText) const
         addLine([item](int column) { return column < item->columnCount() ? item->text(column) : QString(); });
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    QString why;
+    if (!fs::writeFileSafely(fileName, text.toUtf8(), &why))
+        return fail(why);
     return true;
 }
 

@@ -235,4 +235,29 @@ bool importAccessFile(const QString& source, const QString& target, QString* err
     return true;
 }
 
+std::optional<QStringList> accessTableNames(const QString& source, QString* error)
+{
+    auto fail = [&](const QString& why) -> std::optional<QStringList> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const qint64 fileSize = QFileInfo(source).size();
+    std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(QFile::encodeName(source).constData(), MDB_NOFLAGS));
+    if (!mdb)
+        return fail(QStringLiteral("libmdb cannot open the file"));
+    const qint64 pageSize = mdb->fmt->pg_size;
+    if (fileSize % pageSize != 0 || fileSize / pageSize < kMinimumPages)
+        return fail(QStringLiteral("the file is truncated (%1 bytes is not a whole number of pages)").arg(fileSize));
+    JetRowReader rows(mdb.get(), quint32(fileSize / pageSize), {});
+    std::vector<UserTable> tables;
+    QString err;
+    if (!readUserTables(mdb.get(), rows, &tables, &err))
+        return fail(err);
+    QStringList names;
+    for (const UserTable& t : tables)
+        names << QString::fromUtf8(t.name);
+    return names;
+}
+
 } // namespace fs::db

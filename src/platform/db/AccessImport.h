@@ -37,6 +37,12 @@ bool importAccessFile(const QString& source, const QString& target, QString* err
 bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
                               QString* error, QStringList* warnings = nullptr);
 
+/// The names of the user tables of an Access file (system tables left out), read from its list
+/// of tables as the import reads it. Empty optional with error when the file cannot be opened, is
+/// truncated or its list of tables is damaged. Runs the reader in this process: for files from
+/// outside, run it through detail::runIsolated (as checkCatalogueFile does).
+std::optional<QStringList> accessTableNames(const QString& source, QString* error);
+
 /// Default time without progress after which an isolated import is given up.
 inline constexpr std::chrono::milliseconds kImportStallTimeout{15000};
 

@@ -2,12 +2,13 @@
 // bands broken across sheets) and the painting of the laid-out sheets to a printer, PDF or picture.
 #include "platform/report/ReportEngine.h"
 
+#include "platform/core/SafeFile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -511,10 +512,10 @@ bool paintLayout(const Layout& layout, QPagedPaintDevice& device, QString* error
 
 bool exportPdf(const Layout& layout, const QString& path, QString* error, const QString& title)
 {
-    QSaveFile file(path);
+    fs::SafeFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+            *error = file.errorText();
         return false;
     }
     {
@@ -527,15 +528,15 @@ bool exportPdf(const Layout& layout, const QString& path, QString* error, const 
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QString why;
         if (!paintLayout(layout, writer, &why)) {
-            file.cancelWriting();
+            file.cancel();
             if (error)
-                *error = QStringLiteral("%1 cannot be written: %2").arg(path, why);
+                *error = QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2").arg(path, why);
             return false;
         }
     }
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+            *error = file.errorText();
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // of a Word package, its default fonts taken from the document, and the package saved safely.
 #include "platform/richtext/DocxWriter.h"
 
+#include "platform/core/SafeFile.h"
+
 #include "platform/richtext/DocxZip.h"
 #include "platform/richtext/RichTextUnits.h"
 
@@ -10,7 +12,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -593,13 +594,7 @@ bool writeDocx(const QTextDocument& document, const QString& path, QString* erro
     const QByteArray bytes = docxPackage(document, error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return fs::writeFileSafely(path, bytes, error);
 }
 
 } // namespace fs::richtext

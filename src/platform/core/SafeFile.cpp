@@ -1,0 +1,299 @@
+// SafeFile: a file saved through a temporary file beside it that replaces the target only after
+// every write, the sync to the disk and a size check succeeded.
+#include "platform/core/SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs {
+
+namespace {
+
+// Buffered bytes beyond this go to the temporary file at once (the PDF writer writes in many
+// small pieces).
+constexpr qsizetype kBufferBytes = 256 * 1024;
+
+ssize_t realWrite(int fd, const void* data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int realFsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+detail::SafeFileSystemCalls g_calls { &realWrite, &realFsync };
+
+QString fileNamePart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString folderPart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Syncs the folder so that the rename itself survives a power loss. Best effort: some file
+// systems refuse fsync on a folder, and the content is already safe either way.
+void syncFolder(const QString& folder)
+{
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        g_calls.fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+QString safeFileCauseText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("Kein Speicherplatz mehr auf dem Datenträger");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent auf dem Datenträger ist erschöpft");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung, in diesen Ordner zu schreiben");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt");
+    case EIO:
+        return QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Der Ordner existiert nicht");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Dateiname ist zu lang");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß für den Datenträger");
+    case EISDIR:
+        return QStringLiteral("An der Stelle der Datei steht ein Ordner");
+    case ELOOP:
+        return QStringLiteral("An der Stelle der Datei steht eine Verknüpfung (symbolischer Link)");
+    default:
+        return QStringLiteral("Systemfehler %1 (%2)").arg(errorNumber).arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+}
+
+SafeFile::SafeFile(const QString& path)
+    : path_(path)
+{
+}
+
+SafeFile::~SafeFile()
+{
+    discardTemporary();
+}
+
+bool SafeFile::failWith(int errorNumber, const QString& cause)
+{
+    if (errorText_.isEmpty()) {
+        errorCode_ = errorNumber;
+        struct stat st {};
+        const bool earlier = ::lstat(QFile::encodeName(path_).constData(), &st) == 0;
+        errorText_ = QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2.").arg(path_, cause);
+        if (earlier)
+            errorText_ += QStringLiteral(" Die bisherige Datei ist unverändert.");
+        setErrorString(errorText_);
+    }
+    return false;
+}
+
+void SafeFile::discardTemporary()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(QFile::encodeName(temporary_).constData());
+        temporary_.clear();
+    }
+    buffer_.clear();
+}
+
+bool SafeFile::open(OpenMode mode)
+{
+    if (isOpen() || fd_ >= 0) {
+        failWith(0, QStringLiteral("Die Datei ist bereits geöffnet"));
+        return false;
+    }
+    errorText_.clear();
+    errorCode_ = 0;
+    written_ = 0;
+    const OpenMode allowed = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+    if (!(mode & QIODevice::WriteOnly) || (mode & ~allowed))
+        return failWith(EINVAL, QStringLiteral("Die Datei kann nur zum Schreiben geöffnet werden"));
+    if (path_.isEmpty() || path_.endsWith(QLatin1Char('/')))
+        return failWith(EINVAL, QStringLiteral("Kein Dateiname angegeben"));
+
+    mode_t permissions = 0666; // the umask applies to a new file
+    bool keepPermissions = false;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path_).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return failWith(ELOOP, safeFileCauseText(ELOOP));
+        if (S_ISDIR(st.st_mode))
+            return failWith(EISDIR, safeFileCauseText(EISDIR));
+        if (!S_ISREG(st.st_mode))
+            return failWith(0, QStringLiteral("An der Stelle der Datei steht keine gewöhnliche Datei"));
+        // The earlier file must be replaceable at all; a read-only file stays read-only.
+        if (::access(QFile::encodeName(path_).constData(), W_OK) != 0)
+            return failWith(errno, safeFileCauseText(errno));
+        permissions = st.st_mode & 07777;
+        keepPermissions = true;
+    } else if (errno != ENOENT) {
+        return failWith(errno, safeFileCauseText(errno));
+    }
+
+    // Hidden, beside the target (a rename works only within one file system), and short enough
+    // for the longest names a folder takes.
+    const QString prefix
+        = folderPart(path_) + QStringLiteral("/.") + fileNamePart(path_).left(200) + QStringLiteral(".save-");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = prefix + QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (fd >= 0) {
+            fd_ = fd;
+            temporary_ = candidate;
+            break;
+        }
+        if (errno != EEXIST)
+            return failWith(errno, safeFileCauseText(errno));
+    }
+    if (fd_ < 0)
+        return failWith(EEXIST, QStringLiteral("Keine freie Zwischendatei im Ordner"));
+    if (keepPermissions)
+        ::fchmod(fd_, permissions);
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 SafeFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 SafeFile::writeData(const char* data, qint64 size)
+{
+    if (fd_ < 0 || !errorText_.isEmpty())
+        return -1;
+    buffer_.append(data, qsizetype(size));
+    if (buffer_.size() >= kBufferBytes && !flushBuffer())
+        return -1;
+    return size;
+}
+
+bool SafeFile::flushBuffer()
+{
+    const char* p = buffer_.constData();
+    qsizetype left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = g_calls.write(fd_, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failWith(errno, safeFileCauseText(errno));
+        if (n == 0) // no progress: the device takes nothing more
+            return failWith(ENOSPC, safeFileCauseText(ENOSPC));
+        p += n;
+        left -= n;
+        written_ += n;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool SafeFile::commit()
+{
+    if (fd_ < 0) {
+        if (errorText_.isEmpty())
+            failWith(0, QStringLiteral("Die Datei wurde nicht geöffnet"));
+        QIODevice::close();
+        return false;
+    }
+    const qint64 expected = written_ + buffer_.size();
+    bool ok = errorText_.isEmpty() && flushBuffer();
+    if (ok) {
+        int r;
+        do
+            r = g_calls.fsync(fd_);
+        while (r != 0 && errno == EINTR);
+        if (r != 0)
+            ok = failWith(errno, safeFileCauseText(errno));
+    }
+    if (ok) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0)
+            ok = failWith(errno, safeFileCauseText(errno));
+        else if (qint64(st.st_size) != expected)
+            ok = failWith(0, QStringLiteral("Die Datei wurde nicht vollständig geschrieben (%1 von %2 Bytes)")
+                                 .arg(qint64(st.st_size))
+                                 .arg(expected));
+    }
+    if (ok) {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        if (r != 0)
+            ok = failWith(errno, safeFileCauseText(errno));
+    }
+    if (ok && ::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0)
+        ok = failWith(errno, safeFileCauseText(errno));
+    if (ok) {
+        temporary_.clear();
+        syncFolder(folderPart(path_));
+    }
+    discardTemporary();
+    QIODevice::close();
+    return ok;
+}
+
+void SafeFile::cancel()
+{
+    discardTemporary();
+    QIODevice::close();
+}
+
+bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* errorText)
+{
+    SafeFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok) {
+        file.cancel();
+        if (errorText)
+            *errorText = file.errorText();
+    }
+    return ok;
+}
+
+namespace detail {
+
+SafeFileSystemCalls setSafeFileSystemCalls(SafeFileSystemCalls calls)
+{
+    const SafeFileSystemCalls before = g_calls;
+    g_calls.write = calls.write ? calls.write : &realWrite;
+    g_calls.fsync = calls.fsync ? calls.fsync : &realFsync;
+    return before;
+}
+
+SafeFileSystemCalls realSafeFileSystemCalls()
+{
+    return { &realWrite, &realFsync };
+}
+
+} // namespace detail
+
+} // namespace fs

@@ -1,0 +1,105 @@
+#pragma once
+// The one way the program saves a file: the new content goes to a temporary file beside the
+// target, and only when every byte of it is known to be on the disk does it take the target's
+// place. The target therefore holds either its complete old content or the complete new content,
+// never a torn or empty file, also when the disk fills up, a write fails, or the program dies in
+// the middle.
+//
+// Contract of commit(), in this order; any failure stops there, removes the temporary file,
+// leaves the target (and whatever stood at its name) untouched and returns false with an error
+// text:
+//   1. every write went through whole (a failed or short write is remembered, not ignored);
+//   2. the buffered rest is written;
+//   3. fsync of the temporary file succeeds (on a full disk this is often where the failure
+//      shows, after every write() call reported success);
+//   4. the temporary file's size on the disk equals the number of bytes written;
+//   5. close succeeds;
+//   6. rename over the target succeeds (the folder is then synced, best effort).
+// open() refuses a target that is a symbolic link (the link and what it points to stay as they
+// are) or that is no regular file (a folder, a device, a pipe). A new file gets the permissions
+// the process's umask gives; a replaced file keeps the permissions it had.
+//
+// Error texts are German and meant for the user as they stand: they name the file, the cause and
+// that the earlier file was kept, e.g. "Die Datei „/a/b.txt“ konnte nicht gespeichert werden: Kein
+// Speicherplatz mehr auf dem Datenträger. Die bisherige Datei ist unverändert." errorCode() gives
+// the system's error number (errno) of the failure, 0 for failures that have none.
+//
+// Not for use from several threads on one object; objects on different files are independent.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <cstddef>
+#include <sys/types.h>
+
+namespace fs {
+
+class SafeFile : public QIODevice {
+public:
+    explicit SafeFile(const QString& path);
+    /// Without commit() the temporary file is removed and the target stays as it was.
+    ~SafeFile() override;
+
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    /// Only QIODevice::WriteOnly (Truncate and Unbuffered are accepted and change nothing).
+    /// Creates the temporary file; false with errorText() when the target is refused or the
+    /// temporary file cannot be created.
+    bool open(OpenMode mode) override;
+    /// Puts the written content in the target's place (see the contract above). True only when
+    /// the target now holds exactly the bytes written. The device is closed afterwards either way.
+    bool commit();
+    /// Drops what was written; the target stays as it was.
+    void cancel();
+
+    QString path() const { return path_; }
+    /// The German message of the first failure; empty while nothing failed.
+    QString errorText() const { return errorText_; }
+    /// errno of the first failure, 0 when it had none or nothing failed.
+    int errorCode() const { return errorCode_; }
+    /// Bytes handed to write() so far.
+    qint64 bytesWritten() const { return written_ + buffer_.size(); }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool flushBuffer();
+    bool failWith(int errorNumber, const QString& cause);
+    void discardTemporary();
+
+    QString path_;
+    QString temporary_;
+    int fd_ = -1;
+    QByteArray buffer_;
+    qint64 written_ = 0; // bytes the system accepted into the temporary file
+    QString errorText_;
+    int errorCode_ = 0;
+};
+
+/// Writes bytes to path through SafeFile. True when path now holds exactly bytes; false with the
+/// German message in errorText otherwise (the earlier file, if any, unchanged).
+bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+
+/// The German text for a system error number, as it appears in SafeFile's messages ("Kein
+/// Speicherplatz mehr auf dem Datenträger" for ENOSPC); a general text for numbers without one.
+QString safeFileCauseText(int errorNumber);
+
+namespace detail {
+/// The system calls SafeFile writes and syncs through. Tests replace them to make a write or an
+/// fsync fail at a chosen point; set*() returns the functions in place before. Not thread-safe:
+/// replace them only while no SafeFile is in use.
+struct SafeFileSystemCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size) = nullptr;
+    int (*fsync)(int fd) = nullptr;
+};
+SafeFileSystemCalls setSafeFileSystemCalls(SafeFileSystemCalls calls);
+/// The real system calls.
+SafeFileSystemCalls realSafeFileSystemCalls();
+} // namespace detail
+
+} // namespace fs

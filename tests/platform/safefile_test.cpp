@@ -1,0 +1,292 @@
+// Saving a file through SafeFile: the earlier file survives every failure (full disk, a failed
+// write or sync, a read-only folder, a link in place of the file), and a success replaces it whole.
+#include "platform/core/SafeFile.h"
+#include "support/SmallTmpfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::SmallTmpfs;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writePlain(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Entries of folder other than the ones named: a failed save must leave no temporary file.
+QStringList strayEntries(const QString& folder, const QStringList& expected)
+{
+    QStringList out;
+    for (const QString& e : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!expected.contains(e))
+            out << e;
+    return out;
+}
+
+// Seams: a write or an fsync that fails the way a device does.
+int g_writesBeforeFailure = 0;
+ssize_t failingWrite(int fd, const void* data, size_t size)
+{
+    if (g_writesBeforeFailure-- > 0)
+        return ::write(fd, data, size);
+    errno = EIO;
+    return -1;
+}
+ssize_t shortThenStuckWrite(int fd, const void* data, size_t size)
+{
+    // Takes half of the first piece, then nothing more, as a device at its end does.
+    static bool first = true;
+    if (first && size > 1) {
+        first = false;
+        return ::write(fd, data, size / 2);
+    }
+    first = true;
+    return 0;
+}
+int fullAtSync(int)
+{
+    // Delayed allocation: every write() reported success, the disk is found full at the sync.
+    errno = ENOSPC;
+    return -1;
+}
+
+class SeamGuard {
+public:
+    explicit SeamGuard(fs::detail::SafeFileSystemCalls calls)
+        : before_(fs::detail::setSafeFileSystemCalls(calls))
+    {
+    }
+    ~SeamGuard() { fs::detail::setSafeFileSystemCalls(before_); }
+
+private:
+    fs::detail::SafeFileSystemCalls before_;
+};
+
+struct FailureCase {
+    const char* name;
+    // Prepares the folder (which holds "target.txt" with the old content) for the failure; an
+    // empty QString goes on, any other text skips the case with that reason.
+    std::function<QString(const QString& folder, SmallTmpfs*& tmp)> prepare;
+    QByteArray newContent;
+    int expectedErrno; // 0: any
+    bool needsTmpfs;
+    const char* tmpfsOptions;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QByteArray kOld("[Address]\r\nCompany=Alte Firma\r\n");
+// 923 bytes: a tender text of the size that the disk-full report named.
+const QByteArray kSmall(923, 'x');
+
+class SafeFileFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SafeFileFailure, KeepsTheEarlierFileAndReportsTheCause)
+{
+    const FailureCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString folder = dir.path();
+    std::unique_ptr<SmallTmpfs> tmpfs;
+    if (c.needsTmpfs) {
+        folder = dir.filePath(QStringLiteral("mnt"));
+        tmpfs = std::make_unique<SmallTmpfs>(folder, c.tmpfsOptions);
+        if (!tmpfs->mounted())
+            GTEST_SKIP() << c.name << ": " << tmpfs->why().toStdString();
+    }
+    const QString target = folder + QStringLiteral("/target.txt");
+    writePlain(target, kOld);
+    QStringList expected { QStringLiteral("target.txt") };
+    SmallTmpfs* raw = tmpfs.get();
+    const QString skip = c.prepare(folder, raw);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << c.name << ": " << skip.toStdString();
+    for (const QString& e : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!expected.contains(e))
+            expected << e; // what the preparation laid there (filler, link target)
+    const QFileInfo before(target);
+    const bool wasLink = before.isSymLink();
+    const QByteArray oldSeen = readAll(target);
+
+    QString error;
+    EXPECT_FALSE(fs::writeFileSafely(target, c.newContent, &error));
+    EXPECT_EQ(readAll(target), oldSeen) << "the earlier file changed";
+    EXPECT_EQ(QFileInfo(target).isSymLink(), wasLink);
+    EXPECT_TRUE(error.contains(target)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("konnte nicht gespeichert werden"))) << error.toStdString();
+    EXPECT_TRUE(strayEntries(folder, expected).isEmpty()) << strayEntries(folder, expected).join(u' ').toStdString();
+
+    // The same through the device interface, with errorCode.
+    fs::SafeFile f(target);
+    const bool opened = f.open(QIODevice::WriteOnly);
+    const bool wrote = opened && f.write(c.newContent) == c.newContent.size();
+    EXPECT_FALSE(opened && wrote && f.commit());
+    if (c.expectedErrno != 0) {
+        EXPECT_EQ(f.errorCode(), c.expectedErrno) << f.errorText().toStdString();
+    }
+    f.cancel();
+    EXPECT_EQ(readAll(target), oldSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeFileFailure,
+    ::testing::Values(
+        FailureCase { "full_disk_small_file",
+            [](const QString&, SmallTmpfs*& tmp) {
+                tmp->fillUp();
+                return QString();
+            },
+            kSmall, ENOSPC, true, "size=64k" },
+        FailureCase { "full_disk_file_larger_than_the_disk", [](const QString&, SmallTmpfs*&) { return QString(); },
+            QByteArray(200 * 1024, 'y'), ENOSPC, true, "size=64k" },
+        FailureCase { "read_only_file_system",
+            [](const QString&, SmallTmpfs*& tmp) {
+                return tmp->remountReadOnly() ? QString() : QStringLiteral("remount read-only refused");
+            },
+            kSmall, EROFS, true, "size=1m" },
+        FailureCase { "read_only_folder",
+            [](const QString& folder, SmallTmpfs*&) {
+                if (::geteuid() == 0)
+                    return QStringLiteral("root writes into read-only folders (the file-system case covers it)");
+                ::chmod(QFile::encodeName(folder).constData(), 0555);
+                return QString();
+            },
+            kSmall, EACCES, false, nullptr },
+        FailureCase { "link_in_place_of_the_file",
+            [](const QString& folder, SmallTmpfs*&) {
+                const QString elsewhere = folder + QStringLiteral("/elsewhere.txt");
+                writePlain(elsewhere, "not ours\n");
+                QFile::remove(folder + QStringLiteral("/target.txt"));
+                QFile::link(elsewhere, folder + QStringLiteral("/target.txt"));
+                return QString();
+            },
+            kSmall, ELOOP, false, nullptr },
+        FailureCase { "folder_in_place_of_the_file",
+            [](const QString& folder, SmallTmpfs*&) {
+                QFile::remove(folder + QStringLiteral("/target.txt"));
+                QDir().mkdir(folder + QStringLiteral("/target.txt"));
+                return QString();
+            },
+            kSmall, EISDIR, false, nullptr }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Failures that only a seam can produce on a healthy disk: a device error on a write, a device
+// that stops taking bytes, and a disk found full only at the sync (what QSaveFile::commit let
+// through as success, leaving a 0-byte file).
+struct SeamCase {
+    const char* name;
+    fs::detail::SafeFileSystemCalls calls;
+    int writesBeforeFailure;
+    QByteArray content;
+    int expectedErrno;
+};
+
+void PrintTo(const SeamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SafeFileSeam : public ::testing::TestWithParam<SeamCase> {};
+
+TEST_P(SafeFileSeam, KeepsTheEarlierFile)
+{
+    const SeamCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    writePlain(target, kOld);
+    g_writesBeforeFailure = c.writesBeforeFailure;
+    QString error;
+    fs::SafeFile f(target);
+    {
+        SeamGuard guard(c.calls);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // In pieces of 64 KB, as a download or the PDF writer hands them over.
+        for (qsizetype at = 0; at < c.content.size(); at += 64 * 1024)
+            f.write(c.content.mid(at, 64 * 1024));
+        EXPECT_FALSE(f.commit());
+    }
+    EXPECT_EQ(f.errorCode(), c.expectedErrno) << f.errorText().toStdString();
+    EXPECT_TRUE(f.errorText().contains(QStringLiteral("Die bisherige Datei ist unverändert"))) << f.errorText().toStdString();
+    EXPECT_EQ(readAll(target), kOld);
+    EXPECT_TRUE(strayEntries(dir.path(), { QStringLiteral("target.txt") }).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeFileSeam,
+    ::testing::Values(SeamCase { "io_error_on_first_write", { &failingWrite, nullptr }, 0, kSmall, EIO },
+        // 600 KB: the first block of the internal buffer goes through, the second fails.
+        SeamCase { "io_error_after_a_block", { &failingWrite, nullptr }, 1, QByteArray(600 * 1024, 'z'), EIO },
+        SeamCase { "device_stops_taking_bytes", { &shortThenStuckWrite, nullptr }, 0, kSmall, ENOSPC },
+        SeamCase { "disk_full_found_at_sync", { nullptr, &fullAtSync }, 0, kSmall, ENOSPC }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SafeFile, ReplacesWholeAndKeepsPermissions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("Zorvex.ini"));
+    writePlain(target, kOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+
+    // Many small writes as the PDF writer makes, crossing the internal buffer several times.
+    QByteArray expected;
+    fs::SafeFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray piece = QByteArray::number(i) + ' ';
+        ASSERT_EQ(f.write(piece), piece.size());
+        expected += piece;
+    }
+    EXPECT_EQ(readAll(target), kOld) << "the target changed before commit";
+    ASSERT_TRUE(f.commit()) << f.errorText().toStdString();
+    EXPECT_EQ(readAll(target), expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(strayEntries(dir.path(), { QStringLiteral("Zorvex.ini") }).isEmpty());
+
+    // A new file, and an empty content that is really meant to be empty.
+    const QString fresh = dir.filePath(QStringLiteral("new.txt"));
+    EXPECT_TRUE(fs::writeFileSafely(fresh, QByteArray()));
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
+    EXPECT_EQ(QFileInfo(fresh).size(), 0);
+}
+
+TEST(SafeFile, DroppedWithoutCommitLeavesTheEarlierFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    writePlain(target, kOld);
+    {
+        fs::SafeFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a settings file");
+    }
+    EXPECT_EQ(readAll(target), kOld);
+    EXPECT_TRUE(strayEntries(dir.path(), { QStringLiteral("target.txt") }).isEmpty());
+}
+
+} // namespace
