@@ -103,7 +103,11 @@ void TFormMain::PrepareWebUpdate()
 bool TFormMain::RunUpdate(bool immediate)
 {
     TFormMainUpdateSteps steps(*this);
-    return RunUpdateSequence(steps, immediate);
+    // The splash's cancel ends the fetching; the start-up then goes on with the catalogue it has.
+    options_.Update->Cancelled = [this] { return options_.Splash && options_.Splash->UpdateCancelRequested(); };
+    const bool result = RunUpdateSequence(steps, immediate);
+    options_.Update->Cancelled = nullptr;
+    return result;
 }
 
 void TFormMain::WebUpdate1FileDownloaded(const QString& fileName)
