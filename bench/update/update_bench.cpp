@@ -38,7 +38,8 @@ int main(int argc, char** argv)
         std::memcpy(&archive[i], &x, 8);
     }
     const auto keys = fs::updatesign::generateKeyPair();
-    fs::updatesign::ManifestOptions options { QStringLiteral("1.0.1"), QStringLiteral("13/12/2026"), false, {} };
+    fs::updatesign::ManifestOptions options { QStringLiteral("1.0.1"), QStringLiteral("13/12/2026"),
+        fs::updatesign::expiryAfter(), false, {} };
     const QByteArray bytes = QByteArray::fromStdString(archive);
     const QByteArray text = fs::updatesign::manifestText(options,
         { { QStringLiteral("data/KFX.dbzip"), QStringLiteral("data"), QStringLiteral("KFX.dbzip"),

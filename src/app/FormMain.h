@@ -51,6 +51,8 @@ public:
     /// The second progress (files of an update run).
     virtual void SetSubSteps(int /*steps*/) {}
     virtual void SubStep() {}
+    /// True once the user asked to cancel the update run (the splash's "Abbrechen").
+    virtual bool UpdateCancelRequested() { return false; }
 };
 
 /// The outcome of asking the update server for a newer version: Failed when no answer came,
@@ -78,6 +80,9 @@ public:
     virtual QString LastError() const { return {}; }
     /// Called with the name of each file fetched.
     std::function<void(const QString&)> OnFileDownloaded;
+    /// Asked now and then while files are fetched; true ends the run there (DoUpdate fails and
+    /// installs nothing).
+    std::function<bool()> Cancelled;
 };
 
 class TFormAbout;

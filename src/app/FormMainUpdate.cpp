@@ -117,7 +117,10 @@ void TFormMain::PrepareWebUpdate()
 bool TFormMain::RunUpdate(bool immediate)
 {
     TFormMainUpdateSteps steps(*this);
+    // The splash's cancel ends the fetching; the start-up then goes on with the catalogue it has.
+    options_.Update->Cancelled = [this] { return options_.Splash && options_.Splash->UpdateCancelRequested(); };
     const bool ends = RunUpdateSequence(steps, immediate);
+    options_.Update->Cancelled = nullptr;
     if (ends) // the program restarts or the start-up ends: the update step is over
         updateLock_.Release();
     return ends;

@@ -1,5 +1,6 @@
 // TFormSplash: its picture (the start picture taken from "res.dat"), the two round progress
-// displays and the info text, the temporary picture, and closing after the minimum display time.
+// displays and the info text, the update's cancel button, the temporary picture, and closing after
+// the minimum display time.
 #include "app/FormSplash.h"
 
 #include "base/WKPath.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -42,6 +44,8 @@ private:
 
 constexpr int kBaseWidth = 496;
 constexpr int kProgressSide = 50;
+constexpr int kCancelWidth = 90;
+constexpr int kCancelHeight = 26;
 
 QString wholeNumber(double v)
 {
@@ -89,6 +93,16 @@ TFormSplash::TFormSplash(const QString& appFolder, std::unique_ptr<TSplashTimer>
         l->resize(kProgressSide, kProgressSide);
         l->hide();
     }
+    cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancelButton_->setObjectName(QStringLiteral("GB_CancelUpdate"));
+    cancelButton_->setToolTip(QStringLiteral("Update abbrechen und das Programm mit den vorhandenen Daten starten"));
+    cancelButton_->resize(kCancelWidth, kCancelHeight);
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        updateCancelled_ = true;
+        cancelButton_->setEnabled(false);
+        SetInfoText(QStringLiteral("Update wird abgebrochen …"));
+    });
     layoutParts();
 
     loadStartPicture();
@@ -128,8 +142,13 @@ void TFormSplash::layoutParts()
     CircProgress->move(5, baseHeight_ - kProgressSide - 10);
     // The second progress sits at the right edge, the info text between the two.
     CircSubProgress->move(width() - kProgressSide - 5, CircProgress->y());
+    // The cancel button sits left of the second progress, at its middle height.
+    cancelButton_->move(CircSubProgress->x() - kCancelWidth - 10,
+                        CircSubProgress->y() + (kProgressSide - kCancelHeight) / 2);
+    const int buttonSpace = cancelButton_->isHidden() ? 0 : kCancelWidth + 10;
     RefLabel_State->setGeometry(CircProgress->x() + kProgressSide + 10, CircProgress->y(),
-                                std::max(0, CircSubProgress->x() - CircProgress->x() - 2 * kProgressSide - 20),
+                                std::max(0, CircSubProgress->x() - CircProgress->x() - 2 * kProgressSide - 20
+                                                - buttonSpace),
                                 kProgressSide);
     if (ImageTemp->isVisible())
         ImageTemp->setGeometry(0, baseHeight_, width(), height() - baseHeight_);
@@ -293,11 +312,15 @@ void TFormSplash::SetCircSubProgress(double max)
     subPosition_ = 0;
     showDigits(CircSubProgress, plainSubDigits_, subPosition_, fSubAsPercent);
     CircSubProgress->show();
+    cancelButton_->show();
+    layoutParts();
 }
 
 void TFormSplash::HideSubProgress()
 {
     CircSubProgress->hide();
+    cancelButton_->hide();
+    layoutParts();
 }
 
 void TFormSplash::NextSubStep(double pos)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class TWKCircularProgress;
 
 /// The splash's minimum display time, behind an interface so that a test can fire it by hand.
@@ -83,9 +84,10 @@ public:
     QString DigitsText() const;
 
     // -- second progress (files of an update run)
-    /// As SetCircProgress for the second progress, which is shown.
+    /// As SetCircProgress for the second progress, which is shown together with the button
+    /// "Abbrechen" that cancels the update run.
     void SetCircSubProgress(double max);
-    /// Hides the second progress.
+    /// Hides the second progress and its button.
     void HideSubProgress();
     void NextSubStep(double pos = -1);
     void SetSubAsPercent(bool on);
@@ -93,6 +95,11 @@ public:
     double SubPosition() const { return subPosition_; }
     QString SubDigitsText() const;
     bool SubProgressVisible() const;
+    /// The button that cancels the update run (shown with the second progress).
+    QPushButton* CancelButton() const { return cancelButton_; }
+    /// True once the user pressed "Abbrechen": the update run ends at its next progress report
+    /// and the program starts with the catalogue it has.
+    bool UpdateCancelRequested() const { return updateCancelled_; }
 
     // -- closing
     /// Stores the flag and asks the window to close; it closes when the minimum time is over too.
@@ -136,6 +143,7 @@ private:
     TWKCircularProgress* CircSubProgress = nullptr;
     QLabel* plainDigits_ = nullptr;
     QLabel* plainSubDigits_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 
     QPixmap picture_;
     QPixmap startPicture_;
@@ -147,6 +155,7 @@ private:
     bool FInitializationDone = false;
     bool timerEnabled_ = true;
     bool closed_ = false;
+    bool updateCancelled_ = false;
     bool fAsPercent = true;
     bool fSubAsPercent = true;
     double MaxValue = 100;

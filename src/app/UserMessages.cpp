@@ -19,6 +19,8 @@ struct TMessageRule {
 // A failure whose reason follows a colon (": No such file or directory") keeps only the part
 // before it in German; the system's reason is in the log.
 constexpr std::array kRules{
+    // The safe write already says in German which file could not be saved and why: kept whole.
+    TMessageRule{u"(Die Datei „.+“ konnte nicht gespeichert werden: .*)", u"%1"},
     TMessageRule{u"The catalogue could not be opened",
                  u"Der Katalog kann nicht geöffnet werden (die Datei fehlt, ist beschädigt, oder das Kennwort in "
                  u"„DBConn.cfg“ fehlt oder stimmt nicht)."},

@@ -21,14 +21,15 @@ TWebUpdate::TWebUpdate(const QString& appFolder, const QString& dataFolder, std:
     config.programVersion = TWKAppInfo().GetAppVersion();
     QString why;
     config.publicKeys = acceptedPublicKeys(appFolder, &why);
+    config.keysNote = why.trimmed();
     if (!why.isEmpty())
         qWarning("%s", qPrintable(why));
     if (!fetcher)
         fetcher = std::make_shared<CurlFetcher>();
-    // The splash repaints while files arrive.
-    fetcher->pump = [] {
+    // The splash repaints while files arrive, and its cancel ends the transfer.
+    fetcher->pump = [this] {
         QCoreApplication::processEvents();
-        return true;
+        return !(Cancelled && Cancelled());
     };
     if (!restart)
         restart = [] { RequestProgramRestart(true); };
@@ -43,6 +44,9 @@ TWebUpdate::~TWebUpdate() = default;
 
 void TWebUpdate::Prepare(const QString& tempFolder, const QString& url)
 {
+    // Before a full run deletes "version": the version it names stays the floor for every update.
+    if (!client_->keepHighestVersion())
+        qWarning("%s", qPrintable(client_->lastError()));
     client_->setUseSystemTempDir(tempFolder.isEmpty());
     client_->setTempDirectory(tempFolder);
     client_->setUrl(url);

@@ -129,8 +129,11 @@ TEST_P(AboutCheck, ShowsTheOutcome)
     const auto keys = fs::updatesign::generateKeyPair();
     ASSERT_TRUE(keys);
     fs::test::writeFile(app + u"UpdateKeys.txt"_s, keys->publicRaw.toBase64() + "\n");
+    // Writable by its owner only, whatever the umask: otherwise the program ignores it.
+    ASSERT_TRUE(QFile::setPermissions(
+        app + u"UpdateKeys.txt"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     fs::test::writeFile(app + u"version"_s, QByteArray("[update]\r\nversion=") + c.localVersion + "\r\n");
-    fs::updatesign::ManifestOptions o { u"2.1.0"_s, u"13/12/2026"_s, false, {} };
+    fs::updatesign::ManifestOptions o { u"2.1.0"_s, u"13/12/2026"_s, fs::updatesign::expiryAfter(), false, {} };
     const QByteArray text = c.served == 2 ? QByteArray("[update]\r\nversion=\r\n") : fs::updatesign::manifestText(o, {});
     const auto strangerKeys = fs::updatesign::generateKeyPair();
     ASSERT_TRUE(strangerKeys);

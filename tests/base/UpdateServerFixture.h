@@ -53,6 +53,7 @@ public:
         ASSERT_TRUE(server.start());
         options.version = QStringLiteral("2.0.0");
         options.date = QStringLiteral("13/12/2026");
+        options.expires = updatesign::expiryAfter();
         options.appVersion = QStringLiteral("0.2.0");
     }
 
@@ -122,7 +123,11 @@ public:
 
     QString controlUrl() const { return QString::fromStdString(server.url("/Update/ZORVEX.INF")); }
 
-    std::unique_ptr<update::UpdateClient> makeClient(QList<QByteArray> keys = {})
+    /// Short limits, so that a stalled answer ends the test within a second or two.
+    static update::FetchLimits shortLimits() { return update::FetchLimits { 1000, 1024, 1 }; }
+
+    std::unique_ptr<update::UpdateClient> makeClient(
+        QList<QByteArray> keys = {}, update::FetchLimits limits = shortLimits(), QString keysNote = {})
     {
         update::UpdateClientConfig c;
         c.appFolder = appFolder;
@@ -130,8 +135,8 @@ public:
         c.exePath = appFolder + QStringLiteral("KFX");
         c.programVersion = QStringLiteral("0.1.0");
         c.publicKeys = keys.isEmpty() ? QList<QByteArray> { runKeyPair().publicRaw } : keys;
-        // Short limits, so that a stalled answer ends the test within a second or two.
-        auto fetcher = std::make_shared<update::CurlFetcher>(update::FetchLimits { 1000, 1024, 1 });
+        c.keysNote = keysNote;
+        auto fetcher = std::make_shared<update::CurlFetcher>(limits);
         auto client = std::make_unique<update::UpdateClient>(c, fetcher, [this] { ++restarts; });
         client->setUrl(controlUrl());
         client->setTempDirectory(appFolder + QStringLiteral("WUFolder"));

@@ -251,6 +251,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, UpdatePathPolicy,
         PathCase { "archive_in_the_program_folder", "app", "KFX.dbzip", "dbzip" },
         PathCase { "archive_not_dbzip", "data", "KFX.mdb", "dbzip" },
         PathCase { "version_file", "app", "version", "data" },
+        PathCase { "highest_version_file", "app", "version.highest", "data" },
+        PathCase { "key_file", "app", "UpdateKeys.txt", "data" },
+        PathCase { "key_file_other_case", "app", "updatekeys.TXT", "data" },
+        PathCase { "connection_settings", "app", "DBConn.cfg", "data" },
+        PathCase { "connection_settings_other_case", "app", "dbconn.cfg", "data" },
         PathCase { "inside_the_update_folder", "app", "WUFolder/x", "data" },
         PathCase { "url_with_parent", "data", "x", "data", "../x" },
         PathCase { "url_of_another_server", "data", "x", "data", "http://127.0.0.2/x" }),
@@ -373,7 +378,6 @@ TEST(UpdateKeys, KeysFileAddsKeysAndSkipsBadLines)
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(keys[0], key);
     EXPECT_TRUE(why.contains(QStringLiteral("line 4")) && why.contains(QStringLiteral("line 5"))) << why.toStdString();
-    EXPECT_EQ(builtInPublicKey().size(), 32);
 }
 
 } // namespace

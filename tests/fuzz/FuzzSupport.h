@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,15 @@ public:
         for (int i = 0; i < 8; ++i)
             v = (v << 8) | byte();
         return v;
+    }
+
+    /// The next n bytes (fewer at the end).
+    QByteArray take(std::size_t n)
+    {
+        const std::size_t k = pos_ < size_ ? std::min(n, size_ - pos_) : 0;
+        QByteArray out(reinterpret_cast<const char*>(data_ + pos_), qsizetype(k));
+        pos_ += k;
+        return out;
     }
 
     /// The bytes not read yet.

@@ -75,9 +75,14 @@ bool writeUpdateTree(const QString& folder, QString* error)
         || !save(root.filePath(QStringLiteral("UpdateKeys.txt")),
             "# the sample update server's key\n" + keys->publicRaw.toBase64() + "\n", error))
         return false;
+    // The program reads a keys file only when no one but its owner may write it, whatever the umask.
+    if (!QFile::setPermissions(root.filePath(QStringLiteral("UpdateKeys.txt")),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        return setError(error, QStringLiteral("%1: cannot set its permissions").arg(root.filePath(QStringLiteral("UpdateKeys.txt"))));
     updatesign::ManifestOptions options;
     options.version = QString::fromLatin1(kSampleUpdateVersion);
     options.date = QStringLiteral("01/03/2025");
+    options.expires = updatesign::expiryAfter();
     return updatesign::writeSignedManifest(update, keys->privatePem, options, QStringLiteral("KFX"), error);
 }
 

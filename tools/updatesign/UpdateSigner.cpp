@@ -2,6 +2,7 @@
 // file's file lines, and writing the control file with its detached signature.
 #include "updatesign/UpdateSigner.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -37,6 +38,11 @@ Pkey readPrivate(const QByteArray& pem)
     if (key && EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
         key.reset();
     return key;
+}
+
+bool parseDay(const QString& text)
+{
+    return text.size() == 10 && QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).isValid();
 }
 
 bool saveFile(const QString& path, const QByteArray& bytes, QString* error)
@@ -112,11 +118,16 @@ QByteArray sha256Hex(const QByteArray& bytes)
     return QByteArray(reinterpret_cast<const char*>(digest), int(n)).toHex();
 }
 
+QString expiryAfter(int validDays)
+{
+    return QDateTime::currentDateTimeUtc().date().addDays(validDays).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 QByteArray manifestText(const ManifestOptions& o, const QList<FileLine>& files)
 {
     QByteArray t;
     t += "[update]\r\nversion=" + o.version.toUtf8() + "\r\ndate=" + o.date.toUtf8()
-        + "\r\nforce=" + (o.force ? "1" : "0") + "\r\n";
+        + "\r\nexpires=" + o.expires.toUtf8() + "\r\nforce=" + (o.force ? "1" : "0") + "\r\n";
     if (!o.appVersion.isEmpty())
         t += "\r\n[application]\r\nappversion=" + o.appVersion.toUtf8() + "\r\n";
     t += "\r\n[files]\r\ncount=" + QByteArray::number(files.size()) + "\r\n";
@@ -132,8 +143,11 @@ QByteArray manifestText(const ManifestOptions& o, const QList<FileLine>& files)
 std::optional<QList<FileLine>> scanUpdateFolder(const QString& folder, const QString& exeName, QString* error)
 {
     QList<FileLine> lines;
+    // An absolute folder: the walk's paths and the paths relative to it must not both carry a
+    // relative prefix.
+    const QString top = QFileInfo(folder).absoluteFilePath();
     for (const char* root : { "data", "app" }) {
-        const QDir base(QDir(folder).filePath(QString::fromLatin1(root)));
+        const QDir base(QDir(top).filePath(QString::fromLatin1(root)));
         if (!base.exists())
             continue;
         QStringList paths;
@@ -171,6 +185,11 @@ bool writeSignedFile(const QString& path, const QByteArray& text, const QByteArr
 bool writeSignedManifest(const QString& folder, const QByteArray& privatePem, const ManifestOptions& options,
     const QString& exeName, QString* error)
 {
+    if (!parseDay(options.expires)) {
+        if (error)
+            *error = QStringLiteral("the expiry day \"%1\" is no day dd/mm/yyyy").arg(options.expires);
+        return false;
+    }
     const auto files = scanUpdateFolder(folder, exeName, error);
     if (files && options.appVersion.isEmpty() && std::any_of(files->begin(), files->end(), [](const FileLine& f) {
             return f.kind == QStringLiteral("program");

@@ -16,6 +16,8 @@
 namespace fs::updatesign {
 
 inline constexpr const char* kControlFileName = "ZORVEX.INF";
+/// Days a signed control file stays valid unless told otherwise.
+inline constexpr int kDefaultValidDays = 30;
 
 struct KeyPair {
     QByteArray privatePem; ///< PKCS#8 PEM
@@ -44,15 +46,20 @@ struct FileLine {
 struct ManifestOptions {
     QString version;
     QString date;
+    QString expires; ///< "dd/mm/yyyy", the last day the program uses the file (see expiryAfter)
     bool force = false;
     QString appVersion; ///< written as [application] appversion when not empty
 };
+
+/// The expiry day validDays after today (UTC) as the control file writes it.
+QString expiryAfter(int validDays = kDefaultValidDays);
 
 /// The control file's text (CR LF line ends) for the given files, in their order.
 QByteArray manifestText(const ManifestOptions& options, const QList<FileLine>& files);
 
 /// The files below folder/app and folder/data as control-file lines, sorted by path; the file
 /// named exeName in folder/app is the program, "*.dbzip" files in folder/data are data archives.
+/// folder may be relative to the current folder.
 std::optional<QList<FileLine>> scanUpdateFolder(
     const QString& folder, const QString& exeName, QString* error = nullptr);
 

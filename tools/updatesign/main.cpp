@@ -1,6 +1,6 @@
 // make_update_manifest: writes the signed control file of an update folder, or a new key pair.
 //   make_update_manifest --key <private.pem> --version <x.y.z> [--date dd/mm/yyyy] [--force]
-//                        [--app-version <x.y.z>] [--exe KFX] <folder>
+//                        [--valid-days <n>] [--app-version <x.y.z>] [--exe KFX] <folder>
 //   make_update_manifest --generate-key <private.pem> --public-key-file <keys file>
 #include "updatesign/UpdateSigner.h"
 
@@ -24,6 +24,10 @@ int main(int argc, char** argv)
     const QCommandLineOption date(
         QStringLiteral("date"), QStringLiteral("Update date (default today)."), QStringLiteral("dd/mm/yyyy"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Mark the update as forced."));
+    const QCommandLineOption validDays(QStringLiteral("valid-days"),
+        QStringLiteral("Days from today (UTC) the program uses the control file (default %1); sign again before.")
+            .arg(fs::updatesign::kDefaultValidDays),
+        QStringLiteral("n"), QString::number(fs::updatesign::kDefaultValidDays));
     const QCommandLineOption appVersion(
         QStringLiteral("app-version"), QStringLiteral("Version of the program file."), QStringLiteral("x.y.z"));
     const QCommandLineOption exe(QStringLiteral("exe"), QStringLiteral("Name of the program file (default KFX)."),
@@ -32,7 +36,7 @@ int main(int argc, char** argv)
         QStringLiteral("generate-key"), QStringLiteral("Write a new private key."), QStringLiteral("file"));
     const QCommandLineOption publicFile(QStringLiteral("public-key-file"),
         QStringLiteral("Append the new public key (base64) to this keys file."), QStringLiteral("file"));
-    p.addOptions({ key, version, date, force, appVersion, exe, generate, publicFile });
+    p.addOptions({ key, version, date, force, validDays, appVersion, exe, generate, publicFile });
     p.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The update folder (with app/ and data/)."));
     p.process(app);
     QTextStream err(stderr);
@@ -59,6 +63,9 @@ int main(int argc, char** argv)
                 err << "make_update_manifest: " << out.errorString() << "\n";
                 return 1;
             }
+            // The program reads a keys file only when no one but its owner may write it.
+            QFile::setPermissions(p.value(publicFile),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
         return 0;
     }
@@ -71,8 +78,15 @@ int main(int argc, char** argv)
         err << "make_update_manifest: " << keyFile.fileName() << " cannot be read\n";
         return 1;
     }
+    bool daysOk = false;
+    const int days = p.value(validDays).toInt(&daysOk);
+    if (!daysOk || days < 1 || days > 3660) {
+        err << "make_update_manifest: --valid-days must be a whole number of days from 1 to 3660\n";
+        return 2;
+    }
     fs::updatesign::ManifestOptions o;
     o.version = p.value(version);
+    o.expires = fs::updatesign::expiryAfter(days);
     o.date = p.isSet(date) ? p.value(date) : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     o.force = p.isSet(force);
     o.appVersion = p.value(appVersion);

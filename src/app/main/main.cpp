@@ -38,6 +38,11 @@ public:
         if (splash_)
             splash_->NextSubStep();
     }
+    bool UpdateCancelRequested() override
+    {
+        const TFormSplash* splash = splash_.data();
+        return splash != nullptr && splash->UpdateCancelRequested();
+    }
 
 private:
     QPointer<TFormSplash> splash_;
@@ -71,18 +76,7 @@ int main(int argc, char** argv)
     options.Update = &update;
     TFormMain window(options);
     window.FormCreate();
-    // The splash closes once its minimum time is over too.
-    if (splash)
-        splash->SetInitializationDone(true);
-    // The whole screen also where no window manager maximises the window.
-    if (const QScreen* screen = window.screen())
-        window.setGeometry(screen->availableGeometry());
-    // The window appears when the splash has gone (at the end of its minimum time).
-    if (splash && !splash->IsClosed())
-        QObject::connect(splash, &TFormSplash::Closed, &window, [&window] { window.showMaximized(); });
-    else
-        window.showMaximized();
-    const int result = app.exec();
+    const int result = RunAfterStartUp(window, splash, ProgramRestartRequested(), [&app] { return app.exec(); });
     // After an update that replaced the program, or the user's update request.
     if (ProgramRestartRequested())
         RestartProgram(argv);

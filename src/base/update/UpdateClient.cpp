@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ namespace {
 
 /// Largest ".sig" file read.
 constexpr qint64 kMaxSignatureBytes = 1024;
+
+static_assert(std::string_view(kProtectedAppFiles[0]) == kVersionFileName
+        && std::string_view(kProtectedAppFiles[1]) == kHighestVersionFileName,
+    "the version files are protected from being replaced by an update");
 
 QByteArray encode(const QString& path)
 {
@@ -88,15 +93,27 @@ bool moveSynced(const QString& from, const QString& to)
     return true;
 }
 
-QString localVersion(const QString& appFolder)
+// The version a version file holds; empty when the file is missing or holds none.
+QString versionInFile(const QString& path)
 {
-    QFile f(appFolder + QString::fromLatin1(kVersionFileName));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > 4096)
         return {};
     static const QRegularExpression line(QStringLiteral("^\\s*version\\s*=\\s*(\\S+)\\s*$"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     const auto m = line.match(QString::fromUtf8(f.readAll()));
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString localVersion(const QString& appFolder)
+{
+    return versionInFile(appFolder + QString::fromLatin1(kVersionFileName));
+}
+
+bool writeVersionFile(const QString& path, const UpdateManifest& m, QString* why = nullptr)
+{
+    const QByteArray text = "[update]\r\nversion=" + m.version.toUtf8() + "\r\ndate=" + m.date.toUtf8() + "\r\n";
+    return fs::writeFileSafely(path, text, why);
 }
 
 } // namespace
@@ -188,11 +205,16 @@ bool UpdateClient::loadManifest()
     if (signature.isEmpty())
         return fail(QStringLiteral("%1.sig is not an Ed25519 signature").arg(url_));
     if (!verifyEd25519(bytes, signature, config_.publicKeys))
-        return fail(QStringLiteral("the signature of %1 does not verify with an accepted key").arg(url_));
+        return fail(QStringLiteral("the signature of %1 does not verify with an accepted key%2")
+                        .arg(url_, config_.keysNote.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(config_.keysNote.trimmed())));
     QString why;
     auto m = parseManifest(bytes, &why);
     if (!m)
         return fail(QStringLiteral("%1: %2").arg(url_, why));
+    // A stale copy served after its expiry could hide a newer release: not used at all.
+    if (m->expires < QDateTime::currentDateTimeUtc().date())
+        return fail(QStringLiteral("%1 expired on %2: the version offered cannot be verified as current")
+                        .arg(url_, m->expires.toString(QStringLiteral("dd/MM/yyyy"))));
     const UpdateFolders f = folders();
     for (const UpdateFileEntry& e : m->files) {
         if (checkTarget(e, f, &why).isEmpty() || resolveFileUrl(url_, e.url, &why).isEmpty())
@@ -206,12 +228,48 @@ bool UpdateClient::loadManifest()
     return true;
 }
 
+QString UpdateClient::highestInstalledVersion() const
+{
+    const QString kept = versionInFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName));
+    const QString local = localVersion(config_.appFolder);
+    const bool keptOk = parseVersion(kept).has_value();
+    const bool localOk = parseVersion(local).has_value();
+    if (keptOk && localOk)
+        return compareVersions(local, kept) > 0 ? local : kept;
+    return keptOk ? kept : localOk ? local : QString();
+}
+
+bool UpdateClient::keepHighestVersion()
+{
+    const QString local = localVersion(config_.appFolder);
+    const QString kept = versionInFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName));
+    if (!parseVersion(local) || (parseVersion(kept) && compareVersions(local, kept) <= 0))
+        return true;
+    UpdateManifest m;
+    m.version = local;
+    if (writeVersionFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName), m))
+        return true;
+    lastError_ = QStringLiteral("%1 cannot be written").arg(QString::fromLatin1(kHighestVersionFileName));
+    return false;
+}
+
+bool UpdateClient::olderThanInstalled() const
+{
+    const QString highest = highestInstalledVersion();
+    return !highest.isEmpty() && compareVersions(manifest_->version, highest) < 0;
+}
+
 UpdateCheck UpdateClient::check()
 {
     manifest_.reset();
     refused_ = false;
     if (!loadManifest())
         return UpdateCheck::Failed;
+    if (olderThanInstalled()) {
+        log(QStringLiteral("%1 offers version %2, older than the installed %3: nothing to do")
+                .arg(url_, manifest_->version, highestInstalledVersion()));
+        return UpdateCheck::Current;
+    }
     const QString local = localVersion(config_.appFolder);
     if (local.isEmpty() || !parseVersion(local))
         return UpdateCheck::Newer;
@@ -225,7 +283,7 @@ bool UpdateClient::forceUpdate()
 
 int UpdateClient::fileCount()
 {
-    if (!loadManifest())
+    if (!loadManifest() || olderThanInstalled())
         return 0;
     int n = 0;
     const UpdateFolders f = folders();
@@ -273,6 +331,9 @@ bool UpdateClient::doUpdate()
     if (!loadManifest())
         return false;
     const UpdateManifest& m = *manifest_;
+    if (olderThanInstalled())
+        return fail(QStringLiteral("%1 offers version %2, older than the installed %3: not installed")
+                        .arg(url_, m.version, highestInstalledVersion()));
     const UpdateFolders f = folders();
     struct Job {
         UpdateFileEntry entry;
@@ -341,10 +402,15 @@ bool UpdateClient::doUpdate()
         programReplaced = programReplaced || j.entry.kind == FileKind::Program;
     }
     cleanUp();
-    // The version file last: only a complete run marks the version as installed.
-    const QByteArray text = "[update]\r\nversion=" + m.version.toUtf8() + "\r\ndate=" + m.date.toUtf8() + "\r\n";
+    // The rollback guard, then the version file last: only a complete run marks the version as
+    // installed.
+    const QString highestPath = config_.appFolder + QString::fromLatin1(kHighestVersionFileName);
+    const QString kept = versionInFile(highestPath);
     QString why;
-    if (!fs::writeFileSafely(config_.appFolder + QString::fromLatin1(kVersionFileName), text, &why))
+    if ((!parseVersion(kept) || compareVersions(m.version, kept) > 0)
+        && !writeVersionFile(highestPath, m, &why))
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(highestPath, why));
+    if (!writeVersionFile(config_.appFolder + QString::fromLatin1(kVersionFileName), m, &why))
         return fail(QStringLiteral("the version file cannot be written: ") + why);
     log(QStringLiteral("update %1 complete").arg(m.version));
     needsRestart_ = programReplaced;

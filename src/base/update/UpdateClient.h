@@ -10,7 +10,12 @@
 //    the run before anything is installed, and the staged files are deleted.
 // Installing goes data first, the program last, and the local "version" file is written last of
 // all: an interrupted run leaves the old version, so the next start runs again, and files whose
-// hash already matches are skipped, so the runs converge. The replaced executable stays as
+// hash already matches are skipped, so the runs converge.
+//
+// No rollback: the highest version ever installed is kept in "version.highest" beside "version"
+// (written only after a completed run, never deleted: a full run deletes "version" but not this
+// file). A control file older than it is never installed, whether the run was asked for at once or
+// offered, and never offered as newer. A control file past its expiry day is not used at all. The replaced executable stays as
 // "<name>.OLDexe" until checkForSelfReplacement removes it at the next start.
 //
 // Data archives ("*.dbzip") are only placed into the data folder here; the program unpacks them
@@ -40,6 +45,8 @@ enum class UpdateCheck {
 
 /// The local version file in the program folder (written last by every complete run).
 inline constexpr const char* kVersionFileName = "version";
+/// The highest version ever installed, in the program folder (same form as the version file).
+inline constexpr const char* kHighestVersionFileName = "version.highest";
 /// The update's log in the program folder (appended; started anew above kMaxLogBytes).
 inline constexpr const char* kLogFileName = "WUPDATE.LOG";
 inline constexpr qint64 kMaxLogBytes = 256 * 1024;
@@ -52,6 +59,7 @@ struct UpdateClientConfig {
     QString exePath; ///< the running executable (read once at start, never from the server)
     QString programVersion; ///< version of the running program (no older program is installed)
     QList<QByteArray> publicKeys; ///< accepted Ed25519 keys (acceptedPublicKeys)
+    QString keysNote; ///< why keys were refused (acceptedPublicKeys' errorText), for the error text
 };
 
 class UpdateClient {
@@ -71,7 +79,8 @@ public:
     void setOnFileDownloaded(std::function<void(const QString&)> callback);
 
     /// Fetches and verifies the control file and compares its version with the local version file
-    /// (missing file: Newer).
+    /// (missing file: Newer). A control file older than the highest installed version is Current
+    /// (nothing is offered); one past its expiry day is Failed (lastError says so).
     UpdateCheck check();
     bool newVersionAvailable() { return check() == UpdateCheck::Newer; }
     /// The verified control file's force flag (the control file is fetched when not yet done).
@@ -80,8 +89,16 @@ public:
     /// the control file fails its checks.
     int fileCount();
     /// Fetches, checks and installs. True when the run completed and the version file was written;
-    /// false with lastError otherwise (an installed part stays; the next run completes it).
+    /// false with lastError otherwise (an installed part stays; the next run completes it). A
+    /// control file older than the highest installed version is refused before anything is fetched.
     bool doUpdate();
+    /// The highest version installed so far: the larger of "version.highest" and "version"
+    /// (empty when neither holds a version).
+    QString highestInstalledVersion() const;
+    /// Writes "version.highest" when "version" holds a higher version than it (a program folder
+    /// from before the rollback guard); call before a full run deletes "version". False when the
+    /// file was needed and could not be written.
+    bool keepHighestVersion();
     /// True after a run that replaced the executable.
     bool appNeedsRestart() const { return needsRestart_; }
     /// Deletes "<name>.OLDexe" beside exePath when it is a regular file.
@@ -96,6 +113,7 @@ public:
 
 private:
     bool loadManifest();
+    bool olderThanInstalled() const;
     bool fail(const QString& why);
     void log(const QString& line);
     QString stagingFolder() const;

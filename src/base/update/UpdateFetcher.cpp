@@ -1,5 +1,6 @@
 // CurlFetcher: one HTTP transfer under the update's rules (same-origin redirects by hand, https or
-// loopback http, time and speed limits), into memory or into a file, hashed as it arrives.
+// loopback http, time and speed limits and an overall deadline), into memory or into a file,
+// hashed as it arrives.
 #include "base/update/UpdateFetcher.h"
 
 #include "base/update/UpdateVerify.h"
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -26,6 +28,15 @@ bool isLoopbackHost(const QString& host)
     return ::inet_pton(AF_INET6, h.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+qint64 transferDeadlineMs(const FetchLimits& limits, qint64 maxBytes)
+{
+    const qint64 rate = std::max<qint64>(1, limits.minAverageBytesPerSecond);
+    const qint64 bytes = std::max<qint64>(0, maxBytes);
+    // bytes / rate seconds, rounded up to whole milliseconds without overflowing for huge sizes.
+    const qint64 transferMs = bytes / rate * 1000 + (bytes % rate * 1000 + rate - 1) / rate;
+    return std::max<qint64>(0, limits.deadlineAllowanceMs) + transferMs;
+}
+
 struct CurlFetcher::Sink {
     qint64 maxBytes = 0;
     qint64 bytes = 0;
@@ -39,6 +50,9 @@ struct CurlFetcher::Sink {
     Sha256Stream hash;
     std::function<bool()>* pump = nullptr;
     QElapsedTimer lastPump;
+    QElapsedTimer started; ///< since the first request of the transfer
+    qint64 deadlineMs = 0;
+    bool pastDeadline = false;
 
     size_t write(const char* data, size_t size)
     {
@@ -98,7 +112,14 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         return r;
     }
     QString url = startUrl;
+    sink.deadlineMs = transferDeadlineMs(limits_, sink.maxBytes);
+    sink.started.start();
     for (int hop = 0;; ++hop) {
+        const qint64 leftMs = sink.deadlineMs - sink.started.elapsed();
+        if (leftMs <= 0) {
+            r.error = QStringLiteral("%1: not complete within %2 s").arg(startUrl).arg(sink.deadlineMs / 1000.0);
+            return r;
+        }
         CURL* curl = curl_easy_init();
         if (!curl) {
             r.error = QStringLiteral("the HTTP session could not be set up");
@@ -113,7 +134,8 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, kUpdateUserAgent);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min<long>(limits_.connectTimeoutMs, long(leftMs)));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(leftMs));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.maxBytes));
@@ -133,6 +155,10 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         using ProgressFn = int (*)(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
         const ProgressFn progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
             auto* s = static_cast<Sink*>(user);
+            if (s->started.elapsed() > s->deadlineMs) {
+                s->pastDeadline = true;
+                return 1;
+            }
             if (!s->pump || !*s->pump)
                 return 0;
             if (s->lastPump.isValid() && s->lastPump.elapsed() < 50)
@@ -172,6 +198,12 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         }
         if (sink.cancelled)
             r.error = QStringLiteral("%1: cancelled").arg(url);
+        else if (sink.pastDeadline || (code == CURLE_OPERATION_TIMEDOUT && sink.started.elapsed() >= sink.deadlineMs))
+            r.error = QStringLiteral("%1: not complete within %2 s (%3 bytes arrived; at least %4 bytes/s expected)")
+                          .arg(url)
+                          .arg(sink.deadlineMs / 1000.0)
+                          .arg(sink.bytes)
+                          .arg(limits_.minAverageBytesPerSecond);
         else if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
             r.error = QStringLiteral("%1: larger than the %2 bytes expected").arg(url).arg(sink.maxBytes);
         else if (sink.writeFailed)

@@ -104,6 +104,17 @@ int compareVersions(const QString& a, const QString& b)
     return 0;
 }
 
+std::optional<QDate> parseControlDate(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{2}/[0-9]{2}/[0-9]{4}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDate day = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
 std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* errorText)
 {
     if (bytes.size() > kMaxManifestBytes) {
@@ -114,9 +125,10 @@ std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* er
     if (!readSections(bytes, sections, errorText))
         return std::nullopt;
     UpdateManifest m;
-    QString force, count;
+    QString force, count, expires;
     if (!field(sections, u"update"_s, "version", m.version, errorText)
         || !field(sections, u"update"_s, "date", m.date, errorText)
+        || !field(sections, u"update"_s, "expires", expires, errorText)
         || !field(sections, u"update"_s, "force", force, errorText)
         || !field(sections, u"files"_s, "count", count, errorText))
         return std::nullopt;
@@ -124,6 +136,12 @@ std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* er
         fail(errorText, QStringLiteral("[update] version \"%1\" is not a dotted version").arg(m.version));
         return std::nullopt;
     }
+    const auto expiry = parseControlDate(expires);
+    if (!expiry) {
+        fail(errorText, QStringLiteral("[update] expires \"%1\" is not a day dd/mm/yyyy").arg(expires));
+        return std::nullopt;
+    }
+    m.expires = *expiry;
     if (force != u"0"_s && force != u"1"_s) {
         fail(errorText, QStringLiteral("[update] force must be 0 or 1"));
         return std::nullopt;
@@ -234,9 +252,16 @@ QString checkTarget(const UpdateFileEntry& entry, const UpdateFolders& folders, 
             QStringLiteral("[file%1] a data archive must be a \"*.dbzip\" in the data folder").arg(entry.index));
         return {};
     }
-    if (entry.root == FileRoot::App && !t.contains(u'/') && t.compare(u"version"_s, Qt::CaseInsensitive) == 0) {
-        fail(errorText, QStringLiteral("[file%1] must not replace the version file").arg(entry.index));
-        return {};
+    if (entry.root == FileRoot::App && !t.contains(u'/')) {
+        for (const char* file : kProtectedAppFiles) {
+            if (t.compare(QString::fromLatin1(file), Qt::CaseInsensitive) == 0) {
+                fail(errorText,
+                    QStringLiteral("[file%1] must not replace \"%2\", which no update replaces")
+                        .arg(entry.index)
+                        .arg(QString::fromLatin1(file)));
+                return {};
+            }
+        }
     }
     const QString temp = QDir::cleanPath(folders.tempFolder);
     if (!temp.isEmpty() && (path == temp || path.startsWith(temp + u'/'))) {

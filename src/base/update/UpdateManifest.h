@@ -1,7 +1,7 @@
 #pragma once
 // The update control file ("ZORVEX.INF"): an INI text, read only after its signature verified.
 //
-//   [update]       version=1.2.0.41  date=15/03/2026  force=0
+//   [update]       version=1.2.0.41  date=15/03/2026  expires=14/04/2026  force=0
 //   [application]  appversion=1.2.0          (required when a program file is listed)
 //   [files]        count=2
 //   [file1]        url=data/KFX.dbzip  root=data  target=KFX.dbzip  kind=dbzip  size=…  sha256=…
@@ -10,9 +10,12 @@
 // "url" is relative to the control file's folder on the same server; "root" is "app" (the program
 // folder) or "data" (the data folder "Source"); "target" is a path below that root; "kind" is
 // "program" (the program's own executable), "data" or "dbzip" (a data archive, see DataArchives.h).
+// "expires" is the last day (UTC) on which the signed file counts as the server's current answer:
+// a file served after it may be a stale copy that hides a newer release, so it is not used.
 // Every field is required; anything unexpected makes the whole file invalid.
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -35,6 +38,7 @@ struct UpdateFileEntry {
 struct UpdateManifest {
     QString version; ///< dotted numbers, e.g. "1.2.0.41"
     QString date;
+    QDate expires; ///< last valid day, UTC
     bool force = false;
     QString appVersion; ///< version of the program file listed; empty when none is listed
     QList<UpdateFileEntry> files;
@@ -45,8 +49,12 @@ inline constexpr int kMaxManifestFiles = 1000;
 /// Largest control file read, in bytes.
 inline constexpr qint64 kMaxManifestBytes = 64 * 1024;
 
+/// A day of the control file, "dd/mm/yyyy"; empty when the text is no such valid day.
+std::optional<QDate> parseControlDate(const QString& text);
+
 /// Parses the control file's bytes. Empty with errorText naming the section and key when a field
-/// is missing, doubled or malformed (a version that is not dotted numbers, a size that is not a
+/// is missing, doubled or malformed (a version that is not dotted numbers, an expiry that is not a
+/// day "dd/mm/yyyy", a size that is not a
 /// whole number, a hash that is not 64 hex digits, an unknown root or kind, a count above
 /// kMaxManifestFiles, a program file without "appversion").
 std::optional<UpdateManifest> parseManifest(const QByteArray& bytes, QString* errorText = nullptr);
@@ -64,6 +72,11 @@ int compareVersions(const QString& a, const QString& b);
 /// characters [A-Za-z0-9._/-] without "." or ".." parts, empty parts or a leading "/".
 QString resolveFileUrl(const QString& controlUrl, const QString& relativeUrl, QString* errorText = nullptr);
 
+/// Files of the program folder that no update replaces: the installed and the highest installed
+/// version (the rollback guard), the accepted keys (the trust root) and the connection settings
+/// (the servers the program talks to).
+inline constexpr const char* kProtectedAppFiles[] = { "version", "version.highest", "UpdateKeys.txt", "DBConn.cfg" };
+
 /// Where an update may write.
 struct UpdateFolders {
     QString appFolder; ///< with trailing "/"
@@ -77,7 +90,8 @@ struct UpdateFolders {
 /// [A-Za-z0-9._/-], longer than 255 characters; below the temporary folder; a link anywhere on
 /// the way from the program folder (the data folder itself included); a program file that is not
 /// the executable's own name in the program folder, or the executable's name with another kind;
-/// a data archive outside the data folder or not named "*.dbzip"; the version file.
+/// a data archive outside the data folder or not named "*.dbzip"; one of the program folder's
+/// protected files (kProtectedAppFiles, any letter case).
 QString checkTarget(const UpdateFileEntry& entry, const UpdateFolders& folders, QString* errorText = nullptr);
 
 } // namespace fs::update

@@ -1,16 +1,20 @@
 // SHA-256 of bytes, streams and files, Ed25519 signature checks over OpenSSL, and the accepted
-// public keys (the built-in key and those of "UpdateKeys.txt").
+// public keys of "UpdateKeys.txt" with the checks of who may have written that file.
 #include "base/update/UpdateVerify.h"
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs::update {
 
 namespace {
 
-// The maker's release-signing key. Its private half never leaves the signing machine.
-constexpr char kBuiltInKeyBase64[] = "V/KniiyYaRDEZi7pYWLWCYwYgTWGxGYvc89CTHhJNfo=";
+/// A keys file is a few lines; more than this is no keys file.
+constexpr qint64 kMaxKeysFileBytes = 65536;
 
 QByteArray toHex(const unsigned char* digest, unsigned int size)
 {
@@ -108,11 +112,6 @@ QByteArray decodeSignatureFile(const QByteArray& text)
     return raw.size() == kEd25519SignatureBytes ? raw : QByteArray();
 }
 
-QByteArray builtInPublicKey()
-{
-    return strictBase64(QByteArray(kBuiltInKeyBase64));
-}
-
 QList<QByteArray> parseKeysFile(const QByteArray& text, QString* errorText)
 {
     QList<QByteArray> keys;
@@ -135,16 +134,37 @@ QList<QByteArray> parseKeysFile(const QByteArray& text, QString* errorText)
 
 QList<QByteArray> acceptedPublicKeys(const QString& appFolder, QString* errorText)
 {
-    QList<QByteArray> keys { builtInPublicKey() };
-    QFile f(appFolder + QString::fromLatin1(kKeysFileName));
-    if (f.exists()) {
-        // A keys file is a few lines; more than 64 KiB is no keys file.
-        if (f.open(QIODevice::ReadOnly) && f.size() <= 65536)
-            keys += parseKeysFile(f.readAll(), errorText);
-        else if (errorText)
-            *errorText += QStringLiteral("%1 cannot be read\n").arg(f.fileName());
+    const QString path = appFolder + QString::fromLatin1(kKeysFileName);
+    const auto refuse = [&](const QString& why) {
+        if (errorText)
+            *errorText += QStringLiteral("%1 is not used: %2\n").arg(path, why);
+        return QList<QByteArray>();
+    };
+    // The checks look at the file that is read (fstat on the open descriptor), so a file swapped
+    // between check and read cannot slip through.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return refuse(errno == ENOENT ? QStringLiteral("it does not exist, so no update key is accepted")
+                                      : QStringLiteral("it cannot be read"));
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(QStringLiteral("it cannot be read"));
     }
-    return keys;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("it is no regular file"));
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return refuse(QStringLiteral("it belongs to another user (uid %1), who could add a key").arg(st.st_uid));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return refuse(QStringLiteral("it may be written by %1, who could add a key (make it writable by its owner only)")
+                          .arg((st.st_mode & S_IWOTH) ? QStringLiteral("every user") : QStringLiteral("its group")));
+    if (st.st_size > kMaxKeysFileBytes)
+        return refuse(QStringLiteral("it is larger than %1 bytes").arg(kMaxKeysFileBytes));
+    const QByteArray text = f.read(kMaxKeysFileBytes + 1);
+    if (text.size() > kMaxKeysFileBytes)
+        return refuse(QStringLiteral("it is larger than %1 bytes").arg(kMaxKeysFileBytes));
+    return parseKeysFile(text, errorText);
 }
 
 } // namespace fs::update

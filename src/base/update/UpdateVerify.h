@@ -3,10 +3,10 @@
 // control file, over OpenSSL.
 //
 // The control file is trusted only when its detached signature (64 bytes, base64 in
-// "<control file>.sig") verifies over its exact bytes with one of the accepted public keys: the key
-// built into the program plus the keys of "UpdateKeys.txt" in the program folder (a file as
-// trusted as the executable beside it; it lets a new signing key be rolled out before the old one
-// is retired).
+// "<control file>.sig") verifies over its exact bytes with one of the accepted public keys: the
+// keys of "UpdateKeys.txt" in the program folder. No key is built into the program. The keys file
+// is the trust root, so it is read only when no other user can have written it (owned by the user
+// running the program or by root, not writable by group or others); no update replaces it.
 
 #include <QByteArray>
 #include <QList>
@@ -53,14 +53,13 @@ bool verifyEd25519(const QByteArray& message, const QByteArray& signature, const
 /// Empty when the text is not base64 of exactly 64 bytes.
 QByteArray decodeSignatureFile(const QByteArray& text);
 
-/// The key built into the program (32 raw bytes).
-QByteArray builtInPublicKey();
-
 /// Keys parsed from the text of a keys file; a line that is not base64 of 32 bytes is skipped and
 /// named in errorText.
 QList<QByteArray> parseKeysFile(const QByteArray& text, QString* errorText = nullptr);
 
-/// The built-in key followed by the keys of appFolder + kKeysFileName (when the file exists).
+/// The keys of appFolder + kKeysFileName. Empty, with errorText saying why, when the file is
+/// missing, is no regular file, is owned by a user other than the one running the program (or
+/// root), or may be written by its group or by others.
 QList<QByteArray> acceptedPublicKeys(const QString& appFolder, QString* errorText = nullptr);
 
 } // namespace fs::update

@@ -1,0 +1,237 @@
+// The update step as the user meets it on the splash: the button "Abbrechen" that ends a slow
+// update run so that the program starts with the catalogue it has, and the end of the start-up
+// when the update replaced the program (a restart straight away, not an event loop that a splash
+// within its minimum time would keep running).
+
+#include "app/ConfigFiles.h"
+#include "app/FormMain.h"
+#include "app/FormSplash.h"
+#include "app/ProgramRestart.h"
+#include "app/WebUpdate.h"
+#include "samplegen/SampleGen.h"
+#include "samplegen/UpdateTree.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestFiles.h"
+
+#include "app/MainWindowStubs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// A left click in the middle of the widget, as the mouse delivers it.
+void click(QWidget* w)
+{
+    const QPointF pos = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+/// A minimum display time that ends only when the test says so.
+class HandTimer : public TSplashTimer {
+public:
+    void Start(int, std::function<void()> onTimeout) override { callback = std::move(onTimeout); }
+    void Stop() override { callback = nullptr; }
+    void Fire()
+    {
+        if (auto f = callback)
+            f();
+    }
+    std::function<void()> callback;
+};
+
+TEST(SplashCancel, TheButtonIsThereWhileFilesAreFetchedAndAsksToCancel)
+{
+    QTemporaryDir dir;
+    auto timer = std::make_unique<HandTimer>();
+    auto* splash = new TFormSplash(dir.path(), std::move(timer));
+    splash->ApplyProgramStyle();
+    splash->show();
+    QPushButton* cancel = splash->CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisible());
+    splash->SetCircSubProgress(3);
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), u"Abbrechen"_s);
+    // Beside the second progress, inside the window, not over the info text.
+    EXPECT_TRUE(splash->rect().contains(cancel->geometry()));
+    EXPECT_FALSE(splash->UpdateCancelRequested());
+    click(cancel);
+    EXPECT_TRUE(splash->UpdateCancelRequested());
+    EXPECT_FALSE(cancel->isEnabled());
+    splash->HideSubProgress();
+    EXPECT_FALSE(cancel->isVisible());
+    delete splash;
+}
+
+// The splash as main() hands it to the start-up.
+class RealSplash : public TSplashProgress {
+public:
+    explicit RealSplash(TFormSplash* splash)
+        : splash_(splash)
+    {
+    }
+    void SetSteps(int steps) override { splash_->SetCircProgress(steps); }
+    void Step() override { splash_->NextStep(); }
+    void SetSubSteps(int steps) override
+    {
+        splash_->SetCircSubProgress(steps);
+        // The user gives up on the slow update a moment after the files start to arrive.
+        QTimer::singleShot(400, splash_, [s = splash_] {
+            QPushButton* b = s->CancelButton();
+            if (b->isVisible())
+                click(b);
+        });
+    }
+    void SubStep() override { splash_->NextSubStep(); }
+    bool UpdateCancelRequested() override { return splash_->UpdateCancelRequested(); }
+
+private:
+    TFormSplash* splash_;
+};
+
+class AcceptingDialogs : public apptest::SilentDialogs {
+public:
+    int AskUpdate(QWidget*) override { return kUpdateDialogAccept; }
+};
+
+TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalogue)
+{
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
+    const QString app = dir.path() + u'/';
+    const QString update = app + u"Server/Update/"_s;
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    for (const char* name : { "ZORVEX.INF", "ZORVEX.INF.sig" }) {
+        const QByteArray bytes = fs::test::readFile(update + QString::fromLatin1(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        server.on(std::string("/Update/") + name, [bytes](const LoopbackHttpServer::Send& send) {
+            LoopbackHttpServer::sendResponse(send, 200, bytes.toStdString());
+        });
+    }
+    // The archive trickles in: all of it would take 8 s, well within the download's deadline.
+    const QByteArray archive = fs::test::readFile(update + u"data/KFX.dbzip"_s);
+    ASSERT_GT(archive.size(), 8000);
+    server.on("/Update/data/KFX.dbzip", [archive](const LoopbackHttpServer::Send& send) {
+        if (!LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(archive.size()) + "\r\n"))
+            return;
+        const qsizetype piece = archive.size() / 80;
+        for (qsizetype at = 0; at < archive.size(); at += piece) {
+            if (!send(archive.constData() + at, size_t(std::min(piece, archive.size() - at))))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
+    cfg += "UpdateURL=" + QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")) + "\r\n";
+    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+
+    auto* form = new TFormSplash(app, std::make_unique<HandTimer>());
+    form->show();
+    RealSplash splash(form);
+    AcceptingDialogs dialogs;
+    apptest::Writable access;
+    int restarts = 0;
+    TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
+    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
+    options.Splash = &splash;
+    options.Update = &web;
+    TFormMain window(options);
+    QElapsedTimer clock;
+    clock.start();
+    window.FormCreate();
+    const qint64 ms = clock.elapsed();
+
+    EXPECT_TRUE(form->UpdateCancelRequested());
+    ASSERT_EQ(window.StartUpOutcome().End, TStartUpEnd::Completed) << window.StartUpOutcome().Error.toStdString();
+    EXPECT_LT(ms, 6000);
+    EXPECT_TRUE(web.LastError().contains(u"cancelled"_s)) << web.LastError().toStdString();
+    // The catalogue it had, nothing half-fetched left behind, no restart.
+    EXPECT_EQ(window.AppData().DataVersion, u"2024.2"_s);
+    EXPECT_FALSE(QFileInfo::exists(app + u"Source/KFX.dbzip"_s));
+    EXPECT_FALSE(QFileInfo::exists(app + u"version"_s));
+    EXPECT_FALSE(QFileInfo::exists(app + u"WUFolder"_s));
+    EXPECT_EQ(restarts, 0);
+    delete form;
+}
+
+// ---- the end of the start-up ------------------------------------------------------------------
+
+class CountingWindow : public QWidget {
+public:
+    int closeEvents = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closeEvents;
+        event->accept();
+    }
+};
+
+struct FinishCase {
+    const char* name;
+    bool restartRequested;
+    bool eventLoop;
+};
+
+class StartUpFinish : public ::testing::TestWithParam<FinishCase> { };
+
+TEST_P(StartUpFinish, RestartsStraightAwayWhenTheUpdateReplacedTheProgram)
+{
+    const FinishCase& c = GetParam();
+    QTemporaryDir dir;
+    auto owned = std::make_unique<HandTimer>();
+    HandTimer* timer = owned.get();
+    // The splash is still within its minimum display time, as after a quick update run.
+    auto* splash = new TFormSplash(dir.path(), std::move(owned));
+    const QPointer<TFormSplash> alive(splash);
+    int splashClosed = 0;
+    QObject::connect(splash, &TFormSplash::Closed, [&splashClosed] { ++splashClosed; });
+    splash->show();
+    CountingWindow window;
+    int loops = 0;
+    const int result = RunAfterStartUp(window, splash, c.restartRequested, [&loops] { return ++loops, 7; });
+    EXPECT_EQ(loops, c.eventLoop ? 1 : 0);
+    EXPECT_EQ(result, c.eventLoop ? 7 : 0);
+    if (c.eventLoop) {
+        // The window appears once the splash has gone.
+        EXPECT_EQ(splashClosed, 0);
+        EXPECT_FALSE(window.isVisible());
+        timer->Fire();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.closeEvents, 0);
+    } else {
+        // Nothing left open that could keep the old program running: its shut-down has run.
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.closeEvents, 1);
+    }
+    EXPECT_EQ(splashClosed, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()); // the closed splash deletes itself
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StartUpFinish,
+    ::testing::Values(FinishCase { "update_replaced_the_program", true, false },
+        FinishCase { "normal_start", false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
