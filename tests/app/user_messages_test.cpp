@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Table, GermanMessage,
         MessageCase{"provider", u"The database provider Microsoft.ACE.OLEDB.16.0 is not available on this system"_s,
                     u"Der Datenbank-Provider „Microsoft.ACE.OLEDB.16.0“ ist auf diesem System nicht verfügbar."_s},
         MessageCase{"system_text", u"Permission denied"_s, u"Zugriff verweigert."_s},
+        MessageCase{"safe_write_already_german",
+                    u"Die Datei „/home/u/RKE.doc“ konnte nicht gespeichert werden: Kein Speicherplatz mehr auf dem "
+                    u"Datenträger. Die bisherige Datei ist unverändert."_s,
+                    u"Die Datei „/home/u/RKE.doc“ konnte nicht gespeichert werden: Kein Speicherplatz mehr auf dem "
+                    u"Datenträger. Die bisherige Datei ist unverändert."_s},
         // Anything unknown never reaches the user in English.
         MessageCase{"unknown", u"sqlite3_step returned 11: database disk image is malformed"_s,
                     u"Ein interner Fehler ist aufgetreten; die Einzelheiten stehen im Protokoll."_s},
