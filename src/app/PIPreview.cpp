@@ -174,7 +174,7 @@ const QList<QPair<QString, QTextBlockFormat>>& PreviewParaStyles()
 TFormPIPreview::TFormPIPreview(QWidget* Owner, bool ShowInTaskbar)
     : TFormPIPreview(ShowInTaskbar ? nullptr : Owner)
 {
-    const_cast<bool&>(FShowInTaskbar) = ShowInTaskbar;
+    FShowInTaskbar = ShowInTaskbar;
     FreeAtClose = ShowInTaskbar;
     // A window with an owner is the owner's transient window (no taskbar button of its own);
     // without one it is a main window of its own, freed with the owner at the latest.

@@ -83,7 +83,8 @@ public:
     /// The invisible working document of one block (text modules expanded, line breaks applied).
     fs::richtext::RichText& RVE_Temp() { return *temp_; }
 
-    const bool FShowInTaskbar = false;
+    /// The window has a taskbar button of its own (set at creation).
+    bool FShowInTaskbar = false;
     /// The window is freed when it closes (set for a window with its own taskbar button).
     bool FreeAtClose = false;
     /// The report preview is modal.
