@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -197,9 +200,21 @@ TEST(PIPreviewOutputs, CommandsOfferedAndRun)
     for (QAction* a : preview.Commands())
         captions << a->text();
     EXPECT_EQ(captions, (QStringList{u"Drucken"_s, u"Als PDF exportieren"_s, u"Als RTF speichern"_s, u"Als HTML speichern"_s}));
-    // The view offers them in its context menu.
-    EXPECT_EQ(preview.View()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_EQ(preview.View()->actions(), preview.Commands());
+    // A right click into the text opens them as its context menu.
+    preview.resize(300, 200);
+    preview.show();
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            menu->close();
+        }
+    });
+    const QPoint at(20, 20);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, preview.View()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(preview.View()->viewport(), &click);
+    EXPECT_EQ(offered, captions);
 
     QStringList errors;
     preview.ShowError = [&errors](const QString& e) { errors << e; };
