@@ -2,14 +2,24 @@
 // blocks' pictures (found by name in the picture folder) painted with their shadows over the text.
 #include "app/PIPreview.h"
 
+#include "app/TenderText.h"
 #include "base/WKLanguage.h"
 #include "base/WKShadow.h"
+#include "fancomp/Kesvan_Comp.h"
+#include "platform/report/ReportModel.h"
+#include "platform/richtext/HtmlWriter.h"
+#include "platform/richtext/RtfWriter.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTextList>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -123,9 +133,76 @@ QString ResolvePreviewPicture(const QString& Folder, const QString& Name)
     return {};
 }
 
+const QList<TPreviewTextStyle>& PreviewTextStyles()
+{
+    static const QList<TPreviewTextStyle> styles = [] {
+        auto style = [](const char* name, bool bold, bool italic, bool underline, QColor colour) {
+            QTextCharFormat f;
+            f.setFontFamilies(QStringList{u"Arial"_s});
+            f.setFontPointSize(10);
+            f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+            f.setFontItalic(italic);
+            f.setFontUnderline(underline);
+            if (colour.isValid())
+                f.setForeground(colour);
+            return TPreviewTextStyle{QString::fromUtf8(name), f};
+        };
+        QList<TPreviewTextStyle> list;
+        list << style("Normal text", false, false, false, QColor());
+        list << style("Heading", true, false, false, QColor(0, 0, 0xFF));
+        list << style("Subheading", true, false, false, QColor(0, 0, 0x80));
+        list << style("Keywords", false, true, false, QColor(0x80, 0, 0));
+        list << style("Jump 1", false, false, true, QColor(0, 0x80, 0));
+        list << style("Jump 2", false, false, true, QColor(0, 0x80, 0));
+        list[4].Format.setAnchor(true);
+        list[5].Format.setAnchor(true);
+        return list;
+    }();
+    return styles;
+}
+
+const QList<QPair<QString, QTextBlockFormat>>& PreviewParaStyles()
+{
+    static const QList<QPair<QString, QTextBlockFormat>> styles = [] {
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        return QList<QPair<QString, QTextBlockFormat>>{{QString(), QTextBlockFormat()}, {u"Centered"_s, centred}};
+    }();
+    return styles;
+}
+
+TFormPIPreview::TFormPIPreview(QWidget* Owner, bool ShowInTaskbar)
+    : TFormPIPreview(ShowInTaskbar ? nullptr : Owner)
+{
+    FShowInTaskbar = ShowInTaskbar;
+    FreeAtClose = ShowInTaskbar;
+    // A window with an owner is the owner's transient window (no taskbar button of its own);
+    // without one it is a main window of its own, freed with the owner at the latest.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (ShowInTaskbar && Owner)
+        connect(Owner, &QObject::destroyed, this, &QObject::deleteLater);
+    setAttribute(Qt::WA_DeleteOnClose, FreeAtClose);
+    setWindowTitle(QString::fromUtf16(kPreviewCaption));
+    resize(kPreviewClientWidth, kPreviewClientHeight);
+    setMinimumWidth(kPreviewClientWidth);
+    setMaximumWidth(kPreviewClientWidth);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xD9, 0xD9, 0xD9));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont font(u"Tahoma"_s);
+    font.setPointSize(8);
+    setFont(font);
+    // The stand-alone window offers its commands in a tool bar as well.
+    auto* bar = new QToolBar(this);
+    bar->addActions(commands_);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
 TFormPIPreview::TFormPIPreview(QWidget* parent)
     : QWidget(parent)
     , editor_(std::make_unique<fs::richtext::RichText>())
+    , temp_(std::make_unique<fs::richtext::RichText>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +214,7 @@ TFormPIPreview::TFormPIPreview(QWidget* parent)
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->verticalScrollBar()->setSingleStep(5);
     layout->addWidget(view_);
+    buildCommands();
 }
 
 TFormPIPreview::~TFormPIPreview()
@@ -162,19 +240,231 @@ void TFormPIPreview::addPictures(const TBlock& Block, int OffsetY)
     }
 }
 
+namespace {
+
+/// The block's text in RVE_Temp: modules expanded (with the operating-point rules when asked),
+/// line breaks applied.
+void loadTemp(fs::richtext::RichText& Temp, const QString& Rtf, bool OPRules, bool WithOP, int Lang, TNZType NLType,
+    const ModuleSource& Modules)
+{
+    Temp.clear();
+    if (Rtf.isEmpty())
+        return;
+    if (OPRules)
+        LoadRTFWithTextModulesOP(WithOP, Temp, Rtf, false, Lang, Modules);
+    else
+        LoadRTFWithTextModules(Temp, Rtf, Lang, false, Modules);
+    ApplyLineBreakPlaceholders(Temp, NLType);
+}
+
+} // namespace
+
 void TFormPIPreview::LoadBlock(bool WithOP, const TBlock& Block, TNZType NLType)
 {
+    FmyBlock = &Block;
+    showsPI_ = false;
     pics_.ClearData();
     shapes_.ClearData();
     images_.clear();
-    LoadBlockText(*editor_, WithOP, Block, Language, NLType, Modules);
+    editor_->clear();
+    loadTemp(*temp_, Block.Texte.GetTranslation(quint16(Language)), true, WithOP, Language, NLType, Modules);
+    editor_->insertDocument(temp_->document());
+    // The paragraph at the caret leaves its list, and what is typed there next is "Normal text".
+    if (QTextList* list = editor_->cursor().currentList())
+        list->remove(editor_->cursor().block());
+    ApplyTextStyle(0);
     // A single block starts at the top of the document, so its pictures keep their positions.
     addPictures(Block, 0);
     Finish();
 }
 
+void TFormPIPreview::LoadBlock(const TBlock& Block, TNZType NLType)
+{
+    FmyBlock = &Block;
+    showsPI_ = false;
+    pics_.ClearData();
+    shapes_.ClearData();
+    images_.clear();
+    editor_->clear();
+    loadTemp(*temp_, Block.Texte.GetTranslation(quint16(Language)), false, false, Language, NLType, Modules);
+    editor_->insertDocument(temp_->document());
+    if (QTextList* list = editor_->cursor().currentList())
+        list->remove(editor_->cursor().block());
+    ApplyTextStyle(0);
+    addPictures(Block, 0);
+    Finish();
+}
+
+void TFormPIPreview::ApplyTextStyle(int Style)
+{
+    const QList<TPreviewTextStyle>& styles = PreviewTextStyles();
+    if (Style < 0 || Style >= styles.size())
+        return;
+    // With a selection its text takes the style; at a bare caret, what is typed there next.
+    editor_->cursor().setCharFormat(styles[Style].Format);
+}
+
+void TFormPIPreview::CopyRTFTempToEdit()
+{
+    editor_->insertDocument(temp_->document());
+    view_->viewport()->update();
+}
+
+void TFormPIPreview::SetRVE_Temp(
+    TADOConnection* Conn, const QString& Table, const QString& IDField, const QString& ID, int SelLang)
+{
+    temp_->clear();
+    QString text;
+    ReadTextFromTable(Conn, Table, IDField, text, quint16(SelLang), ID);
+    LoadRTFWithTextModules(*temp_, text, SelLang, false, Modules);
+}
+
+void TFormPIPreview::SetRichEditor(
+    TADOConnection* Conn, const QString& Table, const QString& IDField, const QString& ID, int SelLang)
+{
+    editor_->clear();
+    QString text;
+    ReadTextFromTable(Conn, Table, IDField, text, quint16(SelLang), ID);
+    LoadRTFWithTextModules(*editor_, text, SelLang, false, Modules);
+    Finish();
+}
+
+QString TFormPIPreview::DataString() const
+{
+    return QString::fromLatin1(fs::richtext::rtfText(editor_->document()));
+}
+
+QString TFormPIPreview::DataStringTemp() const
+{
+    return QString::fromLatin1(fs::richtext::rtfText(temp_->document()));
+}
+
+QString TFormPIPreview::HTMLString(const QString& Title, const QString& Path, QString* Error) const
+{
+    return fs::richtext::htmlText(editor_->document(), Title, Path, Error);
+}
+
+QString TFormPIPreview::HTMLStringTemp(const QString& Title, const QString& Path, QString* Error) const
+{
+    return fs::richtext::htmlText(temp_->document(), Title, Path, Error);
+}
+
+bool TFormPIPreview::SaveToHTMLFile(const QString& FileName, const QString& Title, const QString& Path, QString* Error) const
+{
+    Q_UNUSED(Path); // the file holds its pictures inline
+    return fs::richtext::writeHtml(editor_->document(), FileName, Title, Error);
+}
+
+bool TFormPIPreview::SaveToHTMLFileTemp(const QString& FileName, const QString& Title, QString* Error) const
+{
+    return fs::richtext::writeHtml(temp_->document(), FileName, Title, Error);
+}
+
+bool TFormPIPreview::SaveToRTFFile(const QString& FileName, QString* Error) const
+{
+    return fs::richtext::writeRtf(editor_->document(), FileName, Error);
+}
+
+bool TFormPIPreview::SaveToRTFFileTemp(const QString& FileName, QString* Error) const
+{
+    return fs::richtext::writeRtf(temp_->document(), FileName, Error);
+}
+
+void TFormPIPreview::CheckNDDatas(const TVariante* SelVar, int SelLang)
+{
+    ReplaceNominalPlaceholders(*editor_, SelVar, SelLang, Modules);
+    view_->viewport()->update();
+}
+
+void TFormPIPreview::ReplaceTD(TKesvan& Kesvan)
+{
+    TTenderValues values = OperatingPointValuesOf(Kesvan, Kesvan.SelVar());
+    static const char16_t* const kVolume[] = {u"m³/h", u"cfm", u"l/s", u"m³/s"};
+    const int unit = std::clamp(int(Kesvan.UnitSystem()), 0, 3);
+    values.VolumeUnitText = TranslateText(QString::fromUtf16(kVolume[unit]));
+    values.PressureUnitText = TranslateText(Kesvan.UnitSystem() == usImperial ? u"inWG"_s : u"Pa"_s);
+    const bool aWeighted = Kesvan.NoiseSystem() == nps_AW;
+    values.SoundPowerSymbol = TranslateText(aWeighted ? u"LwA"_s : u"Lw"_s);
+    values.SoundUnitText = TranslateText(aWeighted ? u"dB(A)"_s : u"dB"_s);
+    values.Address = Address;
+    ReplaceOperatingPointPlaceholders(*editor_, values);
+    view_->viewport()->update();
+}
+
+void TFormPIPreview::ReplaceAD(fs::richtext::RichText& REdit, const TAccessory& MyAcc)
+{
+    FillAccessoryPlaceholders(REdit, MyAcc);
+    view_->viewport()->update();
+}
+
+void TFormPIPreview::buildCommands()
+{
+    const char16_t* const captions[] = {u"Drucken", u"Als PDF exportieren", u"Als RTF speichern", u"Als HTML speichern"};
+    for (int i = 0; i < 4; ++i) {
+        auto* action = new QAction(QString::fromUtf16(captions[i]), this);
+        connect(action, &QAction::triggered, this, [this, i] { runCommand(i); });
+        commands_ << action;
+    }
+    view_->addActions(commands_);
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QString TFormPIPreview::askFile(const QString& Caption, const QString& Filter, const QString& Proposed)
+{
+    if (AskFileName)
+        return AskFileName(Caption, Filter, Proposed);
+    return QFileDialog::getSaveFileName(this, Caption, Proposed, Filter);
+}
+
+void TFormPIPreview::showError(const QString& Text)
+{
+    if (ShowError)
+        ShowError(Text);
+    else
+        QMessageBox::warning(this, QString::fromUtf16(kPreviewCaption), Text);
+}
+
+void TFormPIPreview::runCommand(int Which)
+{
+    // What the preview shows: a product information when LoadPI showed one last, else the block.
+    const bool pi = showsPI_ && FmyPI;
+    const QString name = pi ? FmyPI->Kennung : (FmyBlock ? FmyBlock->Kennung : QString());
+    QString error;
+    switch (Which) {
+    case 0:
+        if (!(pi ? PrintPI(true) : PrintBlock(true)))
+            showError(u"Es ist kein Text zum Drucken geladen."_s);
+        return;
+    case 1: {
+        if (!pi && !FmyBlock) {
+            showError(u"Es ist kein Text zum Exportieren geladen."_s);
+            return;
+        }
+        const QString file = askFile(u"Als PDF exportieren"_s, u"PDF-Dateien (*.pdf)"_s, name + u".pdf"_s);
+        if (!file.isEmpty() && !(pi ? ExportPI(file, &error) : ExportBlock(file, &error)))
+            showError(error);
+        return;
+    }
+    case 2: {
+        const QString file = askFile(u"Als RTF speichern"_s, u"RTF-Dateien (*.rtf)"_s, name + u".rtf"_s);
+        if (!file.isEmpty() && !SaveToRTFFile(file, &error))
+            showError(error);
+        return;
+    }
+    default: {
+        const QString file = askFile(u"Als HTML speichern"_s, u"HTML-Dateien (*.html *.htm)"_s, name + u".html"_s);
+        if (!file.isEmpty() && !SaveToHTMLFile(file, name, QString(), &error))
+            showError(error);
+        return;
+    }
+    }
+}
+
 void TFormPIPreview::LoadPI(const TProductInfo& PI, TNZType NLType)
 {
+    FmyPI = &PI;
+    showsPI_ = true;
+    lastNLType_ = NLType;
     pics_.ClearData();
     shapes_.ClearData();
     images_.clear();

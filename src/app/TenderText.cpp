@@ -118,6 +118,17 @@ void deleteItem(RichText& editor)
 
 TTenderValues TenderValuesOf(TKesvan& Kesvan, const TVariante* Var, const TAppData& App)
 {
+    TTenderValues v = OperatingPointValuesOf(Kesvan, Var);
+    v.VolumeUnitText = App.VolumeUnitText;
+    v.PressureUnitText = App.PressureUnitText;
+    v.SoundUnitText = App.SoundUnitText;
+    v.SoundPowerSymbol = App.SoundPowerSymbol;
+    v.Address = App.Settings.Address;
+    return v;
+}
+
+TTenderValues OperatingPointValuesOf(TKesvan& Kesvan, const TVariante* Var)
+{
     TTenderValues v;
     v.Var = Var;
     const TOperatingPoint& op = Kesvan.rMainOP();
@@ -134,11 +145,6 @@ TTenderValues TenderValuesOf(TKesvan& Kesvan, const TVariante* Var, const TAppDa
     v.OctaveType = Kesvan.MainOct().Typ;
     v.MainLWA = Kesvan.MainLWA();
     v.ControlTyp = Kesvan.NennDaten().ControlTyp;
-    v.VolumeUnitText = App.VolumeUnitText;
-    v.PressureUnitText = App.PressureUnitText;
-    v.SoundUnitText = App.SoundUnitText;
-    v.SoundPowerSymbol = App.SoundPowerSymbol;
-    v.Address = App.Settings.Address;
     return v;
 }
 

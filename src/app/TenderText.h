@@ -40,6 +40,8 @@ struct TTenderValues {
 /// The values of the component's rounded main point, its sound and control settings, with the
 /// unit texts and address of app.
 TTenderValues TenderValuesOf(TKesvan& Kesvan, const TVariante* Var, const TAppData& App);
+/// The same without unit texts and address.
+TTenderValues OperatingPointValuesOf(TKesvan& Kesvan, const TVariante* Var);
 
 /// Whether the nominal-data module of the placeholder (markers included, compared exactly) goes
 /// into the text for the variant: each module needs its value to be given; the permissible

@@ -96,6 +96,36 @@ TPITranslate* TPITranslations::Previous()
     return FIndex < 0 ? nullptr : &items_[size_t(FIndex)];
 }
 
+void TPITranslations::SetTranslation(const QString& text, quint16 langId)
+{
+    for (TPITranslate& item : items_) {
+        if (item.Language == langId) {
+            item.Text = text;
+            item.ChangeDate = fs::toDateTimeNumber(QDateTime::currentDateTime());
+            item.Changed = true;
+            return;
+        }
+    }
+    TPITranslate item;
+    item.Text = text;
+    item.Language = langId;
+    item.ChangeDate = fs::toDateTimeNumber(QDateTime::currentDateTime());
+    item.Changed = true;
+    Add(item);
+}
+
+bool TPITranslations::LanguageExists(quint16 langId) const
+{
+    return std::any_of(items_.begin(), items_.end(), [langId](const TPITranslate& t) { return t.Language == langId; });
+}
+
+void TPITranslations::SetAllChanged()
+{
+    for (TPITranslate& item : items_)
+        if (!item.Text.isEmpty())
+            item.Changed = true;
+}
+
 TShadowType ShadowTypeFromInt(int value)
 {
     return value >= stVergrößern && value <= stRechtsfallend ? TShadowType(value) : stVergrößern;
@@ -316,6 +346,40 @@ bool TBlock::LoadFromDB(TADOConnection* connection, const QString& key, const TW
     return true;
 }
 
+bool TBlock::ReloadFromDB(TADOConnection* connection, const TWKListOfLanguages* languages)
+{
+    ClearData(true);
+    const QString key = Kennung;
+    return LoadFromDB(connection, key, languages);
+}
+
+void TBlocks::SetDBTable(const QString& table)
+{
+    if (table == DBTable)
+        return;
+    DBTable = table;
+    for (const auto& block : items_)
+        block->DBTable = table;
+}
+
+void TBlocks::SetPicTable(const QString& table)
+{
+    if (table == PicTable)
+        return;
+    PicTable = table;
+    for (const auto& block : items_)
+        block->SetPicTable(table);
+}
+
+void TBlocks::SetdontTranslate(bool value)
+{
+    if (value == dontTranslate)
+        return;
+    dontTranslate = value;
+    for (const auto& block : items_)
+        block->dontTranslate = value;
+}
+
 TBlock* TBlocks::FindItem(const QString& key)
 {
     for (const auto& block : items_)
@@ -357,7 +421,7 @@ void TProductInfo::SetBlockTable(const QString& table)
     blockTable_ = table;
     TitleBlock.DBTable = table;
     ContentBlock.DBTable = table;
-    UsedBlocks.DBTable = table;
+    UsedBlocks.SetDBTable(table);
 }
 
 void TProductInfo::SetPicTable(const QString& table)
@@ -365,7 +429,15 @@ void TProductInfo::SetPicTable(const QString& table)
     picTable_ = table;
     TitleBlock.SetPicTable(table);
     ContentBlock.SetPicTable(table);
-    UsedBlocks.PicTable = table;
+    UsedBlocks.SetPicTable(table);
+}
+
+void TProductInfo::SetdontTranslate(bool value)
+{
+    dontTranslate = value;
+    TitleBlock.dontTranslate = value;
+    ContentBlock.dontTranslate = value;
+    UsedBlocks.SetdontTranslate(value);
 }
 
 void TProductInfo::ClearData()

@@ -70,6 +70,13 @@ public:
 
     /// The text of the first entry of the language whose text is not empty; empty when none.
     QString GetTranslation(quint16 langId) const;
+    /// The first entry of the language takes the text, the change date now and the changed mark;
+    /// without such an entry one with these values is added (the cursor then stands on it).
+    void SetTranslation(const QString& text, quint16 langId);
+    /// Some entry has the language (whatever its text).
+    bool LanguageExists(quint16 langId) const;
+    /// Marks every entry with a text as changed, so that the next save writes them all.
+    void SetAllChanged();
 
     /// Appends one entry per language of the list (in list order) from the query's current row:
     /// Text from column prefix + ShortCut (empty when missing), ChangeDate from prefix + ShortCut +
@@ -206,6 +213,8 @@ public:
     /// an empty key, a missing connection or table gives false without any query (Kennung empty
     /// for the empty key). A failing query gives false.
     bool LoadFromDB(TADOConnection* connection, const QString& key, const TWKListOfLanguages* languages = nullptr);
+    /// Reads the block again by the key it holds (cleared first, the key kept): as LoadFromDB.
+    bool ReloadFromDB(TADOConnection* connection, const TWKListOfLanguages* languages = nullptr);
 
     /// Writes the block: its row of DBTable (found by key, and by TextType unless ttNone; appended
     /// when missing) with description, flags, version, editor, type and texts (all when
@@ -225,6 +234,12 @@ public:
     QString DBTable;
     QString PicTable;
     bool dontTranslate = false;
+
+    /// A changed text table, picture table or translation flag is stored and handed to every
+    /// block of the list (the cursor stays where it was).
+    void SetDBTable(const QString& table);
+    void SetPicTable(const QString& table);
+    void SetdontTranslate(bool value);
 
     TBlock& getItem(int index) { return *items_[size_t(index)]; }
     const TBlock& getItem(int index) const { return *items_[size_t(index)]; }
@@ -266,9 +281,10 @@ public:
 
     const QString& BlockTable() const { return blockTable_; }
     const QString& PicTable() const { return picTable_; }
-    /// Hand the table to both blocks and the block list.
+    /// Hand the table (the flag) to both blocks and the block list with its blocks.
     void SetBlockTable(const QString& table);
     void SetPicTable(const QString& table);
+    void SetdontTranslate(bool value);
 
     /// Key and description cleared, version 1, block list emptied, both blocks cleared.
     void ClearData();

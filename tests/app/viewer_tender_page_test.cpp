@@ -11,6 +11,7 @@
 #include "base/WKFileAccess.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
+#include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 #include "support/SmallTmpfs.h"
@@ -215,6 +216,44 @@ TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)
     for (const char16_t* step : { u"Stufe 1: 411 m³/h", u"Stufe 2: 548 m³/h", u"Stufe 3: 685 m³/h" })
         EXPECT_TRUE(text.contains(QString::fromUtf16(step))) << text.toStdString();
     EXPECT_FALSE(text.contains(u"TLS_"_s)) << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewerTenderPage, PreviewFillsValuesWithTheUnitsOfTheComponent)
+{
+    ASSERT_TRUE(select(u"RKE"_s));
+    TKesvan& k = w->FanViewer()->Kesvan();
+    ASSERT_TRUE(k.SelVar());
+    TFormPIPreview preview;
+    preview.Address.Firma = u"Musterfirma"_s;
+    const struct {
+        TUnitSystem units;
+        TNoisePowerSystem noise;
+        const char* volume;
+        const char* pressure;
+        const char* symbol;
+    } cases[] = {
+        {usMetric, nps_NW, "m³/h", "Pa", "Lw"},
+        {usImperial, nps_AW, "cfm", "inWG", "LwA"},
+        {uslsPA, nps_NW, "l/s", "Pa", "Lw"},
+        {usmsPa, nps_AW, "m³/s", "Pa", "LwA"},
+    };
+    for (const auto& c : cases) {
+        k.SetUnitSystem(c.units);
+        k.SetNoiseSystem(c.noise);
+        preview.RichEditor().loadRtf(u"{\\rtf1\\ansi V $B_TD$BP_VolStr$E_TD$\\par p $B_TD$BP_Druck$E_TD$\\par "
+                                     "S $B_TD$BP_SchallTyp$E_TD$\\par H $B_TD$HS_Name$E_TD$}"_s);
+        preview.ReplaceTD(k);
+        const QStringList lines = preview.RichEditor().plainText().split(u"\r\n"_s);
+        ASSERT_EQ(lines.size(), 4) << c.volume;
+        EXPECT_TRUE(lines[0].endsWith(u" "_s + QString::fromUtf8(c.volume))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(u" "_s + QString::fromUtf8(c.pressure))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith(u"S "_s + QString::fromUtf8(c.symbol) + u" ("_s)) << lines[2].toStdString();
+        EXPECT_EQ(lines[3], u"H Musterfirma"_s);
+    }
 }
 
 } // namespace

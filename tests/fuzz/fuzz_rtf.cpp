@@ -1,18 +1,21 @@
-// Fuzz target of the RTF reader (and, for some inputs, the DOCX writer on what it read).
+// Fuzz target of the RTF reader (and, for some inputs, the DOCX and RTF writers on what it read).
 //
 // Input: one flag byte (bit 0: read the text as a string, characters above 0x7F as they stand;
-// bit 1: also take the plain text; bit 2: also build the DOCX package), then the RTF bytes.
+// bit 1: also take the plain text; bit 2: also build the DOCX package; bit 3: also write the
+// document as RTF and read that again), then the RTF bytes.
 //
 // Properties checked besides "no crash, no hang, no undefined behaviour, no leak":
 // - a refused text comes with an error text and leaves the document empty;
 // - an accepted text leaves no error text;
 // - the plain text of a read document holds no picture placeholder;
-// - the DOCX package of a read document is built (a ZIP: it starts with "PK").
+// - the DOCX package of a read document is built (a ZIP: it starts with "PK");
+// - the RTF text written of a read document is 7-bit and read again without an error.
 #include "FuzzSupport.h"
 
 #include "platform/richtext/DocxWriter.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -54,6 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QString docxError;
         const QByteArray package = fs::richtext::docxPackage(rt.document(), &docxError);
         FS_FUZZ_CHECK(package.startsWith("PK"), "no DOCX package: %s", fsfuzz::show(docxError).constData());
+    }
+    if ((flags & 8) != 0) {
+        const QByteArray written = fs::richtext::rtfText(rt.document());
+        for (const char c : written)
+            FS_FUZZ_CHECK(static_cast<unsigned char>(c) < 0x80, "a byte above 0x7F in the written RTF");
+        QTextDocument back;
+        QString backError;
+        FS_FUZZ_CHECK(fs::richtext::readRtf(written, back, &backError), "the written RTF is refused: %s",
+            fsfuzz::show(backError).constData());
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "../support/PdfTools.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -412,4 +413,79 @@ TEST(ReportLayout, MemoTallerThanASheetBreaksBetweenLinesAndGoesOn)
     }
     EXPECT_EQ(text.count(u"Beschreibung:"_s), 1);
     EXPECT_GT(text.indexOf(u"Ende"_s), text.indexOf(u"Zeile 60"_s));
+}
+
+namespace {
+
+/// A memo template of rich text as the text-block report hands it over: a red picture 20 × 20 mm
+/// (in the report's 1/10 mm units), a two-cell table, then count lines of text.
+QString richMarkup(int lines, bool pictureFirst)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QString picture = u"<p><img src=\"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64())
+        + u"\" width=\"200\" height=\"200\" /></p>"_s;
+    const QString table = u"<table border=\"1\" cellspacing=\"0\"><tr><td width=\"250\">Zelle A</td>"
+                          "<td width=\"250\">Zelle B</td></tr></table>"_s;
+    QString text;
+    for (int i = 1; i <= lines; ++i)
+        text += u"<p>Zeile %1</p>"_s.arg(i);
+    return pictureFirst ? picture + table + text : text + table + picture;
+}
+
+int redPixels(const QImage& sheet)
+{
+    int n = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QColor c = sheet.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(ReportOutput, GrowingRichMemoDrawsItsPicturesAndTableCellsInPlace)
+{
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken across sheets" : "whole");
+        Report r;
+        const QString markup = richMarkup(broken ? 60 : 2, !broken);
+        r.getValue = [&](const QString&) { return ReportValue::html(markup); };
+        ReportPage p = smallPage();
+        ReportBand b;
+        b.name = u"Text"_s;
+        b.height_mm = 5;
+        ReportObject grow = memo(u"[Rich]"_s, QRectF(0, 0, 80, 5));
+        grow.grow = true;
+        b.objects.push_back(grow);
+        p.bands = {b};
+        r.pages = {p};
+        const Layout l = layoutReport(r);
+        ASSERT_FALSE(l.sheets.empty());
+        // 80 dpi: 1 mm is 3.15 pixels, the picture 20 mm about 63 pixels square.
+        const QImage last = renderSheet(l, int(l.sheets.size()) - 1, 80);
+        EXPECT_GT(redPixels(last), 50 * 50);
+        if (!broken) {
+            // First in the memo: the band starts at 20 mm, the memo's padding is 0.6 mm.
+            EXPECT_EQ(last.pixelColor(int(20 * 80 / 25.4), int(30 * 80 / 25.4)), QColor(Qt::red));
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"rich.pdf"_s);
+        ASSERT_TRUE(exportPdf(l, pdf));
+        const QString text = fs::test::pdfText(pdf);
+        EXPECT_EQ(text.count(u"Zelle A"_s), 1);
+        EXPECT_EQ(text.count(u"Zelle B"_s), 1);
+        // The cells stand side by side on one line, the second 25 mm to the right of the first.
+        bool sideBySide = false;
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(u"Zelle A"_s) && line.indexOf(u"Zelle B"_s) > line.indexOf(u"Zelle A"_s) + 8)
+                sideBySide = true;
+        EXPECT_TRUE(sideBySide) << text.toStdString();
+    }
 }

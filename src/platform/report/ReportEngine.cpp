@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QUrl>
 
 #include <algorithm>
 #include <map>
@@ -297,6 +298,34 @@ struct Placer {
     }
 };
 
+/// The pictures that stand in one line of a paragraph, drawn where the layout puts them (their
+/// bottom on the line's baseline, as the layout aligns them).
+void drawLinePictures(QPainter& p, const QTextDocument& doc, const QTextBlock& block, const QTextLine& line, const QPointF& at)
+{
+    const int lineStart = block.position() + line.textStart();
+    const int lineEnd = lineStart + line.textLength();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.charFormat().isImageFormat() || f.position() < lineStart || f.position() >= lineEnd)
+            continue;
+        const QTextImageFormat img = f.charFormat().toImageFormat();
+        const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(img.name()));
+        QImage image;
+        if (v.userType() == QMetaType::QImage)
+            image = v.value<QImage>();
+        else if (v.userType() == QMetaType::QByteArray)
+            image.loadFromData(v.toByteArray());
+        if (image.isNull())
+            continue;
+        const double w = img.width() > 0 ? img.width() : image.width();
+        const double h = img.height() > 0 ? img.height() : image.height();
+        for (int k = 0; k < f.length(); ++k) {
+            const double x = line.cursorToX(f.position() - block.position() + k);
+            p.drawImage(QRectF(at.x() + x, at.y() + line.y() + line.ascent() - h, w, h), image);
+        }
+    }
+}
+
 void drawMemo(QPainter& p, const ReportObject& o, const QRectF& r, const QString& markup)
 {
     const double pad = o.padding_mm * kUnitsPerMm;
@@ -314,18 +343,25 @@ void drawMemo(QPainter& p, const ReportObject& o, const QRectF& r, const QString
     p.translate(inner.left(), inner.top() + dy);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, o.textColor);
-    // Of a growing memo (which may be broken across sheets) only the lines whose middle lies in
-    // this part are drawn, line by line: a PDF would otherwise hold the hidden lines as text too.
-    if (o.grow) {
+    // Of a growing memo broken across sheets only the lines whose middle lies in this part are
+    // drawn, line by line: a PDF would otherwise hold the hidden lines as text too. Lines are
+    // placed where the document's layout puts their paragraph (table cells included), and the
+    // pictures standing in a drawn line are drawn with it. A memo that fits whole is drawn by the
+    // layout itself (table frames included).
+    const bool whole = o.continuedFrom_mm <= 0.0 && h <= inner.height() + 0.5;
+    if (o.grow && !whole) {
         const double from = -dy, to = -dy + inner.height();
         p.setPen(o.textColor);
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             const QTextLayout* tl = block.layout();
+            const QPointF at = doc->documentLayout()->blockBoundingRect(block).topLeft();
             for (int i = 0; tl && i < tl->lineCount(); ++i) {
                 const QTextLine line = tl->lineAt(i);
-                const double mid = tl->position().y() + line.y() + line.height() / 2;
-                if (mid >= from && mid <= to)
-                    line.draw(&p, tl->position());
+                const double mid = at.y() + line.y() + line.height() / 2;
+                if (mid < from || mid > to)
+                    continue;
+                line.draw(&p, at);
+                drawLinePictures(p, *doc, block, line, at);
             }
         }
         p.restore();

@@ -1,0 +1,28 @@
+#pragma once
+// Writes a QTextDocument as HTML (the HTML Qt writes for the document) with its pictures kept:
+// inline as data URLs, or as files "img<n>.png|jpeg" in a picture folder beside the HTML.
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace fs::richtext {
+
+/// The bytes of the document's picture resource name and their kind in format ("png" or
+/// "jpeg"): PNG and JPEG bytes as the document holds them, every other picture Qt can decode
+/// encoded as PNG. Empty (format empty) when the resource holds no picture.
+QByteArray pictureBytes(const QTextDocument& document, const QString& name, QByteArray* format = nullptr);
+
+/// The HTML of the document with title as its title. Without pictureFolder every picture stands
+/// inline as a data URL; with one, picture n is written there as "img<n>.png" (or ".jpeg") and
+/// named by that file name, so the HTML finds it when it is saved into that folder. A picture
+/// without data is left out. Empty with a message in error when a picture file cannot be written.
+QString htmlText(const QTextDocument& document, const QString& title, const QString& pictureFolder = {},
+    QString* error = nullptr);
+
+/// Writes the HTML (pictures inline) to path, UTF-8, through a safe write: the file appears
+/// complete or not at all. False with a message in error.
+bool writeHtml(const QTextDocument& document, const QString& path, const QString& title, QString* error = nullptr);
+
+} // namespace fs::richtext

@@ -1,0 +1,409 @@
+// The RTF writer: a QTextDocument's paragraphs, runs, tables and pictures written as RTF, with
+// the font and colour tables collected first, and the text saved safely.
+#include "platform/richtext/RtfWriter.h"
+
+#include "platform/richtext/RichTextUnits.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+#include <cmath>
+
+namespace fs::richtext {
+
+namespace {
+
+// Text width of an A4 page with 2 cm margins in twips: the width of table columns without one.
+constexpr int kTextWidthTwips = 11906 - 2 * 1134;
+// Picture data is written in lines of this many hex digits.
+constexpr int kHexLine = 128;
+
+int twips(double pixels)
+{
+    return int(std::lround(pixels * kTwipsPerPixel));
+}
+
+/// A placeable Windows metafile begins with this key; the RTF \wmetafile data is the metafile
+/// without that 22-byte header.
+bool isPlaceableWmf(const QByteArray& b)
+{
+    return b.size() > 22 && b.startsWith(QByteArray("\xD7\xCD\xC6\x9A", 4));
+}
+
+/// A standard metafile header: type 1 (memory) or 2 (disk), header size 9 words.
+bool isStandardWmf(const QByteArray& b)
+{
+    return b.size() >= 18 && (b[0] == 1 || b[0] == 2) && b[1] == 0 && b[2] == 9 && b[3] == 0;
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& doc)
+        : doc_(doc)
+    {
+    }
+
+    QByteArray build();
+
+private:
+    void collectFormats();
+    void collectFormat(const QTextCharFormat& f);
+    int fontIndex(const QTextCharFormat& f) const;
+    int colourIndex(const QBrush& brush) const;
+
+    void writeFrameContent(QTextFrame::iterator it, bool inTable);
+    void writeTable(QTextTable* table);
+    void writeParagraph(const QTextBlock& block, bool inTable, bool lastInCell);
+    void writeParagraphProperties(const QTextBlockFormat& f, bool inTable);
+    void writeFragment(const QTextFragment& fragment);
+    void writeText(const QString& text);
+    void writePicture(const QTextImageFormat& f);
+
+    const QTextDocument& doc_;
+    QByteArray out_;
+    QStringList fonts_;
+    QHash<QString, int> fontIndex_;
+    QList<QRgb> colours_; // the table's entries from 1 on (0 is "automatic")
+    QHash<QRgb, int> colourIndex_;
+};
+
+void Writer::collectFormat(const QTextCharFormat& f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty() && !fontIndex_.contains(families.first())) {
+        fontIndex_.insert(families.first(), int(fonts_.size()));
+        fonts_ << families.first();
+    }
+    for (const QBrush& brush : {f.foreground(), f.background()}) {
+        if (brush.style() == Qt::NoBrush)
+            continue;
+        const QRgb rgb = brush.color().rgb();
+        if (!colourIndex_.contains(rgb)) {
+            colours_ << rgb;
+            colourIndex_.insert(rgb, int(colours_.size()));
+        }
+    }
+}
+
+void Writer::collectFormats()
+{
+    for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            collectFormat(it.fragment().charFormat());
+}
+
+int Writer::fontIndex(const QTextCharFormat& f) const
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? -1 : fontIndex_.value(families.first(), -1);
+}
+
+int Writer::colourIndex(const QBrush& brush) const
+{
+    return brush.style() == Qt::NoBrush ? 0 : colourIndex_.value(brush.color().rgb(), 0);
+}
+
+void Writer::writeText(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out_ += '\\';
+            out_ += char(u);
+        } else if (u == '\t') {
+            out_ += "\\tab ";
+        } else if (u == 0x2028 || u == 0x2029 || u == '\n') {
+            out_ += "\\line ";
+        } else if (u == QChar::ObjectReplacementCharacter || u < 0x20) {
+            continue;
+        } else if (u < 0x80) {
+            out_ += char(u);
+        } else {
+            // One UTF-16 unit per \u (a surrogate pair as two), signed as RTF counts, "?" for
+            // readers that do not know \u.
+            out_ += "\\u" + QByteArray::number(int(static_cast<qint16>(u))) + '?';
+        }
+    }
+}
+
+void Writer::writeFragment(const QTextFragment& fragment)
+{
+    const QTextCharFormat f = fragment.charFormat();
+    if (f.isImageFormat()) {
+        for (int i = 0; i < fragment.length(); ++i)
+            writePicture(f.toImageFormat());
+        return;
+    }
+    out_ += "{\\plain";
+    if (const int font = fontIndex(f); font >= 0)
+        out_ += "\\f" + QByteArray::number(font);
+    const double points =
+        f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize() : kDefaultFontPoints;
+    out_ += "\\fs" + QByteArray::number(std::lround(points * 2.0));
+    if (f.fontWeight() >= QFont::Bold)
+        out_ += "\\b";
+    if (f.fontItalic())
+        out_ += "\\i";
+    if (f.fontUnderline())
+        out_ += "\\ul";
+    if (f.fontStrikeOut())
+        out_ += "\\strike";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        out_ += "\\super";
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        out_ += "\\sub";
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        if (const int c = colourIndex(f.foreground()); c > 0)
+            out_ += "\\cf" + QByteArray::number(c);
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        if (const int c = colourIndex(f.background()); c > 0)
+            out_ += "\\chcbpat" + QByteArray::number(c) + "\\cb" + QByteArray::number(c);
+    out_ += ' ';
+    writeText(fragment.text());
+    out_ += '}';
+}
+
+void Writer::writePicture(const QTextImageFormat& f)
+{
+    const QVariant v = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QByteArray bytes;
+    const char* kind = nullptr;
+    QSize pixels;
+    if (v.userType() == QMetaType::QByteArray) {
+        const QByteArray raw = v.toByteArray();
+        if (raw.startsWith("\x89PNG\r\n\x1a\n")) {
+            bytes = raw;
+            kind = "\\pngblip";
+        } else if (raw.startsWith("\xff\xd8\xff")) {
+            bytes = raw;
+            kind = "\\jpegblip";
+        } else if (isPlaceableWmf(raw)) {
+            bytes = raw.mid(22);
+            kind = "\\wmetafile8";
+        } else if (isStandardWmf(raw)) {
+            bytes = raw;
+            kind = "\\wmetafile8";
+        }
+        if (kind && kind[1] != 'w') {
+            QBuffer probe(&bytes);
+            probe.open(QIODevice::ReadOnly);
+            pixels = QImageReader(&probe).size();
+        }
+    }
+    if (!kind) {
+        QImage image;
+        if (v.userType() == QMetaType::QImage)
+            image = v.value<QImage>();
+        else if (v.userType() == QMetaType::QPixmap)
+            image = v.value<QPixmap>().toImage();
+        else if (v.userType() == QMetaType::QByteArray)
+            image.loadFromData(v.toByteArray());
+        if (image.isNull())
+            return; // a picture without data is left out
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return;
+        kind = "\\pngblip";
+        pixels = image.size();
+    }
+    QSizeF size(f.width(), f.height());
+    if (size.width() <= 0 || size.height() <= 0)
+        size = pixels.isValid() ? QSizeF(pixels) : QSizeF(100, 100);
+    if (!pixels.isValid())
+        pixels = size.toSize();
+    out_ += "{\\pict";
+    out_ += kind;
+    if (kind[1] == 'w')
+        out_ += "\\picbmp0";
+    out_ += "\\picw" + QByteArray::number(pixels.width()) + "\\pich" + QByteArray::number(pixels.height());
+    out_ += "\\picwgoal" + QByteArray::number(twips(size.width())) + "\\pichgoal"
+        + QByteArray::number(twips(size.height())) + "\r\n";
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += kHexLine) {
+        out_ += hex.mid(i, kHexLine);
+        out_ += "\r\n";
+    }
+    out_ += '}';
+}
+
+void Writer::writeParagraphProperties(const QTextBlockFormat& f, bool inTable)
+{
+    out_ += "\\pard";
+    if (inTable)
+        out_ += "\\intbl";
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a == Qt::AlignHCenter)
+        out_ += "\\qc";
+    else if (a == Qt::AlignRight)
+        out_ += "\\qr";
+    else if (a == Qt::AlignJustify)
+        out_ += "\\qj";
+    auto length = [&](const char* word, double pixels) {
+        if (const int tw = twips(pixels); tw != 0)
+            out_ += QByteArray(word) + QByteArray::number(tw);
+    };
+    length("\\li", f.leftMargin());
+    length("\\ri", f.rightMargin());
+    length("\\fi", f.textIndent());
+    length("\\sb", f.topMargin());
+    length("\\sa", f.bottomMargin());
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        out_ += "\\sl" + QByteArray::number(std::lround(f.lineHeight() * 240.0 / 100.0)) + "\\slmult1";
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        out_ += "\\sl" + QByteArray::number(twips(f.lineHeight())) + "\\slmult0";
+        break;
+    case QTextBlockFormat::FixedHeight:
+        out_ += "\\sl-" + QByteArray::number(twips(f.lineHeight())) + "\\slmult0";
+        break;
+    default: break;
+    }
+    for (const QTextOption::Tab& tab : f.tabPositions()) {
+        if (tab.type == QTextOption::RightTab)
+            out_ += "\\tqr";
+        else if (tab.type == QTextOption::CenterTab)
+            out_ += "\\tqc";
+        else if (tab.type == QTextOption::DelimiterTab)
+            out_ += "\\tqdec";
+        out_ += "\\tx" + QByteArray::number(twips(tab.position));
+    }
+    out_ += ' ';
+}
+
+void Writer::writeParagraph(const QTextBlock& block, bool inTable, bool lastInCell)
+{
+    writeParagraphProperties(block.blockFormat(), inTable);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        writeFragment(it.fragment());
+    if (lastInCell)
+        out_ += "\\cell\r\n";
+    else if (block.next().isValid() || inTable)
+        out_ += "\\par\r\n"; // the last paragraph of the document needs no mark
+}
+
+void Writer::writeTable(QTextTable* table)
+{
+    const int rows = table->rows();
+    const int columns = table->columns();
+    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    QList<int> rights;
+    int right = 0;
+    for (int c = 0; c < columns; ++c) {
+        const bool fixed = c < constraints.size() && constraints[c].type() == QTextLength::FixedLength;
+        right += fixed ? twips(constraints[c].rawValue()) : kTextWidthTwips / columns;
+        rights << right;
+    }
+    for (int r = 0; r < rows; ++r) {
+        out_ += "\\trowd\\trgaph30";
+        for (const int x : rights)
+            out_ += "\\cellx" + QByteArray::number(x);
+        out_ += "\r\n";
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c) {
+                // Covered by a spanning cell: an empty cell keeps the grid.
+                out_ += "\\pard\\intbl\\cell\r\n";
+                continue;
+            }
+            QList<QTextBlock> blocks;
+            for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid()
+                 && b.position() <= cell.lastCursorPosition().position();
+                 b = b.next())
+                blocks << b;
+            if (blocks.isEmpty()) {
+                out_ += "\\pard\\intbl\\cell\r\n";
+                continue;
+            }
+            for (qsizetype i = 0; i < blocks.size(); ++i)
+                writeParagraph(blocks[i], true, i + 1 == blocks.size());
+        }
+        out_ += "\\row\r\n";
+    }
+    out_ += "\\pard\r\n";
+}
+
+void Writer::writeFrameContent(QTextFrame::iterator it, bool inTable)
+{
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(child))
+                writeTable(table);
+            else
+                writeFrameContent(child->begin(), inTable);
+        } else if (const QTextBlock block = it.currentBlock(); block.isValid()) {
+            writeParagraph(block, inTable, false);
+        }
+    }
+}
+
+QByteArray Writer::build()
+{
+    collectFormats();
+    out_.reserve(1024 + doc_.characterCount() * 4);
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\uc1";
+    if (!fonts_.isEmpty()) {
+        out_ += "{\\fonttbl";
+        for (qsizetype i = 0; i < fonts_.size(); ++i) {
+            out_ += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+            QString name = fonts_[i];
+            name.replace(QLatin1Char(';'), QLatin1Char(' '));
+            // Font names are read in Windows-1252: other characters become "?".
+            for (const QChar c : name) {
+                const char16_t u = c.unicode();
+                if (u == '\\' || u == '{' || u == '}')
+                    out_ += QByteArray("\\") + char(u);
+                else if (u >= 0x20 && u < 0x80)
+                    out_ += char(u);
+                else if (u >= 0xA0 && u <= 0xFF)
+                    out_ += "\\'" + QByteArray::number(int(u), 16);
+                else
+                    out_ += '?';
+            }
+            out_ += ";}";
+        }
+        out_ += "}\r\n";
+    }
+    if (!colours_.isEmpty()) {
+        out_ += "{\\colortbl;";
+        for (const QRgb c : colours_)
+            out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue"
+                + QByteArray::number(qBlue(c)) + ';';
+        out_ += "}\r\n";
+    }
+    writeFrameContent(doc_.rootFrame()->begin(), false);
+    out_ += "}\r\n";
+    return out_;
+}
+
+} // namespace
+
+QByteArray rtfText(const QTextDocument& document)
+{
+    return Writer(document).build();
+}
+
+bool writeRtf(const QTextDocument& document, const QString& path, QString* error)
+{
+    const QByteArray bytes = rtfText(document);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace fs::richtext

@@ -1,0 +1,372 @@
+// The text-block preview's outputs: the report of a block and of a product information as PDF
+// (read back with pdftotext), the RTF and HTML of its editor, its commands, the working document
+// filled from a text table, and the stand-alone window.
+
+#include "app/PIPreview.h"
+
+#include "base/WKLanguage.h"
+#include "platform/richtext/RtfReader.h"
+#include "samplegen/SampleGen.h"
+#include "support/AccessConnection.h"
+#include "support/PdfTools.h"
+#include "texts/TextModules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using fs::test::pdfPageCount;
+using fs::test::pdfText;
+using fs::test::simplifiedText;
+
+namespace {
+
+TBlock textBlock(const char* rtf, int version)
+{
+    TBlock block;
+    block.Kennung = u"AT_TEST"_s;
+    block.Version = version;
+    block.Texte.Add(TPITranslate{QString::fromUtf8(rtf), 1031, 0, false});
+    return block;
+}
+
+void setReportTexts(TFormPIPreview& preview)
+{
+    preview.Address.Firma = u"Lüfterbau GmbH"_s;
+    preview.Address.Telefon = u"+49 7000 123"_s;
+    preview.VersionInfo = u"2.5.1"_s;
+    preview.ProjectPos = u"Pos. 4711"_s;
+    preview.PageTitle = u"Angebot Halle 3"_s;
+}
+
+TEST(PIPreviewReport, BlockPdfHoldsTheTextAndTheReportTexts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFormPIPreview preview;
+    preview.Modules = [](const QString& key, int) {
+        return key == u"$B$Modul$E$"_s ? u"{\\rtf1\\ansi Baustein aus dem Modul}"_s : QString();
+    };
+    setReportTexts(preview);
+    const TBlock block = textBlock(
+        "{\\rtf1\\ansi {\\b Ventilatorgeh\\'e4use} aus Stahlblech\\par Zweite Zeile mit $B$Modul$E$\\par}", 3);
+    preview.LoadBlock(false, block, ntProg);
+
+    // ".pdf" is added to a name without it.
+    QString error;
+    ASSERT_TRUE(preview.ExportBlock(dir.filePath(u"block"_s), &error)) << error.toStdString();
+    const QString pdf = dir.filePath(u"block.pdf"_s);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    const QString text = simplifiedText(pdfText(pdf));
+    for (const QString& expected : {u"Ventilatorgehäuse aus Stahlblech"_s, u"Zweite Zeile mit Baustein aus dem Modul"_s,
+             u"Produktinformation"_s, u"Version 3"_s, u"Sie haben weitere Fragen?"_s,
+             u"Rufen Sie uns an unter +49 7000 123"_s, u"Position: Pos. 4711"_s, u"Seite 1 von 1"_s, u"Tel: +49 7000 123"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+    // As a page of its own document (FirstPageIndex 0) it has no page title and no program version.
+    EXPECT_FALSE(text.contains(u"Angebot Halle 3"_s));
+    EXPECT_FALSE(text.contains(u"2.5.1"_s));
+
+    // As a page of a larger document: page title and program version instead of the questions.
+    preview.FirstPageIndex = 2;
+    preview.ProjectPos.clear();
+    const QString inDocument = dir.filePath(u"seite.PDF"_s);
+    ASSERT_TRUE(preview.ExportBlock(inDocument, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(inDocument + u".pdf"_s));
+    const QString text2 = simplifiedText(pdfText(inDocument));
+    EXPECT_TRUE(text2.contains(u"Angebot Halle 3"_s)) << text2.toStdString();
+    EXPECT_TRUE(text2.contains(u"2.5.1"_s)) << text2.toStdString();
+    EXPECT_FALSE(text2.contains(u"Sie haben weitere Fragen?"_s)) << text2.toStdString();
+    EXPECT_FALSE(text2.contains(u"Position:"_s)) << text2.toStdString();
+    EXPECT_TRUE(text2.contains(u"Ventilatorgehäuse"_s)) << text2.toStdString();
+
+    // Nothing loaded: nothing to export.
+    TFormPIPreview empty;
+    EXPECT_FALSE(empty.ExportBlock(dir.filePath(u"leer.pdf"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"leer.pdf"_s)));
+    EXPECT_FALSE(empty.PrintPI(false));
+}
+
+TEST(PIPreviewReport, ProductInformationPdfWithTitleContentAndBlocks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFormPIPreview preview;
+    preview.resize(500, 400);
+    setReportTexts(preview);
+    TProductInfo pi;
+    pi.Kennung = u"PI_1"_s;
+    pi.Version = 7;
+    pi.TitleBlock.Kennung = u"T"_s;
+    pi.TitleBlock.Texte.Add(TPITranslate{u"{\\rtf1\\ansi Titelseite der Reihe}"_s, 1031, 0, false});
+    pi.ContentBlock.Kennung = u"C"_s;
+    pi.ContentBlock.Texte.Add(TPITranslate{u"{\\rtf1\\ansi Verzeichnis der Kapitel}"_s, 1031, 0, false});
+    for (const char* t : {"{\\rtf1\\ansi Erster Baustein\\par}", "{\\rtf1\\ansi Zweiter Baustein $B$NZ_PRINT_1$E$danach}"})
+        pi.UsedBlocks.addBlock().Texte.Add(TPITranslate{QString::fromUtf8(t), 1031, 0, false});
+    preview.LoadPI(pi, ntProg);
+    const QString shown = preview.RichEditor().plainText();
+
+    QString error;
+    const QString pdf = dir.filePath(u"pi.pdf"_s);
+    ASSERT_TRUE(preview.ExportPI(pdf, &error)) << error.toStdString();
+    // Title page, content page and one page of blocks.
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    EXPECT_TRUE(simplifiedText(pdfText(pdf, 1)).contains(u"Titelseite der Reihe"_s));
+    const QString content = simplifiedText(pdfText(pdf, 2));
+    EXPECT_TRUE(content.contains(u"Inhalt"_s)) << content.toStdString();
+    EXPECT_TRUE(content.contains(u"Verzeichnis der Kapitel"_s)) << content.toStdString();
+    const QString blocks = simplifiedText(pdfText(pdf, 3));
+    for (const QString& expected : {u"Erster Baustein"_s, u"Zweiter Baustein"_s, u"danach"_s, u"Version 7"_s})
+        EXPECT_TRUE(blocks.contains(expected)) << expected.toStdString() << " in " << blocks.toStdString();
+    // The print's line break (ntPrint) splits "Zweiter Baustein" from "danach": they are not on
+    // one line of the PDF.
+    EXPECT_FALSE(pdfText(pdf, 3).contains(QRegularExpression(u"Zweiter Baustein *danach"_s))) << pdfText(pdf, 3).toStdString();
+    // The preview shows the product information again afterwards.
+    EXPECT_EQ(preview.RichEditor().plainText(), shown);
+
+    // Without the title page the blocks follow the content page.
+    preview.IgnoreTitlePage = true;
+    ASSERT_TRUE(preview.ExportPI(pdf, &error)) << error.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_FALSE(simplifiedText(pdfText(pdf)).contains(u"Titelseite der Reihe"_s));
+}
+
+TEST(PIPreviewOutputs, RtfAndHtmlOfTheEditorAndTheWorkingDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFormPIPreview preview;
+    const TBlock block = textBlock("{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue255;}{\\cf1\\b Kopf}\\par Rumpf}", 1);
+    preview.LoadBlock(false, block, ntProg);
+
+    // The RTF of the editor reads back as the same text with the same formats.
+    QTextDocument back;
+    ASSERT_TRUE(fs::richtext::readRtf(preview.DataString(), back));
+    EXPECT_EQ(back.toPlainText(), u"Kopf\nRumpf"_s);
+    const QTextCharFormat head = back.begin().begin().fragment().charFormat();
+    EXPECT_EQ(head.fontWeight(), QFont::Bold);
+    EXPECT_EQ(head.foreground().color(), QColor(0, 0, 255));
+    // RVE_Temp holds the block as loaded.
+    EXPECT_EQ(preview.RVE_Temp().plainText(), u"Kopf\r\nRumpf"_s);
+    ASSERT_TRUE(fs::richtext::readRtf(preview.DataStringTemp(), back));
+    EXPECT_EQ(back.toPlainText(), u"Kopf\nRumpf"_s);
+
+    QString error;
+    const QString rtf = dir.filePath(u"block.rtf"_s);
+    ASSERT_TRUE(preview.SaveToRTFFile(rtf, &error)) << error.toStdString();
+    QFile rtfFile(rtf);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(fs::richtext::readRtf(rtfFile.readAll(), back));
+    EXPECT_EQ(back.toPlainText(), u"Kopf\nRumpf"_s);
+
+    const QString html = preview.HTMLString(u"Block"_s, QString());
+    QTextDocument fromHtml;
+    fromHtml.setHtml(html);
+    EXPECT_EQ(fromHtml.toPlainText(), u"Kopf\nRumpf"_s);
+    EXPECT_EQ(fromHtml.metaInformation(QTextDocument::DocumentTitle), u"Block"_s);
+    const QString htmlFile = dir.filePath(u"block.html"_s);
+    ASSERT_TRUE(preview.SaveToHTMLFile(htmlFile, u"Block"_s, u"/ignored"_s, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(htmlFile));
+    // An unwritable place: an error, nothing written.
+    EXPECT_FALSE(preview.SaveToRTFFile(dir.filePath(u"fehlt/x.rtf"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // The working document inserted at the caret of the editor (behind "Rumpf").
+    preview.RichEditor().cursor().movePosition(QTextCursor::End);
+    preview.RVE_Temp().loadRtf(u"{\\rtf1\\ansi  angehängt}"_s);
+    preview.CopyRTFTempToEdit();
+    EXPECT_EQ(preview.RichEditor().plainText(), u"Kopf\r\nRumpf angehängt"_s);
+}
+
+TEST(PIPreviewOutputs, CommandsOfferedAndRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFormPIPreview preview;
+    QStringList captions;
+    for (QAction* a : preview.Commands())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{u"Drucken"_s, u"Als PDF exportieren"_s, u"Als RTF speichern"_s, u"Als HTML speichern"_s}));
+    // A right click into the text opens them as its context menu.
+    preview.resize(300, 200);
+    preview.show();
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            menu->close();
+        }
+    });
+    const QPoint at(20, 20);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, preview.View()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(preview.View()->viewport(), &click);
+    EXPECT_EQ(offered, captions);
+
+    QStringList errors;
+    preview.ShowError = [&errors](const QString& e) { errors << e; };
+    QString asked;
+    preview.AskFileName = [&](const QString& caption, const QString&, const QString& proposed) {
+        asked = caption + u"|"_s + proposed;
+        return dir.filePath(proposed);
+    };
+    // Nothing loaded: the print and the export say so.
+    preview.Commands()[1]->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    errors.clear();
+
+    const TBlock block = textBlock("{\\rtf1\\ansi Befehlstext}", 2);
+    preview.LoadBlock(false, block, ntProg);
+    preview.Commands()[1]->trigger();
+    EXPECT_EQ(asked, u"Als PDF exportieren|AT_TEST.pdf"_s);
+    EXPECT_TRUE(simplifiedText(pdfText(dir.filePath(u"AT_TEST.pdf"_s))).contains(u"Befehlstext"_s));
+    preview.Commands()[2]->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"AT_TEST.rtf"_s)));
+    preview.Commands()[3]->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"AT_TEST.html"_s)));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u"; "_s).toStdString();
+
+    // "Drucken" opens the report preview (here not modal) with the block's sheet.
+    preview.ModalReport = false;
+    preview.Commands()[0]->trigger();
+    QWidget* report = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("fs::report::ReportPreview"))
+            report = w;
+    ASSERT_NE(report, nullptr);
+    report->close();
+}
+
+TEST(PIPreviewWindow, CaptionSizeTaskbarAndClose)
+{
+    QWidget owner;
+    {
+        // Without its own taskbar button: the owner's window, hidden on close, not freed.
+        auto* form = new TFormPIPreview(&owner, false);
+        const QPointer<TFormPIPreview> alive(form);
+        EXPECT_EQ(form->windowTitle(), u"Vorschau Programmanzeige"_s);
+        EXPECT_TRUE(form->isWindow());
+        EXPECT_EQ(form->parentWidget(), &owner);
+        EXPECT_FALSE(form->FShowInTaskbar);
+        EXPECT_EQ(form->minimumWidth(), 711);
+        EXPECT_EQ(form->maximumWidth(), 711);
+        EXPECT_EQ(form->height(), 590);
+        const Qt::WindowFlags flags = form->windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        form->show();
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_FALSE(form->isVisible());
+        delete form;
+    }
+    {
+        // With its own taskbar button: a window of its own, freed when it closes.
+        auto* form = new TFormPIPreview(&owner, true);
+        const QPointer<TFormPIPreview> alive(form);
+        EXPECT_TRUE(form->FShowInTaskbar);
+        EXPECT_TRUE(form->FreeAtClose);
+        EXPECT_EQ(form->parentWidget(), nullptr);
+        form->show();
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
+    {
+        // ... and freed with its owner at the latest.
+        auto* other = new QWidget;
+        const QPointer<TFormPIPreview> alive(new TFormPIPreview(other, true));
+        delete other;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
+TEST(PIPreviewStyles, StyleSheetAndTheLoadStep)
+{
+    const QList<TPreviewTextStyle>& styles = PreviewTextStyles();
+    ASSERT_EQ(styles.size(), 6);
+    const struct {
+        const char* name;
+        bool bold, italic, underline;
+        QColor colour;
+    } expected[] = {{"Normal text", false, false, false, QColor()}, {"Heading", true, false, false, QColor(0, 0, 255)},
+        {"Subheading", true, false, false, QColor(0, 0, 128)}, {"Keywords", false, true, false, QColor(128, 0, 0)},
+        {"Jump 1", false, false, true, QColor(0, 128, 0)}, {"Jump 2", false, false, true, QColor(0, 128, 0)}};
+    for (int i = 0; i < 6; ++i) {
+        const QTextCharFormat& f = styles[i].Format;
+        EXPECT_EQ(styles[i].Name, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(f.fontFamilies().toStringList().value(0), u"Arial"_s) << i;
+        EXPECT_EQ(f.fontPointSize(), 10.0) << i;
+        EXPECT_EQ(f.fontWeight() >= QFont::Bold, expected[i].bold) << i;
+        EXPECT_EQ(f.fontItalic(), expected[i].italic) << i;
+        EXPECT_EQ(f.fontUnderline(), expected[i].underline) << i;
+        if (expected[i].colour.isValid())
+            EXPECT_EQ(f.foreground().color(), expected[i].colour) << i;
+        else
+            EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush)) << i;
+    }
+    ASSERT_EQ(PreviewParaStyles().size(), 2);
+    EXPECT_EQ(PreviewParaStyles()[1].first, u"Centered"_s);
+    EXPECT_EQ(PreviewParaStyles()[1].second.alignment(), Qt::AlignHCenter);
+
+    // Loading a block keeps the block's own formats (the style step concerns the caret only).
+    TFormPIPreview preview;
+    const TBlock block = textBlock("{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs30 Liste}", 1);
+    preview.LoadBlock(false, block, ntProg);
+    const QTextCharFormat text = preview.RichEditor().document().begin().begin().fragment().charFormat();
+    EXPECT_EQ(text.fontFamilies().toStringList().value(0), u"Courier New"_s);
+    EXPECT_EQ(text.fontPointSize(), 15.0);
+}
+
+TEST(PIPreviewSample, TextTableIntoTheWorkingDocumentAndReportLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({dir.path(), 0, 1}, &error)) << error.toStdString();
+    const QString source = dir.path() + u"/Source/"_s;
+    GlobalLanguages = std::make_unique<TWKListOfLanguages>();
+    GlobalLanguages->setSource(source);
+    GlobalLanguages->setCatalog(u"KFX.mdb"_s);
+    ASSERT_TRUE(GlobalLanguages->LoadFromDB());
+    TADOConnection texts;
+    ASSERT_TRUE(OpenDBConn(&texts, fs::test::accessConnection(source, "TxtTender.mdb")));
+
+    TFormPIPreview preview;
+    preview.SetRVE_Temp(&texts, u"TexteA"_s, u"Kennung"_s, u"AT_RKE"_s, 1033);
+    EXPECT_TRUE(preview.RVE_Temp().plainText().contains(u"Technical features"_s));
+    EXPECT_TRUE(preview.RichEditor().document().isEmpty());
+    preview.CopyRTFTempToEdit();
+    EXPECT_TRUE(preview.RichEditor().plainText().contains(u"Technical features"_s));
+    preview.SetRichEditor(&texts, u"TexteA"_s, u"Kennung"_s, u"AT_RKE"_s, 1031);
+    EXPECT_TRUE(preview.RichEditor().plainText().contains(u"Technische Merkmale"_s));
+    EXPECT_FALSE(preview.RichEditor().plainText().contains(u"Technical features"_s));
+    // A row that is not there gives an empty document.
+    preview.SetRichEditor(&texts, u"TexteA"_s, u"Kennung"_s, u"AT_FEHLT"_s, 1031);
+    EXPECT_TRUE(preview.RichEditor().document().isEmpty());
+
+    preview.Language = 1033;
+    EXPECT_EQ(preview.ReportVariable(u"lng"_s), u"en"_s);
+    preview.Language = 1031;
+    EXPECT_EQ(preview.ReportVariable(u"lng"_s), u"de"_s);
+    EXPECT_EQ(preview.ReportVariable(u"Unbekannt"_s), QString());
+    GlobalLanguages.reset();
+}
+
+} // namespace

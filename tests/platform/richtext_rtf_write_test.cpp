@@ -1,0 +1,287 @@
+// The RTF writer: documents built in code (and documents read from hand-written RTF) written as RTF
+// and read back by the RTF reader give the same text, formats, tables and pictures.
+#include "RichTextDescribe.h"
+
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fs::richtext::readRtf;
+using fs::richtext::RtfReadInfo;
+using fs::richtext::rtfText;
+using fs::richtext::writeRtf;
+using fs::richtext::testing::describe;
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QTextTable* firstTable(const QTextDocument& doc)
+{
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(frame))
+            return t;
+    return nullptr;
+}
+
+QList<QTextImageFormat> images(const QTextDocument& doc)
+{
+    QList<QTextImageFormat> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                out << it.fragment().charFormat().toImageFormat();
+    return out;
+}
+
+QImage resourceImage(const QTextDocument& doc, const QTextImageFormat& f)
+{
+    const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    if (v.userType() == QMetaType::QImage)
+        return v.value<QImage>();
+    QImage image;
+    image.loadFromData(v.toByteArray());
+    return image;
+}
+
+/// A tender-text-like document: formatted paragraph, a 2 x 2 table, a paragraph with two pictures.
+void buildDocument(QTextDocument& doc, const QByteArray& pngBytes, const QImage& plainImage)
+{
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLeftMargin(20);
+    centred.setTopMargin(4);
+    centred.setBottomMargin(6);
+    centred.setTextIndent(-10);
+    centred.setTabPositions({QTextOption::Tab(200, QTextOption::RightTab)});
+    c.setBlockFormat(centred);
+    QTextCharFormat heading;
+    heading.setFontFamilies(QStringList{QStringLiteral("Arial")});
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(11);
+    heading.setForeground(QColor(0xC0, 0, 0));
+    c.insertText(QStringLiteral("Lüftung "), heading);
+    QTextCharFormat special;
+    special.setFontItalic(true);
+    special.setFontUnderline(true);
+    c.insertText(QStringLiteral("{x}\\y"), special);
+    QTextCharFormat plain;
+    c.insertText(QStringLiteral(" m"), plain);
+    QTextCharFormat sup;
+    sup.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("3"), sup);
+    QTextCharFormat marked;
+    marked.setFontStrikeOut(true);
+    marked.setBackground(QColor(0xFF, 0xFF, 0));
+    marked.setFontFamilies(QStringList{QStringLiteral("Times New Roman")});
+    c.insertText(QStringLiteral("€ ≤ 😀"), marked);
+    c.insertText(QStringLiteral("a\tb") + QChar(0x2028) + QStringLiteral("c"), plain);
+
+    QTextBlockFormat normal;
+    c.insertBlock(normal, plain);
+    QTextTableFormat tf;
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 200)});
+    QTextTable* table = c.insertTable(2, 2, tf);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("A1"), plain);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("B1"), bold);
+    table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("A2"), plain);
+    QTextCursor b2 = table->cellAt(1, 1).firstCursorPosition();
+    b2.insertText(QStringLiteral("B2 eins"), plain);
+    b2.insertBlock(normal, plain);
+    b2.insertText(QStringLiteral("B2 zwei"), plain);
+
+    c = QTextCursor(&doc);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Bild "), plain);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:png")), pngBytes);
+    QTextImageFormat png;
+    png.setName(QStringLiteral("test:png"));
+    png.setWidth(30);
+    png.setHeight(20);
+    c.insertImage(png);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:image")), plainImage);
+    QTextImageFormat img;
+    img.setName(QStringLiteral("test:image"));
+    c.insertImage(img); // no size of its own: the picture's pixels
+}
+
+TEST(RtfWrite, DocumentReadsBackWithTextFormatsTableAndPictures)
+{
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QByteArray pngBytes = encoded(red, "PNG");
+    QImage green(5, 4, QImage::Format_RGB32);
+    green.fill(QColor(0, 128, 0));
+    QTextDocument original;
+    buildDocument(original, pngBytes, green);
+    // What was built, written out by hand from the steps above; the second picture has no size
+    // of its own and is written (and read back) at its pixel size.
+    const QString text = QStringLiteral(
+        "<c>[Lüftung |b,11pt,font=Arial,fg=#c00000][{x}\\y|i,u][ m][3|sup][€ ≤ 😀|s,font=Times New Roman,bg=#ffff00]"
+        "[a→b↵c] / () / [A1] / [B1|b] / [A2] / [B2 eins] / [B2 zwei] / [Bild ][img 30x20]");
+    ASSERT_EQ(describe(original), text + QStringLiteral("[img 0x0]"));
+    const QString expected = text + QStringLiteral("[img 5x4]");
+
+    const QByteArray rtf = rtfText(original);
+    // Plain 7-bit bytes: every other character is escaped.
+    for (const char ch : rtf)
+        ASSERT_LT(static_cast<unsigned char>(ch), 0x80u);
+    QTextDocument back;
+    QString error;
+    RtfReadInfo info;
+    ASSERT_TRUE(readRtf(rtf, back, &error, &info)) << error.toStdString();
+    EXPECT_EQ(describe(back), expected) << rtf.toStdString();
+    EXPECT_EQ(info.pictures, 2);
+    EXPECT_EQ(info.picturesSkipped, 0);
+
+    const QTextBlockFormat first = back.begin().blockFormat();
+    EXPECT_DOUBLE_EQ(first.leftMargin(), 20.0);
+    EXPECT_DOUBLE_EQ(first.topMargin(), 4.0);
+    EXPECT_DOUBLE_EQ(first.bottomMargin(), 6.0);
+    EXPECT_DOUBLE_EQ(first.textIndent(), -10.0);
+    ASSERT_EQ(first.tabPositions().size(), 1);
+    EXPECT_DOUBLE_EQ(first.tabPositions()[0].position, 200.0);
+    EXPECT_EQ(first.tabPositions()[0].type, QTextOption::RightTab);
+
+    QTextTable* table = firstTable(back);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), 100.0);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), 200.0);
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("B2 eins"));
+    EXPECT_EQ(table->cellAt(1, 1).lastCursorPosition().block().text(), QStringLiteral("B2 zwei"));
+
+    const QList<QTextImageFormat> pictures = images(back);
+    ASSERT_EQ(pictures.size(), 2);
+    // PNG bytes travel unchanged; a decoded image is written as PNG and keeps its pixels.
+    EXPECT_EQ(back.resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray(), pngBytes);
+    const QImage second = resourceImage(back, pictures[1]);
+    ASSERT_EQ(second.size(), QSize(5, 4));
+    EXPECT_EQ(second.pixelColor(4, 3), QColor(0, 128, 0));
+}
+
+TEST(RtfWrite, JpegBytesStayJpeg)
+{
+    QImage blue(8, 6, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QByteArray jpeg = encoded(blue, "JPEG");
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:jpeg")), jpeg);
+    QTextImageFormat f;
+    f.setName(QStringLiteral("test:jpeg"));
+    f.setWidth(16);
+    f.setHeight(12);
+    QTextCursor(&doc).insertImage(f);
+    const QByteArray rtf = rtfText(doc);
+    EXPECT_TRUE(rtf.contains("\\jpegblip")) << rtf.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(rtf, back));
+    const QList<QTextImageFormat> pictures = images(back);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(back.resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray(), jpeg);
+    EXPECT_EQ(describe(back), QStringLiteral("[img 16x12]"));
+}
+
+TEST(RtfWrite, MetafileBytesAreWrittenAsWmetafile)
+{
+    // A placeable metafile: the 22-byte placeable header, then the standard header (type 1, 9
+    // words, version 0x300, 12 words in all) and the end record. RTF carries it without the
+    // placeable header.
+    const QByteArray placeable = QByteArray::fromHex("d7cdc69a" "0000" "000000006400" "6400" "a005" "00000000" "0000");
+    const QByteArray body = QByteArray::fromHex("010009000003" "0c000000" "0000" "03000000" "0000" "030000000000");
+    ASSERT_EQ(placeable.size(), 22);
+    ASSERT_EQ(body.size(), 24);
+    const QByteArray wmf = placeable + body;
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:wmf")), wmf);
+    QTextImageFormat f;
+    f.setName(QStringLiteral("test:wmf"));
+    f.setWidth(40);
+    f.setHeight(40);
+    QTextCursor(&doc).insertImage(f);
+    const QByteArray rtf = rtfText(doc);
+    const QByteArray expected = "{\\pict\\wmetafile8\\picbmp0\\picw40\\pich40\\picwgoal600\\pichgoal600\r\n"
+        + body.toHex() + "\r\n}";
+    EXPECT_TRUE(rtf.contains(expected)) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("d7cdc69a")) << rtf.toStdString();
+}
+
+struct RoundTripCase {
+    const char* name;
+    const char* rtf;
+};
+
+class RtfRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RtfRoundTrip, ReadWrittenReadAgainIsTheSame)
+{
+    QTextDocument first;
+    ASSERT_TRUE(readRtf(QByteArray(GetParam().rtf), first));
+    QTextDocument second;
+    QString error;
+    ASSERT_TRUE(readRtf(rtfText(first), second, &error)) << error.toStdString();
+    EXPECT_EQ(describe(second), describe(first)) << rtfText(first).toStdString();
+    for (QTextBlock a = first.begin(), b = second.begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+        EXPECT_EQ(a.blockFormat().alignment(), b.blockFormat().alignment());
+        EXPECT_EQ(a.blockFormat().lineHeightType(), b.blockFormat().lineHeightType());
+        EXPECT_DOUBLE_EQ(a.blockFormat().lineHeight(), b.blockFormat().lineHeight());
+    }
+    EXPECT_EQ(first.blockCount(), second.blockCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfRoundTrip, ::testing::Values(
+    RoundTripCase{"code_pages", R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial Greek;}}\f0 \'c0\'e1 \f1 \'e7})"},
+    RoundTripCase{"unicode_and_fallbacks", R"({\rtf1\uc2 \u951 xx a\u-10179?\u-8704? \u8804?})"},
+    RoundTripCase{"empty_paragraphs_and_alignment", R"({\rtf1\qc one\par\par\pard\qr two\par\pard\qj three})"},
+    RoundTripCase{"line_spacing", R"({\rtf1\sl360\slmult1 a\par\pard\sl-300 b\par\pard\sl280 c})"},
+    RoundTripCase{"colours_and_sizes", R"({\rtf1{\colortbl;\red0\green0\blue128;\red128\green0\blue0;}\cf1\fs20 navy{\cf2\highlight1 m}\fs40 big})"},
+    RoundTripCase{"special_characters", R"({\rtf1 a\~b\emdash c\tab d\line e \{\}\\})"}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
+
+TEST(RtfWrite, FileWrittenSafely)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("Text ä"));
+    const QString path = dir.filePath(QStringLiteral("block.rtf"));
+    QString error;
+    ASSERT_TRUE(writeRtf(doc, path, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(file.readAll(), back));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Text ä"));
+    // A folder that does not exist: an error naming the file, nothing written.
+    const QString missing = dir.filePath(QStringLiteral("nicht/da.rtf"));
+    EXPECT_FALSE(writeRtf(doc, missing, &error));
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
