@@ -2,12 +2,13 @@
 // files written beside the HTML, then Qt's HTML of that copy, saved safely.
 #include "platform/richtext/HtmlWriter.h"
 
+#include "platform/core/SafeFile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,13 +23,8 @@ namespace {
 
 bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    // Written through the safe write: a failure keeps any earlier file and says why in German.
+    return fs::writeFileSafely(path, bytes, error);
 }
 
 } // namespace

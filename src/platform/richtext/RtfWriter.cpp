@@ -2,6 +2,7 @@
 // the font and colour tables collected first, and the text saved safely.
 #include "platform/richtext/RtfWriter.h"
 
+#include "platform/core/SafeFile.h"
 #include "platform/richtext/RichTextUnits.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -397,13 +397,8 @@ QByteArray rtfText(const QTextDocument& document)
 bool writeRtf(const QTextDocument& document, const QString& path, QString* error)
 {
     const QByteArray bytes = rtfText(document);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    // Written through the safe write: a failure keeps any earlier file and says why in German.
+    return fs::writeFileSafely(path, bytes, error);
 }
 
 } // namespace fs::richtext
