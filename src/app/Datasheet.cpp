@@ -494,3 +494,20 @@ void TDatasheet::beforePrint(ReportObject& o)
         o.textColor = articles_.PrintColor();
     }
 }
+
+QString MissingPicturePagesNote(const TProjectData& Project, const TDatasheetPictures& Pictures, const QString& Type)
+{
+    const bool noWiring = Project.PrintSB && Pictures.Wiring.isNull();
+    const bool noDrawing = Project.PrintDrawing && Pictures.Drawing.isNull();
+    const QString fan = Type.isEmpty() ? u"diesen Ventilator"_s : Type;
+    if (noWiring && noDrawing)
+        return u"Für %1 sind weder Schaltbild noch Zeichnung vorhanden (weder im Datenordner noch auf dem "
+               "Server). Die Seiten „Schaltbild“ und „Zeichnung“ fehlen im Datenblatt."_s.arg(fan);
+    if (noWiring)
+        return u"Für %1 ist kein Schaltbild vorhanden (weder im Datenordner noch auf dem Server). Die Seite "
+               "„Schaltbild“ fehlt im Datenblatt."_s.arg(fan);
+    if (noDrawing)
+        return u"Für %1 ist keine Zeichnung vorhanden (weder im Datenordner noch auf dem Server). Die Seite "
+               "„Zeichnung“ fehlt im Datenblatt."_s.arg(fan);
+    return {};
+}

@@ -38,6 +38,7 @@ public:
 
     fs::report::Report& Report() { return report_; }
     const TDatasheetState& State() const { return state_; }
+    const TDatasheetPictures& Pictures() const { return pictures_; }
     /// Lays the sheets out (the report's values are computed now).
     fs::report::Layout Layout() const { return fs::report::layoutReport(report_); }
 
@@ -52,6 +53,11 @@ private:
     TAccessoryDataSet articles_;
     fs::report::Report report_;
 };
+
+/// What the user is told when a page asked for in the print options cannot print because its
+/// picture is missing (the wiring diagram for "Schaltbild", the drawing for "Zeichnung"), with
+/// the fan's type; empty when every page asked for prints.
+QString MissingPicturePagesNote(const TProjectData& Project, const TDatasheetPictures& Pictures, const QString& Type);
 
 /// Colours of the sheet (RGB): the table rows and the header row of the tables.
 inline constexpr QRgb kSheetLightRow = 0xD2D6D9;  // catalogue colour $D9D6D2

@@ -154,6 +154,7 @@ void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const T
 
     fs::report::Layout layout;
     QString title;
+    QString note;
     {
         MouseBlock block;
         const auto sheet = MakeDatasheet(viewer, app, sources);
@@ -161,6 +162,13 @@ void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const T
             return;
         title = u"Datenblatt "_s + sheet->State().Bezeichnung;
         layout = sheet->Layout();
+        note = MissingPicturePagesNote(app.ProjectData, sheet->Pictures(), sheet->State().Bezeichnung);
+    }
+    if (!note.isEmpty()) {
+        if (sources.ShowNote)
+            sources.ShowNote(note);
+        else
+            QMessageBox::information(parent, u"Datenblatt"_s, note);
     }
     fs::report::ReportPreview preview(std::move(layout), title, parent);
     preview.AskPdfPath = [&preview, title] {

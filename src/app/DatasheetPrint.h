@@ -23,6 +23,9 @@ struct TDatasheetSources {
     std::function<void(QPainter&, const QRectF&)> Chart;
     /// The bill of materials' comment.
     std::function<QString()> OfferComment;
+    /// Tells the user something before the preview opens (a page asked for that cannot print);
+    /// unset: a message box over the parent.
+    std::function<void(const QString&)> ShowNote;
 };
 
 /// The data sheet's report component on the viewer: it keeps which commands its preview offers
@@ -59,5 +62,6 @@ bool SaveDatasheetPdf(const TFormViewer& viewer, const TAppData& app, const QStr
 
 /// The whole print sequence: nothing without a selected variant and fan entry; the print
 /// options are shown filled from the project data; "Drucken" stores them back, prepares the sheet
-/// (mouse input blocked meanwhile) and opens the preview; "Abbrechen" changes nothing.
+/// (mouse input blocked meanwhile), tells the user when the wiring diagram or drawing asked for
+/// is missing (MissingPicturePagesNote) and opens the preview; "Abbrechen" changes nothing.
 void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const TDatasheetSources& sources = {});

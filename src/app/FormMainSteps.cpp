@@ -272,6 +272,7 @@ void TFormMain::CreateFanViewer()
             ReadTextFromTable(txtSDesc_->ADOConnection(), u"TexteKB"_s, u"Kennung"_s, text, app_->LanguageID, key);
         return text;
     };
+    viewer_->TextModules = textModulesFromConnection(txtBS_ ? txtBS_->ADOConnection() : nullptr);
     TViewerChartWidget* chart = PlugViewerChart(*viewer_, *app_);
     // The data sheet draws the chart as it stands when printing, with the accessories' comment.
     TDatasheetSources sheetSources;

@@ -96,6 +96,8 @@ public:
     std::function<void(TAccessory& Accessory, int Tag)> SaveAccessoryTenderText;
     /// The short description of a text key of the short-text database (RTF); empty: none.
     std::function<QString(const QString& Key)> ShortDescriptionText;
+    /// The RTF of the text module of a placeholder (markers included) in a language; empty: none.
+    std::function<QString(const QString& Key, int Lang)> TextModules;
     /// Plugs in the chart (not owned; nullptr: the stand-in). Its widget goes into ChartArea().
     void SetChart(TViewerChart* Chart);
     TViewerChart& Chart() const { return *chart_; }

@@ -422,6 +422,14 @@ void FillAccessoryPlaceholders(RichText& Editor, const TAccessory& Acc)
     }
 }
 
+void LoadAccessoryTenderText(
+    RichText& Editor, const QString& Text, const TAccessory& Acc, int Lang, const ModuleSource& Modules)
+{
+    LoadRTFWithTextModules(Editor, Text, Lang, false, Modules);
+    ApplyLineBreakPlaceholders(Editor, ntProg);
+    FillAccessoryPlaceholders(Editor, Acc);
+}
+
 TenderTextSource tenderTextsFromConnection(TADOConnection* Connection)
 {
     return [Connection](const QString& Key, int Lang) {
@@ -444,11 +452,12 @@ void CompleteTenderText(
             if (!acc || acc->Anzahl() <= 0 || acc->AText.isEmpty())
                 continue;
             RichText temp;
-            LoadRTFWithTextModules(temp, Texts ? Texts(acc->AText, Lang) : QString(), Lang, false, Modules);
-            FillAccessoryPlaceholders(temp, *acc);
-            // Accessory texts follow the variant's text, each in a paragraph of its own.
+            LoadAccessoryTenderText(temp, Texts ? Texts(acc->AText, Lang) : QString(), *acc, Lang, Modules);
+            // Accessory texts follow the variant's text, each in a paragraph of its own; that
+            // paragraph takes the accessory text's format, not the one of the paragraph before.
             Editor.cursor().movePosition(QTextCursor::End);
             Editor.insertText(u"\r\n"_s);
+            Editor.cursor().setBlockFormat(temp.paragraphFormat(0));
             Editor.insertDocument(temp.document());
         }
     }

@@ -76,6 +76,14 @@ QString AccessoryValue(const QString& Name, const TAccessory& Acc);
 /// value deletes the text run that holds its placeholder.
 void FillAccessoryPlaceholders(fs::richtext::RichText& Editor, const TAccessory& Acc);
 
+/// Loads the tender text of an accessory (the RTF or plain text of its "TexteA" row) into the
+/// editor: text modules expanded with the plain rules (no operating-point rules: an accessory's
+/// text has no nominal data or operating point of its own), line-break placeholders of the
+/// program resolved, the accessory's values filled in. The preview and the saved file both take
+/// it from here.
+void LoadAccessoryTenderText(fs::richtext::RichText& Editor, const QString& Text, const TAccessory& Acc, int Lang,
+    const ModuleSource& Modules);
+
 /// The RTF of the tender-text row ("TexteA") of a key in a language; empty when there is none.
 using TenderTextSource = std::function<QString(const QString& Key, int Lang)>;
 /// Tender texts of table "TexteA" of the connection (nullptr: none).
@@ -83,7 +91,8 @@ TenderTextSource tenderTextsFromConnection(TADOConnection* Connection);
 
 /// Fills the placeholders of the loaded tender text (nominal-data modules, then the values) and,
 /// for each accessory of the variant with a quantity above 0 and a text key, appends a new
-/// paragraph with its text (modules expanded, its values filled). The caret ends at the start.
+/// paragraph with its text (LoadAccessoryTenderText; its first paragraph keeps its own format,
+/// not that of the text's last paragraph). The caret ends at the start.
 void CompleteTenderText(fs::richtext::RichText& Editor, const TTenderValues& Values, int Lang,
     const ModuleSource& Modules, const TenderTextSource& Texts);
 

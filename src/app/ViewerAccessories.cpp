@@ -2,13 +2,16 @@
 // in-place quantity edit with its allowed keys, and the quick information of the selected article.
 #include "app/ViewerAccessories.h"
 
+#include "app/TenderText.h"
+
 #include "base/WKLanguage.h"
 #include "base/WKPictures.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "platform/core/FloatText.h"
-#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RichText.h"
+#include "texts/TextModules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -364,6 +367,8 @@ QString TAccessoryPage::quantityEdited(int row, const QString& text)
     if (!a)
         return text;
     TQuantityEdit edit = EditAccessoryQuantity(*a, text);
+    if (edit.accepted)
+        a->Alternative = list_->Checked(row);
     if (quantityBeforeClick_ && clickRow_ == row) {
         // Ordered by the click that opened the editor: the tender text follows the change since then.
         edit.rebuildTender = (*quantityBeforeClick_ > 0) != (a->Anzahl() > 0);
@@ -413,12 +418,16 @@ void TAccessoryPage::ShowAccessoryDocs(TAccessory* article)
             picture_->setPixmap(QPixmap::fromImage(load.picture));
     }
     const QString text = article->KBText.isEmpty() || !ShortDescriptionText ? QString() : ShortDescriptionText(article->KBText);
-    if (text.trimmed().startsWith(QLatin1String("{\\rtf")))
-        fs::richtext::readRtf(text, *description_->document());
-    else if (Qt::mightBeRichText(text))
+    if (!IsRtfText(text) && Qt::mightBeRichText(text)) {
         description_->setHtml(text);
-    else
-        description_->setPlainText(text);
+    } else {
+        // RTF or plain text, its text modules expanded and the article's own values filled in
+        // (short descriptions name them as the accessory tender texts do).
+        fs::richtext::RichText rich;
+        LoadRTFWithTextModules(rich, text, Language, true, TextModules);
+        FillAccessoryPlaceholders(rich, *article);
+        description_->setDocument(rich.document().clone(description_)); // the old one goes with it
+    }
     description_->moveCursor(QTextCursor::Start);
     downloads_->SetPanels(AccessoryPanels(*article, [](const QString& t) { return TranslateText(t); }), IconFolder);
     quickInfo_->setUpdatesEnabled(true);

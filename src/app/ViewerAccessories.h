@@ -7,8 +7,9 @@
 // Quantities decide which accessories the tender text and the data sheet list. A click on a row
 // whose quantity is 0 orders it with its minimum quantity; the quantity column can be edited in
 // place (a click on it or F2). A change of quantity that adds or removes an accessory (the
-// quantity crosses 0) rebuilds the tender text through RebuildTenderText. Editing never touches
-// the catalogue's "alternative" mark.
+// quantity crosses 0) rebuilds the tender text through RebuildTenderText. A quantity taken from
+// the editor sets the article's "alternative" mark from the row's check state (rows are filled
+// unchecked, so an edited article prints as an ordinary one).
 
 #include "app/DownloadPanels.h"
 
@@ -59,8 +60,9 @@ bool CanEditQuantity(const TAccessory& article, bool countHit);
 
 /// A quantity typed or pasted into the editor: a text that is no number counts as 0, a negative
 /// number as 0; a value above 999 is refused (the old quantity stays); a value above 0 but below
-/// the minimum quantity becomes the minimum. `Alternative` is left as it is. text: the text the
-/// row shows afterwards; rebuildTender: the quantity crossed 0.
+/// the minimum quantity becomes the minimum. `Alternative` is left to the page (it takes the
+/// row's check state). text: the text the row shows afterwards; rebuildTender: the quantity
+/// crossed 0.
 struct TQuantityEdit {
     QString text;
     bool accepted = false;
@@ -106,6 +108,12 @@ public:
     std::function<void()> RebuildTenderText;
     /// The short description of a text key ("KBText"): RTF, HTML or plain text; empty: none.
     std::function<QString(const QString& key)> ShortDescriptionText;
+    /// The text modules that replace the "$B$…$E$" placeholders of RTF and plain short
+    /// descriptions (key with markers, language; RTF); unset: placeholders are removed. The
+    /// article's "$B_AD$…$E_AD$" values are filled in after them.
+    std::function<QString(const QString& key, int lang)> TextModules;
+    /// Language of the text modules.
+    int Language = 1031;
     /// The print picture of the selected fan entry's category (for fan-article rows); empty: none.
     std::function<QString()> FanCategoryPicture;
     /// A click on one of the quick information's download panels.

@@ -191,6 +191,10 @@ void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std:
             page->ShortDescriptionText = [&viewer](const QString& key) {
                 return viewer.ShortDescriptionText ? viewer.ShortDescriptionText(key) : QString();
             };
+            page->TextModules = [&viewer](const QString& key, int lang) {
+                return viewer.TextModules ? viewer.TextModules(key, lang) : QString();
+            };
+            page->Language = ctx->places.LanguageID;
             page->FanCategoryPicture = [ctx, &viewer]() -> QString {
                 const TFanListItem* fan = viewer.SelFan();
                 if (!fan || !fan->FParent || fan->FParent->FPicFile.isEmpty())

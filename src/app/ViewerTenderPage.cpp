@@ -73,7 +73,9 @@ void TViewerTenderPage::LoadTenderText(const TVariante& Var)
 
 bool TViewerTenderPage::CanSave() const
 {
-    return viewer_.SelVar() && preview_->RichEditor().document().blockCount() > 1;
+    // Lines are paragraphs and the line breaks within them (a text stored as plain text is one
+    // paragraph of lines).
+    return viewer_.SelVar() && preview_->RichEditor().plainText().contains(u"\r\n"_s);
 }
 
 void TViewerTenderPage::updateButtons()
@@ -133,14 +135,10 @@ void TViewerTenderPage::SaveClick(TSaveKind Kind)
 
 bool TViewerTenderPage::SaveAccessoryTo(const TAccessory& Acc, TSaveKind Kind, const QString& FileName, QString* Error)
 {
-    TBlock block;
-    block.DBTable = u"TexteA"_s;
-    block.SetPicTable(u"PicContainer"_s);
     fs::richtext::RichText editor;
-    if (!Acc.AText.isEmpty() && block.LoadFromDB(tenderTexts_, Acc.AText)) {
-        LoadBlockText(editor, false, block, app_.LanguageID, ntProg, modules_);
-        FillAccessoryPlaceholders(editor, Acc);
-    }
+    if (!Acc.AText.isEmpty())
+        LoadAccessoryTenderText(editor, tenderTextsFromConnection(tenderTexts_)(Acc.AText, app_.LanguageID), Acc,
+            app_.LanguageID, modules_);
     if (editor.document().isEmpty()) {
         if (Error)
             *Error = TranslateText(u"Datei nicht gefunden."_s);

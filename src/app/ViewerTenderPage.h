@@ -44,7 +44,8 @@ public:
     void SaveAccessoryClick(const TAccessory& Acc, TSaveKind Kind);
     /// The accessory's tender text without a dialog. False with error (also without a text).
     bool SaveAccessoryTo(const TAccessory& Acc, TSaveKind Kind, const QString& FileName, QString* Error = nullptr);
-    /// There is something to save: a variant is shown and the text has more than one line.
+    /// There is something to save: a variant is shown and the text has more than one line
+    /// (paragraphs and line breaks within them count alike).
     bool CanSave() const;
 
 private:

@@ -24,13 +24,33 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+/// A text as one paragraph: its line breaks (CR LF, LF or CR) become line breaks within the
+/// paragraph; breaks at its end are dropped, as a module's final paragraph mark is.
+QString oneParagraph(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (out.endsWith(QLatin1Char('\n')))
+        out.chop(1);
+    out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return out;
+}
+
 bool expand(bool plain, bool withOperatingPoint, const QString& rtf, fs::richtext::RichText& editor, int lang,
     const ModuleSource& modules, QString* error)
 {
     if (lang < 0)
         lang = kProgramLanguage;
-    if (!editor.loadRtf(rtf, error))
-        return false;
+    if (IsRtfText(rtf) || rtf.trimmed().isEmpty()) {
+        if (!editor.loadRtf(rtf, error))
+            return false;
+    } else {
+        // A text stored without RTF is shown as it stands, as one paragraph.
+        editor.clear();
+        editor.insertText(oneParagraph(rtf));
+        editor.moveToStart();
+    }
     QStringList placeholders;
     CollectPlaceholders(editor.plainText(), kBegin, kEnd, placeholders);
     for (const QString& placeholder : placeholders) {
@@ -49,17 +69,24 @@ bool expand(bool plain, bool withOperatingPoint, const QString& rtf, fs::richtex
         }
         if (!editor.find(placeholder))
             continue;
-        const QString module = lang == 0 || !modules ? QString() : StripTrailingPar(modules(placeholder, lang));
+        const QString module = lang == 0 || !modules ? QString() : modules(placeholder, lang);
         if (module.trimmed().isEmpty())
             editor.deleteSelection();
+        else if (IsRtfText(module))
+            editor.insertRtf(StripTrailingPar(module)); // a damaged RTF module leaves the placeholder
         else
-            editor.insertRtf(module); // a module that is no RTF leaves the placeholder as it stands
+            editor.insertText(oneParagraph(module)); // a module stored as plain text
     }
     editor.moveToStart();
     return true;
 }
 
 } // namespace
+
+bool IsRtfText(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("{\\rtf"));
+}
 
 ModuleSource textModulesFromConnection(TADOConnection* connection)
 {
@@ -205,14 +232,15 @@ void ApplyLineBreakPlaceholders(fs::richtext::RichText& editor, TNZType nzType)
         if (!editor.find(placeholder))
             continue;
         if (count == 0) {
-            editor.deleteSelection();
-        } else {
-            QString breaks;
-            for (int i = 0; i < count; ++i)
-                breaks += QStringLiteral("\r\n");
-            editor.insertText(breaks);
+            // A placeholder of the other kind marks its paragraph as not meant for this text.
+            editor.deleteCurrentParagraph();
+            continue;
         }
-        // The paragraph of the caret goes only when nothing is left in it.
+        QString breaks;
+        for (int i = 0; i < count; ++i)
+            breaks += QStringLiteral("\r\n");
+        editor.insertText(breaks);
+        // The paragraph after the breaks goes only when nothing is left in it.
         if (editor.cursor().block().length() <= 1)
             editor.deleteCurrentParagraph();
     }

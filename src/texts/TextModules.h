@@ -22,6 +22,10 @@ enum TNZType { ntBoth, ntPrint, ntProg };
 /// language (a language number such as 1031); the empty text when there is none.
 using ModuleSource = std::function<QString(const QString& key, int lang)>;
 
+/// Whether the text is RTF: it begins with "{\rtf" (leading blanks and line breaks aside). Texts
+/// of the text databases that are not are plain text.
+bool IsRtfText(const QString& text);
+
 /// Modules from table "TextBausteine" (key column "Kennung", one column per language) of the
 /// connection; the key goes into the SQL only through the engine's safe quoting. A missing
 /// connection, row or column, or language 0, gives the empty text.
@@ -59,9 +63,11 @@ void WrapTextLine(int maxLength, const QString& line, QStringList& list);
 /// tender text must not carry a bare placeholder;
 /// every other one is replaced by its module (a module's trailing "\par" removed, its paragraphs
 /// taking the format of the paragraph that held the placeholder; an empty or missing module
-/// removes the placeholder; a module that is no RTF leaves the placeholder). A language below 0
-/// means 1031; language 0 gives empty modules. False with error when the RTF itself cannot be
-/// read (the editor is then empty).
+/// removes the placeholder; a module stored as plain text goes in as a text of one paragraph in
+/// the format at the placeholder; a damaged RTF module leaves the placeholder). A text that is no
+/// RTF (see IsRtfText) is taken as a text of one paragraph, its line breaks kept as breaks within
+/// it. A language below 0 means 1031; language 0 gives empty modules. False with error when an
+/// RTF text cannot be read (the editor is then empty).
 bool ExpandTextModules(bool withOperatingPoint, const QString& rtf, fs::richtext::RichText& editor, int lang,
     const ModuleSource& modules, QString* error = nullptr);
 
@@ -79,10 +85,11 @@ bool LoadRTFWithTextModulesOP(bool withOperatingPoint, fs::richtext::RichText& e
 
 /// Resolves the "$B$NZ_<type>_<count>$E$" placeholders of the editor's text: the count (0 when it
 /// is no number) applies when type fits nzType (PRINT for ntPrint, PROG for ntProg, any for ntBoth,
-/// type compared in capitals), else 0. The placeholder is replaced by count paragraph breaks;
-/// the paragraph after them is deleted when it is left empty, and with count 0 the paragraph that
-/// held the placeholder is deleted when it is left empty. Text before and after the placeholder
-/// stays.
+/// type compared in capitals), else 0. With count 0 the whole paragraph that holds the
+/// placeholder is deleted, the text before and after it included (the paragraph belongs to the
+/// other kind of text). Otherwise the placeholder is replaced by count paragraph breaks; the
+/// text before and after it stays, and the paragraph after the breaks is deleted when it is
+/// left empty.
 void ApplyLineBreakPlaceholders(fs::richtext::RichText& editor, TNZType nzType);
 
 /// Writes the editor's plain text to the file, wrapped at maxLength when it is above 0: UTF-8 with

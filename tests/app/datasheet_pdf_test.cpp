@@ -128,6 +128,8 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     app.ProjectData.Comment = c.comment ? u"Zuluft & Abluft"_s : QString();
     app.ProjectData.PrintSB = true;
     app.ProjectData.PrintDrawing = true;
+    // The catalogue's comment on the fan prints with its quote characters.
+    viewer->SelVar()->fNenndaten.Comments = u"Rohr 12\" \"verzinkt\""_s;
 
     const QString pdf = dir.filePath(u"sheet.pdf"_s);
     QString error;
@@ -166,6 +168,7 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     EXPECT_TRUE(sheet.contains(u"Datenblatt"_s));
     // User texts print as written: markup characters and a bracketed name are not interpreted.
     EXPECT_TRUE(sheet.contains(u"Halle <3> & [Version] \"Süd\""_s)) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(u"Rohr 12\" \"verzinkt\""_s)) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(u"P-17"_s));
     EXPECT_TRUE(flat.contains(v.Bezeichnung.simplified())) << v.Bezeichnung.toStdString();
     EXPECT_TRUE(flat.contains(v.KdArtNr));
@@ -337,4 +340,50 @@ TEST_F(DatasheetFixture, LongProjectNameAndNumberStayOnTheirLines)
     for (const QString& text : { name, number })
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&text](const QString& l) { return l.contains(text); }))
             << text.toStdString();
+}
+
+TEST_F(DatasheetFixture, PrintTellsTheUserWhenTheWiringDiagramAskedForIsMissing)
+{
+    // No wiring diagram anywhere: an empty local folder and no download server.
+    const QString emptyFolder = dir.filePath(u"WD"_s);
+    ASSERT_TRUE(QDir().mkpath(emptyFolder));
+    app.WiringFolder = emptyFolder + u'/';
+    ASSERT_TRUE(app.DownloadURL.isEmpty());
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    app.ProjectData.PrintSB = false;
+    app.ProjectData.PrintDrawing = false;
+
+    QStringList notes;
+    TDatasheetSources sources;
+    sources.ShowNote = [&notes](const QString& note) { notes << note; };
+    bool previewShown = false;
+    const auto printWithWiring = [&](bool wiring) {
+        previewShown = false;
+        QTimer::singleShot(0, [&, wiring] {
+            auto* d = qobject_cast<TFormPrintOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->ChBoxSchaltbild()->setChecked(wiring);
+            QTimer::singleShot(0, [&] {
+                auto* p = qobject_cast<fs::report::ReportPreview*>(QApplication::activeModalWidget());
+                ASSERT_NE(p, nullptr);
+                previewShown = true;
+                p->accept();
+            });
+            d->ButtonOK()->click();
+        });
+        PrintDatasheet(*viewer, app, nullptr, sources);
+    };
+    // Not asked for: nothing to say.
+    printWithWiring(false);
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(notes.isEmpty());
+    // Asked for and missing: the user is told before the preview opens, naming type and page.
+    printWithWiring(true);
+    EXPECT_TRUE(previewShown);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(viewer->SelVar()->Bezeichnung)) << notes.front().toStdString();
+    EXPECT_TRUE(notes.front().contains(u"„Schaltbild“"_s)) << notes.front().toStdString();
 }

@@ -386,6 +386,38 @@ TEST_F(TenderTextTest, AccessoryTextsFollowWithTheirValues)
         lines(QStringList { u"Ventilator"_s, u"Zubehör A"_s } + accB));
 }
 
+TEST_F(TenderTextTest, AccessoryTextsUseThePlainRulesAndTheirOwnParagraphFormat)
+{
+    TVariante var(static_cast<TVarianten*>(nullptr));
+    TAccessory* acc = var.Accessories().AddItem();
+    acc->AText = u"AT_ACC"_s;
+    acc->KdArtNo = u"K-7"_s;
+    acc->SetAnzahl(1);
+    // The accessory's text names modules that the operating-point rules would keep ("$B$ND_")
+    // or delete ("$B$Betriebspunktdaten" without a fixed point); its text has neither.
+    const QString accText = rtf({ u"Art. $B_AD$ArtNummer$E_AD$"_s, u"$B$ND_Spannung$E$"_s,
+        u"$B$Betriebspunktdaten$E$"_s, u"$B$NZ_PRINT_1$E$ nur im Druck"_s });
+    const QStringList expectedAcc
+        = { u"Art. K-7"_s, u"Spannung: $B_TD$ND_Spannung$E_TD$"_s, u"Betriebspunkt: $B_TD$BP_VolStr$E_TD$"_s };
+    const TenderTextSource texts = [&accText](const QString& key, int) { return key == u"AT_ACC"_s ? accText : QString(); };
+
+    // As saved from its download panel.
+    RichText saved;
+    LoadAccessoryTenderText(saved, accText, *acc, kDE, modulesOf(nominalModules()));
+    EXPECT_EQ(saved.plainText(), lines(expectedAcc));
+
+    // In the preview after a variant text whose last paragraph is centred: the accessory's
+    // paragraphs keep their own (left) alignment.
+    RichText preview;
+    AssembleTenderText(preview, blockOf(u"{\\rtf1 Ventilator\\par\\qc Mitte\\par}"_s), false, baseValues(&var), kDE,
+        modulesOf(nominalModules()), texts);
+    EXPECT_EQ(preview.plainText(), lines(QStringList { u"Ventilator"_s, u"Mitte"_s } + expectedAcc));
+    ASSERT_EQ(preview.paragraphCount(), 5);
+    const Qt::Alignment expected[] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(preview.paragraphFormat(i).alignment() & Qt::AlignHorizontal_Mask, expected[i]) << "paragraph " << i;
+}
+
 TEST(TenderTextFiles, ProposedNameIsAPlainFileName)
 {
     const struct {

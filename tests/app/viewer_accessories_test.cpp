@@ -271,7 +271,7 @@ TEST_F(AccessoryPage, TypedQuantityPassesTheDigitFilterAndRebuildsWhenCrossingZe
     EXPECT_EQ(part_->Anzahl(), part_->Std_Count);
 }
 
-TEST_F(AccessoryPage, PastedNegativeQuantityBecomesZeroAndKeepsTheAlternativeMark)
+TEST_F(AccessoryPage, PastedNegativeQuantityBecomesZeroAndTheRowsCheckStateSetsTheAlternativeMark)
 {
     const int row = rowOf(alt_);
     page_.List()->setCurrentItem(page_.List()->Item(row));
@@ -284,8 +284,68 @@ TEST_F(AccessoryPage, PastedNegativeQuantityBecomesZeroAndKeepsTheAlternativeMar
     QApplication::processEvents();
     EXPECT_EQ(alt_->Anzahl(), 0);
     EXPECT_EQ(cell(row, 0), q("0"));
-    EXPECT_TRUE(alt_->Alternative);
+    EXPECT_FALSE(alt_->Alternative); // the row was filled unchecked
     EXPECT_EQ(rebuilds_, 1);
+}
+
+TEST_F(AccessoryPage, QuantityTakenFromTheEditorSetsTheAlternativeMarkFromTheRowsCheckState)
+{
+    const struct {
+        const char* name;
+        bool checked;          ///< the row's check box before the edit
+        const char* typed;
+        bool alternative;      ///< the article's mark afterwards (it starts marked)
+    } cases[] = {
+        { "unchecked_row", false, "3", false },
+        { "checked_row", true, "4", true },
+        { "refused_quantity_leaves_the_mark", false, "1000", true },
+    };
+    for (const auto& c : cases) {
+        alt_->Alternative = true;
+        const int row = rowOf(alt_);
+        page_.List()->SetChecked(row, c.checked);
+        page_.List()->setCurrentItem(page_.List()->Item(row));
+        page_.List()->setFocus();
+        keyClick(page_.List(), Qt::Key_F2);
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr) << c.name;
+        e->selectAll();
+        keyClicks(e, q(c.typed));
+        keyClick(e, Qt::Key_Return, q("\r"));
+        QApplication::processEvents();
+        EXPECT_EQ(alt_->Alternative, c.alternative) << c.name;
+    }
+}
+
+TEST_F(AccessoryPage, ShortDescriptionsHaveTheirTextModulesAndValuesFilledIn)
+{
+    QList<int> languages;
+    page_.Language = 1033;
+    page_.TextModules = [&languages](const QString& key, int lang) {
+        languages << lang;
+        return key == q("$B$Material$E$") ? q("{\\rtf1 aus Stahlblech\\par }") : QString();
+    };
+    const struct {
+        const char* name;
+        const char* stored; ///< the short description as the database holds it
+        const char* shown;
+    } cases[] = {
+        { "rtf", "{\\rtf1 Gitter $B$Material$E$, verzinkt.}", "Gitter aus Stahlblech , verzinkt." },
+        { "plain_text", "Klappe $B$Material$E$\r\nmit Dichtung", "Klappe aus Stahlblech \nmit Dichtung" },
+        { "missing_module", "{\\rtf1 Haube $B$Fehlt$E$.}", "Haube ." },
+        // The article's own values, as in its tender text.
+        { "article_values", "{\\rtf1 Zubeh\\'f6r $B_AD$ArtNummer$E_AD$ $B$Material$E$}", "Zubehör SG-1 aus Stahlblech " },
+    };
+    for (const auto& c : cases) {
+        const QString stored = q(c.stored);
+        page_.ShortDescriptionText = [stored](const QString&) { return stored; };
+        grille_->KBText = q("KB_GRILLE");
+        page_.ClearAccessoryDocs();
+        page_.ShowAccessoryDocs(grille_);
+        EXPECT_EQ(page_.ShortDescription()->toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), q(c.shown))
+            << c.name;
+    }
+    EXPECT_TRUE(!languages.isEmpty() && languages.count(1033) == languages.size());
 }
 
 TEST_F(AccessoryPage, FanRowShowsTheDocumentationShortTextAndCategoryPicture)

@@ -8,6 +8,8 @@
 #include "app/FormViewer.h"
 #include "app/PIPreview.h"
 #include "app/ViewerTenderPage.h"
+#include "base/WKADOCom.h"
+#include "base/WKADOQuery.h"
 #include "base/WKFileAccess.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
@@ -50,6 +52,28 @@ protected:
             w->close();
     }
 
+    /// Closes the window, runs a statement on a text database of the sample and starts anew.
+    void restartAfter(const QString& catalog, const QString& sql)
+    {
+        const QString folder = w->AppData().DataFolder;
+        TWKADOCom com;
+        com.setProvider(w->AppData().DBProvider);
+        com.setSource(folder);
+        com.setCatalog(catalog);
+        com.setPassword(w->AppData().CatalogPassword);
+        com.setMode(dbmReadWrite);
+        w->close();
+        w.reset();
+        ASSERT_TRUE(com.StartConn()) << folder.toStdString();
+        TWKADOQuery* q = com.NewQuery();
+        q->setSql(sql);
+        q->execSql();
+        com.StopConn(dcsNew);
+        w = std::make_unique<TFormMain>(options);
+        w->FormCreate();
+        ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    }
+
     /// Selects the first fan whose type begins with prefix; false when there is none.
     bool select(const QString& prefix)
     {
@@ -83,8 +107,9 @@ TEST_F(ViewerTenderPage, SelectedFanShowsItsTenderTextWithValuesAndPictures)
     ASSERT_FALSE(var->fNenndaten.U.isEmpty());
     EXPECT_TRUE(text.contains(u"Spannung: "_s + var->fNenndaten.U + u" V"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Typ: "_s + var->Bezeichnung)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Hersteller: "_s + a.Settings.Address.Firma + u", "_s + a.Settings.Address.Stadt))
-        << text.toStdString();
+    // The company line stands in a paragraph meant for print only ("$B$NZ_PRINT_1$E$"): the
+    // program's text leaves the whole paragraph out.
+    EXPECT_FALSE(text.contains(u"Hersteller:"_s)) << text.toStdString();
     for (const char16_t* marker : { u"$B_TD$", u"$B$ND_", u"$B_AD$", u"$B$NZ_" })
         EXPECT_FALSE(text.contains(QString::fromUtf16(marker))) << QString::fromUtf16(marker).toStdString();
 
@@ -216,6 +241,44 @@ TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)
     for (const char16_t* step : { u"Stufe 1: 411 m³/h", u"Stufe 2: 548 m³/h", u"Stufe 3: 685 m³/h" })
         EXPECT_TRUE(text.contains(QString::fromUtf16(step))) << text.toStdString();
     EXPECT_FALSE(text.contains(u"TLS_"_s)) << text.toStdString();
+}
+
+TEST_F(ViewerTenderPage, TextsStoredAsPlainTextShowAsOneParagraph)
+{
+    // The housing module stored without RTF, and the family's tender text as plain text with a
+    // module, a value and two lines.
+    ASSERT_NO_FATAL_FAILURE(restartAfter(u"TxtBS.mdb"_s,
+        u"UPDATE TextBausteine SET de = \"Gehäuse aus Stahlblech, ohne Formatierung.\" WHERE Kennung = \"$B$Gehaeuse$E$\""_s));
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer* viewer = w->FanViewer();
+    auto* preview = viewer->TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    QString text = preview->RichEditor().plainText();
+    EXPECT_TRUE(text.contains(u"Gehäuse aus Stahlblech, ohne Formatierung."_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"$B$"_s)) << text.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(restartAfter(u"TxtTender.mdb"_s,
+        u"UPDATE TexteA SET de = \"Ventilator: $B$Gehaeuse$E$\r\nTyp $B_TD$Typ$E_TD$\r\n\" WHERE Kennung = \"AT_RKE\""_s));
+    ASSERT_TRUE(select(u"RKE"_s));
+    viewer = w->FanViewer();
+    const TVariante* var = viewer->SelVar();
+    ASSERT_TRUE(var);
+    preview = viewer->TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    text = preview->RichEditor().plainText();
+    EXPECT_TRUE(text.startsWith(u"Ventilator: Gehäuse aus Stahlblech, ohne Formatierung.\r\nTyp "_s + var->Bezeichnung))
+        << text.toStdString();
+    // A text to save: the buttons are there for it.
+    auto* page = viewer->findChild<TViewerTenderPage*>();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->CanSave());
+    QString error;
+    ASSERT_TRUE(page->SaveTo(TViewerTenderPage::skTxt, dir.filePath(u"plain"_s), &error)) << error.toStdString();
+    QFile saved(dir.filePath(u"plain.txt"_s));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString savedText = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(savedText.contains(u"Typ "_s + var->Bezeichnung)) << savedText.toStdString();
+    EXPECT_FALSE(savedText.contains(u"$B"_s)) << savedText.toStdString();
 }
 
 } // namespace

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Rtf, RtfRead, ::testing::Values(
     RtfCase{"super_and_subscript", R"({\rtf1 m{\super 3} H{\sub 2}O})", "[m][3|sup][ H][2|sub][O]"},
     RtfCase{"font_table", R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}}a\f1 b\plain c})",
         "[a|font=Arial][b|font=Times New Roman][c|font=Arial]"},
-    RtfCase{"font_table_without_groups", R"({\rtf1{\fonttbl\f0\fnil Courier;\f3\fnil Symbol;}\f3 x})", "[x|font=Symbol]"},
+    // "x" in the Symbol font is a xi, shown in the text's own font.
+    RtfCase{"font_table_without_groups", R"({\rtf1{\fonttbl\f0\fnil Courier;\f3\fnil Symbol;}\f3 x})", "[ξ]"},
     RtfCase{"colour_table", R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}a\cf1 r\cf2\cb1 x\cf0 y})",
         "[a][r|fg=#ff0000][x|fg=#0000ff,bg=#ff0000][y|bg=#ff0000]"},
     RtfCase{"colour_beyond_table_is_automatic", R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf7 x})", "[x]"},
@@ -64,6 +65,20 @@ INSTANTIATE_TEST_SUITE_P(Rtf, RtfRead, ::testing::Values(
     RtfCase{"font_charset_greek", R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial Greek;}}\f1 \'e7\f0 \'e7})",
         "[η|font=Arial Greek][ç|font=Arial]"},
     RtfCase{"literal_8bit_byte", "{\\rtf1 \xe4}", "[ä]"},
+    // The Symbol font: its positions are the glyphs of the font's own encoding (Greek letters on
+    // the Latin ones, signs in the upper half, the bullet at 0xB7), whatever \fcharset says.
+    RtfCase{"symbol_font_list_bullet",
+        R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fnil\fcharset2 Symbol;}}\f0{\pntext\f1\'b7\tab}Punkt})", "[•→][Punkt|font=Arial]"},
+    RtfCase{"symbol_font_greek_letters", R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\f1 abgDWm\f0 a})",
+        "[αβγΔΩμ][a|font=Arial]"},
+    RtfCase{"symbol_font_signs", R"({\rtf1{\fonttbl{\f1\fcharset2 symbol;}}\f1 \'a3\'b3\'b1\'b0\'d6\'a5\'ae\'b4})",
+        "[≤≥±°√∞→×]"},
+    RtfCase{"symbol_font_literal_upper_byte", "{\\rtf1{\\fonttbl{\\f1 Symbol;}}\\f1 \xb7}", "[•]"},
+    // Word writes a Symbol character as its private-use code U+F000 + position.
+    RtfCase{"symbol_font_private_use_code", R"({\rtf1{\fonttbl{\f1 Symbol;}}\f1\u61623\'b7\u-3913?})", "[••]"},
+    RtfCase{"private_use_code_outside_symbol_font", R"({\rtf1{\fonttbl{\f1 Symbol;}}\u61623?})", "[\uF0B7]"},
+    RtfCase{"other_symbol_charset_font_not_mapped", R"({\rtf1{\fonttbl{\f2\fcharset2 Wingdings;}}\f2 \'b7a})",
+        "[·a|font=Wingdings]"},
     // Unicode and its fallback
     RtfCase{"unicode_with_fallback", R"({\rtf1 a\u8804?b})", "[a≤b]"},
     RtfCase{"uc2_skips_two", R"({\rtf1\uc2 \u951 eta})", "[ηa]"},

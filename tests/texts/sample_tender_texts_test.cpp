@@ -94,7 +94,8 @@ TEST(SampleTenderTexts, FormattedBlockInTwoLanguagesWithPictures)
         fs::richtext::RichText rt;
         ASSERT_TRUE(rt.loadRtf(rtf));
         const QString plain = rt.plainText();
-        for (const char* part : {"η", "≤ 45", "m³/h", "\u00B7\t"})
+        // The list bullets stand in the Symbol font: a bullet, not the middle dot of the byte 0xB7.
+        for (const char* part : {"η", "≤ 45", "m³/h", "\u2022\t"})
             EXPECT_TRUE(plain.contains(u8(part))) << lang.id << " lacks " << part;
     }
     EXPECT_TRUE(block.Texte.GetTranslation(1031).contains(u8("Geh\\'e4use")));

@@ -162,7 +162,9 @@ TEST(ExpandTextModules, LanguagesAndUnreadableTexts)
 {
     FakeModules modules;
     modules.rtf.insert(QStringLiteral("$B$M$E$"), QStringLiteral("{\\rtf1 mod}"));
-    modules.rtf.insert(QStringLiteral("$B$Bad$E$"), QStringLiteral("not rtf"));
+    // A damaged RTF module: groups nested deeper than any real text, which the reader refuses.
+    const QString tooDeep = QStringLiteral("{\\rtf1 ") + QString(300, QLatin1Char('{')) + QStringLiteral("x");
+    modules.rtf.insert(QStringLiteral("$B$Bad$E$"), tooDeep);
     RichText editor;
     ASSERT_TRUE(ExpandTextModulesPlain(QStringLiteral("{\\rtf1 $B$M$E$}"), editor, -1, modules.source()));
     EXPECT_EQ(editor.plainText(), QStringLiteral("mod"));
@@ -170,13 +172,48 @@ TEST(ExpandTextModules, LanguagesAndUnreadableTexts)
     ASSERT_TRUE(ExpandTextModulesPlain(QStringLiteral("{\\rtf1 a$B$M$E$b}"), editor, 0, modules.source()));
     EXPECT_EQ(editor.plainText(), QStringLiteral("ab"));
     EXPECT_EQ(modules.languages, QList<int>({1031}));
-    // A module that is no RTF leaves its placeholder visible.
+    // A damaged RTF module leaves its placeholder visible.
     ASSERT_TRUE(ExpandTextModulesPlain(QStringLiteral("{\\rtf1 a$B$Bad$E$b}"), editor, 1031, modules.source()));
     EXPECT_EQ(editor.plainText(), QStringLiteral("a$B$Bad$E$b"));
-    // A text that is no RTF is reported.
+    // An RTF text that cannot be read is reported.
     QString error;
-    EXPECT_FALSE(LoadRTFWithTextModules(editor, QStringLiteral("plain"), 1031, true, modules.source(), &error));
+    EXPECT_FALSE(LoadRTFWithTextModules(editor, tooDeep, 1031, true, modules.source(), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ExpandTextModules, PlainTextModulesAndTextsAreOneParagraph)
+{
+    FakeModules modules;
+    modules.rtf.insert(QStringLiteral("$B$Gehaeuse$E$"), QStringLiteral("Geh\u00e4use aus Stahlblech"));
+    modules.rtf.insert(QStringLiteral("$B$Zeilen$E$"), QStringLiteral("Zeile 1\r\nZeile 2\nZeile 3\r\n"));
+    modules.rtf.insert(QStringLiteral("$B$Rtf$E$"), QStringLiteral("{\\rtf1 Modul\\par }"));
+    struct Case {
+        const char* name;
+        const char* text; ///< the text as the database holds it
+        const char* expected;
+        int paragraphs;
+    };
+    const Case cases[] = {
+        {"plain_module_in_rtf", "{\\rtf1 Kopf $B$Gehaeuse$E$ Ende\\par Zwei}", "Kopf Geh\u00e4use aus Stahlblech Ende\r\nZwei", 2},
+        // Its line breaks stay breaks within the paragraph; the one at its end goes.
+        {"plain_module_lines", "{\\rtf1 [$B$Zeilen$E$]}", "[Zeile 1\r\nZeile 2\r\nZeile 3]", 1},
+        {"plain_text_rtf_module", "Typ $B$Rtf$E$\r\nzweite Zeile", "Typ Modul \r\nzweite Zeile", 1},
+        {"plain_text_plain_module", "  $B$Gehaeuse$E$.\n", "  Geh\u00e4use aus Stahlblech.", 1},
+        {"plain_text_missing_module", "a$B$Fehlt$E$b", "ab", 1},
+    };
+    for (const Case& c : cases) {
+        RichText editor;
+        QString error;
+        ASSERT_TRUE(LoadRTFWithTextModules(editor, QString::fromUtf8(c.text), 1031, true, modules.source(), &error))
+            << c.name << ": " << error.toStdString();
+        EXPECT_EQ(editor.plainText(), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(editor.paragraphCount(), c.paragraphs) << c.name;
+    }
+    // With the operating-point rules the same.
+    RichText editor;
+    ASSERT_TRUE(LoadRTFWithTextModulesOP(false, editor, QStringLiteral("Typ $B$Gehaeuse$E$ $B$ND_Spannung$E$"), true,
+        1031, modules.source()));
+    EXPECT_EQ(editor.plainText(), QStringLiteral("Typ Geh\u00e4use aus Stahlblech $B$ND_Spannung$E$"));
 }
 
 TEST(ApplyLineBreakPlaceholders, CountsTypesAndNeighbouringText)
@@ -195,7 +232,11 @@ TEST(ApplyLineBreakPlaceholders, CountsTypesAndNeighbouringText)
         {"no_type_print", "A\\par $B$NZ_3$E$\\par B", ntPrint, "A\r\nB"},
         {"count_not_a_number", "A\\par $B$NZ_PRINT_x$E$\\par B", ntBoth, "A\r\nB"},
         {"text_after_kept", "X $B$NZ_PRINT_1$E$Y", ntBoth, "X \r\nY"},
-        {"text_around_count_zero_kept", "X $B$NZ_PRINT_1$E$Y", ntProg, "X Y"},
+        // A placeholder of the other type takes its whole paragraph with it, text around it included.
+        {"other_type_text_around_deleted", "A\\par X $B$NZ_PRINT_1$E$ Hersteller: Y\\par B", ntProg, "A\r\nB"},
+        {"other_type_last_paragraph", "A\\par $B$NZ_PRINT_1$E$ Hersteller: Y", ntProg, "A"},
+        {"other_type_first_paragraph", "$B$NZ_PROG_1$E$ Z\\par B", ntPrint, "B"},
+        {"other_type_only_paragraph", "X $B$NZ_PRINT_1$E$Y", ntProg, ""},
     };
     for (const Case& c : cases) {
         RichText editor;

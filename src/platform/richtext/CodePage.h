@@ -13,6 +13,15 @@ namespace fs::richtext {
 /// names none (0 ANSI and 1 DEFAULT mean "the document's code page"; 2 SYMBOL is decoded as 1252).
 int codePageOfCharset(int charset);
 
+/// The pseudo code page of text in the "Symbol" font (as Windows numbers it): its bytes are
+/// glyph positions of the font, decoded to the Unicode characters the glyphs show.
+inline constexpr int kSymbolCodePage = 42;
+
+/// The Unicode character that position byte of the Symbol font shows (0x20 to 0xFE: Greek
+/// letters, mathematical signs, arrows, the bullet at 0xB7). Positions the font leaves empty and
+/// control bytes are decoded as Windows-1252.
+QChar symbolToUnicode(unsigned char byte);
+
 /// One Windows-1252 byte as Unicode (the five bytes 1252 leaves undefined map to U+0081 etc., as
 /// Windows maps them).
 QChar cp1252ToUnicode(unsigned char byte);

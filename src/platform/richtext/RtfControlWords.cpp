@@ -220,7 +220,10 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (consumeFallback())
             return;
         const char16_t unit = static_cast<char16_t>(static_cast<unsigned>(p) & 0xFFFF);
-        const QChar ch(unit);
+        // A Symbol-font character written as its private-use code (U+F020..U+F0FF, the font's
+        // position plus 0xF000).
+        const bool symbol = unit >= 0xF020 && unit <= 0xF0FF && symbolFont_ && codePage() == kSymbolCodePage;
+        const QChar ch = symbol ? symbolToUnicode(static_cast<unsigned char>(unit & 0xFF)) : QChar(unit);
         appendText(QStringView(&ch, 1));
         skipFallback_ = s.uc;
         return;

@@ -61,6 +61,8 @@ private:
     void groupClosed(const GroupState& closed);
     void finishPicture();
     int codePage() const;
+    /// Enters a font of the font table (its number and name).
+    void addFont(int number, const QString& name);
     bool consumeFallback();
 
     const QByteArray& in_;
@@ -70,6 +72,7 @@ private:
     std::vector<GroupState> stack_;
     int ansiCodePage_ = 1252;
     QHash<int, int> fontCodePages_;
+    bool symbolFont_ = false; ///< the font table names the "Symbol" font
     CodePageDecoder decoder_;
     QByteArray bytes_;  ///< 8-bit text waiting for decoding
     bool bytesLiteral_ = false;

@@ -50,6 +50,19 @@ int Parser::codePage() const
     return it != fontCodePages_.constEnd() ? *it : ansiCodePage_;
 }
 
+void Parser::addFont(int number, const QString& name)
+{
+    if (name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0) {
+        // Text in the Symbol font is read as the Unicode characters its glyphs show; those
+        // print in the text's own font, so the run keeps no font name.
+        fontCodePages_.insert(number, kSymbolCodePage);
+        builder_.fonts.insert(number, QString());
+        symbolFont_ = true;
+        return;
+    }
+    builder_.fonts.insert(number, name);
+}
+
 void Parser::flushBytes()
 {
     if (bytes_.isEmpty())
@@ -129,7 +142,7 @@ void Parser::textByte(unsigned char c)
     case Dest::FontTable:
         if (c == ';') {
             if (tableFont_ >= 0)
-                builder_.fonts.insert(tableFont_, fontName_.trimmed());
+                addFont(tableFont_, fontName_.trimmed());
             fontName_.clear();
         } else {
             fontName_ += cp1252ToUnicode(c);
@@ -143,6 +156,9 @@ void Parser::textByte(unsigned char c)
     if (c < 0x80) {
         if (c == '\t') {
             appendText(u"\t");
+        } else if (c >= 0x20 && symbolFont_ && codePage() == kSymbolCodePage) {
+            const QChar ch = symbolToUnicode(c); // "a" in the Symbol font is an alpha
+            appendText(QStringView(&ch, 1));
         } else if (c >= 0x20) {
             flushBytes();
             text_ += QChar(char16_t(c));
@@ -192,7 +208,7 @@ void Parser::groupClosed(const GroupState& closed)
         fontName_.clear();
     } else if (closed.dest == Dest::FontTable && !fontName_.trimmed().isEmpty() && tableFont_ >= 0) {
         // A font entry in its own group without the closing ";".
-        builder_.fonts.insert(tableFont_, fontName_.trimmed());
+        addFont(tableFont_, fontName_.trimmed());
         fontName_.clear();
     }
     if (closed.dest == Dest::Picture && st().dest != Dest::Picture)
