@@ -85,8 +85,9 @@ public:
     /// The data sheet of the selected variant; empty: PrintDatasheet does nothing.
     std::function<void()> OnPrintDatasheet;
     void PrintDatasheet();
-    /// Loads the tender text of a variant into the tender page.
-    std::function<void(const TVariante&)> LoadTenderText;
+    /// Loads the tender text of a variant into the tender page; called on every fan and variant
+    /// selection. nullptr (a fan type without variants, or no variant selected) empties the page.
+    std::function<void(const TVariante*)> LoadTenderText;
     /// Rebuilds the tender text of the selected variant (after a change of its accessories);
     /// nothing without a variant or without LoadTenderText.
     void RebuildTenderText();
