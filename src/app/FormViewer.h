@@ -73,6 +73,9 @@ public:
     /// The requested airflow and pressure of the component (for the settings file).
     double OPVol() const;
     double OPdp() const;
+    /// The two entries have been read into the component (CalcOP ran) since ResetOPEntry; before,
+    /// OPVol and OPdp are not the user's duty but the cleared component's 0.
+    bool OPEntered() const { return opEntered_; }
     TProcessOPResult OPResult() const { return fOPResult; }
     TViewerTimer& OPTimer() const { return *timer_; }
 
@@ -145,7 +148,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TOPRow {
@@ -179,6 +181,7 @@ private:
     TFanListItem* FSelFan = nullptr;
     TVariante* fSelVar = nullptr;
     bool fArretiert = false;
+    bool opEntered_ = false;
     TProcessOPResult fOPResult = popNotReached;
     bool busy_ = false;
     bool hasPending_ = false;
