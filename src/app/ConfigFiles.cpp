@@ -54,6 +54,16 @@ constexpr AddressKey kAddressKeys[] = {
     {"PoCInitials", &TAddress::MyInitials},
 };
 
+/// text on one line: every line break (CR LF counts as one) becomes a blank.
+QString singleLine(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
 /// Loads the update-state file for a change, sets one key and writes it back.
 bool writeUpdateKey(const QString& appFolder, const QString& key, int value, QString* errorText)
 {
@@ -127,26 +137,22 @@ bool WriteSettingsFile(const QString& appFolder, const TAppSettings& settings, Q
     if (!ini.Load(path, errorText))
         return false;
 
-    bool ok = ini.WriteString(kVersions, QStringLiteral("Config"), kConfigVersion);
-    QString badKey;
+    // One value that cannot be stored as it is never costs the others: an address line's breaks
+    // become blanks, and a float that is not finite leaves the key's earlier value in the file.
+    ini.WriteString(kVersions, QStringLiteral("Config"), kConfigVersion);
     for (const AddressKey& k : kAddressKeys)
-        if (!ini.WriteString(kAddress, QString::fromLatin1(k.key), settings.Address.*k.field) && badKey.isEmpty())
-            badKey = QString::fromLatin1(k.key);
-    if (!badKey.isEmpty())
-        return fail(errorText, QStringLiteral("%1: settings not written: the address field %2 holds a line break")
-                                   .arg(path, badKey));
-    ok = ini.WriteBool(kSelection, QStringLiteral("50Hz"), settings.Filter.f50Hz) && ok;
-    ok = ini.WriteBool(kSelection, QStringLiteral("60Hz"), settings.Filter.f60Hz) && ok;
-    ok = ini.WriteBool(kSelection, QStringLiteral("AC"), settings.Filter.AC) && ok;
-    ok = ini.WriteBool(kSelection, QStringLiteral("EC"), settings.Filter.EC) && ok;
-    ok = ini.WriteFloat(kSettings, QStringLiteral("AirDensity"), settings.AirDensity) && ok;
-    ok = ini.WriteInteger(kSettings, QStringLiteral("LwAUnitSystem"), settings.NoiseUnitSystem) && ok;
-    ok = ini.WriteBool(kSettings, QStringLiteral("HideCat"), settings.HideCat) && ok;
-    ok = ini.WriteInteger(kMaxLengths, QStringLiteral("TenderText"), settings.TenderTextMaxLength) && ok;
-    ok = ini.WriteFloat(kOperatingPoint, QStringLiteral("Airflow"), settings.OPAirflow) && ok;
-    ok = ini.WriteFloat(kOperatingPoint, QStringLiteral("Pressure"), settings.OPPressure) && ok;
-    if (!ok)
-        return fail(errorText, QStringLiteral("%1: settings not written: a value is not a finite number").arg(path));
+        ini.WriteString(kAddress, QString::fromLatin1(k.key), singleLine(settings.Address.*k.field));
+    ini.WriteBool(kSelection, QStringLiteral("50Hz"), settings.Filter.f50Hz);
+    ini.WriteBool(kSelection, QStringLiteral("60Hz"), settings.Filter.f60Hz);
+    ini.WriteBool(kSelection, QStringLiteral("AC"), settings.Filter.AC);
+    ini.WriteBool(kSelection, QStringLiteral("EC"), settings.Filter.EC);
+    if (IsValidAirDensity(settings.AirDensity))
+        ini.WriteFloat(kSettings, QStringLiteral("AirDensity"), settings.AirDensity);
+    ini.WriteInteger(kSettings, QStringLiteral("LwAUnitSystem"), settings.NoiseUnitSystem);
+    ini.WriteBool(kSettings, QStringLiteral("HideCat"), settings.HideCat);
+    ini.WriteInteger(kMaxLengths, QStringLiteral("TenderText"), settings.TenderTextMaxLength);
+    ini.WriteFloat(kOperatingPoint, QStringLiteral("Airflow"), settings.OPAirflow);
+    ini.WriteFloat(kOperatingPoint, QStringLiteral("Pressure"), settings.OPPressure);
     return ini.Save(errorText);
 }
 

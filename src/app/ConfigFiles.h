@@ -87,9 +87,11 @@ TSettingsRead ReadSettingsFile(const QString& appFolder, TAppSettings& settings,
 /// [Address] (13 keys), [Selection], [Settings], [MaxLengths], [OperatingPoint] for a new file;
 /// an existing file keeps its layout, comments and other keys, only the values change. Floats are
 /// written with the decimal separator of the format settings in force ("1,15" under German
-/// settings). False with errorText, and the file unchanged, when appFolder does not exist, the
-/// existing file cannot be read, a value cannot be stored (an address field with a line break)
-/// or the file cannot be written.
+/// settings). A value that cannot be stored as it is never stops the others: line breaks of an
+/// address field are written as blanks, and an air density outside its range or an operating
+/// point that is not a finite number leaves that key's earlier value. False with errorText, and
+/// the file unchanged, when appFolder does not exist, the existing file cannot be read or the file
+/// cannot be written.
 bool WriteSettingsFile(const QString& appFolder, const TAppSettings& settings, QString* errorText = nullptr);
 
 // ---------------------------------------------------------------------------------------------

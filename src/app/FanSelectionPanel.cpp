@@ -82,6 +82,13 @@ QTreeWidget* makeTree(QWidget* parent, const QString& name)
     return tree;
 }
 
+/// The selected row of a single-selection tree; nullptr when none.
+QTreeWidgetItem* selectedItemOf(const QTreeWidget* tree)
+{
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
 const char* const kFilterNames[4] = { "GB_50Hz", "GB_60Hz", "GB_AC", "GB_EC" };
 const char16_t* const kFilterCaptions[4] = { u"50 Hz", u"60 Hz", u"AC", u"EC" };
 
@@ -135,13 +142,16 @@ void TFanSelectionPanel::buildPanel()
     split->setChildrenCollapsible(false);
     typeTree_ = makeTree(split, u"TreeViewTypeList"_s);
     fanTree_ = makeTree(split, u"TreeViewFanList"_s);
-    connect(typeTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+    // Both trees follow the selection, not the current item: a mouse press makes the pressed row
+    // current before it selects it, the keyboard selects first, so only the selection's change
+    // comes after both have happened. A row that is not selectable (a voltage group) selects nothing.
+    connect(typeTree_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!rebuilding_)
-            SetSelectedType(current);
+            SetSelectedType(selectedItemOf(typeTree_));
     });
-    connect(fanTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+    connect(fanTree_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!rebuilding_)
-            SetSelectedFan(current);
+            SetSelectedFan(selectedItemOf(fanTree_));
     });
 
     quickInfo_ = new QWidget(split);

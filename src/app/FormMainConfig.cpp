@@ -67,10 +67,16 @@ void TFormMain::WriteSettingsFile()
     if (settingsUnreadable_)
         return;
     app_->Settings.Filter = fanPanel_->Filter();
-    // The duty the user worked on last comes back at the next start.
+    // The duty the user worked on last comes back at the next start: one still waiting for its
+    // computation is read now, and while none has been read since the start the duty read from
+    // the file at start stays (the component would give 0/0).
     if (viewer_) {
-        app_->Settings.OPAirflow = viewer_->OPVol();
-        app_->Settings.OPPressure = viewer_->OPdp();
+        if (viewer_->OPTimer().Active())
+            viewer_->CalcOP();
+        if (viewer_->OPEntered()) {
+            app_->Settings.OPAirflow = viewer_->OPVol();
+            app_->Settings.OPPressure = viewer_->OPdp();
+        }
     }
     QString why;
     if (!::WriteSettingsFile(app_->AppFolder, app_->Settings, &why))

@@ -3,6 +3,7 @@
 #include "app/FormSettings.h"
 
 #include "base/WKNumbers.h"
+#include "base/widgets/WKInputValidators.h"
 #include "base/widgets/WKRedrawLock.h"
 #include "base/widgets/WKWaitCursor.h"
 #include "platform/core/FloatText.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <limits>
@@ -24,9 +24,14 @@ namespace {
 QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& text)
 {
     auto* edit = new QLineEdit(text);
+    // An address line holds no line break, typed or pasted: it becomes a blank.
+    edit->setValidator(new TWKSingleLineValidator(edit));
     form->addRow(label, edit);
     return edit;
 }
+
+// Characters the density entry takes.
+constexpr int kMaxDensityChars = 15;
 
 } // namespace
 
@@ -71,12 +76,10 @@ TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget
     CB_SoundType->setCurrentIndex(settings.NoiseUnitSystem == 0 ? 0 : 1);
     uf->addRow(QStringLiteral("Schalldaten:"), CB_SoundType);
     EditDensity = new QLineEdit(fs::floatToStr(settings.AirDensity));
-    // Digits and one decimal separator of the format settings in force, as the number key filter.
-    const QString sep = QRegularExpression::escape(QString(GetDecimalSeparator()));
-    EditDensity->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]*(%1[0-9]*)?$").arg(sep)), EditDensity));
-    densityHint_ = new QLabel(QStringLiteral("erlaubt: %1 … %2 kg/m³").arg(fs::floatToStr(kMinAirDensity),
-                                                                  fs::floatToStr(kMaxAirDensity)));
+    // Digits and one decimal separator, "," or "." whatever the format settings, typed or pasted.
+    EditDensity->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kMaxDensityChars, EditDensity));
+    densityHint_ = new QLabel(DensityRangeMessage());
+    densityHint_->setObjectName(QStringLiteral("DensityHint"));
     densityHint_->setStyleSheet(QStringLiteral("color: #c00000"));
     densityHint_->hide();
     auto* densityRow = new QHBoxLayout;
@@ -94,7 +97,7 @@ TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget
     GB_OK = new QPushButton(QStringLiteral("OK"));
     GB_Cancel = new QPushButton(QStringLiteral("Abbrechen"));
     GB_OK->setDefault(true);
-    connect(GB_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(GB_OK, &QPushButton::clicked, this, &TFormSettings::OKClick);
     connect(GB_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -135,6 +138,25 @@ void TFormSettings::EditDensityChange(const QString& text)
     const bool valid = IsValidAirDensity(v);
     curDensity_ = valid ? v : input_.AirDensity;
     densityHint_->setVisible(!valid);
+}
+
+QString DensityRangeMessage()
+{
+    return QStringLiteral("Die Luftdichte muss zwischen %1 und %2 kg/m³ liegen.")
+        .arg(fs::floatToStr(kMinAirDensity), fs::floatToStr(kMaxAirDensity));
+}
+
+void TFormSettings::OKClick()
+{
+    // A density that is no number or lies outside the range is not dropped in favour of the old
+    // one: the dialog stays open on its page with the message beside the entry.
+    if (DensityRejected()) {
+        GB_Click(kUnitsPage);
+        EditDensity->setFocus();
+        EditDensity->selectAll();
+        return;
+    }
+    accept();
 }
 
 bool TFormSettings::DensityRejected() const

@@ -32,8 +32,11 @@ public:
     /// within 0.5 .. 2.0 kg/m³ (either decimal separator), otherwise the density the dialog
     /// started with, so an unfinished or out-of-range text never stores a number nobody typed.
     double CurDensity() const { return curDensity_; }
-    /// True while the density text is not accepted (a hint is shown beside it).
+    /// True while the density text is not accepted (the range message is shown beside it).
     bool DensityRejected() const;
+    /// OK: closes the dialog with result Accepted, unless the density is refused; then the dialog
+    /// stays open on the units page with the message shown and the entry selected.
+    void OKClick();
 
     /// Shows the page of the button with this tag and styles both page buttons.
     void GB_Click(int tag);
@@ -65,6 +68,9 @@ private:
     double curDensity_ = kDefaultAirDensity;
     QLabel* densityHint_ = nullptr;
 };
+
+/// The message of a density outside kMinAirDensity .. kMaxAirDensity kg/m³.
+QString DensityRangeMessage();
 
 /// Takes the values of a dialog closed with OK over: lastSettingsPage := the page shown,
 /// settings := dlg.Settings(); then onUnitsChanged is called when it is set (the viewer applies

@@ -6,6 +6,7 @@
 #include "app/AuxiliaryKFX.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
+#include "base/widgets/WKInputValidators.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -57,6 +58,8 @@ constexpr int kPanelDataTop = 101;
 constexpr int kPanelDataTopOverload = 145;
 constexpr int kOverloadTop = 79; // the overload panel's heading starts here, over the line
 constexpr int kListRowHeight = 20; // room for descenders of the list font
+// Characters a duty entry takes: 15 digits keep every value a finite number the engine can use.
+constexpr int kMaxNumberChars = 15;
 
 // Colours of the lists' rows.
 const QColor kOddRowColour(0xAA, 0xB1, 0xB6);
@@ -223,7 +226,8 @@ QWidget* TFormViewer::buildOPPanel()
         edit = new QLineEdit(u"0"_s, opPanel_);
         edit->setGeometry(kTitleWidth, y, kValueWidth, 26);
         edit->setAlignment(Qt::AlignRight);
-        edit->installEventFilter(this);
+        // Digits and one decimal separator ("," or "."), typed or pasted alike.
+        edit->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kMaxNumberChars, edit));
         auto* u = new QLabel(u' ' + unit, opPanel_);
         u->setGeometry(kTitleWidth + kValueWidth, y, kUnitWidth, 26);
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -402,22 +406,6 @@ void TFormViewer::arrangeColumns()
 {
     // The last column of the variant list takes what the first three leave.
     variants_->setColumnWidth(3, std::max(0, variants_->width() - 800));
-}
-
-bool TFormViewer::eventFilter(QObject* watched, QEvent* event)
-{
-    // Number entry: backspace, digits and one decimal separator pass; other printable keys are
-    // swallowed. Keys without text (arrows, delete, short cuts) pass unchanged.
-    if ((watched == editAirflow_ || watched == editPressure_) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text[0].isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
-            QChar c = text[0];
-            if (!NumberKeyFilter(static_cast<QLineEdit*>(watched)->text(), c))
-                return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 TFormViewer::TOPLabelTexts TFormViewer::OPLabel(const QString& Suffix) const

@@ -73,6 +73,9 @@ public:
     /// The requested airflow and pressure of the component (for the settings file).
     double OPVol() const;
     double OPdp() const;
+    /// The two entries have been read into the component (CalcOP ran) since ResetOPEntry; before,
+    /// OPVol and OPdp are not the user's duty but the cleared component's 0.
+    bool OPEntered() const { return opEntered_; }
     TProcessOPResult OPResult() const { return fOPResult; }
     TViewerTimer& OPTimer() const { return *timer_; }
 
@@ -85,8 +88,9 @@ public:
     /// The data sheet of the selected variant; empty: PrintDatasheet does nothing.
     std::function<void()> OnPrintDatasheet;
     void PrintDatasheet();
-    /// Loads the tender text of a variant into the tender page.
-    std::function<void(const TVariante&)> LoadTenderText;
+    /// Loads the tender text of a variant into the tender page; called on every fan and variant
+    /// selection. nullptr (a fan type without variants, or no variant selected) empties the page.
+    std::function<void(const TVariante*)> LoadTenderText;
     /// Rebuilds the tender text of the selected variant (after a change of its accessories);
     /// nothing without a variant or without LoadTenderText.
     void RebuildTenderText();
@@ -146,7 +150,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TOPRow {
@@ -180,6 +183,7 @@ private:
     TFanListItem* FSelFan = nullptr;
     TVariante* fSelVar = nullptr;
     bool fArretiert = false;
+    bool opEntered_ = false;
     TProcessOPResult fOPResult = popNotReached;
     bool busy_ = false;
     bool hasPending_ = false;

@@ -42,11 +42,13 @@ void TFormViewer::ResetOPEntry()
 {
     timer_->Stop();
     fArretiert = false;
+    opEntered_ = false;
 }
 
 void TFormViewer::CalcOP()
 {
     TKesvan& k = *kesvan_;
+    opEntered_ = true;
     k.SetOPVol(TextToFloatDef(editAirflow_->text(), 0));
     k.SetOPdp(TextToFloatDef(editPressure_->text(), 0));
     fArretiert = k.OPVol() > 0 || k.OPdp() > 0;

@@ -85,6 +85,8 @@ void TFormViewer::runSelection(TFanListItem* V)
         variants_->clear();
         ClearVariant();
         chart_->ClearSeries();
+        if (LoadTenderText)
+            LoadTenderText(nullptr);
         return;
     }
     try {
@@ -104,8 +106,9 @@ void TFormViewer::runSelection(TFanListItem* V)
     CalcOP();
     if (hooks_.ShowMountingScheme)
         hooks_.ShowMountingScheme(*this);
-    if (fSelVar && LoadTenderText)
-        LoadTenderText(*fSelVar);
+    // Every fan selection shows its own tender text; a fan type without variants empties the page.
+    if (LoadTenderText)
+        LoadTenderText(fSelVar);
 }
 
 void TFormViewer::rebuildOrClearCurves()
@@ -164,6 +167,8 @@ void TFormViewer::variantSelected(int Row)
         ClearVariant();
         if (hooks_.ShowMountingScheme)
             hooks_.ShowMountingScheme(*this);
+        if (LoadTenderText)
+            LoadTenderText(nullptr);
         return;
     }
     fSelVar = list->GetItem(Row);
@@ -175,14 +180,14 @@ void TFormViewer::variantSelected(int Row)
         if (hooks_.ShowCategoryPictures)
             hooks_.ShowCategoryPictures(*this, fSelVar->CatPicture);
         if (LoadTenderText)
-            LoadTenderText(*fSelVar);
+            LoadTenderText(fSelVar);
     }
 }
 
 void TFormViewer::RebuildTenderText()
 {
     if (fSelVar && LoadTenderText)
-        LoadTenderText(*fSelVar);
+        LoadTenderText(fSelVar);
 }
 
 void TFormViewer::ClearVariant()

@@ -6,6 +6,7 @@
 
 #include "base/WKLanguage.h"
 #include "base/WKPictures.h"
+#include "base/widgets/WKInputValidators.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
@@ -28,6 +29,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Digits the quantity editor takes: one more than the largest count has, so that a larger count
+// reaches the page's rule (which keeps the old count) instead of being cut while typed.
+constexpr int kQuantityDigits = 4;
 
 // Column tag of the quantity column.
 constexpr int kQuantityColumn = 0;
@@ -84,6 +89,8 @@ public:
         edit->setObjectName(QStringLiteral("QuantityEditor"));
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Whole pieces only, typed or pasted.
+        edit->setValidator(new TWKNumberValidator(TWKNumberValidator::Whole, kQuantityDigits, edit));
         edit->installEventFilter(const_cast<TQuantityDelegate*>(this));
         return edit;
     }

@@ -101,7 +101,14 @@ int TViewerDrawings::EnsureLocal(const QString& folder, const QString& name, con
     request.recheckCached = true;
     request.staleSize = staleRule ? kStalePictureSize : 0;
     request.versionExtension = versionExtension;
-    const TFetchResult fetched = FetchIfMissing(downloader_, request);
+    TFileDownloader download = downloader_;
+    if (collector_)
+        download = [this, &request](const QString&, const QString&, int& status) {
+            collector_->push_back(request);
+            status = 206;
+            return false;
+        };
+    const TFetchResult fetched = FetchIfMissing(download, request);
     // Pictures are fetched without a window: nothing to cancel, so a broken-off answer it is.
     return fetched.status == kFetchCancelled ? 206 : fetched.status;
 }

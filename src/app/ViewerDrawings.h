@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 struct TAppData;
 struct TDrawDatas;
@@ -148,6 +149,15 @@ public:
     TCategoryPictures ShowCategoryPictures(const QString& name, const TFanListItem* fanEntry,
                                            const QImage& shownTile = QImage()) const;
 
+    /// How this instance fetches files.
+    const TPictureDownloader& Downloader() const { return downloader_; }
+
+    /// With a collector set, nothing is downloaded: every fetch a picture needs is appended to
+    /// it instead and counts as failed for this call (a stale copy is then shown as it is). The
+    /// requests can be run later with FetchIfMissing, off the window's thread. nullptr: fetch.
+    /// The collector must outlive the calls made while it is set.
+    void SetFetchCollector(std::vector<TFetchRequest>* collector) { collector_ = collector; }
+
 private:
     /// Makes sure folder + name holds a usable picture (FetchIfMissing of app/FileFetch.h):
     /// fetched when missing, or when stale (size at most kStalePictureSize) with staleRule.
@@ -157,4 +167,5 @@ private:
     TPictureFolders folders_;
     QString baseUrl_;
     TPictureDownloader downloader_;
+    std::vector<TFetchRequest>* collector_ = nullptr;
 };

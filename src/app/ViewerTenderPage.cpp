@@ -53,11 +53,19 @@ TViewerTenderPage::TViewerTenderPage(
     connect(txtButton_, &QPushButton::clicked, this, [this] { SaveClick(skTxt); });
     updateButtons();
 
-    Viewer.LoadTenderText = [this](const TVariante& Var) { LoadTenderText(Var); };
+    Viewer.LoadTenderText = [this](const TVariante* Var) { LoadTenderText(Var); };
 }
 
-void TViewerTenderPage::LoadTenderText(const TVariante& Var)
+void TViewerTenderPage::LoadTenderText(const TVariante* VarOrNone)
 {
+    if (!VarOrNone) {
+        // No variant: no text of an earlier fan may stay, nor anything to copy or save.
+        block_.ClearData(false);
+        preview_->Clear();
+        updateButtons();
+        return;
+    }
+    const TVariante& Var = *VarOrNone;
     TWKWaitCursor wait;
     const int lang = app_.LanguageID;
     // Pictures of the text blocks lie in the picture folder of the program.

@@ -28,8 +28,9 @@ public:
     TViewerTenderPage(
         TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules);
 
-    /// Rebuilds the preview for the variant (the viewer's seam).
-    void LoadTenderText(const TVariante& Var);
+    /// Rebuilds the preview for the variant (the viewer's seam); nullptr empties the preview and
+    /// disables its buttons.
+    void LoadTenderText(const TVariante* Var);
     TFormPIPreview& Preview() const { return *preview_; }
 
     /// Copies the whole text (formatted and plain) to the clipboard.

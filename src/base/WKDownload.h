@@ -58,12 +58,13 @@ using TWKDownloadProgressFactory = std::function<std::unique_ptr<TWKDownloadProg
 TWKDownloadProgressFactory SetDownloadProgressFactory(TWKDownloadProgressFactory factory);
 
 /// Overall time limit of a download without a progress window (pictures fetched in the
-/// background): such a download has no cancel button, so a server that trickles its answer would
-/// otherwise hold it for as long as it sends a byte now and then. When the limit passes, the
+/// background): such a download has no cancel button, so a server that trickles its answer, or
+/// one that accepts the connection and never answers, would otherwise hold it for as long as it
+/// sends a byte now and then, or until the stall limit below. When the limit passes, the
 /// download ends as a broken transfer (status 206, no file). Downloads with a progress window have
 /// no limit: the user cancels them. Any download also breaks off when it receives less than 1 byte
 /// per second for 60 s.
-inline constexpr std::chrono::milliseconds kSilentDownloadDeadline{std::chrono::seconds(120)};
+inline constexpr std::chrono::milliseconds kSilentDownloadDeadline{std::chrono::seconds(10)};
 
 /// Sets the limit silent downloads use from now on (kSilentDownloadDeadline at start; tests set a
 /// short one); a value of zero or below means no limit. Returns the previous limit.

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -313,15 +315,59 @@ TEST_F(ConfigFiles, FailedWritesLeaveTheFileAsItWas)
     EXPECT_FALSE(WriteSettingsFile(folder() + QStringLiteral("/missing"), changedSettings(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
     EXPECT_TRUE(entries().isEmpty());
-
-    // An address field with a line break would break the file: nothing is written.
-    writeFile(path(kSettingsFileName), "[Address]\nCompany=Alt\n");
-    TAppSettings s = changedSettings();
-    s.Address.Web = u8("www.a.example\nCompany=Injected");
-    EXPECT_FALSE(WriteSettingsFile(folder(), s, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("Web"))) << error.toStdString();
-    EXPECT_EQ(readFile(path(kSettingsFileName)), QByteArray("[Address]\nCompany=Alt\n"));
 }
+
+// One value that cannot be stored as it stands never costs the other keys: line breaks of an
+// address field become blanks (no key can be smuggled in), and a number that is not finite or a
+// density out of range keeps the value the file had.
+struct OddValueCase {
+    const char* name;
+    std::function<void(TAppSettings&)> change;
+    std::function<void(TAppSettings&)> expected; // applied to changedSettings(): what reads back
+};
+
+void PrintTo(const OddValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ConfigFilesOddValue : public ConfigFiles, public ::testing::WithParamInterface<OddValueCase> {};
+
+TEST_P(ConfigFilesOddValue, EveryOtherKeyIsWritten)
+{
+    const fs::ScopedFormatSettings english(fs::FormatSettings::english());
+    writeFile(path(kSettingsFileName),
+              "[Address]\nCompany=Alt\n[Settings]\nAirDensity=1.3\n[OperatingPoint]\nAirflow=3000\nPressure=400\n");
+    TAppSettings s = changedSettings();
+    GetParam().change(s);
+    QString error;
+    ASSERT_TRUE(WriteSettingsFile(folder(), s, &error)) << error.toStdString();
+    TAppSettings back;
+    ASSERT_EQ(ReadSettingsFile(folder(), back), TSettingsRead::Read);
+    TAppSettings expected = changedSettings();
+    GetParam().expected(expected);
+    EXPECT_EQ(back, expected);
+    EXPECT_FALSE(readFile(path(kSettingsFileName)).contains("Injected\r")) << readFile(path(kSettingsFileName)).data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigFilesOddValue,
+    ::testing::Values(
+        OddValueCase{"line_feed_in_web",
+                     [](TAppSettings& s) { s.Address.Web = u8("www.a.example\nCompany=Injected"); },
+                     [](TAppSettings& s) { s.Address.Web = u8("www.a.example Company=Injected"); }},
+        OddValueCase{"crlf_and_cr_in_street",
+                     [](TAppSettings& s) { s.Address.Strasse = u8("Ring-\r\nstraße\r4"); },
+                     [](TAppSettings& s) { s.Address.Strasse = u8("Ring- straße 4"); }},
+        OddValueCase{"airflow_not_a_number",
+                     [](TAppSettings& s) { s.OPAirflow = std::numeric_limits<double>::quiet_NaN(); },
+                     [](TAppSettings& s) { s.OPAirflow = 3000; }},
+        OddValueCase{"pressure_infinite",
+                     [](TAppSettings& s) { s.OPPressure = std::numeric_limits<double>::infinity(); },
+                     [](TAppSettings& s) { s.OPPressure = 400; }},
+        OddValueCase{"density_out_of_range", [](TAppSettings& s) { s.AirDensity = 115; },
+                     [](TAppSettings& s) { s.AirDensity = 1.3; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFiles, UnreadableSettingsFileIsReportedAndNeverOverwritten)
 {

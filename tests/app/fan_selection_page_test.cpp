@@ -13,7 +13,10 @@
 
 #include "app/MainWindowStubs.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHash>
+#include <QTest>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -218,6 +221,101 @@ TEST_F(FanPageTest, FanEntriesSelectTheFanAndShowItsShortDescription)
     }
     panel->LoadShortDescription(u"kb_rka"_s);
     EXPECT_TRUE(panel->ShortDescription().plainText().startsWith(u"Radialventilator mit vorwärts"_s));
+    w->close();
+}
+
+/// Clicks the row of item with the left mouse button, as a user does.
+void clickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    QApplication::processEvents();
+}
+
+// Series and fans picked with the mouse: each series clicked in the type tree lists its own fans
+// and its own quick information (the fan tree once kept the series of the keyboard's last pick),
+// and each fan clicked is the one the viewer loads. The keyboard still moves the selection too.
+TEST_F(FanPageTest, SeriesAndFansClickedWithTheMouse)
+{
+    auto w = start();
+    w->resize(1600, 900);
+    w->show();
+    QApplication::processEvents();
+    TFanSelectionPanel* panel = w->FanSelection();
+    w->CategoryClicked(u"1.1.1"_s); // 50 Hz, 60 Hz and EC: the EC centrifugal series and the EC walls
+    QTreeWidget* types = panel->TypeTree();
+    // The sample's series and their fans (the generator's plan, as in the tile test above).
+    const QHash<QString, QStringList> fansOf {
+        { u"1.1.1"_s, { u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s } },
+        { u"9.1.2"_s, { u"FWE 450-3EC"_s } },
+        { u"9.1.1"_s, { u"FWR 450-3EC"_s } },
+    };
+    // The quick information names the main category and the series (the plan's captions).
+    const QHash<QString, QString> infoOf {
+        { u"1.1.1"_s, u"Radialventilatoren EC\r\nEC-Radialventilatoren"_s },
+        { u"9.1.2"_s, u"Ventilatorwände\r\nEC-Ventilatorwände"_s },
+        { u"9.1.1"_s, u"Ventilatorwände\r\nVentilatorwände Nachrüstung"_s },
+    };
+    std::vector<QTreeWidgetItem*> series;
+    for (QTreeWidgetItemIterator it(types); *it; ++it)
+        if ((*it)->parent() && TFanSelectionPanel::CategoryOf(*it))
+            series.push_back(*it);
+    ASSERT_GE(series.size(), 2u);
+    // Every series once, then the first again: each click changes what the fan tree lists.
+    series.push_back(series.front());
+    int compared = 0;
+    for (QTreeWidgetItem* item : series) {
+        const TCatListItem* cat = TFanSelectionPanel::CategoryOf(item);
+        const QString code = CategoryCode(*cat);
+        SCOPED_TRACE(code.toStdString());
+        clickItem(types, item);
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_EQ(panel->TypeTextEdit()->text(), u"Ventilator wählen"_s);
+        if (fansOf.contains(code)) {
+            EXPECT_EQ(fanTexts(panel->FanTree()), fansOf.value(code));
+            EXPECT_EQ(panel->ShortDescription().plainText(), infoOf.value(code));
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 3);
+
+    // A fan of the first series, then one of another series, each clicked.
+    QTreeWidget* fans = panel->FanTree();
+    const auto fanItem = [&](const QString& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(fans); *it; ++it)
+            if (TFanSelectionPanel::FanOf(*it) && (*it)->text(0) == text)
+                return *it;
+        return nullptr;
+    };
+    QTreeWidgetItem* rke400 = fanItem(u"RKE 400-3EC"_s);
+    ASSERT_TRUE(rke400);
+    clickItem(fans, rke400);
+    EXPECT_EQ(w->FanViewer()->SelFan(), TFanSelectionPanel::FanOf(rke400));
+    EXPECT_EQ(panel->TypeTextEdit()->text(), TFanSelectionPanel::FanOf(rke400)->FvTypAnzeige);
+    // A voltage group is no fan: clicking it keeps the fan loaded.
+    clickItem(fans, fans->topLevelItem(0));
+    EXPECT_EQ(w->FanViewer()->SelFan(), TFanSelectionPanel::FanOf(rke400));
+
+    QTreeWidgetItem* walls = nullptr;
+    for (QTreeWidgetItem* item : series)
+        if (CategoryCode(*TFanSelectionPanel::CategoryOf(item)) == u"9.1.1"_s)
+            walls = item;
+    ASSERT_TRUE(walls);
+    clickItem(types, walls);
+    QTreeWidgetItem* fwr = fanItem(u"FWR 450-3EC"_s);
+    ASSERT_TRUE(fwr);
+    clickItem(fans, fwr);
+    EXPECT_EQ(w->FanViewer()->SelFan(), TFanSelectionPanel::FanOf(fwr));
+
+    // The keyboard: Up from the walls' series selects the series above it, and its fans show.
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Up);
+    QApplication::processEvents();
+    // The walls' two series follow each other: the EC walls (9.1.2) above the retrofit walls.
+    const TCatListItem* above = TFanSelectionPanel::CategoryOf(types->currentItem());
+    ASSERT_TRUE(above);
+    EXPECT_EQ(CategoryCode(*above), u"9.1.2"_s);
+    EXPECT_EQ(fanTexts(fans), fansOf.value(u"9.1.2"_s));
     w->close();
 }
 

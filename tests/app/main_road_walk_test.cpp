@@ -1,7 +1,8 @@
 // The user's main road through the whole program, one step after the other as a table: start-up
-// on a freshly laid-out sample folder, category tile, series, fan, variant, duty, chart, sound
-// list, accessories, downloads from the loopback server, data sheet as PDF, settings changed, and
-// the program closed and started again with its settings kept. Every screen's values are checked
+// on a freshly laid-out sample folder, category tile, series, fan and variant clicked with the
+// mouse, duty, chart, sound list, accessories, downloads from the loopback server, data sheet as
+// PDF, settings changed, a second series walked with the mouse, and the program closed and
+// started again with its settings kept. Every screen's values are checked
 // against a fan component of the test's own that computes the same duty. A second run puts the
 // import of a real Access file in front, opened the way the program opens its catalogue.
 
@@ -53,6 +54,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -80,6 +82,41 @@ void click(QWidget* w, QPoint at = QPoint(-1, -1))
                         Qt::NoModifier);
     QApplication::sendEvent(w, &release);
     QApplication::processEvents();
+}
+
+/// Clicks the row of item in tree with the left mouse button, as a user does.
+void clickRow(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    QApplication::processEvents();
+}
+
+/// The series row of the type tree with this category code; nullptr when it is not listed.
+QTreeWidgetItem* seriesRow(QTreeWidget* types, const QString& code)
+{
+    for (QTreeWidgetItemIterator it(types); *it; ++it)
+        if (const TCatListItem* c = TFanSelectionPanel::CategoryOf(*it); c && (*it)->parent() && CategoryCode(*c) == code)
+            return *it;
+    return nullptr;
+}
+
+/// The fan row of the fan tree with this text; nullptr when it is not listed.
+QTreeWidgetItem* fanRow(QTreeWidget* fans, const QString& text)
+{
+    for (QTreeWidgetItemIterator it(fans); *it; ++it)
+        if (TFanSelectionPanel::FanOf(*it) && (*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+QStringList fanTexts(QTreeWidget* fans)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(fans); *it; ++it)
+        if (TFanSelectionPanel::FanOf(*it))
+            out << (*it)->text(0);
+    return out;
 }
 
 /// Replaces the edit's text key by key, as typing does.
@@ -260,26 +297,29 @@ void categoryTile(Walk& s)
 void series(Walk& s)
 {
     TFanSelectionPanel* panel = s.w->FanSelection();
-    const TCatListItem* series = TFanSelectionPanel::CategoryOf(panel->TypeTree()->currentItem());
+    QTreeWidget* types = panel->TypeTree();
+    const TCatListItem* series = TFanSelectionPanel::CategoryOf(types->currentItem());
     ASSERT_TRUE(series);
     EXPECT_EQ(CategoryCode(*series), u"1.1.1"_s);
-    QStringList fans;
-    for (QTreeWidgetItemIterator it(panel->FanTree()); *it; ++it)
-        if (TFanSelectionPanel::FanOf(*it))
-            fans << (*it)->text(0);
-    EXPECT_EQ(fans, (QStringList{ u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s }));
+    const QStringList rke{ u"RKE 250-1EC"_s, u"RKE 400-3EC"_s, u"RKE 310-3EC"_s };
+    EXPECT_EQ(fanTexts(panel->FanTree()), rke);
+    // Another series clicked lists its fans; clicked back, the first series' fans return.
+    QTreeWidgetItem* walls = seriesRow(types, u"9.1.2"_s);
+    ASSERT_TRUE(walls) << "the EC fan walls are not in the type tree";
+    clickRow(types, walls);
+    EXPECT_EQ(fanTexts(panel->FanTree()), QStringList{ u"FWE 450-3EC"_s });
+    QTreeWidgetItem* centrifugal = seriesRow(types, u"1.1.1"_s);
+    ASSERT_TRUE(centrifugal);
+    clickRow(types, centrifugal);
+    EXPECT_EQ(fanTexts(panel->FanTree()), rke);
 }
 
 void fan(Walk& s)
 {
     QTreeWidget* tree = s.w->FanSelection()->FanTree();
-    QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
-        if (TFanSelectionPanel::FanOf(*it) && (*it)->text(0) == u"RKE 400-3EC"_s)
-            item = *it;
+    QTreeWidgetItem* item = fanRow(tree, u"RKE 400-3EC"_s);
     ASSERT_TRUE(item);
-    tree->scrollToItem(item);
-    click(tree->viewport(), tree->visualItemRect(item).center());
+    clickRow(tree, item);
     s.fan = TFanSelectionPanel::FanOf(item);
     ASSERT_EQ(s.viewer().SelFan(), s.fan);
     ASSERT_TRUE(s.viewer().Kesvan().DataLoaded());
@@ -297,11 +337,35 @@ void variant(Walk& s)
         EXPECT_EQ(list->Item(i)->text(0), all.k->fVarianten->GetItem(i)->KdArtNr) << i;
     // The last variant, clicked.
     s.variantRow = list->ItemCount() - 1;
-    QTreeWidgetItem* row = list->Item(s.variantRow);
-    list->scrollToItem(row);
-    click(list->viewport(), list->visualItemRect(row).center());
+    clickRow(list, list->Item(s.variantRow));
     ASSERT_TRUE(s.viewer().SelVar());
     EXPECT_EQ(s.viewer().SelVar()->KdArtNr, all.k->fVarianten->GetItem(s.variantRow)->KdArtNr);
+}
+
+/// A second series walked with the mouse: the EC fan walls' series, its fan and its first
+/// variant, with the duty entered before; the values are those of a component of the test's own.
+void secondSeries(Walk& s)
+{
+    TFanSelectionPanel* panel = s.w->FanSelection();
+    QTreeWidgetItem* walls = seriesRow(panel->TypeTree(), u"9.1.2"_s);
+    ASSERT_TRUE(walls);
+    clickRow(panel->TypeTree(), walls);
+    QTreeWidgetItem* item = fanRow(panel->FanTree(), u"FWE 450-3EC"_s);
+    ASSERT_TRUE(item);
+    clickRow(panel->FanTree(), item);
+    TFanListItem* wall = TFanSelectionPanel::FanOf(item);
+    ASSERT_EQ(s.viewer().SelFan(), wall);
+    TWKListView* list = s.viewer().VariantList();
+    ASSERT_GT(list->ItemCount(), 0);
+    clickRow(list, list->Item(0));
+    ASSERT_TRUE(s.viewer().SelVar());
+    Reference ref(s.folder, *wall, 0, s.w->AppData().Settings.AirDensity, s.w->AppData().Settings.NoiseUnitSystem);
+    ASSERT_TRUE(ref.k->fVarianten);
+    EXPECT_EQ(s.viewer().SelVar()->KdArtNr, ref.k->fVarianten->GetItem(0)->KdArtNr);
+    ref.duty(s.vol, s.dp);
+    EXPECT_EQ(s.viewer().OPLabel(u"V"_s).Value, val(ref.k->rMainOP().Vol));
+    EXPECT_EQ(s.viewer().OPLabel(u"n"_s).Value, val(ref.k->rMainOP().N));
+    EXPECT_EQ(s.viewer().OPResult(), ref.result);
 }
 
 void dutyEntry(Walk& s)
@@ -406,6 +470,16 @@ void downloads(Walk& s)
     QApplication::processEvents();
     TDownloadPanelBox* box = DocumentationPanelBox(s.viewer());
     ASSERT_TRUE(box);
+    // The pictures are fetched in the background; each page says so until its picture is in.
+    const auto pageText = [&](QWidget* page, const QString& name) {
+        auto* label = page->findChild<QLabel*>(name);
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return !pageText(s.viewer().DrawingPage(), u"ImageDrawingProg"_s).contains(u"wird geladen"_s)
+            && !pageText(s.viewer().WiringPage(), u"Image_SB"_s).contains(u"wird geladen"_s)
+            && !pageText(s.viewer().MountingSchemePage(), u"Image_Aufbau"_s).contains(u"wird geladen"_s);
+    }, 15000));
     std::set<QString> served;
     {
         const std::lock_guard lock(s.servedMutex);
@@ -564,6 +638,7 @@ const std::vector<Step>& mainRoad()
         { "tender text", tenderText },
         { "data sheet", datasheet },
         { "settings", settingsChanged },
+        { "second series", secondSeries },
         { "close and start again", closeAndRestart },
     };
     return steps;

@@ -7,13 +7,18 @@
 #include "fancomp/KesvanVariants.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -271,7 +276,23 @@ TEST_F(AccessoryPage, TypedQuantityPassesTheDigitFilterAndRebuildsWhenCrossingZe
     EXPECT_EQ(part_->Anzahl(), part_->Std_Count);
 }
 
-TEST_F(AccessoryPage, PastedNegativeQuantityBecomesZeroAndTheRowsCheckStateSetsTheAlternativeMark)
+// Pasted quantities are judged as typed keys would be: whole pieces pass, anything a key would
+// refuse (a sign, an exponent, a decimal, letters, an overlong text) leaves the editor's text as
+// it was, and Enter then keeps the count and the alternative mark.
+struct PasteCase {
+    const char* name;
+    const char* pasted;
+    double expected; // the alternative article starts at 2
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AccessoryPaste : public AccessoryPage, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(AccessoryPaste, PastedQuantityPassesOnlyWhatKeysWould)
 {
     const int row = rowOf(alt_);
     page_.List()->setCurrentItem(page_.List()->Item(row));
@@ -279,14 +300,26 @@ TEST_F(AccessoryPage, PastedNegativeQuantityBecomesZeroAndTheRowsCheckStateSetsT
     keyClick(page_.List(), Qt::Key_F2);
     QLineEdit* e = editor();
     ASSERT_NE(e, nullptr);
-    e->setText(q("-5")); // a paste does not pass the key filter
+    e->selectAll();
+    QApplication::clipboard()->setText(q(GetParam().pasted));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), GetParam().expected == 2 ? q("2") : q(GetParam().pasted));
     keyClick(e, Qt::Key_Return, q("\r"));
     QApplication::processEvents();
-    EXPECT_EQ(alt_->Anzahl(), 0);
-    EXPECT_EQ(cell(row, 0), q("0"));
-    EXPECT_FALSE(alt_->Alternative); // the row was filled unchecked
-    EXPECT_EQ(rebuilds_, 1);
+    EXPECT_EQ(alt_->Anzahl(), GetParam().expected);
+    EXPECT_EQ(cell(row, 0), q(GetParam().expected == 2 ? "2" : GetParam().pasted));
+    // Enter takes the editor's quantity, and with it the row's check state: the row was filled unchecked.
+    EXPECT_FALSE(alt_->Alternative);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AccessoryPaste,
+    ::testing::Values(PasteCase{"whole_number", "7", 7}, PasteCase{"two_digits", "12", 12},
+                      PasteCase{"negative", "-500", 2}, PasteCase{"exponent", "1e309", 2},
+                      PasteCase{"infinity", "inf", 2}, PasteCase{"not_a_number", "nan", 2},
+                      PasteCase{"decimal_point", "2.5", 2}, PasteCase{"decimal_comma", "2,5", 2},
+                      PasteCase{"long_text", "Ventilator mit Zubehör: Gitter, Stutzen und Schalter", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccessoryPage, QuantityTakenFromTheEditorSetsTheAlternativeMarkFromTheRowsCheckState)
 {

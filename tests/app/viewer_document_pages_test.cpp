@@ -72,7 +72,7 @@ protected:
         AddDocumentPageHooks(hooks, app_, services);
         viewer_->SetDocumentHooks(hooks);
         // Every rebuild of the tender text loads it for the selected variant again.
-        viewer_->LoadTenderText = [this](const TVariante&) { ++rebuilds_; };
+        viewer_->LoadTenderText = [this](const TVariante*) { ++rebuilds_; };
         viewer_->show();
     }
 

@@ -103,7 +103,7 @@ protected:
         viewer = std::make_unique<TFormViewer>(app, sampleCatalogue(), nullptr, std::move(t));
         viewer->SetChart(&chart);
         viewer->resize(1300, 700);
-        viewer->LoadTenderText = [this](const TVariante& v) { tenderFor.push_back(&v); };
+        viewer->LoadTenderText = [this](const TVariante* v) { tenderFor.push_back(v); };
         TViewerDocumentHooks hooks;
         hooks.ShowDrawing = [this](TFormViewer& f, const TVariante* v) {
             EXPECT_EQ(&f, viewer.get());
@@ -420,7 +420,8 @@ TEST_F(ViewerForm, FanWithoutVariantsShowsNoNominalDataButItsSound)
     EXPECT_EQ(viewer->NominalList()->ItemCount(), 0);
     EXPECT_FALSE(viewer->CommentsShown());
     EXPECT_EQ(viewer->OPLabel(u"P"_s).Value, QString());
-    EXPECT_TRUE(tenderFor.empty());
+    ASSERT_FALSE(tenderFor.empty());
+    EXPECT_EQ(tenderFor.back(), nullptr); // the tender page is emptied, not left to the last fan
     ASSERT_FALSE(drawingFor.empty());
     EXPECT_EQ(drawingFor.back(), nullptr); // the drawing view is cleared
     EXPECT_FALSE(viewer->OctaveRows().empty()); // the fan type's sound data still show

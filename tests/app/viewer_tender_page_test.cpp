@@ -19,6 +19,7 @@
 #include "support/SmallTmpfs.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -200,6 +201,57 @@ TEST_F(ViewerTenderPage, SavingOnAFullDiskKeepsTheEarlierFile)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), earlier);
+    }
+}
+
+// Each fan selection brings its own text: the next fan's variant replaces the text of the one
+// before, and a fan type without variants (the belt drive) leaves an empty page with nothing to
+// copy or save, whichever page of the documentation is open.
+TEST_F(ViewerTenderPage, EveryFanSelectionShowsItsOwnTextOrNone)
+{
+    TFormViewer& viewer = *w->FanViewer();
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    const auto button = [&](const QString& caption) -> QPushButton* {
+        for (QPushButton* b : viewer.TenderTextPage()->findChildren<QPushButton*>())
+            if (b->text() == caption)
+                return b;
+        ADD_FAILURE() << "no button " << caption.toStdString();
+        return nullptr;
+    };
+    QPushButton* copy = button(u"Kopieren"_s);
+    QPushButton* doc = button(u"Als DOC speichern"_s);
+    QPushButton* txt = button(u"Als TXT speichern"_s);
+    ASSERT_TRUE(copy && doc && txt);
+    viewer.ShowPage(3);
+    viewer.ShowTenderPage(0);
+
+    struct Step {
+        const char16_t* prefix;
+        bool hasVariant;
+    };
+    const Step steps[] = { { u"RKA", true }, { u"RKR", false }, { u"RKE 250", true }, { u"RKA", true } };
+    QString before;
+    for (const Step& step : steps) {
+        const QString prefix = QString::fromUtf16(step.prefix);
+        SCOPED_TRACE(prefix.toStdString());
+        ASSERT_TRUE(select(prefix));
+        const QString text = preview->RichEditor().plainText();
+        if (step.hasVariant) {
+            ASSERT_TRUE(viewer.SelVar());
+            EXPECT_TRUE(text.contains(u"Typ: "_s + viewer.SelVar()->Bezeichnung)) << text.toStdString();
+            EXPECT_TRUE(doc->isEnabled());
+            EXPECT_TRUE(txt->isEnabled());
+            EXPECT_TRUE(copy->isEnabled());
+        } else {
+            EXPECT_EQ(viewer.SelVar(), nullptr);
+            EXPECT_TRUE(text.trimmed().isEmpty()) << text.toStdString();
+            EXPECT_FALSE(doc->isEnabled());
+            EXPECT_FALSE(txt->isEnabled());
+            EXPECT_FALSE(copy->isEnabled());
+        }
+        EXPECT_TRUE(before.isEmpty() || text != before) << "the text of the fan before stayed";
+        before = text;
     }
 }
 

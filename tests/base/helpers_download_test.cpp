@@ -341,7 +341,7 @@ TEST_F(Download, SilentDownloadEndsAtItsDeadline)
         EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody.substr(0, 40)));
     }
     QFile::remove(target_);
-    ASSERT_GT(kSilentDownloadDeadline, std::chrono::seconds(10));
+    ASSERT_GT(kSilentDownloadDeadline, std::chrono::seconds(4)); // well above the trickle's 2 s
     int status = -5;
     EXPECT_TRUE(DownloadFileDirect(url("/trickle"), target_, status, false));
     EXPECT_EQ(status, 0);
