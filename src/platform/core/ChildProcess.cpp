@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -86,7 +88,18 @@ void applyLimits(const ChildLimits& limits)
     };
     writeAll(messageFd, &kProgress, 1);
     QByteArray reply;
-    const bool ok = work(&reply, progress);
+    bool ok = false;
+    // Nothing may leave the child other than through _exit: an exception would unwind into the
+    // caller's code, which would then go on in two processes.
+    try {
+        ok = work(&reply, progress);
+    } catch (const std::bad_alloc&) {
+        reply = QByteArrayLiteral("the reader ran out of memory; the file is probably damaged");
+    } catch (const std::exception& e) {
+        reply = QByteArrayLiteral("the reader failed: ") + QByteArray(e.what());
+    } catch (...) {
+        reply = QByteArrayLiteral("the reader failed");
+    }
     const char verdict = ok ? kDone : kFailed;
     writeAll(messageFd, &verdict, 1);
     writeAll(messageFd, reply.constData(), std::size_t(reply.size()));
