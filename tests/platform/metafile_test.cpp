@@ -96,6 +96,10 @@ TEST(MetafileChecks, EmfFramingFaultsAreRefused)
     oddSize[88 + 4] = char(62); // the polyline's size no multiple of 4
     QByteArray tooLong = good;
     tooLong[88 + 5] = char(0x10); // the polyline's size 4160: past the file
+    // A description offset without a length: the converter reads up to a closing zero, which
+    // the header does not hold (it ends at the offset).
+    QByteArray endlessDescription = good;
+    endlessDescription[64] = char(88);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -103,6 +107,7 @@ TEST(MetafileChecks, EmfFramingFaultsAreRefused)
         {"cut before the end record", good.left(good.size() - 20)},
         {"size no multiple of four", oddSize},
         {"size past the file", tooLong},
+        {"description without its end", endlessDescription},
         {"no EMF at all", QByteArray(200, 'x')},
     };
     for (const auto& c : cases) {
@@ -154,6 +159,10 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
     QByteArray tooLong = good;
     tooLong[22 + 18] = char(0x70); // the first record claims 112 words
     EXPECT_FALSE(fs::metafile::wmfRecordsSafe(tooLong));
+    // The header's largest record of 1.75 G words, for which the player would take 3.5 GB.
+    QByteArray hugeLargest = good;
+    hugeLargest[22 + 12 + 3] = char(0x68);
+    EXPECT_FALSE(fs::metafile::wmfRecordsSafe(hugeLargest));
 }
 
 TEST(MetafileDrawing, KindIsToldByTheContent)

@@ -444,8 +444,19 @@ bool emfRecordsSafe(const QByteArray& emf, QString* why)
         if (index == 0) {
             const qint64 chars = le32(rec + 60);
             const qint64 offDescription = le32(rec + 64);
-            if (chars > 0 && (offDescription < kEmfHeaderSize || offDescription + chars * 2 > size))
-                return fault(QStringLiteral("description outside the header"));
+            // The converter reads the description whenever its offset is set, and without a
+            // length up to its closing zero.
+            if (offDescription != 0 || chars > 0) {
+                if (offDescription < kEmfHeaderSize || offDescription + chars * 2 > size)
+                    return fault(QStringLiteral("description outside the header"));
+                if (chars == 0) {
+                    qint64 end = offDescription;
+                    while (end + 2 <= size && (rec[end] != 0 || rec[end + 1] != 0))
+                        end += 2;
+                    if (end + 2 > size)
+                        return fault(QStringLiteral("description without its end inside the header"));
+                }
+            }
             if (size >= 100) {
                 const qint64 cbPixelFormat = le32(rec + 88);
                 const qint64 offPixelFormat = le32(rec + 92);
@@ -488,6 +499,9 @@ bool wmfRecordsSafe(const QByteArray& wmf, QString* why)
     const qint64 total = wmf.size();
     const qint64 headerAt = le32(file) == kPlaceableKey ? kPlaceableSize : 0;
     const qint64 maxRecordWords = le32(file + headerAt + 12);
+    // The player takes a buffer of the largest record's size: no record is larger than the file.
+    if (maxRecordWords < 3 || maxRecordWords * 2 > total - headerAt - kWmfHeaderSize)
+        return refuse(why, QStringLiteral("largest record of %1 words does not fit the file").arg(maxRecordWords));
     constexpr quint16 kMetaEof = 0x0000;
     qint64 at = headerAt + kWmfHeaderSize;
     qint64 index = 0;
