@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,9 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         {"polygon claiming four", wmfRecord(0x0324, {4, 0, 0, 10, 0, 10, 10}), false},
         {"text of five letters in three words", wmfRecord(0x0521, {5, 0x6548, 0x6c6c, 0x006f, 10, 10}), true},
         {"text claiming nine letters", wmfRecord(0x0521, {9, 0x6548, 0x6c6c, 0x006f, 10, 10}), false},
+        // A font: 9 words of measures and flags, then the face name "Ar", with or without its end.
+        {"font name with its end", wmfRecord(0x02FB, {-12, 0, 0, 0, 400, 0, 0, 0, 0, 0x7241, 0}), true},
+        {"font name without its end", wmfRecord(0x02FB, {-12, 0, 0, 0, 400, 0, 0, 0, 0, 0x7241}), false},
         {"bitmap with all its rows", stretchDib(16, 2), true},
         {"bitmap rows cut short", stretchDib(8, 2), false},
         {"bitmap of 40000 rows", stretchDib(16, 40000), false},
@@ -250,11 +254,9 @@ TEST(MetafileDrawing, AChildThatFailsGivesNoPictureWithinItsLimit)
              return QByteArray();
          }},
         {"eats memory", kLong, [] {
-             // 4 GiB in blocks of 1 MiB, each touched: far beyond the child's 256 MiB.
-             std::vector<std::vector<char>> blocks;
-             for (int i = 0; i < 4096; ++i)
-                 blocks.emplace_back(std::size_t(1) << 20, char(i));
-             return QByteArray("<svg/>");
+             // 1 GiB at once, far beyond the child's 256 MiB: refused when it is asked for.
+             const std::string big(std::size_t(1) << 30, 'x');
+             return QByteArray("<svg/>") + QByteArray(big.data(), 1);
          }},
         {"makes nothing", kLong, [] { return QByteArray(); }},
     };

@@ -364,6 +364,12 @@ bool wmfRecordFits(quint16 function, qint64 words, const u8* params, qint64 n, Q
         const qint64 rect = (options & 0x0006) ? 8 : 0; // ETO_OPAQUE, ETO_CLIPPED
         return need(8 + rect + length, "text");
     }
+    case 0x02FB: { // CREATEFONTINDIRECT: the face name (at most 32 bytes) ends inside the record
+        for (qint64 i = 18; i < n && i < 18 + 32; ++i)
+            if (params[i] == 0)
+                return true;
+        return n >= 18 + 32 ? true : refuse(why, QStringLiteral("font name without its end"));
+    }
     case 0x00F7: case 0x0037: case 0x0436: // CREATEPALETTE, SETPALENTRIES, ANIMATEPALETTE
         return need(4 + qint64(le16(params + 2)) * 4, "palette entries");
     case 0x0626: // ESCAPE
