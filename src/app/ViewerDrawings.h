@@ -116,8 +116,9 @@ public:
     /// The drawing from fileName (a plain name below the drawing folder) with the texts of data
     /// written on it when data.DrawingID is set (then data.Picture, relative to the drawing folder
     /// or below it, names the file). Local copies of kStalePictureSize bytes or less are fetched
-    /// again; when that fails the older copy is shown. PNG, JPEG, BMP and EMF drawings are drawn;
-    /// a WMF drawing gives kDrawingNotAPicture with the note and its local file.
+    /// again; when that fails the older copy is shown. PNG, JPEG, BMP, EMF and WMF drawings are
+    /// drawn; a metafile that cannot be drawn gives kDrawingNotAPicture with the note and its
+    /// local file.
     TDrawingPicture LoadDrawingPicture(QSize targetSize, const QString& fileName, const TDrawDatas& data) const;
 
     /// The wiring diagram (variant's SchaltBild below the wiring folder) fitted into targetSize.

@@ -480,7 +480,8 @@ TEST_F(ViewerPictures, EmfDrawingIsDrawnWithItsTexts)
 TEST_F(ViewerPictures, WmfDrawingGivesTheNoteAndItsFile)
 {
     ASSERT_TRUE(QDir().mkpath(folders_.DrawingFolder));
-    // A placeable WMF header (key 0x9AC6CDD7) followed by a bare header: type 1, 9 words, version 3.
+    // A placeable WMF header (key 0x9AC6CDD7) followed by a bare header: type 1, 9 words, version 3;
+    // no records after it, so it cannot be drawn.
     QByteArray wmf = QByteArray::fromHex("d7cdc69a0000000000001027e8030000000000000000");
     wmf += QByteArray::fromHex("010009000003000000000000000000000000");
     wmf.append(QByteArray(6000, '\0'));
