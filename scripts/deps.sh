@@ -5,7 +5,7 @@ set -euo pipefail
 
 FS_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev qt6-svg-dev libemf2svg-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-svg-dev libemf2svg-dev libuemf-dev libwmf-dev fonts-urw-base35 qt6-translations-l10n
   libsqlite3-dev mdbtools-dev mdbtools libzip-dev libcurl4-openssl-dev
   libpugixml-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

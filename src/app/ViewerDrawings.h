@@ -129,8 +129,8 @@ public:
     /// written on it when data.DrawingID is set (then data.Picture, relative to the drawing folder
     /// or below it, names the file). Local copies of kStalePictureSize bytes or less, and local
     /// copies that are no readable picture, are fetched again; when that fails a stale copy is
-    /// shown, a damaged one is not. PNG, JPEG, BMP and EMF drawings are drawn;
-    /// a WMF drawing gives kDrawingNotAPicture with the note and its local file.
+    /// shown, a damaged one is not. PNG, JPEG, BMP, EMF and WMF drawings are drawn; a metafile
+    /// that cannot be drawn gives kDrawingNotAPicture with the note and its local file.
     TDrawingPicture LoadDrawingPicture(QSize targetSize, const QString& fileName, const TDrawDatas& data) const;
 
     /// The wiring diagram (variant's SchaltBild below the wiring folder) fitted into targetSize.

@@ -9,6 +9,7 @@
 #include "samplegen/DownloadTree.h"
 #include "samplegen/SampleGen.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MetafileBuilders.h"
 #include "support/TestFiles.h"
 
 #include "app/CountingServer.h"
@@ -127,6 +128,14 @@ protected:
         server_->counted("/Drawing/cut.emf", [](const auto& send) {
             // A complete answer holding a metafile cut after its header and two records.
             LoopbackHttpServer::sendResponse(send, 200, str(fs::samplegen::sampleEmf(400, 300).left(112)));
+        });
+        server_->counted("/Drawing/MB_W.wmf", [](const auto& send) {
+            LoopbackHttpServer::sendResponse(send, 200, str(fs::test::wmfRedRectangle()));
+        });
+        server_->counted("/Drawing/overread.emf", [](const auto& send) {
+            // Complete records, but a brush whose bits reach 2000 bytes past their record.
+            LoopbackHttpServer::sendResponse(send, 200,
+                                             str(fs::test::emfFile(fs::test::emfMonoBrush(32, 80, 2032, 112), 100, 100, 1)));
         });
         server_->counted("/Drawing/html.png", [](const auto& send) {
             // A success status with an error page as body: no picture.
@@ -283,9 +292,18 @@ TEST_P(DrawingFetch, ShowsOnlyCompletePicturesAndKeepsNothingElse)
     EXPECT_EQ(shown.fitted.isNull(), !shown.shown());
     const QString local = folders_.DrawingFolder + q(c.file);
     EXPECT_EQ(QFileInfo::exists(local), c.onDisk);
-    const bool metafile = QString::fromUtf8(c.file).endsWith(q(".emf"));
-    if (c.onDisk && metafile) {
+    const bool emf = QString::fromUtf8(c.file).endsWith(q(".emf"));
+    const bool wmf = QString::fromUtf8(c.file).endsWith(q(".wmf"));
+    if (c.onDisk && emf) {
         EXPECT_EQ(readFile(local), fs::samplegen::sampleEmf(400, 300));
+        EXPECT_FALSE(shown.fitted.isNull());
+    } else if (c.onDisk && wmf) {
+        EXPECT_EQ(readFile(local), fs::test::wmfRedRectangle());
+        // 200 x 100 pixels; the red rectangle spans (20, 10) to (120, 90).
+        EXPECT_EQ(shown.full.size(), QSize(200, 100));
+        const QRgb inside = shown.full.pixel(70, 50);
+        EXPECT_TRUE(qRed(inside) > 200 && qGreen(inside) < 60 && qBlue(inside) < 60) << std::hex << inside;
+        EXPECT_EQ(shown.full.pixel(160, 50), qRgb(255, 255, 255));
         EXPECT_FALSE(shown.fitted.isNull());
     } else if (c.onDisk) {
         EXPECT_EQ(readFile(local), goodDrawing());
@@ -303,7 +321,10 @@ INSTANTIATE_TEST_SUITE_P(Server, DrawingFetch,
                                            FetchCase{"cut_off", "cut.png", 206, false},
                                            FetchCase{"not_an_image", "html.png", kDrawingNotAPicture, false},
                                            FetchCase{"metafile_cut_off", "cut.emf", kDrawingNotAPicture, false},
-                                           FetchCase{"metafile_complete", "MB_E.emf", kDrawingShown, true}),
+                                           FetchCase{"metafile_complete", "MB_E.emf", kDrawingShown, true},
+                                           FetchCase{"metafile_reading_past_a_record", "overread.emf",
+                                                     kDrawingNotAPicture, false},
+                                           FetchCase{"wmf_complete", "MB_W.wmf", kDrawingShown, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct StaleCase {
@@ -532,7 +553,8 @@ TEST_F(ViewerPictures, EmfDrawingIsDrawnWithItsTexts)
 TEST_F(ViewerPictures, WmfDrawingGivesTheNoteAndItsFile)
 {
     ASSERT_TRUE(QDir().mkpath(folders_.DrawingFolder));
-    // A placeable WMF header (key 0x9AC6CDD7) followed by a bare header: type 1, 9 words, version 3.
+    // A placeable WMF header (key 0x9AC6CDD7) followed by a bare header: type 1, 9 words, version 3;
+    // no records after it, so it cannot be drawn.
     QByteArray wmf = QByteArray::fromHex("d7cdc69a0000000000001027e8030000000000000000");
     wmf += QByteArray::fromHex("010009000003000000000000000000000000");
     wmf.append(QByteArray(6000, '\0'));

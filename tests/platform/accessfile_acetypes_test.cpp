@@ -122,24 +122,27 @@ TEST(AccessAceTypes, ExtendedDateTimeAndItsCalculatedNeighbourAreRead)
         std::make_pair(QStringLiteral("DateExt"), QStringLiteral("DATETIME")));
 
     // Expected: the text Access wrote of each value into the fixture's DateExtStr column (also
-    // published with the fixture's tests), rounded to the second as Date/Time copies are; row 5
-    // holds no date. DateNormal and the calculated DateNormalCalc (= DateNormal) hold the same
-    // dates from year 100 on.
+    // published with the fixture's tests). DateExt keeps its fraction of a second to the 100 ns
+    // stored; DateNormal and the calculated DateNormalCalc (= DateNormal) hold the same dates from
+    // year 100 on, rounded to the second as Date/Time copies are. Row 5 holds no date.
     struct Expected {
         int id;
         const char* extStr; // DateExtStr as stored
         std::optional<QString> date;
+        QString extended; // DateExt
     };
     const Expected expected[] = {
-        { 1, "6/17/2020", QStringLiteral("2020-06-17 00:00:00") },
-        { 2, "6/14/2021", QStringLiteral("2021-06-14 00:00:00") },
-        { 3, "6/14/2021 12:45:00.0000000 PM", QStringLiteral("2021-06-14 12:45:00") },
-        { 4, "6/14/2021 1:45:00.0000000 AM", QStringLiteral("2021-06-14 01:45:00") },
-        { 5, nullptr, std::nullopt },
-        { 6, "6/14/2021 10:45:12.3456789 PM", QStringLiteral("2021-06-14 22:45:12") },
-        { 7, "6/14/1765 12:45:00.0000000 PM", QStringLiteral("1765-06-14 12:45:00") },
-        { 8, "6/14/100 12:45:00.1234567 PM", QStringLiteral("0100-06-14 12:45:00") },
-        { 9, "6/14/1265 12:45:00.0000000 PM", QStringLiteral("1265-06-14 12:45:00") },
+        { 1, "6/17/2020", QStringLiteral("2020-06-17 00:00:00"), QStringLiteral("2020-06-17 00:00:00") },
+        { 2, "6/14/2021", QStringLiteral("2021-06-14 00:00:00"), QStringLiteral("2021-06-14 00:00:00") },
+        { 3, "6/14/2021 12:45:00.0000000 PM", QStringLiteral("2021-06-14 12:45:00"), QStringLiteral("2021-06-14 12:45:00") },
+        { 4, "6/14/2021 1:45:00.0000000 AM", QStringLiteral("2021-06-14 01:45:00"), QStringLiteral("2021-06-14 01:45:00") },
+        { 5, nullptr, std::nullopt, QString() },
+        { 6, "6/14/2021 10:45:12.3456789 PM", QStringLiteral("2021-06-14 22:45:12"),
+            QStringLiteral("2021-06-14 22:45:12.3456789") },
+        { 7, "6/14/1765 12:45:00.0000000 PM", QStringLiteral("1765-06-14 12:45:00"), QStringLiteral("1765-06-14 12:45:00") },
+        { 8, "6/14/100 12:45:00.1234567 PM", QStringLiteral("0100-06-14 12:45:00"),
+            QStringLiteral("0100-06-14 12:45:00.1234567") },
+        { 9, "6/14/1265 12:45:00.0000000 PM", QStringLiteral("1265-06-14 12:45:00"), QStringLiteral("1265-06-14 12:45:00") },
     };
     const auto rows
         = db.rows(QStringLiteral("SELECT ID, DateExtStr, DateExt, DateNormal, DateNormalCalc FROM Table1 ORDER BY ID"));
@@ -154,7 +157,8 @@ TEST(AccessAceTypes, ExtendedDateTimeAndItsCalculatedNeighbourAreRead)
             continue;
         }
         EXPECT_EQ(rows[i][1].text, QString::fromLatin1(e.extStr));
-        for (int c = 2; c <= 4; ++c)
+        EXPECT_EQ(rows[i][2].text, e.extended);
+        for (int c = 3; c <= 4; ++c)
             EXPECT_EQ(rows[i][std::size_t(c)].text, *e.date) << "column " << c;
     }
 }
@@ -171,11 +175,14 @@ TEST(AccessAceTypes, ExtendedDateTimeTexts)
         { "first day", z("0000000000000000000:0000000000000000000:7"), QStringLiteral("0001-01-01 00:00:00") },
         // 737592 days after 0001-01-01 is 2020-06-17; 459000000000 x 100 ns = 45900 s = 12:45:00.
         { "afternoon", z("0000000000000737592:0000000459000000000:7"), QStringLiteral("2020-06-17 12:45:00") },
-        { "half a second rounds up", z("0000000000000737592:0000000459005000000:7"),
-            QStringLiteral("2020-06-17 12:45:01") },
-        { "into the next day", z("0000000000000737592:0000000863999995000:7"), QStringLiteral("2020-06-18 00:00:00") },
-        // 9999-12-31 is day 3652058; its last half second stays on that day.
-        { "last day", z("0000000000003652058:0000000863999999999:7"), QStringLiteral("9999-12-31 23:59:59") },
+        // 459005000000 x 100 ns = 45900.5 s; the fraction is kept, not rounded into the next second.
+        { "half a second", z("0000000000000737592:0000000459005000000:7"),
+            QStringLiteral("2020-06-17 12:45:00.5000000") },
+        { "one tick", z("0000000000000737592:0000000459000000001:7"), QStringLiteral("2020-06-17 12:45:00.0000001") },
+        { "last half millisecond of a day", z("0000000000000737592:0000000863999995000:7"),
+            QStringLiteral("2020-06-17 23:59:59.9995000") },
+        // 9999-12-31 is day 3652058; its last tick.
+        { "last day", z("0000000000003652058:0000000863999999999:7"), QStringLiteral("9999-12-31 23:59:59.9999999") },
         { "day beyond 9999", z("0000000000003652059:0000000000000000000:7"), std::nullopt },
         { "time of 24 h", z("0000000000000737592:0000000864000000000:7"), std::nullopt },
         { "letter in the days", z("00000000000007375x2:0000000459000000000:7"), std::nullopt },
@@ -227,27 +234,54 @@ TEST(AccessAceTypes, LargeNumberIsASigned64BitInteger)
     }
 }
 
-TEST(AccessAceTypes, ColumnOfAnUnreadableTypeIsLeftOutWithAWarning)
+TEST(AccessAceTypes, ColumnsOfAnUnknownTypeKeepTheirStoredBytes)
 {
-    // The column definitions of table "Table" start on page 82 at 63 + 2 x 12 (after its two
-    // index entries), 25 bytes each, the type first: "Numeric" is the second. 0x15 is a type no
-    // version of Access defines.
+    // 0x15 is a type no version of Access defines. Fixed: the column definitions of table
+    // "Table" of ace2016-large-number.accdb start on page 82 at 63 + 2 x 12 (after its two index
+    // entries), 25 bytes each, the type first: "Numeric" (8 bytes, 42) is the second. Variable:
+    // "DateExtStr" of "Table1" of ace2019-extended-date.accdb, the fifth column on page 89 after
+    // three index entries; its texts are stored compressed (FF FE, then one byte a character).
     constexpr qsizetype kNumericTypeAt = 82 * kPage + 63 + 2 * 12 + 25;
-    QByteArray file = fixtureBytes("ace2016-large-number.accdb");
-    ASSERT_GT(file.size(), kNumericTypeAt) << "fixture missing or short: " << accessFixture("ace2016-large-number.accdb").toStdString();
-    ASSERT_EQ(quint8(file.at(kNumericTypeAt)), 0x13);
-    file[kNumericTypeAt] = char(0x15);
-    const Imported imported(file);
-    ASSERT_TRUE(imported.copy) << imported.error.toStdString();
-    ASSERT_EQ(imported.warnings.size(), 1) << imported.warnings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(imported.warnings[0].contains(QStringLiteral("table \"Table\": column \"Numeric\" is left out")))
-        << imported.warnings[0].toStdString();
-    const SqliteFile db(*imported.copy);
-    EXPECT_EQ(db.columns(QStringLiteral("Table")),
-        (std::vector<std::pair<QString, QString>> { { QStringLiteral("ID"), QStringLiteral("INTEGER") } }));
-    const auto rows = db.rows(QStringLiteral("SELECT ID FROM \"Table\""));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].integer, 1);
+    constexpr qsizetype kDateExtStrTypeAt = 89 * kPage + 63 + 3 * 12 + 4 * 25;
+    QByteArray fixed = fixtureBytes("ace2016-large-number.accdb");
+    ASSERT_GT(fixed.size(), kNumericTypeAt) << "fixture missing or short: " << accessFixture("ace2016-large-number.accdb").toStdString();
+    ASSERT_EQ(quint8(fixed.at(kNumericTypeAt)), 0x13);
+    fixed[kNumericTypeAt] = char(0x15);
+    QByteArray variable = fixtureBytes("ace2019-extended-date.accdb");
+    ASSERT_GT(variable.size(), kDateExtStrTypeAt);
+    ASSERT_EQ(quint8(variable.at(kDateExtStrTypeAt)), 0x0A); // Text
+    variable[kDateExtStrTypeAt] = char(0x15);
+
+    {
+        const Imported imported(fixed);
+        ASSERT_TRUE(imported.copy) << imported.error.toStdString();
+        ASSERT_EQ(imported.warnings.size(), 1) << imported.warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(imported.warnings[0].contains(
+            QStringLiteral("table \"Table\": column \"Numeric\" of a type unknown here (0x15) is kept as its stored bytes")))
+            << imported.warnings[0].toStdString();
+        const SqliteFile db(*imported.copy);
+        EXPECT_EQ(db.columns(QStringLiteral("Table")),
+            (std::vector<std::pair<QString, QString>> { { QStringLiteral("ID"), QStringLiteral("INTEGER") },
+                { QStringLiteral("Numeric"), QStringLiteral("BLOB") } }));
+        const auto rows = db.rows(QStringLiteral("SELECT ID, hex(Numeric), typeof(Numeric) FROM \"Table\""));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0].integer, 1);
+        EXPECT_EQ(rows[0][1].text, QStringLiteral("2A00000000000000"));
+        EXPECT_EQ(rows[0][2].text, QStringLiteral("blob"));
+    }
+    {
+        const Imported imported(variable);
+        ASSERT_TRUE(imported.copy) << imported.error.toStdString();
+        ASSERT_EQ(imported.warnings.size(), 1) << imported.warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(imported.warnings[0].contains(QStringLiteral("column \"DateExtStr\" of a type unknown here (0x15)")));
+        const SqliteFile db(*imported.copy);
+        EXPECT_EQ(db.columns(QStringLiteral("Table1")).at(4),
+            std::make_pair(QStringLiteral("DateExtStr"), QStringLiteral("BLOB")));
+        const auto rows = db.rows(QStringLiteral("SELECT ID, DateExtStr FROM Table1 WHERE ID IN (5, 6) ORDER BY ID"));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0][1].type, SQLITE_NULL);
+        EXPECT_EQ(rows[1][1].blob, fs::test::jet4CompressedText("6/14/2021 10:45:12.3456789 PM"));
+    }
 }
 
 TEST(AccessAceTypes, EmptyOrRepeatedColumnNamesAreReportedAsDamage)

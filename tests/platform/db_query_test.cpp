@@ -1,6 +1,7 @@
 // Queries in the Access dialect on a real catalogue file: the SQL shapes the program builds, Access
 // column naming over joins, field lookup, the cursor and the value conversions.
 #include "platform/core/FormatSettings.h"
+#include "platform/db/Column.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -482,3 +483,38 @@ TEST(DbQueryValues, StoredValueComparesWithANumberAsTheEngineDoes)
 }
 
 } // namespace
+
+TEST(DbStoredDateTime, FractionsOfASecondAreReadToTheMillisecond)
+{
+    // Date/Time Extended copies keep seven digits of a second; the readers round to the
+    // millisecond, carrying into the next second and day.
+    struct Case {
+        const char* text;
+        std::optional<QDateTime> expected;
+    };
+    const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return std::optional<QDateTime>(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)));
+    };
+    const Case cases[] = {
+        {"2021-06-14 22:45:12", at(2021, 6, 14, 22, 45, 12, 0)},
+        {"2021-06-14 22:45:12.3456789", at(2021, 6, 14, 22, 45, 12, 346)},
+        {"0100-06-14 12:45:00.1234567", at(100, 6, 14, 12, 45, 0, 123)},
+        {"2021-06-14 22:45:12.5", at(2021, 6, 14, 22, 45, 12, 500)},
+        {"2021-06-14T22:45:12.125", at(2021, 6, 14, 22, 45, 12, 125)},
+        {"2020-06-17 12:45:00.9999999", at(2020, 6, 17, 12, 45, 1, 0)},
+        {"2020-06-17 23:59:59.9995000", at(2020, 6, 18, 0, 0, 0, 0)},
+        {"9999-12-31 23:59:59.9999999", at(9999, 12, 31, 23, 59, 59, 999)},
+        {"2021-06-14 22:45:12.", std::nullopt},
+        {"2021-06-14 22:45:12.1234567890", std::nullopt},
+        {"2021-06-14 22:45.5", std::nullopt},
+        {"2021-06-14 22:45:12.12a", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parts = fs::db::parseStoredDateTime(QString::fromLatin1(c.text));
+        ASSERT_EQ(parts.has_value(), c.expected.has_value());
+        if (parts) {
+            EXPECT_EQ(QDateTime(parts->date, parts->time), *c.expected);
+        }
+    }
+}

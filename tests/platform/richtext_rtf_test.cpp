@@ -3,6 +3,8 @@
 
 #include "platform/richtext/RtfReader.h"
 
+#include "support/MetafileBuilders.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QTextDocument>
@@ -214,6 +216,56 @@ TEST(RtfReadPictures, PngAndJpegReadOthersSkipped)
     ASSERT_TRUE(second.loadFromData(doc.resource(QTextDocument::ImageResource, QUrl(images[1].name())).toByteArray(), "JPEG"));
     EXPECT_EQ(second.size(), QSize(4, 3));
     EXPECT_NE(images[0].name(), images[1].name());
+}
+
+TEST(RtfReadPictures, MetafilesAreDrawnAndKept)
+{
+    // A WMF as RTF holds it (no placeable header): the red rectangle with its black outline.
+    const QByteArray wmf = fs::test::wmfRedRectangle(false);
+    // An EMF with a red rectangle from (10, 10) to (60, 40) on 100 x 50 pixels.
+    QByteArray records;
+    records += fs::test::emfRecord(39, fs::test::LeBytes().u32(2).u32(0).u32(0x000000FF).u32(0).bytes);
+    records += fs::test::emfRecord(37, fs::test::LeBytes().u32(2).bytes);
+    records += fs::test::emfRecord(43, fs::test::LeBytes().i32(10).i32(10).i32(60).i32(40).bytes);
+    const QByteArray emf = fs::test::emfFile(records, 100, 50, 3);
+    // The goal 1500 x 750 twips is 100 x 50 pixels; without a goal, the metafile's extent of
+    // 5292 x 2646 hundredths of a millimetre is 200 x 100 pixels at 96 dpi. A metafile cut before
+    // its end record is skipped.
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\wmetafile8\\picw5292\\pich2646\\picwgoal1500\\pichgoal750 " + wmf.toHex()
+        + "}b{\\pict\\wmetafile8\\picw5292\\pich2646 " + wmf.toHex() + "}c{\\pict\\emfblip\\picwgoal1500\\pichgoal750 " + emf.toHex()
+        + "}d{\\pict\\wmetafile8\\picwgoal1500\\pichgoal750 " + wmf.left(wmf.size() - 6).toHex() + "}e}";
+    QTextDocument doc;
+    RtfReadInfo info;
+    ASSERT_TRUE(readRtf(rtf, doc, nullptr, &info));
+    EXPECT_EQ(describe(doc), QStringLiteral("[a][img 100x50][b][img 200x100][c][img 100x50][de]"));
+    EXPECT_EQ(info.pictures, 3);
+    EXPECT_EQ(info.picturesSkipped, 1);
+    QList<QTextImageFormat> images;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            images << it.fragment().charFormat().toImageFormat();
+    ASSERT_EQ(images.size(), 3);
+    const auto drawn = [&doc](const QTextImageFormat& f) {
+        QImage image;
+        image.loadFromData(doc.resource(QTextDocument::ImageResource, QUrl(f.name())).toByteArray(), "PNG");
+        return image;
+    };
+    const auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+    // The WMF is drawn as far as it reaches: the rectangle fills the picture, red in its middle.
+    const QImage first = drawn(images[0]);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(isRed(first.pixel(first.width() / 2, first.height() / 2)));
+    EXPECT_EQ(images[0].property(fs::richtext::kRtfMetafileProperty).toByteArray(), wmf);
+    EXPECT_EQ(images[0].property(fs::richtext::kRtfMetafileKindProperty).toString(), QStringLiteral("wmf"));
+    // The EMF is drawn at its bounds: red inside the rectangle, white beside it.
+    const QImage third = drawn(images[2]);
+    ASSERT_FALSE(third.isNull());
+    EXPECT_NEAR(third.width(), 100, 2);
+    EXPECT_NEAR(third.height(), 50, 2);
+    EXPECT_TRUE(isRed(third.pixel(35, 25))) << std::hex << third.pixel(35, 25);
+    EXPECT_EQ(third.pixel(80, 25), qRgb(255, 255, 255));
+    EXPECT_EQ(images[2].property(fs::richtext::kRtfMetafileProperty).toByteArray(), emf);
+    EXPECT_EQ(images[2].property(fs::richtext::kRtfMetafileKindProperty).toString(), QStringLiteral("emf"));
 }
 
 TEST(RtfReadTables, RowsAndCellsBecomeAQTextTable)

@@ -23,10 +23,11 @@ namespace fs::db {
 /// advances. Returns false with error (naming what failed, not the file) on failure; target may
 /// then hold a partial file, which the caller deletes.
 ///
-/// A column of a type that nothing here reads is left out of the copy (with the indexes over it);
-/// warnings, when given, then receives a line naming the table and the column. A table left
-/// without any column is left out the same way. Calculated columns (Access 2010 and later) hold
-/// their stored results, typed by the column's result type.
+/// A column of a type that nothing here reads keeps its values as the bytes stored in the file
+/// (BLOB), so that nothing of the file is lost; warnings, when given, then receives a line naming
+/// the table, the column and its type. A table without any column is left out with a warning.
+/// Calculated columns (Access 2010 and later) hold their stored results, typed by the column's
+/// result type.
 bool importAccessFile(const QString& source, const QString& target, QString* error,
                       const std::function<void()>& progress = {}, QStringList* warnings = nullptr);
 
@@ -90,8 +91,10 @@ double accessCurrencyValue(const unsigned char* stored8);
 /// rounded once to the nearest double. Empty for a scale above 28.
 std::optional<double> accessCalculatedDecimalValue(const unsigned char* stored16);
 
-/// Text of a "Date/Time Extended" value (Access 2019 and later) in the form "yyyy-MM-dd HH:mm:ss",
-/// rounded to the second like Date/Time values (never beyond 9999-12-31 23:59:59). The stored form
+/// Text of a "Date/Time Extended" value (Access 2019 and later) in the form "yyyy-MM-dd HH:mm:ss"
+/// and, when the value has a fraction of a second, that fraction to the 100 ns stored as seven
+/// digits after a point ("yyyy-MM-dd HH:mm:ss.fffffff", which the engine's date readers take,
+/// rounded to the millisecond). The stored form
 /// is ASCII text "<19 digits: days since 0001-01-01>:<19 digits: time of day in units of
 /// 100 ns>:<1 digit: precision>", the proleptic Gregorian calendar. Empty when stored is not of
 /// that form or out of range.

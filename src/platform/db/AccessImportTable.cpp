@@ -53,7 +53,7 @@ struct ColumnPlan {
 };
 
 /// How a column of the given type is copied; empty for a type that nothing here reads.
-std::optional<ColumnPlan> planFor(MdbColumn* col, int type)
+std::optional<ColumnPlan> knownPlanFor(MdbColumn* col, int type)
 {
     switch (type) {
     case MDB_BOOL: return ColumnPlan{col, Kind::Boolean, kBooleanColumnType, 0, 0};
@@ -80,6 +80,13 @@ std::optional<ColumnPlan> planFor(MdbColumn* col, int type)
         return ColumnPlan{col, Kind::DateTimeExtended, kDateTimeColumnType, kExtendedDateTimeSize, 0};
     default: return std::nullopt;
     }
+}
+
+/// A column of a type that nothing here reads ("UnknownVar", "UnknownFix" in test files of other
+/// Access readers) keeps the bytes the row stores for it, fixed or variable, as a blob.
+ColumnPlan rawPlanFor(MdbColumn* col)
+{
+    return ColumnPlan{col, Kind::Binary, kBlobColumnType, 0, 0};
 }
 
 QString quoted(const char* utf8Name)
@@ -117,7 +124,7 @@ public:
         if (!checkColumnNames(error) || !planColumns(source.calculated, error))
             return false;
         if (columns_.empty()) {
-            warn(QStringLiteral("table \"%1\" is left out: none of its columns can be read").arg(name_));
+            warn(QStringLiteral("table \"%1\" is left out: it has no columns").arg(name_));
             return true;
         }
         leaveOutIndexesOverMissingColumns(&indexes);
@@ -167,8 +174,8 @@ private:
         return true;
     }
 
-    /// Plans every column that can be read; the others are left out with a warning. A calculated
-    /// column is read by its result type.
+    /// Plans every column: those of a type read here by their type, the others as their stored
+    /// bytes with a warning. A calculated column is read by its result type.
     bool planColumns(const QHash<QByteArray, int>& calculated, QString* error)
     {
         for (unsigned i = 0; i < table_->num_cols; ++i) {
@@ -176,12 +183,12 @@ private:
             const auto result = calculated.constFind(QByteArray(col->name));
             const bool isCalculated = result != calculated.constEnd();
             const int type = isCalculated ? result.value() : col->col_type;
-            auto plan = planFor(col, type);
+            auto plan = knownPlanFor(col, type);
             if (!plan) {
-                warn(QStringLiteral("table \"%1\": column \"%2\" is left out: its type (0x%3) cannot be read")
+                warn(QStringLiteral("table \"%1\": column \"%2\" of a type unknown here (0x%3) is kept as its stored bytes")
                          .arg(name_, QString::fromUtf8(col->name))
                          .arg(type, 2, 16, QLatin1Char('0')));
-                continue;
+                plan = rawPlanFor(col);
             }
             if (plan->kind == Kind::Decimal && !isCalculated && plan->scale > kMaxDecimalScale)
                 return fail(QStringLiteral("the file is damaged"), error);

@@ -150,21 +150,17 @@ std::optional<QString> accessExtendedDateTimeText(const QByteArray& stored)
     const auto ticks = fixedDigits(timePart, kExtendedFieldDigits);
     if (!day || !ticks || *day > kLastExtendedDay || *ticks >= kTicksPerDay)
         return std::nullopt;
-    qint64 seconds = (*ticks + kTicksPerSecond / 2) / kTicksPerSecond;
-    qint64 days = *day;
-    if (seconds >= kSecondsPerDay) {
-        if (days == kLastExtendedDay) {
-            seconds = kSecondsPerDay - 1; // the last second there is
-        } else {
-            seconds -= kSecondsPerDay;
-            ++days;
-        }
-    }
-    const QDate date = QDate(1, 1, 1).addDays(days);
+    // Whole seconds and the fraction to the 100 ns stored, so nothing of the value is lost.
+    const qint64 seconds = *ticks / kTicksPerSecond;
+    const qint64 fraction = *ticks % kTicksPerSecond;
+    const QDate date = QDate(1, 1, 1).addDays(*day);
     if (!date.isValid())
         return std::nullopt;
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                             int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                                     int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    if (fraction != 0)
+        text += QString::asprintf(".%07lld", static_cast<long long>(fraction));
+    return text;
 }
 
 } // namespace fs::db

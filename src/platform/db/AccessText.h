@@ -13,8 +13,10 @@
 //   kCurrencyColumnType Currency, Decimal        number (REAL affinity); Currency has 4 decimals,
 //                                                which a double holds exactly enough for prices
 //   kBooleanColumnType  Yes/No                   integer -1 (yes) or 0 (no)
-//   kDateTimeColumnType Date/Time                text "yyyy-MM-dd HH:mm:ss" (kDateTimeTextFormat)
-//   kBlobColumnType     OLE object, binary       blob
+//   kDateTimeColumnType Date/Time                text "yyyy-MM-dd HH:mm:ss" (kDateTimeTextFormat);
+//                       Date/Time Extended       the same, with ".fffffff" when it has a fraction
+//   kBlobColumnType     OLE object, binary,      blob
+//                       types unknown here       (the stored bytes)
 
 #include <QLocale>
 #include <QString>

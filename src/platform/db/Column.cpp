@@ -45,16 +45,39 @@ std::optional<DateTimeParts> parseStoredDateTime(QStringView text)
     const QChar sep = s.at(10);
     if (sep != QLatin1Char(' ') && sep != QLatin1Char('T'))
         return std::nullopt;
-    const QString rest = s.mid(11).toString();
+    // The time, with up to nine digits of a second after a point ("Date/Time Extended" values
+    // keep seven); the fraction is rounded to the millisecond, into the next day if need be.
+    QStringView rest = s.mid(11);
+    QStringView fraction;
+    const qsizetype point = rest.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        fraction = rest.mid(point + 1);
+        rest = rest.left(point);
+        if (fraction.isEmpty() || fraction.size() > 9)
+            return std::nullopt;
+        for (QChar c : fraction)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+    }
     QTime time;
-    for (const char* format : {"HH:mm:ss", "HH:mm", "HH:mm:ss.zzz", "HH:mm:ss.z", "HH:mm:ss.zz"}) {
-        time = QTime::fromString(rest, QLatin1String(format));
+    for (const char* format : {"HH:mm:ss", "HH:mm"}) {
+        time = QTime::fromString(rest.toString(), QLatin1String(format));
         if (time.isValid())
             break;
     }
-    if (!time.isValid())
+    if (!time.isValid() || (point >= 0 && rest.size() != 8))
         return std::nullopt;
-    return DateTimeParts{date, time};
+    if (fraction.isEmpty())
+        return DateTimeParts{date, time};
+    const qint64 nanos = fraction.toString().leftJustified(9, QLatin1Char('0')).toLongLong();
+    const qint64 ms = time.msecsSinceStartOfDay() + (nanos + 500000) / 1000000;
+    constexpr qint64 kMsPerDayWhole = 86400000;
+    if (ms >= kMsPerDayWhole) {
+        if (date == QDate(9999, 12, 31)) // the last millisecond there is
+            return DateTimeParts{date, QTime(23, 59, 59, 999)};
+        return DateTimeParts{date.addDays(1), QTime::fromMSecsSinceStartOfDay(int(ms - kMsPerDayWhole))};
+    }
+    return DateTimeParts{date, QTime::fromMSecsSinceStartOfDay(int(ms))};
 }
 
 std::optional<DateTimeParts> dateTimePartsOfNumber(double days)

@@ -30,7 +30,8 @@ struct ColumnInfo {
 };
 
 /// A stored Date/Time text: "yyyy-MM-dd HH:mm:ss", also "yyyy-MM-dd", "yyyy-MM-dd HH:mm",
-/// "yyyy-MM-ddTHH:mm:ss" and fractions of seconds. Empty when the text is none of these.
+/// "yyyy-MM-ddTHH:mm:ss" and fractions of seconds of one to nine digits ("Date/Time Extended"
+/// copies keep seven), rounded to the millisecond. Empty when the text is none of these.
 struct DateTimeParts {
     QDate date;
     QTime time;

@@ -236,7 +236,7 @@ void RtfBuilder::rowEnd(const RtfParaProps& para, const RtfCharProps& ch)
 }
 
 void RtfBuilder::picture(const QByteArray& encoded, double widthPx, double heightPx, const RtfCharProps& ch,
-    const RtfParaProps& para)
+    const RtfParaProps& para, const QByteArray& metafile, const char* metafileKind)
 {
     flush();
     place(para, ch);
@@ -246,6 +246,10 @@ void RtfBuilder::picture(const QByteArray& encoded, double widthPx, double heigh
     f.setName(name);
     f.setWidth(widthPx);
     f.setHeight(heightPx);
+    if (metafileKind) {
+        f.setProperty(kRtfMetafileProperty, metafile);
+        f.setProperty(kRtfMetafileKindProperty, QString::fromLatin1(metafileKind));
+    }
     cursor_.insertImage(f);
 }
 

@@ -64,9 +64,11 @@ public:
     /// \cell and \row.
     void cellEnd(const RtfParaProps& para, const RtfCharProps& ch);
     void rowEnd(const RtfParaProps& para, const RtfCharProps& ch);
-    /// A picture (PNG or JPEG bytes) shown width x height pixels.
+    /// A picture (PNG or JPEG bytes) shown width x height pixels. For a picture drawn from a
+    /// metafile, metafile holds the metafile's bytes and metafileKind "emf" or "wmf"; both are
+    /// kept with the picture (kRtfMetafileProperty, kRtfMetafileKindProperty).
     void picture(const QByteArray& encoded, double widthPx, double heightPx, const RtfCharProps& ch,
-        const RtfParaProps& para);
+        const RtfParaProps& para, const QByteArray& metafile = {}, const char* metafileKind = nullptr);
     /// The end of the text: the last paragraph takes the paragraph properties in force.
     void finish(const RtfParaProps& para, const RtfCharProps& ch);
 

@@ -25,7 +25,7 @@ enum class Kw {
     // tables
     Trowd, Cellx, Cell, Row, NestCell, NestRow,
     // pictures
-    PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
+    PngBlip, JpegBlip, EmfBlip, WmfBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
     // special characters
     Char,
 };
@@ -62,8 +62,8 @@ const std::unordered_map<std::string_view, KwInfo>& keywords()
             {"itap", {Kw::Itap}},
             {"trowd", {Kw::Trowd}}, {"cellx", {Kw::Cellx}}, {"cell", {Kw::Cell}}, {"row", {Kw::Row}},
             {"nestcell", {Kw::NestCell}}, {"nestrow", {Kw::NestRow}},
-            {"pngblip", {Kw::PngBlip}}, {"jpegblip", {Kw::JpegBlip}}, {"emfblip", {Kw::OtherBlip}},
-            {"wmetafile", {Kw::OtherBlip}}, {"macpict", {Kw::OtherBlip}}, {"dibitmap", {Kw::OtherBlip}},
+            {"pngblip", {Kw::PngBlip}}, {"jpegblip", {Kw::JpegBlip}}, {"emfblip", {Kw::EmfBlip}},
+            {"wmetafile", {Kw::WmfBlip}}, {"macpict", {Kw::OtherBlip}}, {"dibitmap", {Kw::OtherBlip}},
             {"wbitmap", {Kw::OtherBlip}}, {"pmmetafile", {Kw::OtherBlip}},
             {"picw", {Kw::PicW}}, {"pich", {Kw::PicH}}, {"picwgoal", {Kw::PicWGoal}},
             {"pichgoal", {Kw::PicHGoal}}, {"picscalex", {Kw::PicScaleX}}, {"picscaley", {Kw::PicScaleY}},
@@ -195,6 +195,8 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         switch (kw) {
         case Kw::PngBlip: pict_.kind = Picture::Png; break;
         case Kw::JpegBlip: pict_.kind = Picture::Jpeg; break;
+        case Kw::EmfBlip: pict_.kind = Picture::Emf; break;
+        case Kw::WmfBlip: pict_.kind = Picture::Wmf; break;
         case Kw::OtherBlip: pict_.kind = Picture::Other; break;
         case Kw::PicW: pict_.picW = p; break;
         case Kw::PicH: pict_.picH = p; break;

@@ -29,9 +29,10 @@ struct GroupState {
 };
 
 /// The \pict group being read: its kind, the bytes decoded from its hex digits so far and its
-/// sizes (\picw, \pich in pixels, \picwgoal, \pichgoal in twips, scales in per cent).
+/// sizes (\picw, \pich in pixels, for metafiles in 0.01 mm; \picwgoal, \pichgoal in twips;
+/// scales in per cent).
 struct Picture {
-    enum Kind { Unknown, Png, Jpeg, Other } kind = Unknown;
+    enum Kind { Unknown, Png, Jpeg, Emf, Wmf, Other } kind = Unknown;
     QByteArray data;
     int highNibble = -1;
     int picW = 0, picH = 0, goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
@@ -60,6 +61,7 @@ private:
     void flushText();
     void groupClosed(const GroupState& closed);
     void finishPicture();
+    void finishMetafile(const Picture& p);
     int codePage() const;
     /// Enters a font of the font table (its number and name).
     void addFont(int number, const QString& name);

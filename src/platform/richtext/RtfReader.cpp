@@ -7,6 +7,8 @@
 
 #include "platform/richtext/RtfParser.h"
 
+#include "platform/metafile/Metafile.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QTextDocument>
@@ -175,8 +177,12 @@ void Parser::textByte(unsigned char c)
 
 void Parser::finishPicture()
 {
-    const Picture p = std::move(pict_);
+    Picture p = std::move(pict_);
     pict_ = Picture();
+    if (p.kind == Picture::Emf || p.kind == Picture::Wmf) {
+        finishMetafile(p);
+        return;
+    }
     if (p.kind != Picture::Png && p.kind != Picture::Jpeg) {
         ++info_->picturesSkipped;
         return;
@@ -184,7 +190,7 @@ void Parser::finishPicture()
     // The encoded bytes become the document's resource: Qt decodes them when the picture is
     // shown, and a DOCX keeps them as they are. The header is checked here, so that data that is
     // no picture is skipped.
-    QBuffer buffer(const_cast<QByteArray*>(&p.data));
+    QBuffer buffer(&p.data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, p.kind == Picture::Png ? "png" : "jpeg");
     const QSize pixels = reader.canRead() ? reader.size() : QSize();
@@ -198,6 +204,33 @@ void Parser::finishPicture()
     w *= std::clamp(p.scaleX, 1, 1000) / 100.0;
     h *= std::clamp(p.scaleY, 1, 1000) / 100.0;
     builder_.picture(p.data, w, h, st().ch, st().para);
+    ++info_->pictures;
+}
+
+void Parser::finishMetafile(const Picture& p)
+{
+    // The metafile is drawn (in a child process with limits) and the drawing kept as PNG, which
+    // is what the document shows and a DOCX takes; the metafile itself stays with the picture.
+    const fs::metafile::Kind expected = p.kind == Picture::Emf ? fs::metafile::Kind::Emf : fs::metafile::Kind::Wmf;
+    const QImage drawn = fs::metafile::kindOf(p.data) == expected ? fs::metafile::renderMetafile(p.data) : QImage();
+    QByteArray png;
+    if (!drawn.isNull()) {
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        drawn.save(&out, "PNG");
+    }
+    if (png.isEmpty()) {
+        ++info_->picturesSkipped;
+        return;
+    }
+    // Display size: the goal size in twips, else the metafile's extent in 0.01 mm, else the
+    // drawing's own pixels (96 dpi), scaled in per cent.
+    constexpr double kPixelsPerHundredthMm = 96.0 / 2540.0;
+    double w = p.goalW > 0 ? p.goalW / 15.0 : (p.picW > 0 ? p.picW * kPixelsPerHundredthMm : drawn.width());
+    double h = p.goalH > 0 ? p.goalH / 15.0 : (p.picH > 0 ? p.picH * kPixelsPerHundredthMm : drawn.height());
+    w *= std::clamp(p.scaleX, 1, 1000) / 100.0;
+    h *= std::clamp(p.scaleY, 1, 1000) / 100.0;
+    builder_.picture(png, w, h, st().ch, st().para, p.data, p.kind == Picture::Emf ? "emf" : "wmf");
     ++info_->pictures;
 }
 

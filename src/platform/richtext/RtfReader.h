@@ -5,7 +5,8 @@
 // subscript, font, size, text and background colour; alignment, indents, spacing before/after,
 // line spacing and tab stops; \par, \line, \tab and the special characters; \'hh in the declared
 // code page (\ansicpg, or the font's \fcharset; Windows-1252 by default); \uN with its \ucN
-// fallback; \bin; pictures (\pict with PNG or JPEG data, other kinds skipped); simple tables
+// fallback; \bin; pictures (\pict with PNG or JPEG data, EMF and WMF metafiles drawn, other kinds
+// skipped); simple tables
 // (\trowd, \cellx, \intbl, \cell, \row) as QTextTable; fields (their result is read); list texts
 // (\pntext, \listtext) as literal text. Destinations marked \* that are not understood, and the
 // document's header, footer, style sheet and information groups, are skipped; unknown control
@@ -14,7 +15,11 @@
 // Units in the document: font sizes in points, margins, indents, tab positions, column widths and
 // picture sizes in pixels at 96 dpi (RichTextUnits.h). Pictures are added to the document as
 // image resources named "rtfpict:<n>", n unique within the process, holding the PNG or JPEG bytes
-// (a QByteArray, which Qt decodes when it shows the picture).
+// (a QByteArray, which Qt decodes when it shows the picture). A metafile picture (\emfblip,
+// \wmetafile) is drawn in a child process with limits (platform/metafile) and held as PNG; its
+// image format keeps the metafile's bytes and kind ("emf", "wmf") in the properties below.
+
+#include <QTextFormat>
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +27,11 @@
 class QTextDocument;
 
 namespace fs::richtext {
+
+/// Image-format properties of a picture read from a metafile: the metafile's bytes (QByteArray)
+/// and its kind ("emf" or "wmf").
+inline constexpr int kRtfMetafileProperty = QTextFormat::UserProperty + 0x100;
+inline constexpr int kRtfMetafileKindProperty = QTextFormat::UserProperty + 0x101;
 
 /// Texts longer than this are refused (the largest tender text is a few hundred kilobytes).
 inline constexpr qsizetype kMaxRtfBytes = 64 * 1024 * 1024;
@@ -35,7 +45,7 @@ inline constexpr int kMaxRtfTabStops = 64;
 /// What the reader met besides the text itself.
 struct RtfReadInfo {
     int pictures = 0;        ///< pictures read into the document
-    int picturesSkipped = 0; ///< pictures of other kinds (metafiles, bitmaps) or with broken data
+    int picturesSkipped = 0; ///< pictures of other kinds (bitmaps) or with broken data, metafiles not drawn
 };
 
 /// Replaces the content of document with the RTF text. An empty (or blank) text gives an empty

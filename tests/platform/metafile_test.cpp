@@ -1,0 +1,275 @@
+// Metafile pictures: the record checks that keep damaged files away from the converters, drawing
+// EMF and WMF files, and the child process that holds a converter's crash, hang or appetite.
+
+#include "platform/metafile/Metafile.h"
+
+#include "support/MetafileBuilders.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+using fs::test::LeBytes;
+using fs::test::emfFile;
+using fs::test::emfMonoBrush;
+using fs::test::emfRecord;
+using fs::test::wmfFile;
+using fs::test::wmfRecord;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+bool isWhite(QRgb c)
+{
+    return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240;
+}
+
+/// A 64-byte EMR_POLYLINE16 record claiming count points (each 4 bytes after 28 bytes).
+QByteArray emfPolyline16(std::uint32_t count)
+{
+    LeBytes f;
+    f.i32(0).i32(0).i32(100).i32(100).u32(count);
+    for (int i = 0; i < 9; ++i)
+        f.i16(i * 10).i16(i * 10);
+    return emfRecord(87, f.bytes);
+}
+
+} // namespace
+
+TEST(MetafileChecks, EmfRecordsAreCheckedAgainstTheirRecord)
+{
+    // An 8 x 8 monochrome brush needs a 40-byte header, two colours (8 bytes) and 8 rows of 4
+    // bytes of bits: 32 + 48 + 32 = 112 bytes of record.
+    struct Case {
+        const char* name;
+        QByteArray record;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"brush in order", emfMonoBrush(32, 80, 32, 112), true},
+        // The reproducer's form: the bits' size reaches 2000 bytes past the record, which the
+        // converter copies from the bitmap header on.
+        {"bits past the record", emfMonoBrush(32, 80, 2032, 112), false},
+        // An 8 x 16 pattern with its 64 bytes of bits before the header: both inside the record,
+        // but the header plus the bits' size is not.
+        {"header after the bits", emfMonoBrush(96, 32, 64, 144, 16), false},
+        {"header before the bits", emfMonoBrush(32, 80, 64, 144, 16), true},
+        {"bits cut short", emfMonoBrush(32, 80, 16, 112), false},
+        {"colour table cut off", [] {
+             QByteArray r = emfMonoBrush(32, 80, 32, 112);
+             r[20] = char(44); // cbBmi 44: the header and one of two colours
+             return r;
+         }(), false},
+        {"header size beyond the header", [] {
+             QByteArray r = emfMonoBrush(32, 80, 32, 112);
+             r[32] = char(0x80); // biSize 128
+             return r;
+         }(), false},
+        {"bitmap header outside the record", emfMonoBrush(100, 80, 32, 112), false},
+        {"nine points", emfPolyline16(9), true},
+        {"ten points in the room of nine", emfPolyline16(10), false},
+        {"a billion points", emfPolyline16(1000000000u), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray emf = emfFile(c.record, 100, 100, 1);
+        QString why;
+        EXPECT_EQ(fs::metafile::emfRecordsSafe(emf, &why), c.safe) << why.toStdString();
+        EXPECT_EQ(why.isEmpty(), c.safe) << why.toStdString();
+    }
+}
+
+TEST(MetafileChecks, EmfFramingFaultsAreRefused)
+{
+    const QByteArray good = emfFile(emfPolyline16(9), 100, 100, 1);
+    ASSERT_TRUE(fs::metafile::emfRecordsSafe(good));
+    QByteArray oddSize = good;
+    oddSize[88 + 4] = char(62); // the polyline's size no multiple of 4
+    QByteArray tooLong = good;
+    tooLong[88 + 5] = char(0x10); // the polyline's size 4160: past the file
+    // A description offset without a length: the converter reads up to a closing zero, which
+    // the header does not hold (it ends at the offset).
+    QByteArray endlessDescription = good;
+    endlessDescription[64] = char(88);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut before the end record", good.left(good.size() - 20)},
+        {"size no multiple of four", oddSize},
+        {"size past the file", tooLong},
+        {"description without its end", endlessDescription},
+        {"no EMF at all", QByteArray(200, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_FALSE(fs::metafile::emfRecordsSafe(c.bytes, &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_TRUE(fs::metafile::renderMetafileHere(c.bytes).isNull());
+    }
+}
+
+TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
+{
+    struct Case {
+        const char* name;
+        QByteArray records;
+        bool safe;
+    };
+    // STRETCHDIB with a 2 x 2, 24-bit bitmap: 40 header bytes and 2 rows of 8 bytes.
+    const auto stretchDib = [](int bitsBytes, int height) {
+        LeBytes params;
+        params.u32(0x00CC0020).u16(0).i16(2).i16(2).i16(0).i16(0).i16(20).i16(20).i16(0).i16(0);
+        params.u32(40).i32(2).i32(height).u16(1).u16(24).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0);
+        params.raw(QByteArray(bitsBytes, char(0x80)));
+        LeBytes r;
+        r.u32(std::uint32_t(3 + params.bytes.size() / 2)).u16(0x0F43).raw(params.bytes);
+        return r.bytes;
+    };
+    const Case cases[] = {
+        {"rectangle", wmfRecord(0x041B, {90, 120, 10, 20}), true},
+        {"rectangle without its corners", wmfRecord(0x041B, {90, 120}), false},
+        {"polygon of three points", wmfRecord(0x0324, {3, 0, 0, 10, 0, 10, 10}), true},
+        {"polygon claiming four", wmfRecord(0x0324, {4, 0, 0, 10, 0, 10, 10}), false},
+        {"text of five letters in three words", wmfRecord(0x0521, {5, 0x6548, 0x6c6c, 0x006f, 10, 10}), true},
+        {"text claiming nine letters", wmfRecord(0x0521, {9, 0x6548, 0x6c6c, 0x006f, 10, 10}), false},
+        // A font: 9 words of measures and flags, then the face name "Ar", with or without its end.
+        {"font name with its end", wmfRecord(0x02FB, {-12, 0, 0, 0, 400, 0, 0, 0, 0, 0x7241, 0}), true},
+        {"font name without its end", wmfRecord(0x02FB, {-12, 0, 0, 0, 400, 0, 0, 0, 0, 0x7241}), false},
+        {"bitmap with all its rows", stretchDib(16, 2), true},
+        {"bitmap rows cut short", stretchDib(8, 2), false},
+        {"bitmap of 40000 rows", stretchDib(16, 40000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray wmf = wmfFile(c.records, 200, 100);
+        QString why;
+        EXPECT_EQ(fs::metafile::wmfRecordsSafe(wmf, &why), c.safe) << why.toStdString();
+    }
+    // Framing: a file cut before its end record, a record past the file.
+    const QByteArray good = fs::test::wmfRedRectangle();
+    EXPECT_FALSE(fs::metafile::wmfRecordsSafe(good.left(good.size() - 6)));
+    QByteArray tooLong = good;
+    tooLong[22 + 18] = char(0x70); // the first record claims 112 words
+    EXPECT_FALSE(fs::metafile::wmfRecordsSafe(tooLong));
+    // The header's largest record of 1.75 G words, for which the player would take 3.5 GB.
+    QByteArray hugeLargest = good;
+    hugeLargest[22 + 12 + 3] = char(0x68);
+    EXPECT_FALSE(fs::metafile::wmfRecordsSafe(hugeLargest));
+}
+
+TEST(MetafileDrawing, KindIsToldByTheContent)
+{
+    EXPECT_EQ(fs::metafile::kindOf(emfFile({}, 10, 10, 0)), fs::metafile::Kind::Emf);
+    EXPECT_EQ(fs::metafile::kindOf(fs::test::wmfRedRectangle(true)), fs::metafile::Kind::Wmf);
+    EXPECT_EQ(fs::metafile::kindOf(fs::test::wmfRedRectangle(false)), fs::metafile::Kind::Wmf);
+    EXPECT_EQ(fs::metafile::kindOf(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\0')), fs::metafile::Kind::None);
+    EXPECT_EQ(fs::metafile::kindOf(QByteArray()), fs::metafile::Kind::None);
+}
+
+TEST(MetafileDrawing, WmfIsDrawnAtItsSizeWithItsShape)
+{
+    // 200 x 100 units at 96 units an inch: 200 x 100 pixels. The red rectangle spans (20, 10) to
+    // (120, 90); (70, 50) is its middle, (160, 50) lies right of it.
+    const QImage image = fs::metafile::renderMetafile(fs::test::wmfRedRectangle());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), 200, 2);
+    EXPECT_NEAR(image.height(), 100, 2);
+    EXPECT_TRUE(isRed(image.pixel(70, 50))) << std::hex << image.pixel(70, 50);
+    EXPECT_TRUE(isRed(image.pixel(30, 20)));
+    EXPECT_TRUE(isWhite(image.pixel(160, 50))) << std::hex << image.pixel(160, 50);
+    EXPECT_TRUE(isWhite(image.pixel(70, 97)));
+}
+
+TEST(MetafileDrawing, WmfWithABitmapAndATextIsDrawn)
+{
+    // The bitmap (dark blue: red 0, green 0, blue 0x80) covers (0, 0) to (20, 20); the picture
+    // reaches from the placeable page's corner to the polygon's and the text's ends.
+    const QByteArray wmf = fs::test::wmfBitmapPolygonText();
+    ASSERT_TRUE(fs::metafile::wmfRecordsSafe(wmf));
+    const QImage image = fs::metafile::renderMetafile(wmf);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 200);
+    EXPECT_GE(image.height(), 100);
+    const QRgb bitmap = image.pixel(5, 6);
+    EXPECT_TRUE(qRed(bitmap) < 60 && qGreen(bitmap) < 60 && qBlue(bitmap) > 90) << std::hex << bitmap;
+    EXPECT_TRUE(isWhite(image.pixel(image.width() - 5, image.height() - 5)));
+}
+
+TEST(MetafileDrawing, EmfWithAPatternBrushIsDrawn)
+{
+    // A red brush filling a rectangle from (10, 10) to (60, 40), then the checked pattern brush.
+    QByteArray records;
+    records += emfRecord(39, LeBytes().u32(2).u32(0).u32(0x000000FF).u32(0).bytes); // CREATEBRUSHINDIRECT 2: solid red
+    records += emfRecord(37, LeBytes().u32(2).bytes);                             // SELECTOBJECT 2
+    records += emfRecord(43, LeBytes().i32(10).i32(10).i32(60).i32(40).bytes);    // RECTANGLE
+    records += emfMonoBrush(32, 80, 32, 112);
+    const QByteArray emf = emfFile(records, 100, 50, 4);
+    ASSERT_TRUE(fs::metafile::emfRecordsSafe(emf));
+    const QImage image = fs::metafile::renderMetafile(emf);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), 100, 2);
+    EXPECT_NEAR(image.height(), 50, 2);
+    EXPECT_TRUE(isRed(image.pixel(35, 25))) << std::hex << image.pixel(35, 25);
+    EXPECT_TRUE(isWhite(image.pixel(80, 25))) << std::hex << image.pixel(80, 25);
+}
+
+TEST(MetafileDrawing, TheOverReadingBrushIsRefusedBeforeTheConverter)
+{
+    const QByteArray emf = emfFile(emfMonoBrush(32, 80, 2032, 112), 100, 100, 1);
+    EXPECT_FALSE(fs::metafile::emfRecordsSafe(emf));
+    EXPECT_TRUE(fs::metafile::renderMetafileHere(emf).isNull());
+    EXPECT_TRUE(fs::metafile::renderMetafile(emf).isNull());
+}
+
+TEST(MetafileDrawing, AChildThatFailsGivesNoPictureWithinItsLimit)
+{
+    // A crash and the memory limit end the child long before its time limit of 30 s; a hang
+    // ends at its time limit of 1.5 s.
+    constexpr auto kLong = 30000ms;
+    constexpr qint64 kMemory = qint64(256) << 20;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds time;
+        std::function<QByteArray()> convert;
+    } cases[] = {
+        {"crashes", kLong, [] {
+             std::raise(SIGSEGV);
+             return QByteArray("<svg/>");
+         }},
+        {"hangs", 1500ms, [] {
+             for (;;)
+                 std::this_thread::sleep_for(10ms);
+             return QByteArray();
+         }},
+        {"eats memory", kLong, [] {
+             // 1 GiB at once, far beyond the child's 256 MiB: refused when it is asked for.
+             const std::string big(std::size_t(1) << 30, 'x');
+             return QByteArray("<svg/>") + QByteArray(big.data(), 1);
+         }},
+        {"makes nothing", kLong, [] { return QByteArray(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(fs::metafile::detail::convertInChild(c.convert, {c.time, kMemory}).isEmpty());
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
+    // The same child hands its result back byte for byte, however long.
+    QByteArray made(3 << 20, '\0');
+    for (qsizetype i = 0; i < made.size(); ++i)
+        made[i] = char(i * 7 % 251);
+    EXPECT_EQ(fs::metafile::detail::convertInChild([&made] { return made; }, {kLong, kMemory}), made);
+}
