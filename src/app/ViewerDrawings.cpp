@@ -12,6 +12,7 @@
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/metafile/Metafile.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,10 +134,12 @@ TDrawingPicture TViewerDrawings::LoadDrawingPicture(QSize targetSize, const QStr
     if (name.isEmpty())
         return result;
     result.status = EnsureLocal(folders_.DrawingFolder, name, kDrawingServerPath, true);
-    if (result.status != kDrawingShown)
-        return result;
-
     const QString path = ExistingLocalFile(folders_.DrawingFolder, name);
+    // A metafile this program cannot draw, which no fetch could replace, still gets its note and
+    // its local file, so that the user can open it with another program.
+    if (result.status != kDrawingShown
+        && (path.isEmpty() || fs::metafile::kindOf(ReadFileHead(path, 96)) == fs::metafile::Kind::None))
+        return result;
     const TLoadedPicture loaded = ReadPictureFile(path);
     if (loaded.picture.isNull()) {
         result.status = kDrawingNotAPicture;

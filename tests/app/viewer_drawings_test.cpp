@@ -560,7 +560,9 @@ TEST_F(ViewerPictures, WmfDrawingGivesTheNoteAndItsFile)
     wmf.append(QByteArray(6000, '\0'));
     const QString local = folders_.DrawingFolder + q("MB_W.wmf");
     writeFile(local, wmf);
-    const TDrawingPicture shown = viewer().LoadDrawingPicture(QSize(200, 150), q("MB_W.wmf"), TDrawDatas());
+    // Offline (no base address): nothing can replace the local copy, which stays as it is.
+    TViewerDrawings offline(folders_, QString());
+    const TDrawingPicture shown = offline.LoadDrawingPicture(QSize(200, 150), q("MB_W.wmf"), TDrawDatas());
     EXPECT_EQ(shown.status, kDrawingNotAPicture);
     EXPECT_TRUE(shown.full.isNull());
     EXPECT_EQ(shown.note, q("Zeichnung im Format WMF kann nicht angezeigt werden"));
