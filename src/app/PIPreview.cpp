@@ -261,24 +261,15 @@ void loadTemp(fs::richtext::RichText& Temp, const QString& Rtf, bool OPRules, bo
 
 void TFormPIPreview::LoadBlock(bool WithOP, const TBlock& Block, TNZType NLType)
 {
-    FmyBlock = &Block;
-    showsPI_ = false;
-    pics_.ClearData();
-    shapes_.ClearData();
-    images_.clear();
-    editor_->clear();
-    loadTemp(*temp_, Block.Texte.GetTranslation(quint16(Language)), true, WithOP, Language, NLType, Modules);
-    editor_->insertDocument(temp_->document());
-    // The paragraph at the caret leaves its list, and what is typed there next is "Normal text".
-    if (QTextList* list = editor_->cursor().currentList())
-        list->remove(editor_->cursor().block());
-    ApplyTextStyle(0);
-    // A single block starts at the top of the document, so its pictures keep their positions.
-    addPictures(Block, 0);
-    Finish();
+    showBlock(Block, true, WithOP, NLType);
 }
 
 void TFormPIPreview::LoadBlock(const TBlock& Block, TNZType NLType)
+{
+    showBlock(Block, false, false, NLType);
+}
+
+void TFormPIPreview::showBlock(const TBlock& Block, bool OPRules, bool WithOP, TNZType NLType)
 {
     FmyBlock = &Block;
     showsPI_ = false;
@@ -286,11 +277,13 @@ void TFormPIPreview::LoadBlock(const TBlock& Block, TNZType NLType)
     shapes_.ClearData();
     images_.clear();
     editor_->clear();
-    loadTemp(*temp_, Block.Texte.GetTranslation(quint16(Language)), false, false, Language, NLType, Modules);
+    loadTemp(*temp_, Block.Texte.GetTranslation(quint16(Language)), OPRules, WithOP, Language, NLType, Modules);
     editor_->insertDocument(temp_->document());
+    // The paragraph at the caret leaves its list, and what is typed there next is "Normal text".
     if (QTextList* list = editor_->cursor().currentList())
         list->remove(editor_->cursor().block());
     ApplyTextStyle(0);
+    // A single block starts at the top of the document, so its pictures keep their positions.
     addPictures(Block, 0);
     Finish();
 }

@@ -203,6 +203,9 @@ private:
     void paintPictures(QPainter& Painter, int ScrollY, const QSize& View);
     /// Adds the block's pictures (unless IgnorePics) with their tops moved down by OffsetY.
     void addPictures(const TBlock& Block, int OffsetY);
+    /// Shows one block: its text expanded by the operating-point rules (OPRules, WithOP) or the
+    /// plain ones, the paragraph at the caret out of its list in "Normal text", its pictures.
+    void showBlock(const TBlock& Block, bool OPRules, bool WithOP, TNZType NLType);
     QImage pictureImage(const TPic& Pic);
 
     std::unique_ptr<fs::richtext::RichText> editor_;

@@ -4,6 +4,11 @@
 // saves the input that caused it.
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QString>
 
 #include <algorithm>
@@ -90,6 +95,35 @@ inline bool sameBits(double a, double b)
 inline QByteArray show(const QString& s)
 {
     return s.toUtf8();
+}
+
+/// A file's bytes; "<missing>" for a file that cannot be read.
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+/// Every file, folder and link below folder by its relative path, with a file's bytes, so that two
+/// listings compare what a run may have changed.
+inline QMap<QString, QByteArray> listTree(const QString& folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        tree.insert(QDir(folder).relativeFilePath(path),
+            fi.isSymLink() ? QByteArray("<link>") : fi.isDir() ? QByteArray("<dir>") : readAll(path));
+    }
+    return tree;
 }
 
 } // namespace fsfuzz

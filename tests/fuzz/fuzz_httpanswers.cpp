@@ -107,11 +107,7 @@ void serve(int listener, const QList<QByteArray>& answers, const std::atomic<boo
     }
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using fsfuzz::readAll;
 
 } // namespace
 

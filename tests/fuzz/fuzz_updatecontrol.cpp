@@ -90,31 +90,9 @@ public:
     }
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QMap<QString, QByteArray> listTree(const QString& folder)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo fi(path);
-        tree.insert(QDir(folder).relativeFilePath(path),
-            fi.isSymLink() ? QByteArray("<link>") : fi.isDir() ? QByteArray("<dir>") : readAll(path));
-    }
-    return tree;
-}
+using fsfuzz::listTree;
+using fsfuzz::readAll;
+using fsfuzz::writeAll;
 
 bool notOlder(const QString& version, const QString& floor)
 {
