@@ -16,6 +16,12 @@
 
 namespace fs::update {
 
+namespace {
+/// How far libcurl's transfer timer and ours may part: libcurl's timer starts a little later and
+/// counts in its own clock, so it can end a transfer at the deadline before ours has reached it.
+constexpr qint64 kDeadlineClockSlackMs = 50;
+} // namespace
+
 bool isLoopbackHost(const QString& host)
 {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
@@ -198,7 +204,10 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         }
         if (sink.cancelled)
             r.error = QStringLiteral("%1: cancelled").arg(url);
-        else if (sink.pastDeadline || (code == CURLE_OPERATION_TIMEDOUT && sink.started.elapsed() >= sink.deadlineMs))
+        // libcurl's own timer, set to what was left of the deadline, may end the transfer a few
+        // milliseconds before ours reads the deadline as passed: that is the deadline too.
+        else if (sink.pastDeadline
+                 || (code == CURLE_OPERATION_TIMEDOUT && sink.started.elapsed() + kDeadlineClockSlackMs >= sink.deadlineMs))
             r.error = QStringLiteral("%1: not complete within %2 s (%3 bytes arrived; at least %4 bytes/s expected)")
                           .arg(url)
                           .arg(sink.deadlineMs / 1000.0)
