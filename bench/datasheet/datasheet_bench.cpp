@@ -1,20 +1,23 @@
-// The data sheet of one fan entry of each kind, offscreen, on the small sample catalogue: from
+// The data sheet of one fan entry of each kind, offscreen, on the medium sample catalogue: from
 // the viewer's state to a finished PDF file, and to the preview window with its first page drawn.
-// The sheet prints every page it can (project page, data sheet, article list, wiring diagram,
-// drawing). Each step is run several times; the table shows the median and the slowest run.
+// The sheet prints every page it can (project page, data sheet with the viewer's own chart as the
+// program plugs it in, article list, wiring diagram, drawing). Each step is run several times; the
+// table shows the median and the slowest run.
 //
 //   datasheet_bench [--catalogue <folder of a generated sample data set>] [--runs N]
 //
-// Without --catalogue the small sample is generated into a temporary folder first (not timed).
+// Without --catalogue the medium sample is generated into a temporary folder first (not timed).
 
 #include "app/AuxiliaryKFX.h"
 #include "app/DatasheetPrint.h"
 #include "app/FormViewer.h"
+#include "app/chart/ViewerChartWidget.h"
 #include "common/BenchCatalogue.h"
 #include "common/BenchStats.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportPreview.h"
+#include "samplegen/SampleGen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,29 +32,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// A chart stand-in with a grid and curves of some dozens of points, about what a real chart
-/// draws.
-void chart(QPainter& p, const QRectF& r)
-{
-    p.drawRect(r.adjusted(40, 10, -10, -30));
-    for (int i = 1; i < 10; ++i) {
-        p.drawLine(QPointF(r.left() + 40 + i * (r.width() - 50) / 10, r.top() + 10),
-                   QPointF(r.left() + 40 + i * (r.width() - 50) / 10, r.bottom() - 30));
-        p.drawText(QPointF(r.left() + 40 + i * (r.width() - 50) / 10, r.bottom() - 10), QString::number(i * 100));
-    }
-    for (int c = 0; c < 8; ++c) {
-        QPolygonF line;
-        for (int i = 0; i <= 28; ++i)
-            line << QPointF(r.left() + 40 + i * (r.width() - 50) / 28.0,
-                            r.top() + 10 + (r.height() - 40) * (0.1 + 0.1 * c + 0.5 * (i / 28.0) * (i / 28.0)));
-        p.drawPolyline(line);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,7 +48,7 @@ int main(int argc, char** argv)
     }
     bench::SampleCatalogue sample;
     QString why;
-    if (!sample.prepare(catalogue, 0, &why)) {
+    if (!sample.prepare(catalogue, fs::samplegen::kMediumFanTypeCount, &why)) {
         std::fprintf(stderr, "datasheet_bench: %s\n", qPrintable(why));
         return 1;
     }
@@ -99,8 +79,10 @@ int main(int argc, char** argv)
     QTemporaryDir tmp; // the PDF files written
     TFormViewer viewer(app, cat);
     viewer.resize(1300, 700);
+    // The chart as the program plugs it into the viewer, drawn as the data sheet prints it.
+    TViewerChartWidget* chart = PlugViewerChart(viewer, app);
     TDatasheetSources sources;
-    sources.Chart = chart;
+    sources.Chart = [chart](QPainter& p, const QRectF& r) { chart->SheetDrawer()(p, r); };
     sources.OfferComment = [] { return u"Lieferung frei Baustelle."_s; };
 
     std::printf("%-22s %5s %12s %12s %14s %14s\n", "fan entry", "pages", "PDF median", "PDF max",

@@ -1,5 +1,8 @@
 // Time to build the catalogue tree from the largest sample catalogue (5,000 fan types); the
-// program does it once at start-up, goal under 100 ms.
+// program does it once at start-up, goal under 100 ms. Beside it the raw SQLite reads of the
+// statements the tree runs (the floor any tree over this catalogue has) and both side by side in
+// the same run, whose ratio reads the same on a loaded machine (goal: the tree within 1.2 times the
+// raw reads).
 //
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
@@ -7,8 +10,15 @@
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
+#include "platform/db/AccessText.h"
+#include "platform/db/Connection.h"
+
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,7 +69,168 @@ void BM_LoadFanListWithConnect(benchmark::State& state)
     }
 }
 
+/// The reading statements of a tree load with their values written in, in the order they ran:
+/// taken from the trace of the tree's connection during a second load (the first settles what
+/// the connection keeps). Empty when the tree cannot load.
+std::vector<QByteArray> captureTreeStatements(TListOfFans& tree)
+{
+    std::vector<QByteArray> statements;
+    if (!tree.LoadFanList() || !tree.DBCom->ADOConnection())
+        return statements;
+    const auto onTrace = [](unsigned Type, void* Context, void* P, void* /*X*/) -> int {
+        auto* out = static_cast<std::vector<QByteArray>*>(Context);
+        auto* st = static_cast<sqlite3_stmt*>(P);
+        const char* text = sqlite3_sql(st);
+        // Reading statements only: no transaction, no schema look-up.
+        if (Type != SQLITE_TRACE_STMT || sqlite3_column_count(st) == 0 || !sqlite3_stmt_readonly(st) || !text
+            || qstrnicmp(text, "PRAGMA", 6) == 0)
+            return 0;
+        char* expanded = sqlite3_expanded_sql(st);
+        out->emplace_back(expanded ? expanded : text);
+        sqlite3_free(expanded);
+        return 0;
+    };
+    sqlite3* traced = tree.DBCom->ADOConnection()->handle();
+    sqlite3_trace_v2(traced, SQLITE_TRACE_STMT, onTrace, &statements);
+    const bool loaded = tree.LoadFanList();
+    sqlite3_trace_v2(traced, 0, nullptr, nullptr);
+    if (!loaded)
+        statements.clear();
+    return statements;
+}
+
+/// The tree's statements read with the raw SQLite C API: prepared once, every value of every row
+/// read in its stored type (texts and blobs touched, not converted). Mapped: through a file map,
+/// as the program's read-only connections read; otherwise through the page cache.
+class TreeRawReader {
+public:
+    TreeRawReader(const QString& file, const std::vector<QByteArray>& statements, bool mapped)
+    {
+        if (statements.empty()
+            || sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                != SQLITE_OK)
+            return;
+        // The catalogue's text order: its statements sort texts by it.
+        fs::db::registerAccessTextSemantics(db_);
+        if (mapped && sqlite3_exec(db_, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        for (const QByteArray& sql : statements) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+                != SQLITE_OK)
+                return;
+            statements_.push_back(st);
+        }
+        ok_ = true;
+    }
+    ~TreeRawReader()
+    {
+        for (sqlite3_stmt* st : statements_)
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+    TreeRawReader(const TreeRawReader&) = delete;
+    TreeRawReader& operator=(const TreeRawReader&) = delete;
+    bool ok() const { return ok_; }
+
+    /// Reads every row of every statement; the sum of the values read, so that nothing is
+    /// optimised away.
+    double read()
+    {
+        double sum = 0.0;
+        for (sqlite3_stmt* st : statements_) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const int n = sqlite3_column_count(st);
+                for (int col = 0; col < n; ++col) {
+                    switch (sqlite3_column_type(st, col)) {
+                    case SQLITE_INTEGER:
+                        sum += double(sqlite3_column_int64(st, col));
+                        break;
+                    case SQLITE_FLOAT:
+                        sum += sqlite3_column_double(st, col);
+                        break;
+                    case SQLITE_TEXT:
+                    case SQLITE_BLOB:
+                        benchmark::DoNotOptimize(sqlite3_column_blob(st, col));
+                        sum += sqlite3_column_bytes(st, col);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+            sqlite3_reset(st);
+        }
+        return sum;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    bool ok_ = false;
+};
+
+/// The tree's load and the raw reads of its statements one after the other, each timed: the ratio
+/// of their times, which a loaded machine changes far less than either time. They take turns in
+/// going first, so that each finds the caches warmed by the others as often.
+void BM_LoadFanListPerRawRead(benchmark::State& state)
+{
+    const LargeCatalogue* large = largeCatalogueOrSkip(state);
+    if (!large)
+        return;
+    const LargeCatalogue& c = *large;
+    TListOfFans tree;
+    connect(tree, c);
+    const std::vector<QByteArray> statements = captureTreeStatements(tree);
+    const QString file = c.source() + bench::kCatalogueFile;
+    TreeRawReader raw(file, statements, false);
+    TreeRawReader rawMapped(file, statements, true);
+    if (!raw.ok() || !rawMapped.ok()) {
+        state.SkipWithError("cannot read the tree's statements");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration load{}, read{}, readMapped{};
+    std::size_t i = 0;
+    double sum = 0.0;
+    for (auto _ : state) {
+        const std::size_t first = i++ % 3;
+        const auto timed = [](Clock::duration& total, const auto& run) {
+            const auto t0 = Clock::now();
+            run();
+            total += Clock::now() - t0;
+        };
+        for (std::size_t step = 0; step < 3; ++step) {
+            switch ((first + step) % 3) {
+            case 0:
+                timed(load, [&] {
+                    if (!tree.LoadFanList())
+                        state.SkipWithError(qPrintable(tree.LastError()));
+                });
+                break;
+            case 1:
+                timed(read, [&] { sum += raw.read(); });
+                break;
+            default:
+                timed(readMapped, [&] { sum += rawMapped.read(); });
+                break;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    const double n = double(state.iterations());
+    const auto ratio = [&](Clock::duration d) { return d.count() > 0 ? double(load.count()) / double(d.count()) : 0.0; };
+    state.counters["tree_ms"] = std::chrono::duration<double, std::milli>(load).count() / n;
+    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(read).count() / n;
+    state.counters["raw_mapped_ms"] = std::chrono::duration<double, std::milli>(readMapped).count() / n;
+    state.counters["tree_per_raw"] = ratio(read);
+    state.counters["tree_per_raw_mapped"] = ratio(readMapped);
+    state.counters["statements"] = double(statements.size());
+    state.counters["fan_types"] = bench::countFanTypes(tree);
+}
+
 BENCHMARK(BM_LoadFanList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadFanListWithConnect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadFanListPerRawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -69,12 +69,16 @@ int main(int argc, char** argv)
     }
     folder = sample.folder();
 
-    // Phase ends: the splash steps of the start-up in order.
+    // Phase ends: the splash steps of the start-up in order, when it needs no update. Four steps
+    // come at the start of a step of the start-up (defaults, unpacking the data archives,
+    // preparing the web update, the data folders, the language objects), the others after one.
     const char* const phases[] = {"window created, program folder checked",
-                                  "defaults, update state, connection settings",
-                                  "data folders, pictures unpacked",
+                                  "defaults, update state read",
+                                  "archives unpacked, connection settings",
+                                  "web update prepared",
+                                  "data folders",
                                   "language objects loaded, data version read",
-                                  "update check",
+                                  "update check, update folder removed",
                                   "text databases opened",
                                   "fan list loaded",
                                   "category page filled"};
@@ -102,8 +106,14 @@ int main(int argc, char** argv)
                          qPrintable(window.StartUpOutcome().Error));
             return 1;
         }
+        if (clock.marks.size() != std::size(phases)) {
+            // The phases would be named wrongly: the start-up's steps changed.
+            std::fprintf(stderr, "startup_bench: the start-up took %zu splash steps, the phases name %zu\n",
+                         clock.marks.size(), std::size(phases));
+            return 1;
+        }
         double last = 0;
-        for (size_t i = 0; i < clock.marks.size() && i < std::size(phases); ++i) {
+        for (size_t i = 0; i < clock.marks.size(); ++i) {
             times[phases[i]].push_back(clock.marks[i] - last);
             last = clock.marks[i];
         }

@@ -11,6 +11,9 @@
 #include <QHash>
 #include <charconv>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -52,11 +55,14 @@ public:
     QueryScope(const QueryScope&) = delete;
     QueryScope& operator=(const QueryScope&) = delete;
 
-    /// A new query of the holder with the statement, opened (with the holder's reconnect).
-    TWKADOQuery& open(const QString& sql)
+    /// A new query of the holder with the statement, opened (with the holder's reconnect). A
+    /// result read once, front to back, streams its rows (forward-only) instead of copying them
+    /// all first.
+    TWKADOQuery& open(const QString& sql, bool readOnce = true)
     {
         TWKADOQuery* q = com_.NewQuery();
         queries_.push_back(q);
+        q->setForwardOnly(readOnce);
         q->setSql(sql);
         q->Open();
         return *q;
@@ -106,6 +112,38 @@ const QStringList& fanColumns()
     return columns;
 }
 
+/// Position of a field in the query's result, looked up once per statement the way the readers by
+/// name look it up; -1 when the result lacks it.
+int column(const TWKADOQuery& q, const QString& name)
+{
+    return q.fieldIndex(name, fs::db::Query::Lookup::TableFallback);
+}
+
+// Readers of the current row by field position, with the by-name readers' defaults: an absent
+// field, NULL or a value that does not convert gives the default.
+QString textAt(const TWKADOQuery& q, int c)
+{
+    return c < 0 || q.isNull(c) ? QString() : q.toText(c).value_or(QString());
+}
+
+int intAt(const TWKADOQuery& q, int c)
+{
+    if (c < 0 || q.isNull(c))
+        return 0;
+    const std::optional<qint64> v = q.toInt64(c);
+    return !v || *v < std::numeric_limits<qint32>::min() || *v > std::numeric_limits<qint32>::max() ? 0 : int(*v);
+}
+
+double doubleAt(const TWKADOQuery& q, int c)
+{
+    return c < 0 || q.isNull(c) ? 0.0 : q.toDouble(c).value_or(0.0);
+}
+
+bool boolAt(const TWKADOQuery& q, int c)
+{
+    return c < 0 || q.isNull(c) ? false : q.toBoolean(c).value_or(false);
+}
+
 /// Calls read for every row of the open query, from the first.
 void forEachRow(TWKADOQuery& q, const std::function<void(TWKADOQuery&)>& read)
 {
@@ -115,24 +153,30 @@ void forEachRow(TWKADOQuery& q, const std::function<void(TWKADOQuery&)>& read)
 
 QHash<QString, KatRow> readCategories(TWKADOQuery& q)
 {
+    const int id = column(q, QStringLiteral("Cat_ID")), iec = column(q, QStringLiteral("AllowedIEC")),
+              serie = column(q, QStringLiteral("SerieName")), text = column(q, QStringLiteral("Cat_Text")),
+              box = column(q, QStringLiteral("ShowBoxSize")), rt = column(q, QStringLiteral("ShowRTPos")),
+              rail = column(q, QStringLiteral("ShowRail")), vent = column(q, QStringLiteral("ShowExtVent")),
+              pic = column(q, QStringLiteral("PicName")), apps = column(q, QStringLiteral("AppIDs")),
+              voltage = column(q, QStringLiteral("MainVoltage"));
     QHash<QString, KatRow> rows;
     forEachRow(q, [&](TWKADOQuery& r) {
-        if (r.EmptyField(QStringLiteral("Cat_ID")))
+        if (id < 0 || r.isNull(id))
             return;
-        const QString key = keyOf(r.AsString(QStringLiteral("Cat_ID"), QString()));
+        const QString key = keyOf(textAt(r, id));
         if (rows.contains(key))
             return;
         KatRow k;
-        k.AllowedIEC = r.AsString(QStringLiteral("AllowedIEC"), QString());
-        k.SerieName = r.AsString(QStringLiteral("SerieName"), QString());
-        k.CatText = r.AsString(QStringLiteral("Cat_Text"), QString());
-        k.ShowBoxSize = r.AsBoolean(QStringLiteral("ShowBoxSize"), false);
-        k.ShowRTPos = r.AsBoolean(QStringLiteral("ShowRTPos"), false);
-        k.ShowRail = r.AsBoolean(QStringLiteral("ShowRail"), false);
-        k.ShowExtVent = r.AsBoolean(QStringLiteral("ShowExtVent"), false);
-        k.PicName = r.AsString(QStringLiteral("PicName"), QString());
-        k.AppIDs = r.AsString(QStringLiteral("AppIDs"), QString());
-        k.MainVoltage = r.AsString(QStringLiteral("MainVoltage"), QString());
+        k.AllowedIEC = textAt(r, iec);
+        k.SerieName = textAt(r, serie);
+        k.CatText = textAt(r, text);
+        k.ShowBoxSize = boolAt(r, box);
+        k.ShowRTPos = boolAt(r, rt);
+        k.ShowRail = boolAt(r, rail);
+        k.ShowExtVent = boolAt(r, vent);
+        k.PicName = textAt(r, pic);
+        k.AppIDs = textAt(r, apps);
+        k.MainVoltage = textAt(r, voltage);
         rows.insert(key, k);
     });
     return rows;
@@ -140,45 +184,56 @@ QHash<QString, KatRow> readCategories(TWKADOQuery& q)
 
 QHash<QString, int> readErPStates(TWKADOQuery& q)
 {
+    const int id = column(q, QStringLiteral("Kennung")), state = column(q, QStringLiteral("ERP_Status"));
     QHash<QString, int> rows;
     forEachRow(q, [&](TWKADOQuery& r) {
-        if (r.EmptyField(QStringLiteral("Kennung")))
+        if (id < 0 || r.isNull(id))
             return;
-        const QString key = keyOf(r.AsString(QStringLiteral("Kennung"), QString()));
+        const QString key = keyOf(textAt(r, id));
         if (!rows.contains(key))
-            rows.insert(key, r.AsInteger(QStringLiteral("ERP_Status"), 0));
+            rows.insert(key, intAt(r, state));
     });
     return rows;
 }
 
 QHash<QString, SpaceRow> readSpaces(TWKADOQuery& q)
 {
+    const int id = column(q, QStringLiteral("vTyp"));
+    const int strut = column(q, QStringLiteral("MStrut")), top = column(q, QStringLiteral("MTopRail")),
+              bottom = column(q, QStringLiteral("MBottomRail")), vent = column(q, QStringLiteral("MExtVentilation")),
+              impeller = column(q, QStringLiteral("BG_Laufrad")), w = column(q, QStringLiteral("FWidth")),
+              h = column(q, QStringLiteral("FHeight")), l = column(q, QStringLiteral("FLength")),
+              aw = column(q, QStringLiteral("FAirWidth")), ah = column(q, QStringLiteral("FAirHeight")),
+              al = column(q, QStringLiteral("FAirLength")), horizontal = column(q, QStringLiteral("maxHorizontal")),
+              vertical = column(q, QStringLiteral("maxVertikal")), over = column(q, QStringLiteral("maxOversize")),
+              overW = column(q, QStringLiteral("maxWidthOversize")), overH = column(q, QStringLiteral("maxHeightOversize")),
+              offW = column(q, QStringLiteral("OffsetWidth")), offH = column(q, QStringLiteral("OffsetHeight"));
     QHash<QString, SpaceRow> rows;
     forEachRow(q, [&](TWKADOQuery& r) {
-        if (r.EmptyField(QStringLiteral("vTyp")))
+        if (id < 0 || r.isNull(id))
             return;
-        const QString key = keyOf(r.AsString(QStringLiteral("vTyp"), QString()));
+        const QString key = keyOf(textAt(r, id));
         if (rows.contains(key))
             return;
         SpaceRow s;
-        s.MStrut = r.AsDouble(QStringLiteral("MStrut"), 0);
-        s.MTopRail = r.AsDouble(QStringLiteral("MTopRail"), 0);
-        s.MBottomRail = r.AsDouble(QStringLiteral("MBottomRail"), 0);
-        s.MExtVentilation = r.AsDouble(QStringLiteral("MExtVentilation"), 0);
-        s.BG_Laufrad = r.AsInteger(QStringLiteral("BG_Laufrad"), 0);
-        s.FWidth = r.AsDouble(QStringLiteral("FWidth"), 0);
-        s.FHeight = r.AsDouble(QStringLiteral("FHeight"), 0);
-        s.FLength = r.AsDouble(QStringLiteral("FLength"), 0);
-        s.FAirWidth = r.AsDouble(QStringLiteral("FAirWidth"), 0);
-        s.FAirHeight = r.AsDouble(QStringLiteral("FAirHeight"), 0);
-        s.FAirLength = r.AsDouble(QStringLiteral("FAirLength"), 0);
-        s.maxHorizontal = r.AsInteger(QStringLiteral("maxHorizontal"), 0);
-        s.maxVertikal = r.AsInteger(QStringLiteral("maxVertikal"), 0);
-        s.maxOversize = r.AsDouble(QStringLiteral("maxOversize"), 0);
-        s.maxWidthOversize = r.AsDouble(QStringLiteral("maxWidthOversize"), 0);
-        s.maxHeightOversize = r.AsDouble(QStringLiteral("maxHeightOversize"), 0);
-        s.OffsetWidth = r.AsDouble(QStringLiteral("OffsetWidth"), 0);
-        s.OffsetHeight = r.AsDouble(QStringLiteral("OffsetHeight"), 0);
+        s.MStrut = doubleAt(r, strut);
+        s.MTopRail = doubleAt(r, top);
+        s.MBottomRail = doubleAt(r, bottom);
+        s.MExtVentilation = doubleAt(r, vent);
+        s.BG_Laufrad = intAt(r, impeller);
+        s.FWidth = doubleAt(r, w);
+        s.FHeight = doubleAt(r, h);
+        s.FLength = doubleAt(r, l);
+        s.FAirWidth = doubleAt(r, aw);
+        s.FAirHeight = doubleAt(r, ah);
+        s.FAirLength = doubleAt(r, al);
+        s.maxHorizontal = intAt(r, horizontal);
+        s.maxVertikal = intAt(r, vertical);
+        s.maxOversize = doubleAt(r, over);
+        s.maxWidthOversize = doubleAt(r, overW);
+        s.maxHeightOversize = doubleAt(r, overH);
+        s.OffsetWidth = doubleAt(r, offW);
+        s.OffsetHeight = doubleAt(r, offH);
         rows.insert(key, s);
     });
     return rows;
@@ -186,7 +241,8 @@ QHash<QString, SpaceRow> readSpaces(TWKADOQuery& q)
 
 void fillNode(TCatListItem& node, const QHash<QString, KatRow>& cats, const QString& catID)
 {
-    const auto it = cats.constFind(keyOf(catID));
+    // A category key is digits, points and minus signs, which case folding leaves as they are.
+    const auto it = cats.constFind(catID);
     if (it == cats.constEnd())
         return; // no row: the node keeps empty texts
     const KatRow& k = *it;
@@ -227,37 +283,69 @@ TCatListItem* childNode(TCatListItem& parent, int number, const QHash<QString, K
     return node;
 }
 
-void readFan(TFanListItem& fan, TWKADOQuery& r, const QHash<QString, KatRow>& cats, const QHash<QString, int>& erp,
-    const QHash<QString, SpaceRow>& spaces, int m, int s, int serie)
+/// Positions of the "Typdaten" fields that the fan loop and readFan read, found once per statement.
+struct FanColumns {
+    explicit FanColumns(const TWKADOQuery& q)
+        : main(column(q, QStringLiteral("MainKategorie")))
+        , sub(column(q, QStringLiteral("SubKategorie")))
+        , serie(column(q, QStringLiteral("Serie_ID")))
+        , codes(column(q, QStringLiteral("FreigabeCodes")))
+        , vtyp(column(q, QStringLiteral("vtyp")))
+        , freq(column(q, QStringLiteral("Frequenz")))
+        , motorID(column(q, QStringLiteral("MotorID")))
+        , nomData(column(q, QStringLiteral("NomData")))
+        , vTypAnzeige(column(q, QStringLiteral("vTypAnzeige")))
+        , archived(column(q, QStringLiteral("archiviert")))
+        , ex(column(q, QStringLiteral("EX_Ventilator")))
+        , amca(column(q, QStringLiteral("AMCA_Fan")))
+        , belt(column(q, QStringLiteral("Riementrieb")))
+        , voltage(column(q, QStringLiteral("Spg_Variante")))
+        , searchVoltage(column(q, QStringLiteral("SuchSpg")))
+        , display(column(q, QStringLiteral("Typanzeige")))
+        , motorType(column(q, QStringLiteral("Motortyp")))
+        , phase(column(q, QStringLiteral("Phase")))
+        , shortText(column(q, QStringLiteral("KurzBeschreibung")))
+        , text(column(q, QStringLiteral("Beschreibung")))
+        , maxAirflow(column(q, QStringLiteral("maxAirflow")))
+        , maxPressure(column(q, QStringLiteral("maxPressure")))
+    {
+    }
+    int main, sub, serie, codes, vtyp, freq, motorID, nomData, vTypAnzeige, archived, ex, amca, belt, voltage,
+        searchVoltage, display, motorType, phase, shortText, text, maxAirflow, maxPressure;
+};
+
+/// Reads the fan of the current row; cat is the "Kategorien" row of its series (nullptr for none),
+/// codes the row's release codes.
+void readFan(TFanListItem& fan, TWKADOQuery& r, const FanColumns& c, const KatRow* cat, const QHash<QString, int>& erp,
+    const QHash<QString, SpaceRow>& spaces, int m, int s, int serie, const QString& codes)
 {
     fan.ClearData();
     fan.FMainCat = m;
     fan.FSubCat = s;
     fan.FSerieID = serie;
-    fan.FvTyp = r.AsString(QStringLiteral("vtyp"), QString());
-    fan.FFrequency = r.AsString(QStringLiteral("Frequenz"), QString());
-    fan.FMotorID = r.AsInteger(QStringLiteral("MotorID"), 0);
-    fan.FERPState = erp.value(keyOf(r.AsString(QStringLiteral("NomData"), QString())), kErPStateNoData);
-    fan.FvTypAnzeige = r.AsString(QStringLiteral("vTypAnzeige"), QString());
-    fan.FArchiv = r.AsBoolean(QStringLiteral("archiviert"), false);
-    fan.FEx = r.AsBoolean(QStringLiteral("EX_Ventilator"), false);
-    fan.FAmca = r.AsBoolean(QStringLiteral("AMCA_Fan"), false);
-    fan.FBeltDrive = r.AsBoolean(QStringLiteral("Riementrieb"), false);
-    fan.FVoltage = r.AsString(QStringLiteral("Spg_Variante"), QString());
-    fan.FSearchVoltage = r.AsString(QStringLiteral("SuchSpg"), QString());
-    const auto cat = cats.constFind(keyOf(catID(m, s, serie)));
-    if (cat != cats.constEnd()) {
+    fan.FvTyp = textAt(r, c.vtyp);
+    fan.FFrequency = textAt(r, c.freq);
+    fan.FMotorID = intAt(r, c.motorID);
+    fan.FERPState = erp.value(keyOf(textAt(r, c.nomData)), kErPStateNoData);
+    fan.FvTypAnzeige = textAt(r, c.vTypAnzeige);
+    fan.FArchiv = boolAt(r, c.archived);
+    fan.FEx = boolAt(r, c.ex);
+    fan.FAmca = boolAt(r, c.amca);
+    fan.FBeltDrive = boolAt(r, c.belt);
+    fan.FVoltage = textAt(r, c.voltage);
+    fan.FSearchVoltage = textAt(r, c.searchVoltage);
+    if (cat != nullptr) {
         fan.FSerie = cat->SerieName;
         fan.fPicFile = cat->PicName;
     }
-    fan.FDisplayTyp = r.AsString(QStringLiteral("Typanzeige"), QString());
-    fan.FMotortype = r.AsString(QStringLiteral("Motortyp"), QString());
-    fan.FPhase = r.AsString(QStringLiteral("Phase"), QString());
-    fan.FCodes = r.AsString(QStringLiteral("FreigabeCodes"), QString());
-    fan.FShortDescription = r.AsString(QStringLiteral("KurzBeschreibung"), QString());
-    fan.FDescription = r.AsString(QStringLiteral("Beschreibung"), QString());
-    fan.fmaxAirflow = r.AsDouble(QStringLiteral("maxAirflow"), 0);
-    fan.fmaxPressure = r.AsDouble(QStringLiteral("maxPressure"), 0);
+    fan.FDisplayTyp = textAt(r, c.display);
+    fan.FMotortype = textAt(r, c.motorType);
+    fan.FPhase = textAt(r, c.phase);
+    fan.FCodes = codes;
+    fan.FShortDescription = textAt(r, c.shortText);
+    fan.FDescription = textAt(r, c.text);
+    fan.fmaxAirflow = doubleAt(r, c.maxAirflow);
+    fan.fmaxPressure = doubleAt(r, c.maxPressure);
 
     const auto sp = spaces.constFind(keyOf(fan.FvTyp));
     if (sp == spaces.constEnd())
@@ -281,6 +369,31 @@ void readFan(TFanListItem& fan, TWKADOQuery& r, const QHash<QString, KatRow>& ca
     fan.FOffsetWidth = sp->OffsetWidth;
     fan.FOffsetHeight = sp->OffsetHeight;
 }
+
+/// The release codes of the fans below a node while the tree is read: the same text as merging
+/// every row's codes with MergeReleaseCodes in row order, with the codes already held kept split,
+/// so that a row's codes are split once for all three nodes above it.
+struct CodeMerge {
+    QString text;
+    QStringList have; // the codes of text
+
+    void add(const QString& codes, const QStringList& split)
+    {
+        if (text.isEmpty()) {
+            text = codes;
+            have = split;
+            return;
+        }
+        if (codes.isEmpty() || text == codes)
+            return;
+        for (const QString& code : split) {
+            if (have.contains(code, Qt::CaseInsensitive))
+                continue;
+            text += u' ' + code;
+            have.append(code);
+        }
+    }
+};
 
 /// The gathered lists of one node while the tree is walked.
 struct Gathered {
@@ -361,10 +474,13 @@ bool TListOfFans::LoadFanList()
     const QHash<QString, SpaceRow> spaces
         = readSpaces(queries.open(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
     TWKADOQuery& mainQuery = queries.open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
-        + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"));
+        + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"), false);
 
     const QString fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
     auto tree = std::make_unique<TCatList>();
+    std::unordered_map<TCatListItem*, CodeMerge> codesOf;
+    QString lastCodes;
+    QStringList lastSplit;
     for (mainQuery.first(); !mainQuery.eof(); mainQuery.next()) {
         const int m = mainQuery.AsInteger(QStringLiteral("MainCat"), 0);
         TCatListItem* main = tree->AddItem(nullptr);
@@ -378,20 +494,36 @@ bool TListOfFans::LoadFanList()
             + SubCatExclusionClause(*excluded, m)
             + QStringLiteral("ORDER BY MainKategorie, SubKategorie, SortPos, EX_Ventilator DESC, archiviert, "
                              "Spg_Variante, Typanzeige"));
+        const FanColumns c(fans);
+        CodeMerge& mainCodes = codesOf[main];
+        TCatListItem* serie = nullptr;
+        const KatRow* serieCat = nullptr;
         for (fans.first(); !fans.eof(); fans.next()) {
-            const int rm = fans.AsInteger(QStringLiteral("MainKategorie"), 0);
-            const int rs = fans.AsInteger(QStringLiteral("SubKategorie"), 0);
-            const int rr = fans.AsInteger(QStringLiteral("Serie_ID"), 0);
-            const QString codes = fans.AsString(QStringLiteral("FreigabeCodes"), QString());
-            main->FCodes = MergeReleaseCodes(main->FCodes, codes);
+            const int rm = intAt(fans, c.main);
+            const int rs = intAt(fans, c.sub);
+            const int rr = intAt(fans, c.serie);
+            const QString codes = textAt(fans, c.codes);
+            if (codes != lastCodes) {
+                lastCodes = codes;
+                lastSplit = codes.split(u' ', Qt::SkipEmptyParts);
+            }
             TCatListItem* sub = childNode(*main, rs, cats, catID(rm, rs, 0));
-            sub->FCodes = MergeReleaseCodes(sub->FCodes, codes);
-            TCatListItem* serie = childNode(*sub, rr, cats, catID(rm, rs, rr));
-            serie->FCodes = MergeReleaseCodes(serie->FCodes, codes);
-            readFan(*serie->FanList->AddItem(serie), fans, cats, erp, spaces, rm, rs, rr);
+            const QString serieID = catID(rm, rs, rr);
+            TCatListItem* rowSerie = childNode(*sub, rr, cats, serieID);
+            if (rowSerie != serie) {
+                serie = rowSerie;
+                const auto cat = cats.constFind(serieID);
+                serieCat = cat == cats.constEnd() ? nullptr : &*cat;
+            }
+            mainCodes.add(codes, lastSplit);
+            codesOf[sub].add(codes, lastSplit);
+            codesOf[serie].add(codes, lastSplit);
+            readFan(*serie->FanList->AddItem(serie), fans, c, serieCat, erp, spaces, rm, rs, rr, codes);
         }
         fans.close();
     }
+    for (auto& [node, codes] : codesOf)
+        node->FCodes = std::move(codes.text);
 
     gatherUpward(*tree);
     Liste = std::move(tree);

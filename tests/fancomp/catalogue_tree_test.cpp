@@ -302,6 +302,25 @@ TEST(CatalogueTreeCases, ReleaseCodesMergeAndListsKeepValuesWithBlanks)
     EXPECT_EQ(DelimitedTextToList(t.FindItem(2)->FPhase), DelimitedTextToList(rka->FPhase));
 }
 
+TEST(CatalogueTreeCases, ReleaseCodesMergeWithoutRegardToCaseKeepingTheFirstTextAsItStands)
+{
+    // The first row's codes stand as written (double blank included); a later code is added once,
+    // whatever its letter case, in the order the rows come.
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "UPDATE Typdaten SET FreigabeCodes = \"tar  X\" WHERE MainKategorie = 2 AND Frequenz = \"50Hz\"",
+            "UPDATE Typdaten SET FreigabeCodes = \"TAR x Z z\" WHERE MainKategorie = 2 AND Frequenz = \"60Hz\"" });
+    TListOfFans t;
+    connect(t, *f);
+    ASSERT_TRUE(t.LoadFanList());
+    const TCatListItem* rka = t.FindSerie(2, 1, 1);
+    ASSERT_NE(rka, nullptr);
+    EXPECT_EQ(rka->FCodes, QStringLiteral("tar  X Z"));
+    EXPECT_EQ(t.FindItem(2)->FindItem(1)->FCodes, QStringLiteral("tar  X Z"));
+    EXPECT_EQ(t.FindItem(2)->FCodes, QStringLiteral("tar  X Z"));
+    EXPECT_EQ(t.FindItem(1)->FCodes, QStringLiteral("TAR DEM")) << "another main category keeps its own codes";
+}
+
 TEST(CatalogueTreeCases, Exclusions)
 {
     const struct {

@@ -15,6 +15,8 @@
 #include "samplegen/SampleConfig.h"
 #include "samplegen/TextDatabases.h"
 
+#include "platform/db/StatementIndexes.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -116,6 +118,11 @@ bool generateSampleData(const SampleOptions& options, QString* error)
             writeReferenceTables(ctx);
             for (const IndexDef& index : schema::catalogueIndexes())
                 file.createIndex(index);
+            // The indexes the program creates in its own copies of a catalogue, as it finds them
+            // in the copy of an Access catalogue.
+            QString indexError;
+            if (!fs::db::createStatementIndexes(file.handle(), &indexError))
+                file.fail(indexError);
             categoryPictures = ctx.categoryPictures;
             accessoryPictures = ctx.accessoryPictures;
             serverFiles = {ctx.drawingFiles, ctx.dataDrawingPictures, ctx.wiringFiles, ctx.mountingSchemes};

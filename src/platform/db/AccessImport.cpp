@@ -12,6 +12,7 @@
 #include "platform/db/AccessImportProps.h"
 #include "platform/db/AccessImportRows.h"
 #include "platform/db/AccessImportTable.h"
+#include "platform/db/StatementIndexes.h"
 #include "platform/db/AccessText.h"
 
 #include <QFile>
@@ -228,6 +229,8 @@ bool importAccessFile(const QString& source, const QString& target, QString* err
     for (const UserTable& t : tables)
         if (!detail::importTable(mdb.get(), db.get(), rows, warnings, t, &err))
             return fail(err);
+    if (!createStatementIndexes(db.get(), &err))
+        return fail(err);
     if (!exec(db.get(), QStringLiteral("COMMIT"), &err))
         return fail(err);
     if (sqlite3_close(db.release()) != SQLITE_OK)
