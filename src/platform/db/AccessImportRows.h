@@ -50,7 +50,7 @@ private:
     MdbHandle* mdb_;
     quint32 pageCount_;
     int pageSize_;
-    const std::function<void()>& progress_;
+    std::function<void()> progress_; ///< a copy: callers may pass a temporary
     std::vector<MdbField> fields_;
     unsigned rowsRead_ = 0;
 };
