@@ -8,6 +8,7 @@
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
 #include "common/BenchCatalogue.h"
+#include "common/RawRows.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/AccessText.h"
@@ -136,7 +137,7 @@ public:
         for (QByteArray& k : keyValues_)
             k.clear();
         if (sqlite3_step(type_) == SQLITE_ROW) {
-            sum += readRow(type_);
+            sum += bench::sumRawRow(type_);
             for (size_t s = 0; s < std::size(kKeyed); ++s)
                 keyValues_[s] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(type_, keyColumns_[s])));
         }
@@ -145,32 +146,7 @@ public:
             sqlite3_reset(st);
             sqlite3_bind_text(st, 1, keyValues_[s].constData(), int(keyValues_[s].size()), SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW)
-                sum += readRow(st);
-        }
-        return sum;
-    }
-
-    /// The values of the current row summed (texts and blobs by their length).
-    static double readRow(sqlite3_stmt* st)
-    {
-        double sum = 0.0;
-        const int n = sqlite3_column_count(st);
-        for (int col = 0; col < n; ++col) {
-            switch (sqlite3_column_type(st, col)) {
-            case SQLITE_INTEGER:
-                sum += double(sqlite3_column_int64(st, col));
-                break;
-            case SQLITE_FLOAT:
-                sum += sqlite3_column_double(st, col);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB:
-                benchmark::DoNotOptimize(sqlite3_column_blob(st, col));
-                sum += sqlite3_column_bytes(st, col);
-                break;
-            default:
-                break;
-            }
+                sum += bench::sumRawRow(st);
         }
         return sum;
     }
@@ -379,7 +355,7 @@ public:
         sqlite3_reset(begin_);
         for (sqlite3_stmt* st : perType_[Index]) {
             while (sqlite3_step(st) == SQLITE_ROW)
-                sum += RawReader::readRow(st);
+                sum += bench::sumRawRow(st);
             sqlite3_reset(st);
         }
         sqlite3_step(commit_);

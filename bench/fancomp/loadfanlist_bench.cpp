@@ -7,6 +7,7 @@
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
 #include "common/BenchCatalogue.h"
+#include "common/RawRows.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
 
@@ -139,26 +140,8 @@ public:
     {
         double sum = 0.0;
         for (sqlite3_stmt* st : statements_) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const int n = sqlite3_column_count(st);
-                for (int col = 0; col < n; ++col) {
-                    switch (sqlite3_column_type(st, col)) {
-                    case SQLITE_INTEGER:
-                        sum += double(sqlite3_column_int64(st, col));
-                        break;
-                    case SQLITE_FLOAT:
-                        sum += sqlite3_column_double(st, col);
-                        break;
-                    case SQLITE_TEXT:
-                    case SQLITE_BLOB:
-                        benchmark::DoNotOptimize(sqlite3_column_blob(st, col));
-                        sum += sqlite3_column_bytes(st, col);
-                        break;
-                    default:
-                        break;
-                    }
-                }
-            }
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sum += bench::sumRawRow(st);
             sqlite3_reset(st);
         }
         return sum;
