@@ -3,13 +3,12 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/richtext/HtmlWriter.h"
 #include "platform/richtext/RichTextUnits.h"
 
 #include <QBuffer>
 #include <QHash>
-#include <QImage>
 #include <QImageReader>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -179,43 +178,24 @@ void Writer::writePicture(const QTextImageFormat& f)
     QByteArray bytes;
     const char* kind = nullptr;
     QSize pixels;
-    if (v.userType() == QMetaType::QByteArray) {
-        const QByteArray raw = v.toByteArray();
-        if (raw.startsWith("\x89PNG\r\n\x1a\n")) {
-            bytes = raw;
-            kind = "\\pngblip";
-        } else if (raw.startsWith("\xff\xd8\xff")) {
-            bytes = raw;
-            kind = "\\jpegblip";
-        } else if (isPlaceableWmf(raw)) {
-            bytes = raw.mid(22);
-            kind = "\\wmetafile8";
-        } else if (isStandardWmf(raw)) {
-            bytes = raw;
-            kind = "\\wmetafile8";
-        }
-        if (kind && kind[1] != 'w') {
-            QBuffer probe(&bytes);
-            probe.open(QIODevice::ReadOnly);
-            pixels = QImageReader(&probe).size();
-        }
-    }
-    if (!kind) {
-        QImage image;
-        if (v.userType() == QMetaType::QImage)
-            image = v.value<QImage>();
-        else if (v.userType() == QMetaType::QPixmap)
-            image = v.value<QPixmap>().toImage();
-        else if (v.userType() == QMetaType::QByteArray)
-            image.loadFromData(v.toByteArray());
-        if (image.isNull())
+    // A metafile keeps its records; any other picture is written as the HTML writer takes it: PNG
+    // and JPEG bytes as they are, everything else encoded as PNG.
+    const QByteArray raw = v.userType() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+    if (isPlaceableWmf(raw)) {
+        bytes = raw.mid(22);
+        kind = "\\wmetafile8";
+    } else if (isStandardWmf(raw)) {
+        bytes = raw;
+        kind = "\\wmetafile8";
+    } else {
+        QByteArray format;
+        bytes = pictureBytes(doc_, f.name(), &format);
+        if (bytes.isEmpty())
             return; // a picture without data is left out
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG"))
-            return;
-        kind = "\\pngblip";
-        pixels = image.size();
+        kind = format == "jpeg" ? "\\jpegblip" : "\\pngblip";
+        QBuffer probe(&bytes);
+        probe.open(QIODevice::ReadOnly);
+        pixels = QImageReader(&probe).size();
     }
     QSizeF size(f.width(), f.height());
     if (size.width() <= 0 || size.height() <= 0)
