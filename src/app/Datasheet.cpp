@@ -133,104 +133,107 @@ QColor rowFill(QChar c)
     return QColor();
 }
 
-} // namespace
+// ---- the blocks every page shares ----
 
-TDatasheet::TDatasheet(TDatasheetState state, TDatasheetPictures pictures)
-    : state_(std::move(state))
-    , pictures_(std::move(pictures))
-    , octaves_(state_)
-    , articles_(state_)
+/// The page header: the logo, the page's title on the right, a grey line below.
+ReportBand pageHeader(const QString& title, const QImage& logo)
 {
-    build();
-    prepare();
-    report_.getValue = [this](const QString& name) { return DatasheetValue(state_, name); };
-    report_.beforePrint = [this](ReportObject& o) { beforePrint(o); };
-    report_.dataSets[u"Oktaven"_s] = &octaves_;
-    report_.dataSets[u"Accessories"_s] = &articles_;
+    ReportBand b = band(u"PageHeader"_s, 20);
+    b.objects.push_back(picture(u"Picture_Logo"_s, 0, 0, 45, 15, logo));
+    b.objects.push_back(
+        memo(u"Memo_PageTitle"_s, 50, 3, kWidth - 50, 10, title, 16, true, Qt::AlignRight | Qt::AlignVCenter));
+    b.objects.push_back(line(u"Line_Header"_s, 0, 16.5, kWidth, QColor::fromRgb(kSheetHeaderRow), 0.5));
+    return b;
 }
 
-void TDatasheet::build()
+/// The page footer: data version and date, the user's address, the sheet number.
+ReportBand pageFooter()
 {
-    const QColor grey = QColor::fromRgb(kSheetHeaderRow);
+    ReportBand b = band(u"PageFooter"_s, 14);
+    b.objects.push_back(line(u"Line_Footer"_s, 0, 1, kWidth, QColor::fromRgb(kSheetHeaderRow), 0.3));
+    b.objects.push_back(memo(u"Memo_Version"_s, 0, 2.5, 45, 4.5, u"[Version]"_s, 7));
+    b.objects.push_back(memo(u"Memo_Today"_s, 0, 7, 45, 4.5, u"[Today]"_s, 7));
+    b.objects.push_back(
+        memo(u"Memo_Address"_s, 45, 2.5, 100, 9, u"[AddressLine]"_s, 7, false, Qt::AlignHCenter | Qt::AlignTop));
+    b.objects.push_back(memo(u"Memo_PageNo"_s, 145, 2.5, kWidth - 145, 4.5, u"[Seite] [Page#] [von] [TotalPages#]"_s, 8,
+                             false, Qt::AlignRight | Qt::AlignTop));
+    return b;
+}
 
-    const auto header = [&](const QString& title) {
-        ReportBand b = band(u"PageHeader"_s, 20);
-        b.objects.push_back(picture(u"Picture_Logo"_s, 0, 0, 45, 15, pictures_.Logo));
-        b.objects.push_back(memo(u"Memo_PageTitle"_s, 50, 3, kWidth - 50, 10, title, 16, true,
-                                 Qt::AlignRight | Qt::AlignVCenter));
-        b.objects.push_back(line(u"Line_Header"_s, 0, 16.5, kWidth, grey, 0.5));
-        return b;
-    };
-    const auto footer = [&] {
-        ReportBand b = band(u"PageFooter"_s, 14);
-        b.objects.push_back(line(u"Line_Footer"_s, 0, 1, kWidth, grey, 0.3));
-        b.objects.push_back(memo(u"Memo_Version"_s, 0, 2.5, 45, 4.5, u"[Version]"_s, 7));
-        b.objects.push_back(memo(u"Memo_Today"_s, 0, 7, 45, 4.5, u"[Today]"_s, 7));
-        ReportObject address = memo(u"Memo_Address"_s, 45, 2.5, 100, 9, u"[AddressLine]"_s, 7, false,
-                                    Qt::AlignHCenter | Qt::AlignTop);
-        b.objects.push_back(address);
-        b.objects.push_back(memo(u"Memo_PageNo"_s, 145, 2.5, kWidth - 145, 4.5, u"[Seite] [Page#] [von] [TotalPages#]"_s,
-                                 8, false, Qt::AlignRight | Qt::AlignTop));
-        return b;
-    };
-    // A project name or number longer than its line stays on that line in a smaller font (a
-    // second line would be cut in half by the next one).
-    const auto oneLine = [](ReportObject o) {
-        o.wordWrap = false;
-        o.shrinkToFit = true;
-        return o;
-    };
-    const auto projectBand = [&](const QString& name) {
-        return band(name, 12.5,
-                    { memo(u"Memo_ProjectLabel"_s, 0, 1, 28, 5, u"Projekt:"_s, 9, true),
-                      oneLine(memo(u"Memo_Project"_s, 28, 1, 105, 5, u"[Project]"_s, 9)),
-                      memo(u"Memo_ProjectNoLabel"_s, 0, 6, 28, 5, u"Projekt-Nr.:"_s, 9, true),
-                      oneLine(memo(u"Memo_ProjectNo"_s, 28, 6, 105, 5, u"[ProjectNo]"_s, 9)),
-                      memo(u"Memo_Initials"_s, 135, 1, kWidth - 135, 5, u"[Initials]"_s, 9, false,
-                           Qt::AlignRight | Qt::AlignTop),
-                      line(u"Line_Project"_s, 0, 11.8, kWidth, QColor::fromRgb(kSheetDarkRow), 0.2) });
-    };
-    const auto typeBand = [&](const QString& name, const QString& picName) {
-        ReportObject type = memo(u"Memo_Type"_s, 75, 2, kWidth - 75, 8, u"[Type]"_s, 14, true,
-                                 Qt::AlignLeft | Qt::AlignVCenter);
-        type.wordWrap = false;
-        type.shrinkToFit = true;
-        return band(name, 31,
-                    { picture(picName, 0, 1.5, 42, 28, pictures_.Category),
-                      memo(u"Memo_TitleType"_s, kTypeTextLeft, 3, 29, 6, u"[Title_Type]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
-                      type,
-                      memo(u"Memo_TitleArtNo"_s, kTypeTextLeft, 12, 29, 6, u"[Title_ArtNo]"_s, 10, false,
-                           Qt::AlignLeft | Qt::AlignVCenter),
-                      memo(u"Memo_ArtNo"_s, 75, 12, kWidth - 75, 6, u"[ArtNo]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
-                      memo(u"Memo_Series"_s, kTypeTextLeft, 20, kWidth - kTypeTextLeft, 6, u"[Series_Name]"_s, 9, false,
-                           Qt::AlignLeft | Qt::AlignVCenter) });
-    };
-    const auto caption = [&](const QString& name, const QString& text, double height = 7) {
-        return band(name, height, { memo(name + u"_Caption"_s, 0, 1.5, kWidth, 5, text, 10, true) });
-    };
-    // Every page opens alike: its header with the title, its footer, then the project block.
-    const auto page = [&](const QString& name, const QString& title, const QString& projectBandName) {
-        ReportPage p;
-        p.name = name;
-        p.title = title;
-        p.pageHeader = header(title);
-        p.pageFooter = footer();
-        p.bands.push_back(projectBand(projectBandName));
-        return p;
-    };
+/// A project name or number longer than its line stays on that line in a smaller font (a second
+/// line would be cut in half by the next one).
+ReportObject oneLine(ReportObject o)
+{
+    o.wordWrap = false;
+    o.shrinkToFit = true;
+    return o;
+}
 
-    // ---- project page ----
-    ReportPage project = page(u"PageProject"_s, u"Projektdaten"_s, u"ChildProjectData_Project"_s);
+/// The project block: project name and number, the user's initials.
+ReportBand projectBand(const QString& name)
+{
+    return band(name, 12.5,
+                { memo(u"Memo_ProjectLabel"_s, 0, 1, 28, 5, u"Projekt:"_s, 9, true),
+                  oneLine(memo(u"Memo_Project"_s, 28, 1, 105, 5, u"[Project]"_s, 9)),
+                  memo(u"Memo_ProjectNoLabel"_s, 0, 6, 28, 5, u"Projekt-Nr.:"_s, 9, true),
+                  oneLine(memo(u"Memo_ProjectNo"_s, 28, 6, 105, 5, u"[ProjectNo]"_s, 9)),
+                  memo(u"Memo_Initials"_s, 135, 1, kWidth - 135, 5, u"[Initials]"_s, 9, false, Qt::AlignRight | Qt::AlignTop),
+                  line(u"Line_Project"_s, 0, 11.8, kWidth, QColor::fromRgb(kSheetDarkRow), 0.2) });
+}
+
+/// The type block: the category picture beside the type, its article number and the series.
+ReportBand typeBand(const QString& name, const QString& picName, const QImage& category)
+{
+    ReportObject type =
+        memo(u"Memo_Type"_s, 75, 2, kWidth - 75, 8, u"[Type]"_s, 14, true, Qt::AlignLeft | Qt::AlignVCenter);
+    type.wordWrap = false;
+    type.shrinkToFit = true;
+    return band(name, 31,
+                { picture(picName, 0, 1.5, 42, 28, category),
+                  memo(u"Memo_TitleType"_s, kTypeTextLeft, 3, 29, 6, u"[Title_Type]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
+                  type,
+                  memo(u"Memo_TitleArtNo"_s, kTypeTextLeft, 12, 29, 6, u"[Title_ArtNo]"_s, 10, false,
+                       Qt::AlignLeft | Qt::AlignVCenter),
+                  memo(u"Memo_ArtNo"_s, 75, 12, kWidth - 75, 6, u"[ArtNo]"_s, 10, false, Qt::AlignLeft | Qt::AlignVCenter),
+                  memo(u"Memo_Series"_s, kTypeTextLeft, 20, kWidth - kTypeTextLeft, 6, u"[Series_Name]"_s, 9, false,
+                       Qt::AlignLeft | Qt::AlignVCenter) });
+}
+
+/// A band holding only a bold caption.
+ReportBand caption(const QString& name, const QString& text, double height = 7)
+{
+    return band(name, height, { memo(name + u"_Caption"_s, 0, 1.5, kWidth, 5, text, 10, true) });
+}
+
+/// Every page opens alike: its header with the title, its footer, then the project block.
+ReportPage openPage(const QString& name, const QString& title, const QString& projectBandName, const QImage& logo)
+{
+    ReportPage p;
+    p.name = name;
+    p.title = title;
+    p.pageHeader = pageHeader(title, logo);
+    p.pageFooter = pageFooter();
+    p.bands.push_back(projectBand(projectBandName));
+    return p;
+}
+
+// ---- the pages ----
+
+/// "PageProject": the project block and the project comment.
+ReportPage projectPage(const TDatasheetPictures& pictures)
+{
+    ReportPage project = openPage(u"PageProject"_s, u"Projektdaten"_s, u"ChildProjectData_Project"_s, pictures.Logo);
     ReportObject comment = memo(u"MemoProjComment"_s, 0, 8, kWidth, 6, u"[ProjectComment]"_s, 9);
     comment.grow = true;
     project.bands.push_back(band(u"ChildProjectComment"_s, 15,
                                  { memo(u"MemoProjCommentLabel"_s, 0, 2, kWidth, 5, u"Bemerkung:"_s, 9, true), comment }));
-    report_.pages.push_back(std::move(project));
+    return project;
+}
 
-    // ---- data sheet ----
-    ReportPage sheet = page(u"PageDataSheet"_s, u"Datenblatt"_s, u"ChildProjectData"_s);
-    sheet.bands.push_back(typeBand(u"Child1"_s, u"Pic_Type_DataSheet"_s));
-
+/// The nominal-data table: a title row over one value row per column, or two for the columns
+/// that can have a second data set (prepare decides which rows show).
+ReportBand nominalDataBand()
+{
     ReportBand tech = band(u"ChildTechData"_s, kNDBandSingle);
     tech.objects.push_back(memo(u"Memo_TechData"_s, 0, 0, kWidth, 5, u"[TechnischeDaten]"_s, 10, true));
     struct Column {
@@ -270,8 +273,13 @@ void TDatasheet::build()
         }
         x += c.width;
     }
-    sheet.bands.push_back(std::move(tech));
+    return tech;
+}
 
+/// The characteristic chart with its axis titles, beside it the twelve operating-point rows, the
+/// requested point and the warning sign for a point the fan does not reach.
+ReportBand curveBand()
+{
     ReportBand curve = band(u"ChildCurve"_s, 100);
     curve.objects.push_back(memo(u"Memo_LineTitle"_s, 0, 1.5, kWidth, 5, u"[ID_Line_Title]"_s, 10, true));
     curve.objects.push_back(memo(u"Memo_dpTitle"_s, 0, 7, 70, 4.5, u"[ID_dp_Title]"_s, 8));
@@ -316,83 +324,131 @@ void TDatasheet::build()
     attention.rect_mm = QRectF(opX, sbpTop + 5 + 2 * opRow + 1.5, 9, 9);
     attention.paint = paintAttention;
     curve.objects.push_back(attention);
-    sheet.bands.push_back(std::move(curve));
+    return curve;
+}
 
-    sheet.bands.push_back(caption(u"ChildSoundData"_s, u"[Noise]"_s));
+/// One row per sound spectrum of data set "Oktaven": its kind, the total and the eight octave
+/// bands.
+ReportBand octaveBand()
+{
     ReportBand oct = band(u"MasterOctaves"_s, 5);
     oct.kind = BandKind::MasterData;
     oct.dataSet = u"Oktaven"_s;
-    {
-        static const std::array<const char*, 10> fields = { "LWA_Typ", "Summe", "63Hz",  "125Hz", "250Hz",
-                                                            "500Hz",   "1KHz",  "2KHz", "4KHz",  "8KHz" };
-        double ox = 0;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const QString f = QString::fromLatin1(fields[i]);
-            const double w = i == 0 ? 41.0 : 16.0;
-            ReportObject o = memo(u"OCT_"_s + f, ox, 0, w, 5, u"[Oktaven.\""_s + f + u"\"]"_s, 8, false,
-                                  (i == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
-            o.frame = Qt::RightEdge | Qt::BottomEdge;
-            o.frameColor = Qt::white;
-            o.frameWidth_mm = 0.3;
-            oct.objects.push_back(o);
-            ox += w;
-        }
+    static const std::array<const char*, 10> fields = { "LWA_Typ", "Summe", "63Hz",  "125Hz", "250Hz",
+                                                        "500Hz",   "1KHz",  "2KHz", "4KHz",  "8KHz" };
+    double ox = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString f = QString::fromLatin1(fields[i]);
+        const double w = i == 0 ? 41.0 : 16.0;
+        ReportObject o = memo(u"OCT_"_s + f, ox, 0, w, 5, u"[Oktaven.\""_s + f + u"\"]"_s, 8, false,
+                              (i == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+        o.frame = Qt::RightEdge | Qt::BottomEdge;
+        o.frameColor = Qt::white;
+        o.frameWidth_mm = 0.3;
+        oct.objects.push_back(o);
+        ox += w;
     }
-    sheet.bands.push_back(std::move(oct));
+    return oct;
+}
+
+/// "PageDataSheet": type block, nominal data, chart with the operating point, sound data and the
+/// catalogue's description of the fan.
+ReportPage dataSheetPage(const TDatasheetPictures& pictures)
+{
+    ReportPage sheet = openPage(u"PageDataSheet"_s, u"Datenblatt"_s, u"ChildProjectData"_s, pictures.Logo);
+    sheet.bands.push_back(typeBand(u"Child1"_s, u"Pic_Type_DataSheet"_s, pictures.Category));
+    sheet.bands.push_back(nominalDataBand());
+    sheet.bands.push_back(curveBand());
+    sheet.bands.push_back(caption(u"ChildSoundData"_s, u"[Noise]"_s));
+    sheet.bands.push_back(octaveBand());
     ReportObject fanComment = memo(u"MemoFanComment"_s, 0, 8, kWidth, 5, u"[FanComment]"_s, 8.5);
     fanComment.grow = true;
     sheet.bands.push_back(band(u"Footer3"_s, 14,
                                { memo(u"Memo_DescriptionLabel"_s, 0, 3, kWidth, 5, u"Beschreibung:"_s, 9, true), fanComment }));
-    report_.pages.push_back(std::move(sheet));
+    return sheet;
+}
 
-    // ---- article list ----
-    ReportPage list = page(u"PageArticleList"_s, u"Stückliste"_s, u"ChildProjectData_List"_s);
-    list.bands.push_back(typeBand(u"Child7"_s, u"PIC_TYPE_LIST"_s));
+/// One row per article of data set "Accessories" (number, name, quantity) under a grey header
+/// row that repeats on every further sheet.
+ReportBand articleBand()
+{
     ReportBand articles = band(u"MasterAccessories"_s, 5.5);
     articles.kind = BandKind::MasterData;
     articles.dataSet = u"Accessories"_s;
-    {
-        const auto head = [&](const QString& name, double hx, double w, const QString& text, Qt::Alignment a) {
-            ReportObject o = memo(name, hx, 0, w, 6, text, 9, true, a | Qt::AlignVCenter);
-            o.fill = grey;
-            o.textColor = Qt::white;
-            return o;
-        };
-        articles.header.push_back(band(u"ArticleHeader"_s, 7,
-                                       { head(u"Memo_ArticleNo"_s, 0, 40, u"[ArticleNo]"_s, Qt::AlignLeft),
-                                         head(u"Memo_ArticleName"_s, 40, 120, u"[ArticleName]"_s, Qt::AlignLeft),
-                                         head(u"Memo_ArticleQuantity"_s, 160, kWidth - 160, u"[ArticleQuantity]"_s,
-                                              Qt::AlignRight) }));
-        const auto cell = [&](const QString& name, double cx, double w, const QString& text, Qt::Alignment a) {
-            ReportObject o = memo(name, cx, 0, w, 5.5, text, 9, false, a | Qt::AlignTop);
-            o.frame = Qt::BottomEdge;
-            o.frameColor = QColor::fromRgb(kSheetDarkRow);
-            return o;
-        };
-        ReportObject name = cell(u"MEMOARTNAME"_s, 40, 120, u"[Accessories.\"ArtName\"]"_s, Qt::AlignLeft);
-        name.grow = true;
-        articles.objects = { cell(u"MEMO81"_s, 0, 40, u"[Accessories.\"ArtNo\"]"_s, Qt::AlignLeft), name,
-                             cell(u"MEMO87"_s, 160, kWidth - 160, u"[Accessories.\"Quantity\"]"_s, Qt::AlignRight) };
-    }
-    list.bands.push_back(std::move(articles));
+    const auto head = [](const QString& name, double hx, double w, const QString& text, Qt::Alignment a) {
+        ReportObject o = memo(name, hx, 0, w, 6, text, 9, true, a | Qt::AlignVCenter);
+        o.fill = QColor::fromRgb(kSheetHeaderRow);
+        o.textColor = Qt::white;
+        return o;
+    };
+    articles.header.push_back(band(u"ArticleHeader"_s, 7,
+                                   { head(u"Memo_ArticleNo"_s, 0, 40, u"[ArticleNo]"_s, Qt::AlignLeft),
+                                     head(u"Memo_ArticleName"_s, 40, 120, u"[ArticleName]"_s, Qt::AlignLeft),
+                                     head(u"Memo_ArticleQuantity"_s, 160, kWidth - 160, u"[ArticleQuantity]"_s,
+                                          Qt::AlignRight) }));
+    const auto cell = [](const QString& name, double cx, double w, const QString& text, Qt::Alignment a) {
+        ReportObject o = memo(name, cx, 0, w, 5.5, text, 9, false, a | Qt::AlignTop);
+        o.frame = Qt::BottomEdge;
+        o.frameColor = QColor::fromRgb(kSheetDarkRow);
+        return o;
+    };
+    ReportObject name = cell(u"MEMOARTNAME"_s, 40, 120, u"[Accessories.\"ArtName\"]"_s, Qt::AlignLeft);
+    name.grow = true;
+    articles.objects = { cell(u"MEMO81"_s, 0, 40, u"[Accessories.\"ArtNo\"]"_s, Qt::AlignLeft), name,
+                         cell(u"MEMO87"_s, 160, kWidth - 160, u"[Accessories.\"Quantity\"]"_s, Qt::AlignRight) };
+    return articles;
+}
+
+/// "PageArticleList": type block, the bill of materials and its comment.
+ReportPage articleListPage(const TDatasheetPictures& pictures)
+{
+    ReportPage list = openPage(u"PageArticleList"_s, u"Stückliste"_s, u"ChildProjectData_List"_s, pictures.Logo);
+    list.bands.push_back(typeBand(u"Child7"_s, u"PIC_TYPE_LIST"_s, pictures.Category));
+    list.bands.push_back(articleBand());
     ReportObject offer = memo(u"Memo_OfferComment"_s, 0, 8, kWidth, 5, u"[OfferComment]"_s, 9);
     offer.grow = true;
     list.bands.push_back(band(u"ChildOfferComment"_s, 14,
                               { memo(u"Memo_CommentsLabel"_s, 0, 3, kWidth, 5, u"[Comments]:"_s, 9, true), offer }));
-    report_.pages.push_back(std::move(list));
+    return list;
+}
 
-    // ---- wiring diagram and drawing ----
-    const auto picturePage = [&](const QString& name, const QString& title, const QString& suffix,
-                                 const QString& picName, const QImage& image) {
-        ReportPage p = page(name, title, u"ChildProjectData_"_s + suffix);
-        p.bands.push_back(typeBand(u"Child_"_s + suffix, u"PIC_TYPE_"_s + suffix));
-        // The picture takes what the project and type blocks leave of the sheet.
-        p.bands.push_back(band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) }));
-        return p;
-    };
-    report_.pages.push_back(picturePage(u"PageSchaltbild"_s, u"Schaltbild"_s, u"SB"_s, u"Picture_SB"_s, pictures_.Wiring));
+/// A page of one picture (wiring diagram or drawing) under the type block; suffix names its
+/// bands.
+ReportPage picturePage(const TDatasheetPictures& pictures, const QString& name, const QString& title, const QString& suffix,
+                       const QString& picName, const QImage& image)
+{
+    ReportPage p = openPage(name, title, u"ChildProjectData_"_s + suffix, pictures.Logo);
+    p.bands.push_back(typeBand(u"Child_"_s + suffix, u"PIC_TYPE_"_s + suffix, pictures.Category));
+    // The picture takes what the project and type blocks leave of the sheet.
+    p.bands.push_back(band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) }));
+    return p;
+}
+
+} // namespace
+
+TDatasheet::TDatasheet(TDatasheetState state, TDatasheetPictures pictures)
+    : state_(std::move(state))
+    , pictures_(std::move(pictures))
+    , octaves_(state_)
+    , articles_(state_)
+{
+    build();
+    prepare();
+    report_.getValue = [this](const QString& name) { return DatasheetValue(state_, name); };
+    report_.beforePrint = [this](ReportObject& o) { beforePrint(o); };
+    report_.dataSets[u"Oktaven"_s] = &octaves_;
+    report_.dataSets[u"Accessories"_s] = &articles_;
+}
+
+void TDatasheet::build()
+{
+    report_.pages.push_back(projectPage(pictures_));
+    report_.pages.push_back(dataSheetPage(pictures_));
+    report_.pages.push_back(articleListPage(pictures_));
     report_.pages.push_back(
-        picturePage(u"Pagezeichnung"_s, u"Zeichnung"_s, u"Drawing"_s, u"Picture_Drawing"_s, pictures_.Drawing));
+        picturePage(pictures_, u"PageSchaltbild"_s, u"Schaltbild"_s, u"SB"_s, u"Picture_SB"_s, pictures_.Wiring));
+    report_.pages.push_back(
+        picturePage(pictures_, u"Pagezeichnung"_s, u"Zeichnung"_s, u"Drawing"_s, u"Picture_Drawing"_s, pictures_.Drawing));
 }
 
 void TDatasheet::prepare()
