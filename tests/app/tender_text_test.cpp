@@ -306,6 +306,37 @@ TEST_F(TenderTextTest, ValuePlaceholdersAsTable)
         { "control_hertz", [](TVariante&, TTenderValues& t) { t.ControlTyp = ctFrequenz; }, "$B_TD$BP_Control$E_TD$",
             dec(u"7.5 Hz"_s) },
         { "current_pair_none", none, "$B_TD$ND_Strom$E_TD$", u" A"_s },
+        { "current_pair_both",
+            [](TVariante& a, TTenderValues&) {
+                a.fNenndaten.I1 = 1.2;
+                a.fNenndaten.I2 = 2.5;
+            },
+            "$B_TD$ND_Strom$E_TD$", dec(u"1.2 / 2.5 A"_s) },
+        { "power_second_set_only_no_motor", [](TVariante& a, TTenderValues&) { a.fNenndaten.P2 = 0.75; },
+            "$B_TD$ND_Leistung$E_TD$", dec(u"0.75 KW"_s) },
+        { "speed_pair",
+            [](TVariante& a, TTenderValues&) {
+                a.fNenndaten.N1 = 1400;
+                a.fNenndaten.N2 = 2800;
+            },
+            "$B_TD$ND_Drehzahl$E_TD$", u"1400 / 2800 U/min"_s },
+        { "nominal_voltage", [](TVariante& a, TTenderValues&) { a.fNenndaten.U = u"230"_s; }, "$B_TD$ND_Spannung$E_TD$",
+            u"230 V"_s },
+        { "protection_class_no_unit", [](TVariante& a, TTenderValues&) { a.fNenndaten.IP = u"IP54"_s; },
+            "$B_TD$ND_IP$E_TD$", u"IP54"_s },
+        { "length_mm", [](TVariante& a, TTenderValues&) { a.Laenge = 150; }, "$B_TD$ABLänge$E_TD$", u"150 mm"_s },
+        { "height_mm", [](TVariante& a, TTenderValues&) { a.Hoehe = 325; }, "$B_TD$ABHöhe$E_TD$", u"325 mm"_s },
+        { "curtain_inlet_temperature", [](TVariante& a, TTenderValues&) { a.TLSDaten.InletTemp = u"18"_s; },
+            "$B_TD$TLS_AnsaugTemp$E_TD$", u"18 °C"_s },
+        { "curtain_heating_connection_no_unit", [](TVariante& a, TTenderValues&) { a.TLSDaten.Heat_Conn = u"DN 20"_s; },
+            "$B_TD$TLS_Anschluss$E_TD$", u"DN 20"_s },
+        { "curtain_voltage", [](TVariante& a, TTenderValues&) { a.TLSDaten.Voltage = u"400"_s; },
+            "$B_TD$TLS_Spannung$E_TD$", u"400 V"_s },
+        { "curtain_fan_power", [](TVariante& a, TTenderValues&) { a.TLSDaten.Fan_Power = 0.25; },
+            "$B_TD$TLS_Leistung$E_TD$", dec(u"0.25 kW"_s) },
+        { "curtain_fan_current", [](TVariante& a, TTenderValues&) { a.TLSDaten.Fan_Current = 1.1; },
+            "$B_TD$TLS_Strom$E_TD$", dec(u"1.1 A"_s) },
+        { "placeholder_without_markers", none, "BP_VolStr", QString() },
         { "k_factor", none, "$B_TD$ND_KFaktor$E_TD$", u"92"_s },
         { "weight", none, "$B_TD$ND_Gewicht$E_TD$", dec(u"12.5 kg"_s) },
         { "designation", none, "$B_TD$Typ$E_TD$", u"RKE 250"_s },
