@@ -100,6 +100,92 @@ QString numberedStepModule(QString module, int n)
     return module;
 }
 
+/// A value or unit of a variant's placeholder, read from the values and the variant.
+using TenderValueOf = QString (*)(const TTenderValues& Values, const TVariante& Var);
+
+/// A unit text as it stands in the source, in a form a template can take.
+template <std::size_t N>
+struct UnitText {
+    char16_t text[N];
+    constexpr UnitText(const char16_t (&t)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = t[i];
+    }
+};
+
+/// A fixed unit in the program's language.
+template <UnitText U>
+QString translated(const TTenderValues&, const TVariante&)
+{
+    return T(QString::fromUtf16(U.text));
+}
+
+/// A fixed unit as written (the air curtain's data carry their units untranslated).
+template <UnitText U>
+QString asWritten(const TTenderValues&, const TVariante&)
+{
+    return QString::fromUtf16(U.text);
+}
+
+/// One value placeholder of the variant: its name between "$B_TD$" and "$E_TD$", its value, and
+/// the unit written after it, separated by a blank (none: the value alone).
+struct TenderValueRule {
+    const char16_t* name;
+    TenderValueOf value;
+    TenderValueOf unit;
+};
+
+using V = const TTenderValues&; // the values of the rules below
+using W = const TVariante&;     // the variant of the rules below
+
+/// The placeholders of a variant's values; names compared exactly.
+constexpr TenderValueRule kTenderValueRules[] = {
+    // The rounded main operating point.
+    { u"BP_VolStr", [](V x, W) { return num(x.Vol); }, [](V x, W) { return x.VolumeUnitText; } },
+    { u"BP_Druck", [](V x, W) { return num(x.dp); }, [](V x, W) { return x.PressureUnitText; } },
+    { u"BP_Power", [](V x, W) { return num(x.P); }, translated<u"KW"> },
+    { u"BP_Wellenleistung", [](V x, W) { return num(x.PShaft); }, [](V, W v) { return powerUnit(v); } },
+    { u"BP_Strom", [](V x, W) { return num(x.I); }, translated<u"A"> },
+    { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min"> },
+    { u"BP_Schall", [](V x, W) { return num(x.Lw); },
+        [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); } },
+    { u"BP_SchallTyp",
+        [](V x, W) { return x.SoundPowerSymbol + u" ("_s + x.OctaveType + u","_s + x.MainLWA + u")"_s; }, nullptr },
+    { u"BP_FMT", [](V x, W) { return num(x.FMT); }, translated<u"°C"> },
+    { u"BP_ControlTitle", [](V x, W) { return controlTitle(x.ControlTyp); }, nullptr },
+    { u"BP_Control", [](V x, W) { return num(x.Control); },
+        [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); } },
+    // Nominal data; a pair is "first / second" of the values above 0.
+    { u"ND_Spannung", [](V, W v) { return v.fNenndaten.U; }, translated<u"V"> },
+    { u"ND_Frequenz", [](V, W v) { return v.fNenndaten.f; }, translated<u"Hz"> },
+    { u"ND_Leistung", [](V, W v) { return pair(v.fNenndaten.P1, v.fNenndaten.P2); },
+        [](V, W v) { return powerUnit(v); } },
+    { u"ND_Strom", [](V, W v) { return pair(v.fNenndaten.I1, v.fNenndaten.I2); }, translated<u"A"> },
+    { u"ND_Drehzahl", [](V, W v) { return pair(v.fNenndaten.N1, v.fNenndaten.N2); }, translated<u"U/min"> },
+    { u"ND_FMT", [](V, W v) { return pair(v.fNenndaten.FMT1, v.fNenndaten.FMT2); }, translated<u"°C"> },
+    { u"ND_IP", [](V, W v) { return v.fNenndaten.IP; }, nullptr },
+    { u"ND_EffClass", [](V, W v) { return v.fNenndaten.EffClass; }, nullptr },
+    { u"ND_KFaktor", [](V, W v) { return num(v.fNenndaten.KFactor); }, nullptr },
+    { u"ND_Gewicht", [](V, W v) { return num(v.FanWeight); }, translated<u"kg"> },
+    // The outer dimensions.
+    { u"ABLänge", [](V, W v) { return num(v.Laenge); }, translated<u"mm"> },
+    { u"ABBreite", [](V, W v) { return num(v.Breite); }, translated<u"mm"> },
+    { u"ABHöhe", [](V, W v) { return num(v.Hoehe); }, translated<u"mm"> },
+    // The air curtain's data, most of them held as texts.
+    { u"TLS_AnsaugTemp", [](V, W v) { return v.TLSDaten.InletTemp; }, asWritten<u"°C"> },
+    { u"TLS_Ruecklauf", [](V, W v) { return v.TLSDaten.RetTemp; }, asWritten<u"°C"> },
+    { u"TLS_Vorlauf", [](V, W v) { return v.TLSDaten.PreTemp; }, asWritten<u"°C"> },
+    { u"TLS_Frequenz", [](V, W v) { return v.TLSDaten.Frequency; }, asWritten<u"Hz"> },
+    { u"TLS_Anschluss", [](V, W v) { return v.TLSDaten.Heat_Conn; }, nullptr },
+    { u"TLS_Spannung", [](V, W v) { return v.TLSDaten.Voltage; }, asWritten<u"V"> },
+    { u"TLS_Leistung", [](V, W v) { return num(v.TLSDaten.Fan_Power); }, asWritten<u"kW"> },
+    { u"TLS_Strom", [](V, W v) { return num(v.TLSDaten.Fan_Current); }, asWritten<u"A"> },
+    // The variant itself.
+    { u"Typ", [](V, W v) { return v.Bezeichnung; }, nullptr },
+    { u"ArtNummer", [](V, W v) { return v.KdArtNr; }, nullptr },
+};
+
 /// Deletes the text run that holds the found placeholder; a paragraph that consists of that run
 /// alone goes with it, so that a missing value leaves no empty line.
 void deleteItem(RichText& editor)
@@ -270,79 +356,11 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
             return *c.value;
     if (!Values.Var)
         return {};
-    const TVariante& v = *Values.Var;
-    const TNominalData& nd = v.fNenndaten;
-    const TTLSData& tls = v.TLSDaten;
-    const QString sp = u" "_s;
-    if (name == u"BP_VolStr"_s)
-        return num(Values.Vol) + sp + Values.VolumeUnitText;
-    if (name == u"BP_Druck"_s)
-        return num(Values.dp) + sp + Values.PressureUnitText;
-    if (name == u"BP_Power"_s)
-        return num(Values.P) + sp + T(u"KW"_s);
-    if (name == u"BP_Wellenleistung"_s)
-        return num(Values.PShaft) + sp + powerUnit(v);
-    if (name == u"BP_Strom"_s)
-        return num(Values.I) + sp + T(u"A"_s);
-    if (name == u"BP_Drehzahl"_s)
-        return num(Values.N) + sp + T(u"U/min"_s);
-    if (name == u"BP_Schall"_s)
-        return num(Values.Lw) + sp + T(Values.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s);
-    if (name == u"BP_SchallTyp"_s)
-        return Values.SoundPowerSymbol + u" ("_s + Values.OctaveType + u","_s + Values.MainLWA + u")"_s;
-    if (name == u"BP_FMT"_s)
-        return num(Values.FMT) + sp + T(u"°C"_s);
-    if (name == u"BP_ControlTitle"_s)
-        return controlTitle(Values.ControlTyp);
-    if (name == u"BP_Control"_s)
-        return num(Values.Control) + sp + T(controlInHz(Values.ControlTyp) ? u"Hz"_s : u"V"_s);
-    if (name == u"ND_Spannung"_s)
-        return nd.U + sp + T(u"V"_s);
-    if (name == u"ND_Frequenz"_s)
-        return nd.f + sp + T(u"Hz"_s);
-    if (name == u"ND_Leistung"_s)
-        return pair(nd.P1, nd.P2) + sp + powerUnit(v);
-    if (name == u"ND_Strom"_s)
-        return pair(nd.I1, nd.I2) + sp + T(u"A"_s);
-    if (name == u"ND_Drehzahl"_s)
-        return pair(nd.N1, nd.N2) + sp + T(u"U/min"_s);
-    if (name == u"ND_FMT"_s)
-        return pair(nd.FMT1, nd.FMT2) + sp + T(u"°C"_s);
-    if (name == u"ND_IP"_s)
-        return nd.IP;
-    if (name == u"ND_EffClass"_s)
-        return nd.EffClass;
-    if (name == u"ND_KFaktor"_s)
-        return num(nd.KFactor);
-    if (name == u"ND_Gewicht"_s)
-        return num(v.FanWeight) + sp + T(u"kg"_s);
-    // The outer dimensions, in millimetres.
-    const struct {
-        const char16_t* key;
-        double value;
-    } dimensions[] = { { u"ABLänge", v.Laenge }, { u"ABBreite", v.Breite }, { u"ABHöhe", v.Hoehe } };
-    for (const auto& d : dimensions)
-        if (name == QStringView(d.key))
-            return num(d.value) + sp + T(u"mm"_s);
-    // The air curtain's data held as texts, each followed by its unit.
-    const struct {
-        const char16_t* key;
-        const QString* value;
-        const char16_t* unit;
-    } heating[] = { { u"TLS_AnsaugTemp", &tls.InletTemp, u" °C" }, { u"TLS_Ruecklauf", &tls.RetTemp, u" °C" },
-        { u"TLS_Vorlauf", &tls.PreTemp, u" °C" }, { u"TLS_Frequenz", &tls.Frequency, u" Hz" },
-        { u"TLS_Anschluss", &tls.Heat_Conn, u"" }, { u"TLS_Spannung", &tls.Voltage, u" V" } };
-    for (const auto& h : heating)
-        if (name == QStringView(h.key))
-            return *h.value + QString::fromUtf16(h.unit);
-    if (name == u"TLS_Leistung"_s)
-        return num(tls.Fan_Power) + u" kW"_s;
-    if (name == u"TLS_Strom"_s)
-        return num(tls.Fan_Current) + u" A"_s;
-    if (name == u"Typ"_s)
-        return v.Bezeichnung;
-    if (name == u"ArtNummer"_s)
-        return v.KdArtNr;
+    for (const TenderValueRule& rule : kTenderValueRules)
+        if (name == QStringView(rule.name)) {
+            const QString value = rule.value(Values, *Values.Var);
+            return rule.unit ? value + u" "_s + rule.unit(Values, *Values.Var) : value;
+        }
     return {};
 }
 
