@@ -1,12 +1,12 @@
 // The data sheet written as PDF for a fan of each kind of the small sample, read back with
-// poppler's tools: pages, the operating-point values with their units against a second component
-// at the same duty, the nominal data, and user texts that print as written.
+// poppler's tools: the pages the sample's design gives each fan, the operating-point values with
+// their units and the sound rows against a second component at the same duty, the nominal data,
+// and user texts that print as written.
 
 #include "app/AuxiliaryKFX.h"
 #include "app/DatasheetPrint.h"
 #include "app/FormPrintOptions.h"
 #include "app/FormViewer.h"
-#include "app/ViewerDrawings.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -57,12 +58,22 @@ struct Reference : apptest::ReferenceComponent {
     }
 };
 
+/// A fan of the small sample with what its data sheet must hold by the sample generator's design:
+/// every variant names a wiring diagram of its drive and phases ("SB-EC1.png" for a single-phase
+/// EC motor, "SB-IEC.png" for an IEC motor) and a drawing ("MB_" and the type without blanks; the
+/// drawing of RKE 400 is made of data on an EMF base picture), all in the download tree that
+/// stands in for the local folders; the first variant of every type has an article number and so
+/// its fan article (a fan grid: its list of fan modules, the first with a standard count of 1), so
+/// the article list always prints.
 struct SheetCase {
     const char* name;
     const char* prefix;
     bool grid;
-    const char* motor; ///< "AC", "EC", "IEC"
-    bool comment;      ///< a project comment: the project page prints first
+    const char* motor;   ///< "AC", "EC", "IEC"
+    bool comment;        ///< a project comment: the project page prints first
+    const char* wiring;  ///< the wiring diagram's file in "Server/WD/"
+    const char* drawing; ///< the drawing's picture in "Server/Drawing/"
+    bool pictures = true; ///< wiring diagram and drawing asked for in the print options
 };
 
 class DatasheetFixture : public ::testing::Test {
@@ -126,8 +137,8 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     app.ProjectData.Name = u"Halle <3> & [Version] \"Süd\""_s;
     app.ProjectData.No = u"P-17"_s;
     app.ProjectData.Comment = c.comment ? u"Zuluft & Abluft"_s : QString();
-    app.ProjectData.PrintSB = true;
-    app.ProjectData.PrintDrawing = true;
+    app.ProjectData.PrintSB = c.pictures;
+    app.ProjectData.PrintDrawing = c.pictures;
     // The catalogue's comment on the fan prints with its quote characters.
     viewer->SelVar()->fNenndaten.Comments = u"Rohr 12\" \"verzinkt\""_s;
 
@@ -142,23 +153,28 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error, sources)) << error.toStdString();
     EXPECT_EQ(chartCalls, 1);
 
-    // Pages: project page with a comment, the data sheet, the article list when the variant has a
-    // fan article or ordered accessories, wiring diagram and drawing when their files are there.
+    // Pages, by their titles: the project page with a comment, the data sheet, the article list
+    // (the fan article), then wiring diagram and drawing when asked for (the design gives every
+    // fan both).
+    const QString root = sampletest::smallSample().dir.path();
+    ASSERT_TRUE(QFileInfo::exists(root + u"/Server/WD/"_s + QString::fromLatin1(c.wiring))) << c.wiring;
+    ASSERT_TRUE(QFileInfo::exists(root + u"/Server/Drawing/"_s + QString::fromLatin1(c.drawing))) << c.drawing;
+    QStringList titles;
+    if (c.comment)
+        titles << u"Projektdaten"_s;
+    titles << u"Datenblatt"_s << u"Stückliste"_s;
+    if (c.pictures)
+        titles << u"Schaltbild"_s << u"Zeichnung"_s;
+    const int pages = int(titles.size());
+    EXPECT_EQ(fs::test::pdfPageCount(pdf), pages) << titles.join(u", "_s).toStdString();
     const TVariante& v = *ref.k->fVarianten->GetItem(0);
-    const bool articles = v.SelFan() != nullptr || v.AccessorieCount() > 0;
-    // Wiring diagram and drawing print when the viewer's drawing page would show them.
-    const TViewerDrawings drawings(TPictureFolders::FromAppData(app), QString());
-    const bool wiring = drawings.ShowWiringDiagram(viewer->SelVar(), fan, QSize(100, 100)).shown;
-    const bool drawing = drawings.ShowDrawing(viewer->SelVar(), fan, QSize(100, 100)).shown();
-    const int pages = (c.comment ? 1 : 0) + 1 + (articles ? 1 : 0) + (wiring ? 1 : 0) + (drawing ? 1 : 0);
-    EXPECT_EQ(fs::test::pdfPageCount(pdf), pages)
-        << "articles " << articles << " wiring " << wiring << " drawing " << drawing;
 
     const QString text = fs::test::pdfText(pdf);
     const QString flat = text.simplified();
     // Header and footer on every page; the page number counts all pages.
     for (int page = 1; page <= pages; ++page) {
         const QString one = fs::test::pdfText(pdf, page).simplified();
+        EXPECT_TRUE(one.contains(titles[page - 1])) << page << ": " << one.toStdString();
         EXPECT_TRUE(one.contains(u"Seite %1 von %2"_s.arg(page).arg(pages))) << page << ": " << one.toStdString();
         EXPECT_TRUE(one.contains(u"Lufttechnik GmbH Stuttgart"_s)) << page;
         EXPECT_TRUE(one.contains(u"Tel: 0711 1234"_s)) << page;
@@ -206,18 +222,42 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     }
     // A reached duty shows no requested point.
     EXPECT_EQ(sheet.contains(u"Soll - Betriebspunkt:"_s), result != popReached);
-    // Sound rows of the viewer, caption and total.
-    ASSERT_FALSE(viewer->OctaveRows().empty());
-    EXPECT_TRUE(sheet.contains(viewer->OctaveRows().front().Caption)) << viewer->OctaveRows().front().Caption.toStdString();
+    // Sound rows of the component's spectra at the point, as the viewer's list shows them: caption,
+    // total truncated (nothing for 0), bands rounded with halves to even, "-" for a missing band
+    // (and for 63 Hz also for 0).
+    const TOperatingPoint& op = ref.k->MainOP();
+    int soundRows = 0;
+    for (const TOctaves* o : { &op.OctavesIN, &op.OctavesOUT, &op.OctavesCAS }) {
+        if (o->Typ.isEmpty())
+            continue;
+        ++soundRows;
+        QStringList cells = { QRegularExpression::escape(u"LwA"_s + o->Typ + u" [dB(A)]"_s) };
+        const double total = std::trunc(o->Total);
+        if (total != 0)
+            cells << QString::number(int(total));
+        const double bands[] = { o->Oct63Hz, o->Oct125Hz, o->Oct250Hz, o->Oct500Hz,
+                                 o->Oct1kHz, o->Oct2kHz,  o->Oct4kHz,  o->Oct8kHz };
+        for (int b = 0; b < 8; ++b) {
+            const bool missing = bands[b] < -900 || (b == 0 && bands[b] == 0);
+            cells << (missing ? u"-"_s : QString::number(int(std::nearbyint(bands[b]))));
+        }
+        const QRegularExpression row(cells.join(u"\\s+"_s));
+        EXPECT_TRUE(row.match(sheet).hasMatch()) << row.pattern().toStdString() << "\n" << sheet.toStdString();
+    }
+    EXPECT_GT(soundRows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DatasheetPdf,
-                         ::testing::Values(SheetCase{ "ac", "RKA", false, "AC", false },
-                                           SheetCase{ "ec_with_project_page", "RKE 250", false, "EC", true },
-                                           SheetCase{ "ec_measured_areas", "RKE 400", false, "EC", false },
-                                           SheetCase{ "iec_motor", "RKN 400", false, "IEC", false },
-                                           SheetCase{ "grid_ec", "FWE", true, "EC", false },
-                                           SheetCase{ "air_curtain", "TLS", false, "AC", false }),
+                         ::testing::Values(SheetCase{ "ac", "RKA", false, "AC", false, "SB-AC1.png", "MB_RKA200-4E.png" },
+                                           SheetCase{ "ec_with_project_page", "RKE 250", false, "EC", true, "SB-EC1.png",
+                                                      "MB_RKE250-1EC.png" },
+                                           SheetCase{ "ec_measured_areas", "RKE 400", false, "EC", false, "SB-EC3.png",
+                                                      "MB_RKE400-3EC.emf" },
+                                           SheetCase{ "iec_motor", "RKN 400", false, "IEC", false, "SB-IEC.png", "MB_RKN400.png" },
+                                           SheetCase{ "grid_ec", "FWE", true, "EC", false, "SB-EC3.png", "MB_FWE450-3EC.png" },
+                                           SheetCase{ "air_curtain", "TLS", false, "AC", false, "SB-AC1.png", "MB_TLS120-2E.png" },
+                                           SheetCase{ "picture_pages_not_asked_for", "RKE 250", false, "EC", true,
+                                                      "SB-EC1.png", "MB_RKE250-1EC.png", false }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatasheetCommand, WithoutSelectedVariantNothingIsWritten)
