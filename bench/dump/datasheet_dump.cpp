@@ -264,11 +264,15 @@ int main(int argc, char** argv)
             viewer.RebuildTenderText();
         }
         std::printf("fan %s variant %s result %d\n", qPrintable(fan->FvTyp), qPrintable(var->Bezeichnung), int(viewer.OPResult()));
-        const auto sheet = MakeDatasheet(viewer, app, sources);
-        if (!sheet)
-            std::printf("no data sheet\n");
-        else
-            dumpSheet(*sheet);
+        // The sheet as the program makes it, but dated on a fixed day, so that dumps of
+        // different days compare.
+        TDatasheetState state = GatherDatasheetState(viewer, app);
+        state.BOMComment = sources.OfferComment();
+        state.Today = u"14.12.2026"_s;
+        TDatasheetPictures pictures = GatherDatasheetPictures(viewer, app);
+        pictures.Chart = sources.Chart;
+        TDatasheet sheet(std::move(state), std::move(pictures));
+        dumpSheet(sheet);
 
         if (!tender) {
             std::printf("no tender page\n");
