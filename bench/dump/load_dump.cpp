@@ -5,16 +5,18 @@
 // defined areas, standard operating points and the second data set. Numbers with all their
 // digits, one field per line, so that two builds' loads can be compared with diff.
 //
-//   load_dump --catalogue <folder of a generated sample> [--types N]
+//   load_dump --catalogue <folder of a generated sample> [--types N] [--passes P]
 //
 // The types are every k-th row of "Typdaten" in key order (k chosen so that N types are loaded,
-// 100 by default).
+// 100 by default). With P passes the types are loaded P times over and the last pass is printed
+// (what the component keeps from one load to the next is then in use, as in the viewer).
 #include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -627,13 +629,17 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--catalogue"));
     if (at < 0 || at + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: load_dump --catalogue <folder> [--types N]\n");
+        std::fprintf(stderr, "usage: load_dump --catalogue <folder> [--types N] [--passes P]\n");
         return 2;
     }
     int wanted = 100;
     const qsizetype t = args.indexOf(QStringLiteral("--types"));
     if (t >= 0 && t + 1 < args.size())
         wanted = args[t + 1].toInt();
+    int passes = 1;
+    const qsizetype p = args.indexOf(QStringLiteral("--passes"));
+    if (p >= 0 && p + 1 < args.size())
+        passes = std::max(1, args[p + 1].toInt());
     TKesvan k;
     bench::connectComponent(k, bench::sampleConnection(args[at + 1]));
     if (!k.StartKesvanConn()) {
@@ -641,6 +647,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<TypeKey> keys = typeKeys(k, wanted);
+    for (int pass = 1; pass < passes; ++pass)
+        for (const TypeKey& key : keys)
+            k.LoadData(key.vtyp, key.freq, key.motorID);
     for (const TypeKey& key : keys) {
         k.LoadData(key.vtyp, key.freq, key.motorID);
         Out o;
