@@ -40,6 +40,10 @@ public:
     {
         return readable(q) ? q.toDouble(column_).value_or(DefValue) : DefValue;
     }
+    bool Boolean(const TWKADOQuery& q, bool DefValue) const
+    {
+        return readable(q) ? q.toBoolean(column_).value_or(DefValue) : DefValue;
+    }
 
 private:
     bool readable(const TWKADOQuery& q) const
