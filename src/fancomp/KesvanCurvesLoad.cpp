@@ -6,6 +6,7 @@
 #include "base/WKNumbers.h"
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/KesvanConnScope.h"
+#include "fancomp/KesvanLoadRows.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
@@ -451,11 +452,25 @@ bool TKesvan::ReadCataloguePoints(const QString& Key, fs::catalogue::TKeyedPoint
 {
     TWKADOQuery* p = PointsQuery;
     p->close();
+    // The points are read once, in order; their fields are found once for all of them.
+    const ReadOnceQuery once(*p);
     p->setSql(QStringLiteral("SELECT ") + BuildSelectFieldList(MyConnection(), QStringLiteral("KennlinienPkte"))
         + QStringLiteral("FROM KennlinienPkte WHERE Kennung=? ORDER BY ID, Pos"));
     p->addBindValue(Key);
     p->Open();
-    const bool keys = Points.Read(*p, QStringLiteral("ID"), ReadCataloguePointRow);
+    const TFieldAt volume(*p, QStringLiteral("Volumenstrom")), pressure(*p, QStringLiteral("Stat_Druck")),
+        current(*p, QStringLiteral("I_Ges")), power(*p, QStringLiteral("P_Ges")), speed(*p, QStringLiteral("Drehzahl")),
+        voltage(*p, QStringLiteral("U_Ges"));
+    const bool keys = Points.Read(*p, QStringLiteral("ID"), [&](TWKADOQuery& q) {
+        TCataloguePointRow row;
+        row.volume = volume.Double(q, 0.0);
+        row.pressure = pressure.Double(q, 0.0);
+        row.current = current.Double(q, 0.0);
+        row.power = power.Double(q, 0.0);
+        row.speed = speed.Double(q, 0.0);
+        row.voltage = voltage.Double(q, 0.0);
+        return row;
+    });
     p->close();
     return keys;
 }

@@ -1,5 +1,7 @@
 // TKesvan: loading the fan type's defined areas and testing a duty against them.
 #include "fancomp/HeadsAndPoints.h"
+#include "fancomp/KesvanLoadRows.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <utility>
@@ -36,16 +38,21 @@ void TKesvan::LoadDefinedAreas(TDefAreas& Areas, const QString& Key)
     TWKADOQuery& p = *PointsQuery;
     q.close();
     p.close();
-    p.setSql(QStringLiteral("SELECT Def_BereichePkte.* FROM Def_BereichePkte WHERE FKennung=") + p.QuotedStr(Key)
-        + QStringLiteral(" ORDER BY FNo, PointID"));
-    p.Open();
-    // Each point as the catalogue holds it (flow, pressure); AddDefinedAreaPoint converts it.
     fs::catalogue::TKeyedPoints<std::pair<double, double>> points;
-    const bool pointKeys = points.Read(p, QStringLiteral("FNo"), [](TWKADOQuery& row) {
-        return std::pair<double, double>{ row.AsDouble(QStringLiteral("Airflow"), 0.0),
-            row.AsDouble(QStringLiteral("Pressure"), 0.0) };
-    });
-    p.close();
+    bool pointKeys = false;
+    {
+        // The points are read once, in order; their fields are found once for all of them.
+        const ReadOnceQuery once(p);
+        p.setSql(QStringLiteral("SELECT Def_BereichePkte.* FROM Def_BereichePkte WHERE FKennung=") + p.QuotedStr(Key)
+            + QStringLiteral(" ORDER BY FNo, PointID"));
+        p.Open();
+        const TFieldAt airflow(p, QStringLiteral("Airflow")), pressure(p, QStringLiteral("Pressure"));
+        // Each point as the catalogue holds it (flow, pressure); AddDefinedAreaPoint converts it.
+        pointKeys = points.Read(p, QStringLiteral("FNo"), [&](TWKADOQuery& row) {
+            return std::pair<double, double>{ airflow.Double(row, 0.0), pressure.Double(row, 0.0) };
+        });
+        p.close();
+    }
     q.setSql(QStringLiteral("SELECT Def_Bereiche.* FROM Def_Bereiche WHERE Kennung=") + q.QuotedStr(Key)
         + QStringLiteral(" ORDER BY FieldNo"));
     q.Open();

@@ -15,6 +15,7 @@
 #include "platform/db/ReadSnapshot.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -270,6 +271,16 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QVariantList& Values, 
         MyConnection()->mapFileForReading();
     // One read transaction for the many statements of the load.
     const fs::db::ReadSnapshot snapshot(MyConnection());
+    // Within that transaction the catalogue does not change: the rows that several variants read
+    // by the same key (ErP rating rows, a motor's heating factors and documents) are read once
+    // for the whole load, unless the caller keeps them for many loads already.
+    const bool keepForLoad = !fKeptTables;
+    if (keepForLoad)
+        fKeptTables = std::make_unique<TKeptTables>();
+    const auto dropKept = qScopeGuard([this, keepForLoad] {
+        if (keepForLoad)
+            fKeptTables.reset();
+    });
     if (!ArtQuery->isOpen())
         ArtQuery->Open();
 

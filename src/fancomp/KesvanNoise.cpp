@@ -4,6 +4,7 @@
 #include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/HeadsAndPoints.h"
+#include "fancomp/KesvanLoadRows.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <cmath>
@@ -162,13 +163,16 @@ void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& N
     size_t i = 0;
     if (count > 0) {
         TWKADOQuery* q = points;
+        // The fields of the points are found once for all of them.
+        const TFieldAt show(*q, QStringLiteral("show")), parabola(*q, QStringLiteral("m")),
+            speed(*q, QStringLiteral("n")), level(*q, QStringLiteral("LwA"));
         for (q->first(); !q->eof() && i < AW.NoiseData.size(); q->next(), ++i) {
             TNoiseRec r;
-            r.fVisible = q->AsBoolean(QStringLiteral("show"), false);
+            r.fVisible = show.Boolean(*q, false);
             // Parabola of one fan in Pa/(m³/h)²; the arrangement's flow is fVolFactor times larger.
-            r.AnlParaM = ParabolaCoefToUnit(q->AsDouble(QStringLiteral("m"), 0.0) / (fVolFactor * fVolFactor));
-            r.n = q->AsDouble(QStringLiteral("n"), 0.0);
-            r.Noise = q->AsDouble(QStringLiteral("LwA"), 0.0);
+            r.AnlParaM = ParabolaCoefToUnit(parabola.Double(*q, 0.0) / (fVolFactor * fVolFactor));
+            r.n = speed.Double(*q, 0.0);
+            r.Noise = level.Double(*q, 0.0);
             AW.NoiseData[i] = r;
             r.Noise += offsetNW;
             NW.NoiseData[i] = r;

@@ -4,6 +4,7 @@
 // itself is opened and restored by TKesvanConnScope.
 
 #include "base/WKADOCom.h"
+#include "platform/db/Connection.h"
 
 /// Closes a query when it goes out of scope; it is closed at the start as well.
 class ClosingQuery {
@@ -36,6 +37,32 @@ public:
 
 private:
     TWKADOQuery& q_;
+};
+
+/// Sets a query to read its statements once, front to back, for a scope: it streams their rows
+/// (forward-only) unless its connection keeps results in a memo (the selection search's), which
+/// serves a statement it has seen without running it again and needs whole results for that. At
+/// the end of the scope the query reads whole results again (closed).
+class ReadOnceQuery {
+public:
+    explicit ReadOnceQuery(TWKADOQuery& q)
+        : q_(q)
+        , stream_(q.connection() != nullptr && q.connection()->usedResultMemo() == nullptr)
+    {
+        if (stream_)
+            q_.setForwardOnly(true);
+    }
+    ~ReadOnceQuery()
+    {
+        if (stream_)
+            q_.setForwardOnly(false);
+    }
+    ReadOnceQuery(const ReadOnceQuery&) = delete;
+    ReadOnceQuery& operator=(const ReadOnceQuery&) = delete;
+
+private:
+    TWKADOQuery& q_;
+    bool stream_;
 };
 
 /// A new query of a holder, freed when it goes out of scope.
