@@ -2,7 +2,7 @@
 // its version check.
 #include "app/FormAbout.h"
 
-#include "app/FormMain.h"
+#include "app/UpdateComponent.h"
 #include "app/ProgramLogo.h"
 #include "base/WKFolders.h"
 #include "base/WKUpdateLock.h"

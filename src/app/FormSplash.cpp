@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -366,4 +367,28 @@ void TFormSplash::closeEvent(QCloseEvent* event)
     closed_ = true;
     event->accept();
     Q_EMIT Closed();
+}
+
+int RunAfterStartUp(QWidget& window, TFormSplash* splash, bool restartRequested, const std::function<int()>& exec)
+{
+    if (restartRequested) {
+        if (splash) {
+            splash->Timer1Timer(); // the minimum display time no longer matters
+            splash->SetInitializationDone(true);
+        }
+        window.close();
+        return 0;
+    }
+    // The splash closes once its minimum time is over too.
+    if (splash)
+        splash->SetInitializationDone(true);
+    // The whole screen also where no window manager maximises the window.
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
+    // The window appears when the splash has gone (at the end of its minimum time).
+    if (splash && !splash->IsClosed())
+        QObject::connect(splash, &TFormSplash::Closed, &window, [&window] { window.showMaximized(); });
+    else
+        window.showMaximized();
+    return exec();
 }

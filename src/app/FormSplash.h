@@ -165,3 +165,12 @@ private:
     double position_ = 0;
     double subPosition_ = 0;
 };
+
+/// The end of main()'s start-up. Normally: the splash is told that the start-up is done, the main
+/// window appears once the splash has gone, and exec (the event loop) runs; its result is returned.
+/// When the start-up itself asked for a restart (an update replaced the program, at once or after
+/// the offer), the event loop is not entered: the splash and the window close at once (the window's
+/// shut-down runs) and 0 is returned, so that main() restarts straight away. A quit queued for the
+/// event loop would be refused by a splash still within its minimum display time and leave the old
+/// program running with an empty window.
+int RunAfterStartUp(QWidget& window, TFormSplash* splash, bool restartRequested, const std::function<int()>& exec);

@@ -3,6 +3,7 @@
 // database, and the proposed file name and saving as text or DOCX.
 #include "app/TenderText.h"
 
+#include "app/AccessoryText.h"
 #include "app/AuxiliaryKFX.h"
 #include "app/PIPreview.h"
 #include "base/WKLanguage.h"
@@ -26,8 +27,6 @@ const QString kNDBegin = u"$B$ND"_s;
 const QString kModuleEnd = u"$E$"_s;
 const QString kTDBegin = u"$B_TD$"_s;
 const QString kTDEnd = u"$E_TD$"_s;
-const QString kADBegin = u"$B_AD$"_s;
-const QString kADEnd = u"$E_AD$"_s;
 
 QString num(double x)
 {
@@ -98,20 +97,6 @@ QString numberedStepModule(QString module, int n)
             module.insert(at + name.size(), suffix);
     }
     return module;
-}
-
-/// Deletes the text run that holds the found placeholder; a paragraph that consists of that run
-/// alone goes with it, so that a missing value leaves no empty line.
-void deleteItem(RichText& editor)
-{
-    const QTextBlock block = editor.cursor().block();
-    int runs = 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it)
-        ++runs;
-    if (runs == 1)
-        editor.deleteCurrentParagraph();
-    else
-        editor.deleteCurrentRun();
 }
 
 } // namespace
@@ -213,7 +198,7 @@ void ReplaceNominalPlaceholders(RichText& Editor, const TVariante* Var, int Lang
         if (NominalModuleApplies(placeholder, *Var) && Modules)
             module = StripTrailingPar(Modules(placeholder, Lang));
         if (module.isEmpty() || !Editor.insertRtf(module))
-            deleteItem(Editor);
+            DeletePlaceholderItem(Editor);
     }
 }
 
@@ -358,7 +343,7 @@ void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Va
             if (isStep) {
                 if (Editor.find(placeholder)) {
                     if (step.isEmpty())
-                        deleteItem(Editor);
+                        DeletePlaceholderItem(Editor);
                     else
                         Editor.insertText(step);
                 }
@@ -370,53 +355,6 @@ void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Va
             continue;
         if (value.isEmpty())
             Editor.deleteSelection();
-        else
-            Editor.insertText(value);
-    }
-}
-
-QString AccessoryValue(const QString& Name, const TAccessory& Acc)
-{
-    QString value;
-    if (Name == u"Typ"_s)
-        value = Acc.Bezeichnung;
-    else if (Name == u"KurzTyp"_s)
-        value = Acc.ShortCut;
-    else if (Name == u"ArtNummer"_s)
-        value = Acc.KdArtNo;
-    else if (Name == u"Hoehe"_s)
-        value = FloatToTextOrEmpty(false, Acc.Height);
-    else if (Name == u"Breite"_s)
-        value = FloatToTextOrEmpty(false, Acc.Width);
-    else if (Name == u"Tiefe"_s)
-        value = FloatToTextOrEmpty(false, Acc.Depth);
-    else if (Name == u"Gewicht"_s)
-        value = FloatToTextOrEmpty(false, Acc.Weight);
-    // A pair of the additional blocks with that name has the last word (a comma always separates).
-    for (const QString& item : Acc.AddBlocks.split(u',')) {
-        const qsizetype eq = item.indexOf(u'=');
-        if (eq > 0 && item.left(eq).compare(Name, Qt::CaseInsensitive) == 0) {
-            value = item.mid(eq + 1);
-            break;
-        }
-    }
-    return value;
-}
-
-void FillAccessoryPlaceholders(RichText& Editor, const TAccessory& Acc)
-{
-    QStringList list;
-    CollectPlaceholders(Editor.plainText(), kADBegin, kADEnd, list);
-    for (const QString& placeholder : list) {
-        Editor.moveToStart();
-        if (placeholder.isEmpty())
-            continue;
-        const QString name = placeholder.mid(kADBegin.size(), placeholder.size() - kADBegin.size() - kADEnd.size());
-        const QString value = AccessoryValue(name, Acc);
-        if (!Editor.find(placeholder))
-            continue;
-        if (value.isEmpty())
-            deleteItem(Editor);
         else
             Editor.insertText(value);
     }

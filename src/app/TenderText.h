@@ -8,6 +8,7 @@
 // Everything here works on a fs::richtext::RichText without a widget; the viewer's tender page
 // (app/ViewerTenderPage.h) shows the result and saves it.
 
+#include "app/AccessoryText.h"
 #include "base/WKAddress.h"
 #include "fancomp/KesvanTypes.h"
 #include "platform/richtext/RichText.h"
@@ -67,14 +68,6 @@ QString TenderStepValue(const QString& Placeholder, const TVariante& Var, const 
 /// Fills the "$B_TD$…$E_TD$" placeholders: a value replaces its placeholder; an empty value
 /// removes the placeholder text, except for a step placeholder, whose whole text run is deleted.
 void ReplaceOperatingPointPlaceholders(fs::richtext::RichText& Editor, const TTenderValues& Values);
-
-/// The value of an accessory placeholder name ("Typ", "KurzTyp", "ArtNummer", "Hoehe", "Breite",
-/// "Tiefe", "Gewicht"; numbers empty when not above 0), overridden by a "name=value" pair of the
-/// accessory's AddBlocks (comma-separated; names compared without regard to letter case).
-QString AccessoryValue(const QString& Name, const TAccessory& Acc);
-/// Fills the "$B_AD$…$E_AD$" placeholders of the editor with the accessory's values; an empty
-/// value deletes the text run that holds its placeholder.
-void FillAccessoryPlaceholders(fs::richtext::RichText& Editor, const TAccessory& Acc);
 
 /// Loads the tender text of an accessory (the RTF or plain text of its "TexteA" row) into the
 /// editor: text modules expanded with the plain rules (no operating-point rules: an accessory's

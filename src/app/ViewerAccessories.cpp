@@ -2,7 +2,7 @@
 // in-place quantity edit with its allowed keys, and the quick information of the selected article.
 #include "app/ViewerAccessories.h"
 
-#include "app/TenderText.h"
+#include "app/AccessoryText.h"
 
 #include "base/WKLanguage.h"
 #include "base/WKPictures.h"

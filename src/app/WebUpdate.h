@@ -2,7 +2,7 @@
 // The main window's update component: the start-up's update seam over the verified update layer
 // (base/update), with the libcurl fetcher and the accepted keys of the program.
 
-#include "app/FormMain.h"
+#include "app/UpdateComponent.h"
 
 #include <functional>
 #include <memory>
