@@ -2,11 +2,11 @@
 // poppler's tools: pages, the operating-point values with their units against a second component
 // at the same duty, the nominal data, and user texts that print as written.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/DatasheetPrint.h"
-#include "app/FormPrintOptions.h"
-#include "app/FormViewer.h"
-#include "app/ViewerDrawings.h"
+#include "AuxiliaryKFX.h"
+#include "DatasheetPrint.h"
+#include "FormPrintOptions.h"
+#include "FormViewer.h"
+#include "ViewerDrawings.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
