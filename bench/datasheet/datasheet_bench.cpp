@@ -8,7 +8,7 @@
 //
 // Without --catalogue the medium sample is generated into a temporary folder first (not timed).
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "DatasheetPrint.h"
 #include "FormViewer.h"
 #include "chart/ViewerChartWidget.h"

@@ -8,7 +8,7 @@
 //
 // Without --catalogue the sample is generated into a temporary folder first (not timed).
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "CategoryTiles.h"
 #include "FanSelectionPanel.h"
 #include "base/WKZip.h"

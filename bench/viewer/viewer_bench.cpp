@@ -9,7 +9,7 @@
 // --shots writes a picture of the chart page and the technical-data page for one fan entry of
 // each kind into the folder.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormViewer.h"
 #include "common/BenchCatalogue.h"
 #include "common/BenchStats.h"

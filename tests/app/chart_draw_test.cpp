@@ -3,7 +3,7 @@
 // outside the plot, and a fan grid after a fan leaving no curve behind. With FS_CHART_PNG_DIR set
 // the images are also written there for a look.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormViewer.h"
 #include "chart/ChartModel.h"
 #include "chart/ChartPainter.h"

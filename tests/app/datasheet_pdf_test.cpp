@@ -2,7 +2,7 @@
 // poppler's tools: pages, the operating-point values with their units against a second component
 // at the same duty, the nominal data, and user texts that print as written.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "DatasheetPrint.h"
 #include "FormPrintOptions.h"
 #include "FormViewer.h"

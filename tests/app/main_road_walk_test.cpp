@@ -6,7 +6,7 @@
 // against a fan component of the test's own that computes the same duty. A second run puts the
 // import of a real Access file in front, opened the way the program opens its catalogue.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "CategoryTiles.h"
 #include "DatasheetPrint.h"
 #include "FanCatalogueView.h"

@@ -3,7 +3,7 @@
 // taken, accept "," and "." as the decimal separator under German and under C format settings,
 // and a density out of range is refused on OK with its message instead of being dropped.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormSettings.h"
 #include "FormViewer.h"
 #include "platform/core/FormatSettings.h"

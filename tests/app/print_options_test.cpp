@@ -1,6 +1,6 @@
 // The print options offscreen: the project comment refuses what goes beyond its 100 characters
 // wherever the text is typed or pasted, and the note for pages asked for whose picture is missing.
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "Datasheet.h"
 #include "FormPrintOptions.h"
 

@@ -2,7 +2,7 @@
 // panels a fan type offers (the sample's additional files in both spellings of type and folder),
 // the documentation buttons, a panel click that fetches a document of the sample's server tree,
 // and the accessories page wired to the viewer's tender-text hook.
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "DownloadPanels.h"
 #include "FormViewer.h"
 #include "ViewerAccessories.h"

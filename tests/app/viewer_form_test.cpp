@@ -2,7 +2,7 @@
 // against a second component at the same duty, unit and density changes, the queued selection,
 // the operating-point timer and the sound list.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormViewer.h"
 #include "base/WKNumbers.h"
 #include "base/widgets/WKListView.h"

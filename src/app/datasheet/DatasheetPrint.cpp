@@ -4,7 +4,7 @@
 #include "ProgramLogo.h"
 #include "UserMessages.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormPrintOptions.h"
 #include "FormViewer.h"
 #include "ViewerDrawings.h"

@@ -8,7 +8,7 @@
 // there); only the program's own titles ("q<sub>V</sub>", "P<sub>e</sub> [kW]") are markup, and
 // catalogue parts inside them are escaped here.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "ViewerLists.h"
 #include "base/WKAddress.h"
 #include "fancomp/KesvanRecords.h"

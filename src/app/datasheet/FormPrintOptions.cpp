@@ -2,7 +2,7 @@
 // copying the values from and back to the project data.
 #include "FormPrintOptions.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "base/widgets/WKLabel.h"
 
 #include <QCheckBox>

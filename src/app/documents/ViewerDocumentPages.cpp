@@ -2,7 +2,7 @@
 // and the accessories page, plugged into the viewer's document hooks with their click handling.
 #include "ViewerDocumentPages.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "DownloadPanels.h"
 #include "FormViewer.h"
 #include "ViewerAccessories.h"

@@ -2,7 +2,7 @@
 // mounting-scheme pages with their pictures, fitted to the page.
 #include "ViewerDocuments.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "BackgroundFetch.h"
 #include "FormViewer.h"
 #include "ViewerDocumentPages.h"

@@ -3,7 +3,7 @@
 // pictures read for the viewer.
 #include "ViewerDrawings.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FileFetch.h"
 #include "ViewerDrawingFiles.h"
 #include "base/WKDownload.h"

@@ -3,6 +3,7 @@
 #include "CategoryTiles.h"
 
 #include "ProgramLogo.h"
+#include "base/WKNumbers.h"
 #include "base/WKShellOpen.h"
 
 #include <QEvent>
@@ -13,7 +14,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -179,4 +183,43 @@ void TCategoryTilesPage::resizeEvent(QResizeEvent* event)
     const int left = (width() - image1_->width()) / 2;
     image1_->move(left, kLogoTop);
     image3_->move(left + image1_->width() - image3_->width(), kLogoTop + (kLogoHeight - image3_->height()) / 2);
+}
+
+namespace {
+
+int wholeNumber(const QString& part, const QString& text)
+{
+    bool ok = false;
+    const int v = part.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("\"%1\" is not a valid category code").arg(text).toStdString());
+    return v;
+}
+
+} // namespace
+
+void SplitDottedCode(const QString& text, int& A, int& B, int& C)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    switch (parts.size()) {
+    case 1: {
+        // No point: a text that is no number counts as 0.
+        A = TextToIntDef(text, 0);
+        B = 0;
+        C = 0;
+        break;
+    }
+    case 2:
+        A = wholeNumber(parts[0], text);
+        B = wholeNumber(parts[1], text);
+        C = 0;
+        break;
+    case 3:
+        A = wholeNumber(parts[0], text);
+        B = wholeNumber(parts[1], text);
+        C = wholeNumber(parts[2], text);
+        break;
+    default:
+        break; // three or more points: unchanged
+    }
 }

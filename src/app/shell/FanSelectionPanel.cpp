@@ -2,7 +2,7 @@
 // lists, the selection of a type or fan, and the quick information with its short description.
 #include "FanSelectionPanel.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "base/WKInputBlock.h"
 #include "base/WKLanguage.h"
 #include "base/widgets/WKRedrawLock.h"

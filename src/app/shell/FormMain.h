@@ -4,7 +4,7 @@
 // (app/StartUp.h) and its close the shut-down; it owns the shared application data, the catalogue
 // holder, the text-database connections and the language objects' lifetime.
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "StartUp.h"
 #include "UpdateComponent.h"
 #include "base/WKUpdateLock.h"

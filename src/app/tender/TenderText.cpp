@@ -4,7 +4,7 @@
 #include "TenderText.h"
 
 #include "AccessoryText.h"
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "PIPreview.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"

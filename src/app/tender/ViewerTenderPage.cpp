@@ -3,7 +3,7 @@
 #include "ViewerTenderPage.h"
 #include "UserMessages.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormViewer.h"
 #include "PIPreview.h"
 #include "base/WKLanguage.h"

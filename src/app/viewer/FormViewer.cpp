@@ -3,7 +3,7 @@
 
 #include "FormViewer.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
 #include "base/widgets/WKInputValidators.h"

@@ -2,7 +2,7 @@
 
 #include "FormViewer.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "base/WKLanguage.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Kesvan_Comp.h"

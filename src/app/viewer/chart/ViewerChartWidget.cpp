@@ -3,7 +3,7 @@
 // the viewer.
 #include "chart/ViewerChartWidget.h"
 
-#include "AuxiliaryKFX.h"
+#include "AppData.h"
 #include "FormViewer.h"
 #include "chart/ChartPainter.h"
 #include "fancomp/Kesvan_Comp.h"

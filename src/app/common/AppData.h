@@ -68,9 +68,3 @@ struct TAppData {
     /// Page last shown in the settings dialog.
     int LastSettingsPage = 0;
 };
-
-/// Splits a dotted category code "A.B.C" into its whole numbers: "3.2.1" gives 3, 2, 1; "7" gives
-/// 7, 0, 0; "7.2" gives 7, 2, 0. With three or more points the outputs are left unchanged. A part
-/// that is not a whole number throws std::invalid_argument naming the text (the callers build these
-/// codes from numbers).
-void SplitDottedCode(const QString& text, int& A, int& B, int& C);
