@@ -7,7 +7,7 @@
 #include "FormMain.h"
 #include "FormSplash.h"
 #include "ProgramRestart.h"
-#include "WebUpdate.h"
+#include "UpdateFromServer.h"
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"
 #include "support/LoopbackHttpServer.h"

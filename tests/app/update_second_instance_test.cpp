@@ -3,7 +3,7 @@
 // no update, and the first one's update then completes with everything it had fetched.
 
 #include "FormMain.h"
-#include "WebUpdate.h"
+#include "UpdateFromServer.h"
 #include "base/WKFileAccess.h"
 #include "base/WKUpdateLock.h"
 #include "samplegen/SampleGen.h"

@@ -4,7 +4,7 @@
 
 #include "ConfigFiles.h"
 #include "FormMain.h"
-#include "WebUpdate.h"
+#include "UpdateFromServer.h"
 #include "base/WKFileAccess.h"
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"

@@ -4,7 +4,7 @@
 #include "FormSplash.h"
 #include "KFXApplication.h"
 #include "ProgramRestart.h"
-#include "WebUpdate.h"
+#include "UpdateFromServer.h"
 #include "base/WKAppInfo.h"
 #include "base/widgets/SearchScreen.h"
 #include "base/widgets/WKWidgetServices.h"

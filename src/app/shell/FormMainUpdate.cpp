@@ -1,7 +1,7 @@
 // The main window's update steps: preparing the update component, the update run with its
 // attempt counter, the data archives, the about dialog and the file callback.
 
-#include "AppUpdate.h"
+#include "UpdateRun.h"
 #include "ConfigFiles.h"
 #include "FormAbout.h"
 #include "FormMain.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's update component: the start-up's update seam over the verified update layer
-// (base/update), with the libcurl fetcher and the accepted keys of the program.
+// The program's update component (UpdateComponent.h) over the update server: the verified update
+// layer (base/update) with the libcurl fetcher and the accepted keys of the program.
 
 #include "UpdateComponent.h"
 

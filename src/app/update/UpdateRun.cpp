@@ -1,6 +1,6 @@
 // The update run as a sequence over its services (attempt counter, message, update, reload), the
 // rule which downloaded files advance the progress, and unpacking and importing the data archives.
-#include "AppUpdate.h"
+#include "UpdateRun.h"
 
 #include "base/update/DataArchives.h"
 #include "platform/db/CatalogueFile.h"

@@ -1,6 +1,6 @@
 // TWebUpdate: the update client set up with the program's folders, version, accepted keys and the
 // libcurl fetcher, and the start-up's update seam passed on to it.
-#include "WebUpdate.h"
+#include "UpdateFromServer.h"
 
 #include "ProgramRestart.h"
 #include "base/WKAppInfo.h"
