@@ -15,7 +15,7 @@
 #include "FormSettings.h"
 #include "FormViewer.h"
 #include "ViewerAccessories.h"
-#include "ViewerDocumentPages.h"
+#include "DownloadAndAccessoryPages.h"
 #include "ViewerTenderPage.h"
 #include "PIPreview.h"
 #include "chart/ViewerChartWidget.h"

@@ -6,7 +6,7 @@
 #include "DownloadPanels.h"
 #include "FormViewer.h"
 #include "ViewerAccessories.h"
-#include "ViewerDocumentPages.h"
+#include "DownloadAndAccessoryPages.h"
 #include "base/WKDownload.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"

@@ -2,7 +2,7 @@
 // cached, outdated, missing, cut off, cancelled and unpacked archives; the version rule and its
 // clean-up; the language prefix, the messages and the panels a fan type or accessory offers.
 #include "FileFetch.h"
-#include "ViewerDocumentPages.h"
+#include "DownloadAndAccessoryPages.h"
 #include "ViewerDownloads.h"
 #include "base/WKDownload.h"
 #include "fancomp/Accessories.h"

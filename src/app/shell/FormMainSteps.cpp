@@ -8,8 +8,8 @@
 #include "FormViewer.h"
 #include "UserMessages.h"
 #include "ViewerAccessories.h"
-#include "ViewerDocumentPages.h"
-#include "ViewerDocuments.h"
+#include "DownloadAndAccessoryPages.h"
+#include "PicturePages.h"
 #include "ViewerTenderPage.h"
 #include "chart/ViewerChartWidget.h"
 

@@ -1,6 +1,6 @@
 // The viewer's documentation buttons (their places and the page after one), the download panels
 // and the accessories page, plugged into the viewer's document hooks with their click handling.
-#include "ViewerDocumentPages.h"
+#include "DownloadAndAccessoryPages.h"
 
 #include "AppData.h"
 #include "DownloadPanels.h"

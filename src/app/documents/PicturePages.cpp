@@ -1,11 +1,11 @@
 // MakeViewerDocumentHooks: the hooks that fill the viewer's drawing, wiring-diagram and
 // mounting-scheme pages with their pictures, fitted to the page.
-#include "ViewerDocuments.h"
+#include "PicturePages.h"
 
 #include "AppData.h"
 #include "BackgroundFetch.h"
 #include "FormViewer.h"
-#include "ViewerDocumentPages.h"
+#include "DownloadAndAccessoryPages.h"
 #include "ViewerDrawings.h"
 #include "ViewerPictureControls.h"
 #include "fancomp/Kesvan_Comp.h"
