@@ -2,6 +2,7 @@
 // typed key by key included) and remembers the page; Cancel changes nothing; a density outside
 // the accepted range or an unfinished text never becomes the stored density.
 #include "FormSettings.h"
+#include "SoundUnits.h"
 #include "platform/core/FormatSettings.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "ConfigFiles.h"
 
 #include "base/WKIniFile.h"
-#include "base/WKLanguage.h"
 #include "base/WKPath.h"
 
 #include <QFile>
@@ -230,12 +229,4 @@ bool RenameNoReplace(const QString& from, const QString& to, QString* errorText)
     }
     return fail(errorText, QStringLiteral("%1 cannot be renamed to %2: %3")
                                .arg(from, to, QString::fromLocal8Bit(std::strerror(err))));
-}
-
-TUnitTexts UpdateUnits(int noiseUnitSystem)
-{
-    if (noiseUnitSystem == 0)
-        return {TranslateText(QStringLiteral("dB")), TranslateText(QStringLiteral("Lw")), QStringLiteral("L<sub>W</sub>")};
-    return {TranslateText(QStringLiteral("dB(A)")), TranslateText(QStringLiteral("LwA")),
-            QStringLiteral("L<sub>W</sub>A")};
 }

@@ -147,18 +147,3 @@ bool ReadConnectionConfig(const QString& appFolder, TConnectionConfig& config, Q
 /// True when renamed. False when from does not exist, to exists (both files then stay as they
 /// were) or the file system refuses.
 bool RenameNoReplace(const QString& from, const QString& to, QString* errorText = nullptr);
-
-// ---------------------------------------------------------------------------------------------
-// Sound unit texts
-
-/// The texts of a sound unit system, shown by the main window, the viewer and the data sheet.
-struct TUnitTexts {
-    QString SoundUnitText;        ///< "dB" or "dB(A)", translated
-    QString SoundPowerSymbol;     ///< "Lw" or "LwA", translated
-    QString SoundPowerSymbolHTML; ///< "L<sub>W</sub>" or "L<sub>W</sub>A"
-    bool operator==(const TUnitTexts&) const = default;
-};
-
-/// The texts of noiseUnitSystem: 0 unweighted ("dB", "Lw"), any other value A-weighted ("dB(A)",
-/// "LwA"; the settings hold only 0 and 1). The plain texts go through TranslateText.
-TUnitTexts UpdateUnits(int noiseUnitSystem);

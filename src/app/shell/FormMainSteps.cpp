@@ -6,6 +6,7 @@
 #include "DatasheetPrint.h"
 #include "FanSelectionPanel.h"
 #include "FormViewer.h"
+#include "SoundUnits.h"
 #include "UserMessages.h"
 #include "ViewerAccessories.h"
 #include "DownloadAndAccessoryPages.h"

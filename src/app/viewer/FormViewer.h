@@ -34,6 +34,9 @@ class TVariante;
 class TWKListView;
 struct TAppData;
 
+/// The operating point is computed this long (ms) after the last change of the duty entries.
+inline constexpr int kOPChangeDelayMs = 600;
+
 class TFormViewer : public QWidget {
     Q_OBJECT
 public:

@@ -68,9 +68,6 @@ public:
     std::function<void()> OnTimeout;
 };
 
-/// Interval of the operating-point timer in ms.
-inline constexpr int kOPChangeDelayMs = 600;
-
 /// The catalogue the viewer's component reads: the main window's catalogue settings.
 struct TViewerCatalogue {
     QString Provider;
