@@ -7,7 +7,7 @@
 #include "AppData.h"
 #include "FormPrintOptions.h"
 #include "FormViewer.h"
-#include "ViewerDrawings.h"
+#include "SheetPictures.h"
 #include "base/WKAppInfo.h"
 #include "base/WKInputBlock.h"
 #include "base/WKLanguage.h"
@@ -32,17 +32,14 @@ public:
     MouseBlock& operator=(const MouseBlock&) = delete;
 };
 
-/// Size of the viewer's fitted copies of drawing and wiring diagram, which the sheet does not use
-/// (the sheet takes the pictures at their own size).
-const QSize kFittedSize(300, 300);
-
 } // namespace
 
 TDatasheetReport& DatasheetReportOf(TFormViewer& viewer)
 {
-    if (auto* r = viewer.findChild<TDatasheetReport*>(QString(), Qt::FindDirectChildrenOnly))
-        return *r;
-    return *new TDatasheetReport(&viewer);
+    TDatasheetReport*& report = viewer.Parts().Datasheet;
+    if (!report)
+        report = new TDatasheetReport(&viewer);
+    return *report;
 }
 
 TDatasheetState GatherDatasheetState(const TFormViewer& viewer, const TAppData& app)
@@ -101,20 +98,10 @@ TDatasheetPictures GatherDatasheetPictures(const TFormViewer& viewer, const TApp
     const TFanListItem* fan = viewer.SelFan();
     if (!v || !fan)
         return p;
-    const TViewerDrawings drawings(TPictureFolders::FromAppData(app), app.DownloadURL);
-    p.Category = drawings.ShowCategoryPictures(v->CatPicture, fan).print;
-    // The drawing at its own size (the fitted copy is not used here, so it is kept small).
-    const TDrawingPicture d = drawings.ShowDrawing(v, fan, kFittedSize);
-    if (d.shown())
-        p.Drawing = d.full;
-    // The wiring diagram from its file at its own size; the viewer's fitted copy when the file
-    // cannot be read.
-    const TWiringPicture w = drawings.ShowWiringDiagram(v, fan, kFittedSize);
-    if (w.shown) {
-        const QString file = TPictureFolders::FromAppData(app).WiringFolder + v->SchaltBild;
-        if (!IsPlainFileName(v->SchaltBild) || !p.Wiring.load(file))
-            p.Wiring = w.fitted;
-    }
+    TSheetPictures read = ReadSheetPictures(app, *v, *fan);
+    p.Category = std::move(read.Category);
+    p.Drawing = std::move(read.Drawing);
+    p.Wiring = std::move(read.Wiring);
     return p;
 }
 
@@ -125,6 +112,8 @@ std::unique_ptr<TDatasheet> MakeDatasheet(const TFormViewer& viewer, const TAppD
     TDatasheetState state = GatherDatasheetState(viewer, app);
     if (sources.OfferComment)
         state.BOMComment = sources.OfferComment();
+    if (sources.FetchPictures)
+        sources.FetchPictures();
     TDatasheetPictures pictures = GatherDatasheetPictures(viewer, app);
     pictures.Chart = sources.Chart;
     return std::make_unique<TDatasheet>(std::move(state), std::move(pictures));

@@ -23,6 +23,9 @@ struct TDatasheetSources {
     std::function<void(QPainter&, const QRectF&)> Chart;
     /// The bill of materials' comment.
     std::function<QString()> OfferComment;
+    /// Fetches the selected variant's pictures that are missing before the sheet reads them (the
+    /// sheet itself only reads what is there); unset: the sheet prints what is there.
+    std::function<void()> FetchPictures;
     /// Tells the user something before the preview opens (a page asked for that cannot print);
     /// unset: a message box over the parent.
     std::function<void(const QString&)> ShowNote;
@@ -47,8 +50,8 @@ TDatasheetReport& DatasheetReportOf(TFormViewer& viewer);
 /// The sheet's state from the viewer (selected fan entry and variant, operating point, sound
 /// rows) and the application data (project, address, units, versions).
 TDatasheetState GatherDatasheetState(const TFormViewer& viewer, const TAppData& app);
-/// The sheet's pictures: category picture, drawing and wiring diagram of the selected variant
-/// (local copies, fetched when missing as the viewer does), the logo of the program's resources.
+/// The sheet's pictures: category picture, drawing and wiring diagram of the selected variant as
+/// they are in the download folders (never downloaded here), the logo of the program's resources.
 TDatasheetPictures GatherDatasheetPictures(const TFormViewer& viewer, const TAppData& app);
 
 /// The data sheet of the selected variant; nullptr without a selected fan entry and variant.

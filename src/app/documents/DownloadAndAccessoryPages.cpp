@@ -6,6 +6,7 @@
 #include "DownloadPanels.h"
 #include "FormViewer.h"
 #include "ViewerAccessories.h"
+#include "ViewerPictureControls.h"
 #include "base/WKLanguage.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"
@@ -65,23 +66,27 @@ void EnsureServices(TPlacesAndServices& ctx, TFormViewer& viewer)
     };
 }
 
+// The download page's panel box in the viewer's parts, created there when the viewer has none.
 TDownloadPanelBox* panelBox(TFormViewer& viewer)
 {
-    QWidget* page = viewer.DownloadPage();
-    if (auto* box = page->findChild<TDownloadPanelBox*>(QString(), Qt::FindDirectChildrenOnly))
+    TDownloadPanelBox*& box = viewer.Parts().Downloads;
+    if (box)
         return box;
-    auto* box = new TDownloadPanelBox(8, page);
+    QWidget* page = viewer.DownloadPage();
+    box = new TDownloadPanelBox(8, page);
     if (page->layout())
         page->layout()->addWidget(box);
     return box;
 }
 
+// The accessories page in the viewer's parts, created there when the viewer has none.
 TAccessoryPage* accessoryPage(TFormViewer& viewer)
 {
-    QWidget* page = viewer.AccessoryPage();
-    if (auto* p = page->findChild<TAccessoryPage*>(QString(), Qt::FindDirectChildrenOnly))
+    TAccessoryPage*& p = viewer.Parts().Accessories;
+    if (p)
         return p;
-    auto* p = new TAccessoryPage(page);
+    QWidget* page = viewer.AccessoryPage();
+    p = new TAccessoryPage(page);
     if (page->layout()) {
         page->layout()->setContentsMargins(0, 0, 0, 0);
         page->layout()->addWidget(p);
@@ -91,7 +96,7 @@ TAccessoryPage* accessoryPage(TFormViewer& viewer)
 
 bool wiringShown(const TFormViewer& viewer)
 {
-    const auto* label = viewer.WiringPage()->findChild<QLabel*>(QStringLiteral("Image_SB"));
+    const QLabel* label = viewer.Parts().WiringDiagram;
     return label && !label->pixmap().isNull();
 }
 
@@ -136,12 +141,18 @@ int DocumentationPageAfter(const TDocumentationButtons& shown, int current)
 
 TDownloadPanelBox* DocumentationPanelBox(const TFormViewer& viewer)
 {
-    return viewer.DownloadPage()->findChild<TDownloadPanelBox*>(QString(), Qt::FindDirectChildrenOnly);
+    return viewer.Parts().Downloads;
 }
 
 TAccessoryPage* AccessoryPageOf(const TFormViewer& viewer)
 {
-    return viewer.AccessoryPage()->findChild<TAccessoryPage*>(QString(), Qt::FindDirectChildrenOnly);
+    return viewer.Parts().Accessories;
+}
+
+void PlugDownloadAndAccessoryPages(TFormViewer& viewer)
+{
+    panelBox(viewer);
+    accessoryPage(viewer);
 }
 
 void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app, std::shared_ptr<TDocumentServices> services)

@@ -39,7 +39,11 @@ int DocumentationPageAfter(const TDocumentationButtons& shown, int current);
 void AddDocumentPageHooks(TViewerDocumentHooks& hooks, const TAppData& app,
                           std::shared_ptr<TDocumentServices> services = nullptr);
 
-/// The documentation page's panel box and the accessories page of a viewer; nullptr until the
-/// hooks have run once.
+/// Creates the documentation page's panel box and the accessories page into the viewer's parts
+/// (those already there stay); the hooks create a missing one on first use.
+void PlugDownloadAndAccessoryPages(TFormViewer& viewer);
+
+/// The documentation page's panel box and the accessories page of a viewer (its parts); nullptr
+/// until plugged in or until the hooks have run once.
 TDownloadPanelBox* DocumentationPanelBox(const TFormViewer& viewer);
 TAccessoryPage* AccessoryPageOf(const TFormViewer& viewer);

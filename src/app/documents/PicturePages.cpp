@@ -19,36 +19,49 @@
 
 namespace {
 
-// The picture label of a page, created on first use and filling the page. It fits its picture
-// again at every change of its size, also when its page is shown after the picture was given.
-TFittedPictureLabel* pictureLabel(QWidget* page, const QString& name)
+// The picture label of a page in its slot of the viewer's parts, created there when the slot is
+// empty, filling the page. It fits its picture again at every change of its size, also when its
+// page is shown after the picture was given.
+TFittedPictureLabel* pictureLabel(TFittedPictureLabel*& slot, QWidget* page, const QString& name)
 {
-    if (auto* label = page->findChild<TFittedPictureLabel*>(name, Qt::FindDirectChildrenOnly))
-        return label;
+    if (slot)
+        return slot;
     auto* label = new TFittedPictureLabel(page);
     label->setObjectName(name);
     if (page->layout())
         page->layout()->addWidget(label);
+    slot = label;
     return label;
 }
 
-// The mounting scheme's scroll box with its note below it, created on first use.
-TPictureScrollBox* schemeBox(QWidget* page, QLabel*& note)
+TFittedPictureLabel* drawingLabel(TFormViewer& viewer)
 {
-    auto* box = page->findChild<TPictureScrollBox*>(QStringLiteral("AdvScrollBox1"), Qt::FindDirectChildrenOnly);
-    note = page->findChild<QLabel*>(QStringLiteral("LabelAufbauNone"), Qt::FindDirectChildrenOnly);
-    if (box && note)
-        return box;
-    box = new TPictureScrollBox(page);
-    note = new QLabel(page);
-    note->setObjectName(QStringLiteral("LabelAufbauNone"));
-    note->setAlignment(Qt::AlignCenter);
-    note->hide();
-    if (page->layout()) {
-        page->layout()->addWidget(box);
-        page->layout()->addWidget(note);
+    return pictureLabel(viewer.Parts().Drawing, viewer.DrawingPage(), QStringLiteral("ImageDrawingProg"));
+}
+
+TFittedPictureLabel* wiringLabel(TFormViewer& viewer)
+{
+    return pictureLabel(viewer.Parts().WiringDiagram, viewer.WiringPage(), QStringLiteral("Image_SB"));
+}
+
+// The mounting scheme's scroll box with its note below it, created when the viewer has none.
+TPictureScrollBox* schemeBox(TFormViewer& viewer, QLabel*& note)
+{
+    TViewerParts& parts = viewer.Parts();
+    if (!parts.MountingScheme || !parts.MountingSchemeNote) {
+        QWidget* page = viewer.MountingSchemePage();
+        parts.MountingScheme = new TPictureScrollBox(page);
+        parts.MountingSchemeNote = new QLabel(page);
+        parts.MountingSchemeNote->setObjectName(QStringLiteral("LabelAufbauNone"));
+        parts.MountingSchemeNote->setAlignment(Qt::AlignCenter);
+        parts.MountingSchemeNote->hide();
+        if (page->layout()) {
+            page->layout()->addWidget(parts.MountingScheme);
+            page->layout()->addWidget(parts.MountingSchemeNote);
+        }
     }
-    return box;
+    note = parts.MountingSchemeNote;
+    return parts.MountingScheme;
 }
 
 // The space a page offers a picture; a page not laid out yet offers a sensible default (the
@@ -91,6 +104,14 @@ int firstFailure(const std::vector<TFetchResult>& results)
 
 } // namespace
 
+void PlugPicturePages(TFormViewer& viewer)
+{
+    drawingLabel(viewer);
+    wiringLabel(viewer);
+    QLabel* note = nullptr;
+    schemeBox(viewer, note);
+}
+
 TViewerDocumentHooks MakeViewerDocumentHooks(const TAppData& app)
 {
     auto drawings = std::make_shared<const TViewerDrawings>(TPictureFolders::FromAppData(app), app.DownloadURL);
@@ -99,7 +120,7 @@ TViewerDocumentHooks MakeViewerDocumentHooks(const TAppData& app)
     auto showDocuments = std::make_shared<std::function<void(TFormViewer&, const TVariante*)>>();
     TViewerDocumentHooks hooks;
     hooks.ShowDrawing = [drawings, tickets](TFormViewer& viewer, const TVariante* variant) {
-        TFittedPictureLabel* label = pictureLabel(viewer.DrawingPage(), QStringLiteral("ImageDrawingProg"));
+        TFittedPictureLabel* label = drawingLabel(viewer);
         const int ticket = ++tickets->drawing;
         if (!variant || !viewer.SelFan()) {
             label->SetPicture(QImage());
@@ -136,7 +157,7 @@ TViewerDocumentHooks MakeViewerDocumentHooks(const TAppData& app)
                           });
     };
     hooks.ShowWiringDiagram = [drawings, tickets, showDocuments](TFormViewer& viewer, const TVariante* variant) {
-        TFittedPictureLabel* label = pictureLabel(viewer.WiringPage(), QStringLiteral("Image_SB"));
+        TFittedPictureLabel* label = wiringLabel(viewer);
         const int ticket = ++tickets->wiring;
         if (!variant || !viewer.SelFan()) {
             label->SetPicture(QImage());
@@ -169,7 +190,7 @@ TViewerDocumentHooks MakeViewerDocumentHooks(const TAppData& app)
         // The scheme scaled to the width of its scroll box, which scrolls a tall scheme; the box
         // is hidden when there is no scheme, and a note says so (or that it is being fetched).
         QLabel* note = nullptr;
-        TPictureScrollBox* box = schemeBox(viewer.MountingSchemePage(), note);
+        TPictureScrollBox* box = schemeBox(viewer, note);
         const int ticket = ++tickets->mounting;
         const QString scheme = viewer.Kesvan().Aufbauschema();
         const auto show = [drawings, box, note, &viewer, scheme](bool fetchDone) {

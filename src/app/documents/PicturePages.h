@@ -6,7 +6,12 @@
 
 #include "ViewerSeams.h"
 
+class TFormViewer;
 struct TAppData;
+
+/// Creates the picture controls of the drawing, wiring-diagram and mounting-scheme pages into the
+/// viewer's parts (those already there stay); the hooks create a missing one on first use.
+void PlugPicturePages(TFormViewer& viewer);
 
 /// Hooks for TFormViewer::SetDocumentHooks. The hooks keep what they need of app (folders and the
 /// server address) as it is at this call.

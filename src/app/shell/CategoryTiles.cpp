@@ -152,9 +152,12 @@ void TCategoryTilesPage::CatClick(QObject* Sender)
         const QString name = Sender->objectName();
         const qsizetype at = name.indexOf(u'_');
         if (at >= 0) {
-            const QString n = name.mid(at + 1, 4);
-            if (auto* info = findChild<QLabel*>(u"CatInfo_"_s + n))
-                code = info->text();
+            const QString infoName = u"CatInfo_"_s + name.mid(at + 1, 4);
+            for (const Tile& t : tiles_)
+                if (t.info->objectName() == infoName) {
+                    code = t.info->text();
+                    break;
+                }
         }
     }
     if (OnCategoryClicked)

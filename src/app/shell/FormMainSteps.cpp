@@ -3,16 +3,11 @@
 #include "FormMain.h"
 
 #include "CategoryTiles.h"
-#include "DatasheetPrint.h"
 #include "FanSelectionPanel.h"
 #include "FormViewer.h"
 #include "SoundUnits.h"
 #include "UserMessages.h"
-#include "ViewerAccessories.h"
-#include "DownloadAndAccessoryPages.h"
-#include "PicturePages.h"
-#include "ViewerTenderPage.h"
-#include "chart/ViewerChartWidget.h"
+#include "ViewerAssembly.h"
 
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
@@ -25,6 +20,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
+#include "texts/TextModules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -262,11 +258,11 @@ void TFormMain::FillCategoryTiles()
 void TFormMain::CreateFanViewer()
 {
     EnablePrint(false);
-    viewer_ = new TFormViewer(*app_,
-                              TViewerCatalogue{app_->DBProvider, kesvanCom_->Source(), kesvanCom_->Catalog(),
-                                               kesvanCom_->Password()},
-                              viewerHost_);
-    viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
+    viewer_ = AssembleFanViewer(*app_,
+                                TViewerCatalogue{app_->DBProvider, kesvanCom_->Source(), kesvanCom_->Catalog(),
+                                                 kesvanCom_->Password()},
+                                txtTender_ ? txtTender_->ADOConnection() : nullptr,
+                                txtBS_ ? txtBS_->ADOConnection() : nullptr, viewerHost_, this);
     viewer_->ShortDescriptionText = [this](const QString& key) {
         QString text;
         if (txtSDesc_)
@@ -274,25 +270,6 @@ void TFormMain::CreateFanViewer()
         return text;
     };
     viewer_->TextModules = textModulesFromConnection(txtBS_ ? txtBS_->ADOConnection() : nullptr);
-    TViewerChartWidget* chart = PlugViewerChart(*viewer_, *app_);
-    // The data sheet draws the chart as it stands when printing, with the accessories' comment.
-    TDatasheetSources sheetSources;
-    sheetSources.Chart = [chart](QPainter& p, const QRectF& r) { chart->SheetDrawer()(p, r); };
-    sheetSources.OfferComment = [viewer = viewer_]() {
-        const TAccessoryPage* page = AccessoryPageOf(*viewer);
-        return page ? page->CommentText() : QString();
-    };
-    viewer_->OnPrintDatasheet = [this, sheetSources] { PrintDatasheet(*viewer_, *app_, this, sheetSources); };
-    DatasheetReportOf(*viewer_);
-    TViewerTenderPage* tender = InstallViewerTenderPage(*viewer_, *app_, txtTender_ ? txtTender_->ADOConnection() : nullptr,
-                            txtBS_ ? txtBS_->ADOConnection() : nullptr);
-    // Tags 1/2 and 11/12 of the download panels: the tender text as ".doc" or ".txt".
-    viewer_->SaveTenderText = [tender](int tag) {
-        tender->SaveClick(tag == 2 ? TViewerTenderPage::skTxt : TViewerTenderPage::skDoc);
-    };
-    viewer_->SaveAccessoryTenderText = [tender](TAccessory& acc, int tag) {
-        tender->SaveAccessoryClick(acc, tag == 12 ? TViewerTenderPage::skTxt : TViewerTenderPage::skDoc);
-    };
     viewerHost_->layout()->addWidget(viewer_);
     viewerPlaceholder_->hide();
     // The last duty of the settings file, as the user left it.

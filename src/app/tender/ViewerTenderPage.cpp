@@ -178,5 +178,7 @@ void TViewerTenderPage::SaveAccessoryClick(const TAccessory& Acc, TSaveKind Kind
 TViewerTenderPage* InstallViewerTenderPage(
     TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules)
 {
-    return new TViewerTenderPage(Viewer, App, TenderTexts, TextModules);
+    auto* page = new TViewerTenderPage(Viewer, App, TenderTexts, TextModules);
+    Viewer.Parts().Tender = page;
+    return page;
 }

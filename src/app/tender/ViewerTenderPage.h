@@ -64,6 +64,6 @@ private:
     QPushButton* txtButton_ = nullptr;
 };
 
-/// Creates the tender page as a child of the viewer (freed with it).
+/// Creates the tender page as a child of the viewer (freed with it), kept in the viewer's parts.
 TViewerTenderPage* InstallViewerTenderPage(
     TFormViewer& Viewer, const TAppData& App, TADOConnection* TenderTexts, TADOConnection* TextModules);

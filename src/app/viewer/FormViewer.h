@@ -10,6 +10,7 @@
 // request wins, and it runs when the current one has finished.
 
 #include "ViewerLists.h"
+#include "ViewerParts.h"
 #include "ViewerSeams.h"
 
 #include <QWidget>
@@ -109,6 +110,9 @@ public:
     void SetChart(TViewerChart* Chart);
     TViewerChart& Chart() const { return *chart_; }
     void SetDocumentHooks(TViewerDocumentHooks Hooks) { hooks_ = std::move(Hooks); }
+    /// The parts plugged into the viewer (ViewerParts.h).
+    TViewerParts& Parts() { return parts_; }
+    const TViewerParts& Parts() const { return parts_; }
     QFrame* ChartArea() const { return chartArea_; }
     QWidget* DrawingPage() const { return drawingPage_; }
     QWidget* TenderTextPage() const { return tenderPages_[0]; }
@@ -182,6 +186,7 @@ private:
     TViewerChartStandIn standIn_;
     TViewerChart* chart_ = &standIn_;
     TViewerDocumentHooks hooks_;
+    TViewerParts parts_;
 
     TFanListItem* FSelFan = nullptr;
     TVariante* fSelVar = nullptr;

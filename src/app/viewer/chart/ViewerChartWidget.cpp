@@ -112,5 +112,6 @@ TViewerChartWidget* PlugViewerChart(TFormViewer& Viewer, const TAppData& App)
     if (QLayout* l = Viewer.ChartArea()->layout())
         l->addWidget(w);
     Viewer.SetChart(w);
+    Viewer.Parts().Chart = w;
     return w;
 }

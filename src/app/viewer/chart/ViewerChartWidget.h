@@ -49,5 +49,6 @@ private:
 
 class TFormViewer;
 /// Puts a chart widget into the viewer's chart area and plugs it in as the viewer's chart; the
-/// widget's unit texts come from App. The viewer owns the widget (as its child).
+/// widget's unit texts come from App. The viewer owns the widget (as its child) and keeps it in
+/// its parts.
 TViewerChartWidget* PlugViewerChart(TFormViewer& Viewer, const TAppData& App);
