@@ -74,20 +74,6 @@ const QImage& placeholderPicture()
 
 } // namespace
 
-void LoadBlockText(fs::richtext::RichText& Editor, bool WithOP, const TBlock& Block, int Lang, TNZType NLType,
-    const ModuleSource& Modules)
-{
-    Editor.clear();
-    fs::richtext::RichText temp;
-    const QString rtf = Block.Texte.GetTranslation(quint16(Lang));
-    if (!rtf.isEmpty()) {
-        LoadRTFWithTextModulesOP(WithOP, temp, rtf, false, Lang, Modules);
-        ApplyLineBreakPlaceholders(temp, NLType);
-    }
-    Editor.insertDocument(temp.document());
-    Editor.moveToStart();
-}
-
 QRect PreviewPictureRect(const TPic& Pic, int ScrollY)
 {
     return QRect(Pic.FLeft, Pic.FTop - ScrollY, Pic.FWidth, Pic.FHeight);

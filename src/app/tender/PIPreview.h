@@ -27,12 +27,6 @@ struct Report;
 class ReportDataSet;
 }
 
-/// Loads the block's text in Lang into Editor (emptied first): text modules expanded with the
-/// operating-point rules (WithOP), line-break placeholders of type NLType resolved. A block
-/// without a text in Lang gives an empty document.
-void LoadBlockText(fs::richtext::RichText& Editor, bool WithOP, const TBlock& Block, int Lang, TNZType NLType,
-    const ModuleSource& Modules);
-
 /// Where a picture is painted in the view scrolled down by ScrollY pixels.
 QRect PreviewPictureRect(const TPic& Pic, int ScrollY);
 /// A frame is drawn when it lies at least partly inside a view of the size.

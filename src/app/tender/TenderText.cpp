@@ -5,7 +5,6 @@
 
 #include "AccessoryText.h"
 #include "AppData.h"
-#include "PIPreview.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
 #include "fancomp/Accessories.h"
@@ -358,6 +357,20 @@ void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Va
         else
             Editor.insertText(value);
     }
+}
+
+void LoadBlockText(fs::richtext::RichText& Editor, bool WithOP, const TBlock& Block, int Lang, TNZType NLType,
+    const ModuleSource& Modules)
+{
+    Editor.clear();
+    fs::richtext::RichText temp;
+    const QString rtf = Block.Texte.GetTranslation(quint16(Lang));
+    if (!rtf.isEmpty()) {
+        LoadRTFWithTextModulesOP(WithOP, temp, rtf, false, Lang, Modules);
+        ApplyLineBreakPlaceholders(temp, NLType);
+    }
+    Editor.insertDocument(temp.document());
+    Editor.moveToStart();
 }
 
 void LoadAccessoryTenderText(

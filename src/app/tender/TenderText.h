@@ -6,7 +6,7 @@
 //   "$B_TD$…$E_TD$" values with their units;
 //   "$B_AD$…$E_AD$" values of an accessory.
 // Everything here works on a fs::richtext::RichText without a widget; the viewer's tender page
-// (app/ViewerTenderPage.h) shows the result and saves it.
+// (ViewerTenderPage.h) shows the result and saves it.
 
 #include "AccessoryText.h"
 #include "base/WKAddress.h"
@@ -75,6 +75,12 @@ void ReplaceOperatingPointPlaceholders(fs::richtext::RichText& Editor, const TTe
 /// program resolved, the accessory's values filled in. The preview and the saved file both take
 /// it from here.
 void LoadAccessoryTenderText(fs::richtext::RichText& Editor, const QString& Text, const TAccessory& Acc, int Lang,
+    const ModuleSource& Modules);
+
+/// Loads the block's text in Lang into Editor (emptied first): text modules expanded with the
+/// operating-point rules (WithOP), line-break placeholders of type NLType resolved. A block
+/// without a text in Lang gives an empty document.
+void LoadBlockText(fs::richtext::RichText& Editor, bool WithOP, const TBlock& Block, int Lang, TNZType NLType,
     const ModuleSource& Modules);
 
 /// The RTF of the tender-text row ("TexteA") of a key in a language; empty when there is none.
