@@ -2,7 +2,7 @@
 // The data sheet of the selected variant: its pages and bands, the preparation that decides
 // which pages and bands print, and the adjustments made to each object while it prints
 // (row colours, the requested-point block, the article colours). Values and data sets come from
-// app/DatasheetValues.h.
+// DatasheetValues.h.
 //
 // Pages in order: "PageProject" (only with a project comment), "PageDataSheet" (always),
 // "PageArticleList" (with a fan article or an ordered accessory), "PageSchaltbild" (wiring

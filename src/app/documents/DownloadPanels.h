@@ -1,7 +1,7 @@
 #pragma once
 // Download panels: one row per document with one or two picture buttons and a title, stacked in
 // a scroll box. A button reports the mouse button it was released with; what a click does is
-// decided by the owner (see app/ViewerDownloads.h).
+// decided by the owner (see ViewerDownloads.h).
 
 #include "ViewerDownloads.h"
 

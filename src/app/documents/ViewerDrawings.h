@@ -29,7 +29,7 @@ class TFanListItem;
 class TVariante;
 
 /// Result codes of the drawing (besides the download statuses of base/WKDownload.h): the codes of
-/// FetchIfMissing (app/FileFetch.h), through which every picture is fetched.
+/// FetchIfMissing (FileFetch.h), through which every picture is fetched.
 inline constexpr int kDrawingShown = kFetchOk;
 /// No file to show: no drawing file, a drawing made of data without picture, or a name that is
 /// not a plain file name.
@@ -159,7 +159,7 @@ public:
     void SetFetchCollector(std::vector<TFetchRequest>* collector) { collector_ = collector; }
 
 private:
-    /// Makes sure folder + name holds a usable picture (FetchIfMissing of app/FileFetch.h):
+    /// Makes sure folder + name holds a usable picture (FetchIfMissing of FileFetch.h):
     /// fetched when missing, or when stale (size at most kStalePictureSize) with staleRule.
     int EnsureLocal(const QString& folder, const QString& name, const QString& serverPath, bool staleRule,
                     const QString& versionExtension = QString()) const;

@@ -2,7 +2,7 @@
 // What the main window shows of the catalogue tree, without any widget: the category tiles, the
 // four filter buttons (50 Hz, 60 Hz, AC, EC) and what they let through, the type list (main
 // categories with their series) and the fan list of one series grouped by voltage. The tile page
-// and the fan page (app/CategoryTiles.h, app/FanSelectionPanel.h) show these lists; tests and the
+// and the fan page (CategoryTiles.h, FanSelectionPanel.h) show these lists; tests and the
 // benchmark use them directly.
 //
 // The catalogue entries are not owned: the catalogue tree must outlive every list built from it.

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: header with the home and print buttons, the menu, the page control with the
 // category page and the fan page, and the version label. Its creation runs the whole start-up
-// (app/StartUp.h) and its close the shut-down; it owns the shared application data, the catalogue
+// (StartUp.h) and its close the shut-down; it owns the shared application data, the catalogue
 // holder, the text-database connections and the language objects' lifetime.
 
 #include "AppData.h"
@@ -139,7 +139,7 @@ private:
     void settingsClick();
     void aboutClick();
 
-    // Start-up steps (app/StartUp.h).
+    // Start-up steps (StartUp.h).
     QString AppFolder() const override { return app_->AppFolder; }
     bool ProgramFolderWritable() override;
     void HideDataFolders() override;

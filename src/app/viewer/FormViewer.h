@@ -3,7 +3,7 @@
 // the program's fan component, loads the fan entry the user picks, lets the user enter an airflow
 // and a pressure, computes the operating point 600 ms after the last change and shows the
 // results, the variants, the nominal data and the sound spectra. The chart, the drawings, the
-// tender text and the data sheet are plugged in through the seams of app/ViewerSeams.h.
+// tender text and the data sheet are plugged in through the seams of ViewerSeams.h.
 //
 // Everything runs on the user-interface thread. A selection never processes pending events; a
 // fan selection requested while one runs (from a seam called inside it) is queued, the newest
