@@ -3,8 +3,8 @@
 // (the size of the viewer's chart on a large screen). The fan is the small sample's EC fan with
 // defined areas; its nominal curve is repeated by the fan laws down to 10 curves.
 
-#include "app/chart/ChartModel.h"
-#include "app/chart/ChartPainter.h"
+#include "chart/ChartModel.h"
+#include "chart/ChartPainter.h"
 #include "common/BenchCatalogue.h"
 #include "fancomp/Kesvan_Comp.h"
 

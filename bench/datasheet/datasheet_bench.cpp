@@ -8,10 +8,10 @@
 //
 // Without --catalogue the medium sample is generated into a temporary folder first (not timed).
 
-#include "app/AuxiliaryKFX.h"
-#include "app/DatasheetPrint.h"
-#include "app/FormViewer.h"
-#include "app/chart/ViewerChartWidget.h"
+#include "AppData.h"
+#include "DatasheetPrint.h"
+#include "FormViewer.h"
+#include "chart/ViewerChartWidget.h"
 #include "common/BenchCatalogue.h"
 #include "common/BenchStats.h"
 #include "fancomp/ListOfFans.h"

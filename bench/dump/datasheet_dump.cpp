@@ -8,13 +8,13 @@
 //
 // Without --catalogue the small sample is generated into a temporary folder first.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/DatasheetPrint.h"
-#include "app/FormMain.h"
-#include "app/FormViewer.h"
-#include "app/PIPreview.h"
-#include "app/ViewerTenderPage.h"
-#include "app/chart/ViewerChartWidget.h"
+#include "AppData.h"
+#include "DatasheetPrint.h"
+#include "FormMain.h"
+#include "FormViewer.h"
+#include "PIPreview.h"
+#include "ViewerTenderPage.h"
+#include "chart/ViewerChartWidget.h"
 #include "base/WKFileAccess.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"

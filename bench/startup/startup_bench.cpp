@@ -6,7 +6,7 @@
 //
 // Without --catalogue the sample is generated into a temporary folder first (not timed).
 
-#include "app/FormMain.h"
+#include "FormMain.h"
 #include "base/WKFileAccess.h"
 #include "common/BenchCatalogue.h"
 #include "common/BenchStats.h"

@@ -8,9 +8,9 @@
 //
 // Without --catalogue the sample is generated into a temporary folder first (not timed).
 
-#include "app/AuxiliaryKFX.h"
-#include "app/CategoryTiles.h"
-#include "app/FanSelectionPanel.h"
+#include "AppData.h"
+#include "CategoryTiles.h"
+#include "FanSelectionPanel.h"
 #include "base/WKZip.h"
 #include "common/BenchCatalogue.h"
 #include "common/BenchStats.h"

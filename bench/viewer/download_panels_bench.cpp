@@ -6,8 +6,8 @@
 //
 // Prints the median and the 95th percentile in ms and fails when the median is over 20 ms.
 
-#include "app/DownloadPanels.h"
-#include "app/ViewerDownloads.h"
+#include "DownloadPanels.h"
+#include "ViewerDownloads.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "samplegen/DocumentTree.h"
 

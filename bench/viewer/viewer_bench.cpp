@@ -9,8 +9,8 @@
 // --shots writes a picture of the chart page and the technical-data page for one fan entry of
 // each kind into the folder.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/FormViewer.h"
+#include "AppData.h"
+#include "FormViewer.h"
 #include "common/BenchCatalogue.h"
 #include "common/BenchStats.h"
 #include "fancomp/Kesvan_Comp.h"

@@ -2,8 +2,8 @@
 // Picking a fan in the main window as a user does: the tile of its series' category, then the
 // fan's entry in the fan tree.
 
-#include "app/FanSelectionPanel.h"
-#include "app/FormMain.h"
+#include "FanSelectionPanel.h"
+#include "FormMain.h"
 #include "fancomp/ListOfFans.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // that only record their texts (the update question declined), a program folder that counts as
 // writable, and the start options that put them in place.
 
-#include "app/FormMain.h"
+#include "FormMain.h"
 #include "base/WKFileAccess.h"
 
 #include <QStringList>

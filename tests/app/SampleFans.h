@@ -3,7 +3,7 @@
 // a sample folder, the catalogue tree read through them, its fan entries found by type name, and
 // a fan component of the test's own on the same catalogue whose values the viewer's must match.
 
-#include "app/ViewerSeams.h"
+#include "ViewerSeams.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"

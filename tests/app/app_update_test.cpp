@@ -1,11 +1,11 @@
 // The main window's update run (attempt counter, message, reload), the file callback's rule and the
 // about dialog's version check with its three outcomes against a loopback update server.
 
-#include "app/AppUpdate.h"
-#include "app/ConfigFiles.h"
-#include "app/FormAbout.h"
-#include "app/FormMain.h"
-#include "app/WebUpdate.h"
+#include "UpdateRun.h"
+#include "ConfigFiles.h"
+#include "FormAbout.h"
+#include "FormMain.h"
+#include "UpdateFromServer.h"
 #include "base/update/UpdateClient.h"
 #include "platform/db/CatalogueFile.h"
 #include "support/LoopbackHttpServer.h"

@@ -3,12 +3,12 @@
 // outside the plot, and a fan grid after a fan leaving no curve behind. With FS_CHART_PNG_DIR set
 // the images are also written there for a look.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/FormViewer.h"
-#include "app/chart/ChartModel.h"
-#include "app/chart/ChartPainter.h"
-#include "app/chart/ChartScale.h"
-#include "app/chart/ViewerChartWidget.h"
+#include "AppData.h"
+#include "FormViewer.h"
+#include "chart/ChartModel.h"
+#include "chart/ChartPainter.h"
+#include "chart/ChartScale.h"
+#include "chart/ViewerChartWidget.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
 

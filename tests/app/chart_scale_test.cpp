@@ -2,8 +2,8 @@
 // rounding, the run of curve points inside the permitted areas, the limit and system parabolas
 // and the size of the sound-level marks. Expected values are worked out by hand in the comments.
 
-#include "app/chart/ChartModel.h"
-#include "app/chart/ChartScale.h"
+#include "chart/ChartModel.h"
+#include "chart/ChartScale.h"
 
 #include <gtest/gtest.h>
 

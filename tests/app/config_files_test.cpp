@@ -1,6 +1,7 @@
 // The configuration files: first start, write and read back (German decimal comma included), the
 // value rules, the old file names, the update state and the connection file of the sample set.
-#include "app/ConfigFiles.h"
+#include "ConfigFiles.h"
+#include "SoundUnits.h"
 #include "platform/core/FormatSettings.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"

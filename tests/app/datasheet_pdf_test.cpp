@@ -3,10 +3,10 @@
 // their units and the sound rows against a second component at the same duty, the nominal data,
 // and user texts that print as written.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/DatasheetPrint.h"
-#include "app/FormPrintOptions.h"
-#include "app/FormViewer.h"
+#include "AppData.h"
+#include "DatasheetPrint.h"
+#include "FormPrintOptions.h"
+#include "FormViewer.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"

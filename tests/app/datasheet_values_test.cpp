@@ -2,8 +2,8 @@
 // temperature and pressure texts, the operating-point names, the sound and article rows, which
 // pages, bands and memos print, and the colours given while printing.
 
-#include "app/Datasheet.h"
-#include "app/DatasheetValues.h"
+#include "Datasheet.h"
+#include "DatasheetValues.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 

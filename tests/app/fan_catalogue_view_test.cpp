@@ -1,8 +1,8 @@
 // The category tiles, the four filter buttons and the type and fan lists on small catalogue trees
 // built by hand, so that each case shows one rule.
 
-#include "app/CategoryTiles.h"
-#include "app/FanCatalogueView.h"
+#include "CategoryTiles.h"
+#include "FanCatalogueView.h"
 #include "fancomp/ListOfFans.h"
 
 #include <QImage>

@@ -2,10 +2,10 @@
 // tiles and fan entries per category, the filter buttons written to "Zorvex.ini" and read back,
 // a selection that survives a filter change, fan selection and the short description.
 
-#include "app/CategoryTiles.h"
-#include "app/FanSelectionPanel.h"
-#include "app/FormMain.h"
-#include "app/FormViewer.h"
+#include "CategoryTiles.h"
+#include "FanSelectionPanel.h"
+#include "FormMain.h"
+#include "FormViewer.h"
 #include "base/WKFileAccess.h"
 #include "base/WKInputBlock.h"
 #include "fancomp/ListOfFans.h"

@@ -1,7 +1,8 @@
 // The settings dialog offscreen: OK takes the address, sound unit and density over (a German "1,2"
 // typed key by key included) and remembers the page; Cancel changes nothing; a density outside
 // the accepted range or an unfinished text never becomes the stored density.
-#include "app/FormSettings.h"
+#include "FormSettings.h"
+#include "SoundUnits.h"
 #include "platform/core/FormatSettings.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The splash window: when it closes (minimum time and start-up, in either order, with a timer the
 // test fires by hand), its progress steps and digits, and its pictures, including the start
 // picture of "res.dat", which is extracted into a private folder with the archive entry checks.
-#include "app/FormSplash.h"
+#include "FormSplash.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>

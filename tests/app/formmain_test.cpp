@@ -1,12 +1,12 @@
 // The main window on the small sample data set, offscreen: the completed start-up, its pages and
 // disabled commands, and what closing writes after a completed, a failed and a refused start-up.
 
-#include "app/FormMain.h"
+#include "FormMain.h"
 
-#include "app/ConfigFiles.h"
+#include "ConfigFiles.h"
 
-#include "app/FanSelectionPanel.h"
-#include "app/FormViewer.h"
+#include "FanSelectionPanel.h"
+#include "FormViewer.h"
 #include "app/MainWindowFans.h"
 #include "app/MainWindowStubs.h"
 

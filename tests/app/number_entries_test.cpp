@@ -3,9 +3,9 @@
 // taken, accept "," and "." as the decimal separator under German and under C format settings,
 // and a density out of range is refused on OK with its message instead of being dropped.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/FormSettings.h"
-#include "app/FormViewer.h"
+#include "AppData.h"
+#include "FormSettings.h"
+#include "FormViewer.h"
 #include "platform/core/FormatSettings.h"
 
 #include "app/SampleFans.h"

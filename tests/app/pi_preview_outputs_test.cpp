@@ -2,7 +2,7 @@
 // (read back with pdftotext), the RTF and HTML of its editor, its commands, the working document
 // filled from a text table, and the stand-alone window.
 
-#include "app/PIPreview.h"
+#include "PIPreview.h"
 
 #include "base/WKLanguage.h"
 #include "platform/richtext/RtfReader.h"

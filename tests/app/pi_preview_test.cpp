@@ -1,7 +1,7 @@
 // The text-block preview: where pictures are painted, how their files are found, and a block
 // shown with its pictures painted over the text.
 
-#include "app/PIPreview.h"
+#include "PIPreview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

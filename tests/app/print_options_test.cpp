@@ -1,8 +1,8 @@
 // The print options offscreen: the project comment refuses what goes beyond its 100 characters
 // wherever the text is typed or pasted, and the note for pages asked for whose picture is missing.
-#include "app/AuxiliaryKFX.h"
-#include "app/Datasheet.h"
-#include "app/FormPrintOptions.h"
+#include "AppData.h"
+#include "Datasheet.h"
+#include "FormPrintOptions.h"
 
 #include <QApplication>
 #include <QClipboard>

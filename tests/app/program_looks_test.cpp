@@ -1,11 +1,11 @@
 // What the window shows of its own: the tile page's logo and site picture (centred on every width,
 // the site picture opening the web site), the about dialog's panel with the logo, the update
 // question's picture, the print options' vertical heading and the splash's progress ring.
-#include "app/CategoryTiles.h"
-#include "app/FormAbout.h"
-#include "app/FormPrintOptions.h"
-#include "app/FormSplash.h"
-#include "app/ProgramLogo.h"
+#include "CategoryTiles.h"
+#include "FormAbout.h"
+#include "FormPrintOptions.h"
+#include "FormSplash.h"
+#include "ProgramLogo.h"
 #include "base/widgets/WKCircularProgress.h"
 #include "base/widgets/WKLabel.h"
 

@@ -2,10 +2,10 @@
 // settings hold the duty 3000 m³/h at 400 Pa): the duty the user had last, also when no fan was
 // chosen, and every key even when an address line holds a line break.
 
-#include "app/ConfigFiles.h"
-#include "app/FanSelectionPanel.h"
-#include "app/FormMain.h"
-#include "app/FormViewer.h"
+#include "ConfigFiles.h"
+#include "FanSelectionPanel.h"
+#include "FormMain.h"
+#include "FormViewer.h"
 #include "app/MainWindowStubs.h"
 #include "samplegen/SampleGen.h"
 

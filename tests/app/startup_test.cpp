@@ -1,7 +1,7 @@
 // The start-up and shut-down sequences over a recording fake: which steps run in which order for
 // every branch, and what the close writes afterwards.
 
-#include "app/StartUp.h"
+#include "StartUp.h"
 
 #include <gtest/gtest.h>
 

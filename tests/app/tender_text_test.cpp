@@ -2,7 +2,7 @@
 // without a database: modules and texts come from small tables, the expected texts are written
 // by hand from the placeholder rules.
 
-#include "app/TenderText.h"
+#include "TenderText.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
 #include "fancomp/Accessories.h"

@@ -3,11 +3,11 @@
 // when the update replaced the program (a restart straight away, not an event loop that a splash
 // within its minimum time would keep running).
 
-#include "app/ConfigFiles.h"
-#include "app/FormMain.h"
-#include "app/FormSplash.h"
-#include "app/ProgramRestart.h"
-#include "app/WebUpdate.h"
+#include "ConfigFiles.h"
+#include "FormMain.h"
+#include "FormSplash.h"
+#include "ProgramRestart.h"
+#include "UpdateFromServer.h"
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"
 #include "support/LoopbackHttpServer.h"

@@ -2,8 +2,8 @@
 // folder's update lock): the second leaves "WUFolder" and the waiting data archive alone and runs
 // no update, and the first one's update then completes with everything it had fetched.
 
-#include "app/FormMain.h"
-#include "app/WebUpdate.h"
+#include "FormMain.h"
+#include "UpdateFromServer.h"
 #include "base/WKFileAccess.h"
 #include "base/WKUpdateLock.h"
 #include "samplegen/SampleGen.h"

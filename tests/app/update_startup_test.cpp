@@ -2,9 +2,9 @@
 // fetched at once, an offered update is installed when the user accepts it, and a start after
 // three counted attempts goes on with the catalogue it has.
 
-#include "app/ConfigFiles.h"
-#include "app/FormMain.h"
-#include "app/WebUpdate.h"
+#include "ConfigFiles.h"
+#include "FormMain.h"
+#include "UpdateFromServer.h"
 #include "base/WKFileAccess.h"
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"

@@ -1,7 +1,7 @@
 // The German texts the window shows for the lower layers' English messages, and Qt's own texts in
 // German.
-#include "app/KFXApplication.h"
-#include "app/UserMessages.h"
+#include "KFXApplication.h"
+#include "UserMessages.h"
 
 #include <gtest/gtest.h>
 

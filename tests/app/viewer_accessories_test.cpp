@@ -1,7 +1,7 @@
 // The accessories page offscreen: the rows with nested parts, the quantity by click and in the
 // in-place editor (typed and pasted), the alternative mark, the tender-text rebuild when the
 // quantity crosses 0, and the comment limits.
-#include "app/ViewerAccessories.h"
+#include "ViewerAccessories.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"

@@ -2,11 +2,11 @@
 // panels a fan type offers (the sample's additional files in both spellings of type and folder),
 // the documentation buttons, a panel click that fetches a document of the sample's server tree,
 // and the accessories page wired to the viewer's tender-text hook.
-#include "app/AuxiliaryKFX.h"
-#include "app/DownloadPanels.h"
-#include "app/FormViewer.h"
-#include "app/ViewerAccessories.h"
-#include "app/ViewerDocumentPages.h"
+#include "AppData.h"
+#include "DownloadPanels.h"
+#include "FormViewer.h"
+#include "ViewerAccessories.h"
+#include "DownloadAndAccessoryPages.h"
 #include "base/WKDownload.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"

@@ -1,9 +1,9 @@
 // Document downloads of the viewer's panels against a real HTTP server on 127.0.0.1: present,
 // cached, outdated, missing, cut off, cancelled and unpacked archives; the version rule and its
 // clean-up; the language prefix, the messages and the panels a fan type or accessory offers.
-#include "app/FileFetch.h"
-#include "app/ViewerDocumentPages.h"
-#include "app/ViewerDownloads.h"
+#include "FileFetch.h"
+#include "DownloadAndAccessoryPages.h"
+#include "ViewerDownloads.h"
 #include "base/WKDownload.h"
 #include "fancomp/Accessories.h"
 #include "samplegen/DocumentTree.h"

@@ -1,9 +1,9 @@
 // The viewer's pictures against a real HTTP server on 127.0.0.1: drawings present, missing, cut
 // off or not a picture; the stale-size rule; traversal names; drawings with texts; metafiles; the
 // wiring diagram, the mounting scheme with its version clean-up and the category pictures.
-#include "app/ViewerDrawingFiles.h"
-#include "app/ViewerDrawings.h"
-#include "app/ViewerFileNames.h"
+#include "ViewerDrawingFiles.h"
+#include "ViewerDrawings.h"
+#include "ViewerFileNames.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/DownloadTree.h"

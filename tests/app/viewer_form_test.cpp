@@ -2,8 +2,8 @@
 // against a second component at the same duty, unit and density changes, the queued selection,
 // the operating-point timer and the sound list.
 
-#include "app/AuxiliaryKFX.h"
-#include "app/FormViewer.h"
+#include "AppData.h"
+#include "FormViewer.h"
 #include "base/WKNumbers.h"
 #include "base/widgets/WKListView.h"
 #include "fancomp/Kesvan_Comp.h"

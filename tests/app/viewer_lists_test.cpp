@@ -1,6 +1,6 @@
 // Rows of the viewer's nominal-data and sound lists, built without a widget.
 
-#include "app/ViewerLists.h"
+#include "ViewerLists.h"
 
 #include "base/WKNumbers.h"
 #include "curves/OperatingPoint.h"

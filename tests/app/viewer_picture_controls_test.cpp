@@ -1,7 +1,7 @@
 // The controls of the viewer's picture pages: a picture given while its page is hidden is fitted
 // to the page once it is shown and again at every resize; the mounting scheme is scaled to its
 // scroll box's width and scrolls when it is taller than the box.
-#include "app/ViewerPictureControls.h"
+#include "ViewerPictureControls.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,9 +4,9 @@
 // being loaded; against a slow server the picture goes in when it arrives, and a picture that
 // arrives after the user has moved on to another fan is dropped.
 
-#include "app/FanSelectionPanel.h"
-#include "app/FormMain.h"
-#include "app/FormViewer.h"
+#include "FanSelectionPanel.h"
+#include "FormMain.h"
+#include "FormViewer.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 

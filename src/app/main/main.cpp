@@ -1,10 +1,10 @@
 // The program KFX: the splash, the main window with its start-up, and the event loop.
 
-#include "app/FormMain.h"
-#include "app/FormSplash.h"
-#include "app/KFXApplication.h"
-#include "app/ProgramRestart.h"
-#include "app/WebUpdate.h"
+#include "FormMain.h"
+#include "FormSplash.h"
+#include "KFXApplication.h"
+#include "ProgramRestart.h"
+#include "UpdateFromServer.h"
 #include "base/WKAppInfo.h"
 #include "base/widgets/SearchScreen.h"
 #include "base/widgets/WKWidgetServices.h"

@@ -1,0 +1,19 @@
+#pragma once
+// Fetching files from the download server without holding the window: the requests run one after
+// the other on a worker thread of the program's thread pool, and the results come back on the
+// window's thread through its event loop. The window stays usable meanwhile; a picture page shows
+// that its picture is being loaded and puts it in when it arrives.
+
+#include "FileFetch.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+/// Runs FetchIfMissing(download, r) for every request r on a worker thread, then calls done with
+/// the results (in request order) on the thread of context, through its event loop. When context
+/// is destroyed before, done is not called. download must be safe to call on any thread (the
+/// program's DownloadFile without a progress window is); the requests' checks likewise.
+void FetchInBackground(std::vector<TFetchRequest> requests, TFileDownloader download, QObject* context,
+                       std::function<void(const std::vector<TFetchResult>&)> done);

@@ -1,0 +1,68 @@
+// Reading picture files: raster pictures, and EMF and WMF metafiles (drawn by the metafile layer
+// in a child process); and writing a drawing's texts onto its picture.
+#include "ViewerDrawingFiles.h"
+
+#include "FileFetch.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+
+TLoadedPicture ReadPictureFile(const QString& path)
+{
+    TLoadedPicture result;
+    if (path.isEmpty())
+        return result;
+    const fs::metafile::Kind kind = fs::metafile::kindOf(ReadFileHead(path, 96));
+    if (kind != fs::metafile::Kind::None) {
+        QFile f(path);
+        if (f.size() <= fs::metafile::kMaxMetafileBytes && f.open(QIODevice::ReadOnly))
+            result.picture = fs::metafile::renderMetafile(f.readAll());
+        if (result.picture.isNull())
+            result.unsupportedFormat = kind == fs::metafile::Kind::Emf ? QStringLiteral("EMF") : QStringLiteral("WMF");
+        return result;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return result;
+    // Transparent parts of a drawing lie on white paper.
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        image = flat;
+    }
+    result.picture = image.convertToFormat(QImage::Format_RGB32);
+    return result;
+}
+
+bool IsReadablePictureFile(const QString& path)
+{
+    return !ReadPictureFile(path).picture.isNull();
+}
+
+void WriteDrawingTexts(QImage& picture, const std::vector<TDrawItem>& items)
+{
+    if (picture.isNull() || items.empty())
+        return;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    for (const TDrawItem& item : items) {
+        QFont font = painter.font();
+        if (item.FontSize > 0)
+            font.setPointSizeF(item.FontSize);
+        painter.setFont(font);
+        painter.save();
+        painter.translate(item.PositionX, item.PositionY);
+        // Orientation counts counter-clockwise; the painter turns clockwise.
+        painter.rotate(-item.Orientation);
+        painter.drawText(QPointF(0, QFontMetricsF(font, &picture).ascent()), item.Content);
+        painter.restore();
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Draws a chart model with QPainter into any rectangle of any paint device: the viewer's widget,
+// the data sheet's page, a PDF or a test image. Pens, marks and gaps are given in pixels of a
+// 96 dpi screen and scaled by the device's resolution, fonts in points, so that a printed chart
+// looks like the one on the screen.
+
+#include "chart/ChartModel.h"
+
+#include <QPainterPath>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace chart {
+
+/// Where the plot lies in the rectangle drawn into, and the axis values there.
+class TChartFrame {
+public:
+    TChartFrame() = default;
+    TChartFrame(const QRectF& Plot, const TChartAxis& Bottom, const TChartAxis& Left);
+
+    const QRectF& Plot() const { return plot_; }
+    /// Device position of an axis value; values outside the axis range lie outside the plot
+    /// (on a logarithmic axis a value not above 0 lies far left of, or below, the plot).
+    double XToPixel(double x) const;
+    double YToPixel(double y) const;
+    QPointF ToPixel(const QPointF& Value) const { return {XToPixel(Value.x()), YToPixel(Value.y())}; }
+    /// Whether a value has a place on the axes (on a logarithmic axis only values above 0).
+    bool Drawable(const QPointF& Value) const;
+    /// Whether the axes have a range to draw (maximum above the lowest shown value).
+    bool Valid() const { return valid_; }
+    /// Where the straight line (in axis values) from Inside, which has a place on the axes,
+    /// towards Outside, which has none, meets the lower end of a logarithmic axis; Inside itself
+    /// when Inside already lies below that end.
+    QPointF CutAtLowerEnd(const QPointF& Inside, const QPointF& Outside) const;
+
+private:
+    struct TMap {
+        double lo = 0.0, hi = 1.0;
+        bool log = false;
+        double map(double v) const;
+    };
+    QRectF plot_;
+    TMap x_, y_;
+    bool valid_ = false;
+};
+
+/// A text the chart writes on its plot, with the box it covers in device pixels.
+struct TChartText {
+    enum TKind { CurveLabel, AreaLabel, NoiseMark } Kind = CurveLabel;
+    QString Text;
+    QRectF Box;
+};
+
+class TChartPainter {
+public:
+    explicit TChartPainter(const TChartModel& Model) : model_(Model) {}
+
+    /// Draws the chart into Rect of the painter's device. The painter's state is kept.
+    void Draw(QPainter& Painter, const QRectF& Rect) const;
+    /// The layout Draw uses for Rect on the painter's device.
+    TChartFrame Layout(QPainter& Painter, const QRectF& Rect) const;
+    /// The texts Draw writes on the plot for Rect, where it writes them: the curve labels and
+    /// sound levels at their places, then each area label at the place nearest its catalogue
+    /// position where it covers no other text and, where there is such a place, no line.
+    /// Empty when the chart draws no texts (no curve) or has no range.
+    std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
+
+private:
+    const TChartModel& model_;
+};
+
+/// The line of a series as drawn in Frame: a smooth curve through its points (in device
+/// coordinates). On a logarithmic axis a point at or below 0 has no place: the line runs from its
+/// neighbour to the axis's lower end (cut there, linear in the values) and goes on from there
+/// when the next point has a place again; between two such points there is no line.
+QPainterPath SeriesPath(const TChartSeries& Series, const TChartFrame& Frame);
+
+/// A drawing function over a copy of Model, for users that keep it (the data sheet).
+std::function<void(QPainter&, const QRectF&)> ChartDrawer(TChartModel Model);
+
+} // namespace chart
