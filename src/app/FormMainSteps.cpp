@@ -24,6 +24,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
+#include "texts/TextTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -267,10 +268,7 @@ void TFormMain::CreateFanViewer()
                               viewerHost_);
     viewer_->SetDocumentHooks(MakeViewerDocumentHooks(*app_));
     viewer_->ShortDescriptionText = [this](const QString& key) {
-        QString text;
-        if (txtSDesc_)
-            ReadTextFromTable(txtSDesc_->ADOConnection(), u"TexteKB"_s, u"Kennung"_s, text, app_->LanguageID, key);
-        return text;
+        return txtSDesc_ ? ReadShortDescription(txtSDesc_->ADOConnection(), key, app_->LanguageID) : QString();
     };
     viewer_->TextModules = textModulesFromConnection(txtBS_ ? txtBS_->ADOConnection() : nullptr);
     TViewerChartWidget* chart = PlugViewerChart(*viewer_, *app_);
