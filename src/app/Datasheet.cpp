@@ -3,6 +3,7 @@
 #include "app/Datasheet.h"
 
 #include "fancomp/KesvanVariants.h"
+#include "platform/core/Units.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -105,7 +106,7 @@ void paintChart(const std::function<void(QPainter&, const QRectF&)>& chart, QPai
     // out as on screen, then replayed scaled into its place.
     QPicture pic;
     const double screenDpi = pic.logicalDpiX();
-    const double unitsPerPx = fs::report::kUnitsPerMm * 25.4 / screenDpi / kChartScale;
+    const double unitsPerPx = fs::report::kUnitsPerMm * fs::kMmPerInch / screenDpi / kChartScale;
     const QRectF logical(0, 0, std::round(r.width() / unitsPerPx), std::round(r.height() / unitsPerPx));
     if (logical.isEmpty())
         return;
