@@ -456,7 +456,7 @@ void TDatasheet::prepare()
     setRow(u"I"_s, nd.I2 > 0);
     setRow(u"N"_s, nd.N2 > 0);
     // One condition for both memos of the permissible temperature, so they never overlap.
-    setRow(u"tR"_s, nd.FMT2 > 0 || std::abs(nd.minT2 - kNoValue) > 1e-9);
+    setRow(u"tR"_s, nd.FMT2 > 0 || HasValue(nd.minT2));
     setRow(u"KFact"_s, nd.dpst2 > 0);
     for (const char* single : { "ND_dI", "ND_IAIN", "ND_IP", "ND_W" }) {
         ReportObject* o = tech.find(QString::fromLatin1(single));
