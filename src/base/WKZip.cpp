@@ -3,16 +3,15 @@
 #include "base/WKZip.h"
 
 #include "base/WKPath.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,21 +25,11 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-/// Writes all of data to the file's descriptor. On failure returns the system's reason ("No space
-/// left on device", "File too large"); a buffered QFile loses it when the disk fills in the middle
-/// of a block (the short write sets no error, and the text would be "Unknown error").
-std::optional<QString> writeAll(int fd, const char* data, qint64 size)
+/// The system's reason why the safe write of a staged file failed ("No space left on device",
+/// "File too large"); the safe write's own text where the failure has no system error.
+QString writeFailureCause(const fs::SafeFile& file)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) // 0: nothing more fits, as with a full disk
-            return QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
-        data += n;
-        size -= n;
-    }
-    return std::nullopt;
+    return file.errorCode() != 0 ? QString::fromLocal8Bit(std::strerror(file.errorCode())) : file.errorText();
 }
 
 struct Entry {
@@ -169,18 +158,23 @@ public:
                 return failZip(e.name);
             // The staged file's name is a number in a hidden folder: a failure names the entry and
             // the target folder instead.
+            const auto cannotWriteText = [&](const QString& why) {
+                return QStringLiteral("Cannot extract \"%1\" into folder %2: %3")
+                    .arg(e.name, QFileInfo(stagingFolder).path(), why);
+            };
             const auto cannotWrite = [&](const QString& why) {
                 zip_fclose(zf);
-                return fail(QStringLiteral("Cannot extract \"%1\" into folder %2: %3")
-                                .arg(e.name, QFileInfo(stagingFolder).path(), why));
+                return fail(cannotWriteText(why));
             };
-            QFile out(stagedPath(stagingFolder, e));
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                return cannotWrite(out.errorString());
+            // Each staged file is written safely: it is complete on the disk before it is moved
+            // into place, so a crash after the move never leaves a torn file at the target.
+            fs::SafeFile out(stagedPath(stagingFolder, e));
+            if (!out.open(QIODevice::WriteOnly))
+                return cannotWrite(writeFailureCause(out));
             zip_int64_t got = 0;
             while ((got = zip_fread(zf, buffer.data(), buffer.size())) > 0) {
-                if (const auto why = writeAll(out.handle(), buffer.data(), got))
-                    return cannotWrite(*why);
+                if (out.write(buffer.data(), got) != got)
+                    return cannotWrite(writeFailureCause(out));
             }
             if (got < 0) {
                 const QString why = QString::fromUtf8(zip_file_strerror(zf));
@@ -189,6 +183,8 @@ public:
             }
             if (zip_fclose(zf) != 0)
                 return fail(QStringLiteral("Archive entry \"%1\" is damaged").arg(e.name));
+            if (!out.commit())
+                return fail(cannotWriteText(writeFailureCause(out)));
         }
         return true;
     }

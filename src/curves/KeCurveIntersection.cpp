@@ -3,6 +3,7 @@
 
 #include "curves/SplineShape.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,7 @@ double staticEfficiency(double Vol, double dp, double P)
 {
     if (fs::exactlyEqual(P, 0.0))
         return 0.0;
-    return Vol / 3600.0 * dp / (P * 1000.0) * 100.0;
+    return Vol / fs::kSecondsPerHour * dp / (P * fs::kWattsPerKilowatt) * 100.0;
 }
 
 // Coefficient k of the system parabola through a point of the curve; a point at zero flow lies on

@@ -3,6 +3,7 @@
 #include "curves/NewMathParser.h"
 
 #include "curves/NewMathParserStreamIO.h"
+#include "platform/core/Units.h"
 
 #include <QIODevice>
 
@@ -10,7 +11,6 @@ namespace fs {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793; // the double nearest to pi
 constexpr qint64 kMaxStreamExpression = 1 << 24; // bytes of an expression read from a stream
 constexpr qint64 kMinItemRecord = 8 + 1 + 4 + 4; // bytes of an item record with an empty name
 constexpr qint64 kMaxStreamItems = 1 << 20;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Rounding.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ using Args = std::span<const double>;
 
 constexpr double kRadToDeg = 57.295779513082320877; // 180 / pi
 constexpr double kDegToRad = 0.017453292519943295769; // pi / 180
-constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = kPi / 2.0;
 /// Distance in radians from a pole of the tangent within which tan and tand report an error.
 constexpr double kPoleDistance = 1e-4;

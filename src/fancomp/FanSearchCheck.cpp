@@ -5,6 +5,7 @@
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 #include "platform/db/ReadSnapshot.h"
 
 #include <utility>
@@ -117,7 +118,7 @@ TKeptDutyAnswer TKesvan::KeptCurvesAtDuty(const TKeptCurves& Kept, const TFanLis
         TKeSpline characteristic;
         for (const auto& [phi, psi] : dl.pressure)
             characteristic.AddPoint(TVertex{ phi, psi });
-        const double D = dl.impellerDiameter / 1000.0;
+        const double D = dl.impellerDiameter / fs::kMmPerMetre;
         const double V1 = V / fVolFactor;
         const double n = SpeedForFlowCoefficient(D, V1, DutyFlowCoefficient(characteristic, D, V1, p / fPresFactor));
         return answer(n > dl.maxSpeed || dl.minSpeed > n);

@@ -11,21 +11,20 @@
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kPi2 = kPi * kPi;
-constexpr double kPi4 = kPi2 * kPi2;
-constexpr double kSecondsPerHour = 3600.0;
-constexpr double kSecondsPerMinute = 60.0;
-constexpr double kWattsPerKilowatt = 1000.0;
-constexpr double kMmPerMetre = 1000.0;
+using fs::kMmPerMetre;
+using fs::kPi2;
+using fs::kPi4;
+using fs::kSecondsPerHour;
+using fs::kSecondsPerMinute;
+using fs::kWattsPerKilowatt;
 /// The catalogue's last flow coefficient is read 0.8 % larger: the end of the characteristic.
 constexpr double kLastPhiFactor = 1.008;
 /// Flow coefficients below this count as zero flow.

@@ -12,6 +12,7 @@
 #include "fancomp/KesvanOPEngine.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Rounding.h"
+#include "platform/core/Units.h"
 
 #include <cmath>
 
@@ -19,12 +20,13 @@ using namespace fs::opengine;
 
 namespace {
 
-constexpr double kPi2 = 9.869604401089358619;          // π²
-constexpr double kPi2Times3600 = 35530.575843921691032; // 3600 π²
-constexpr double kPi4 = kPi2 * kPi2;
-constexpr double kSecondsPerHour = 3600.0;
-constexpr double kSecondsPerMinute = 60.0;
-constexpr double kWattsPerKilowatt = 1000.0;
+using fs::kMmPerMetre;
+using fs::kPi2;
+using fs::kPi4;
+using fs::kSecondsPerHour;
+using fs::kSecondsPerMinute;
+using fs::kWattsPerKilowatt;
+constexpr double kPi2Times3600 = kPi2 * kSecondsPerHour; // 3600 π²
 /// Speed curves are built from the characteristic at t = 0, 0.1, ..., 1.
 constexpr int kCurveSteps = 10;
 /// Reference speed of the sound power when the characteristic gives none at the point.
@@ -88,7 +90,7 @@ double TKesvan::DLFanPower(double lambda, double n) const
 {
     const TDLData& dl = *fDLDaten;
     const double rhoRef = dl.DLCurve.CurveDensity;
-    const double D = dl.fdRad / 1000.0;
+    const double D = dl.fdRad / kMmPerMetre;
     const double rev = n / kSecondsPerMinute;
     double P = lambda * (rhoRef / 8.0) * kPi4 * D * D * D * D * D * rev * rev * rev;
     P = DensityScale(rhoRef, P);
@@ -102,7 +104,7 @@ double TKesvan::DLFanPower(double lambda, double n) const
 void TKesvan::BuildDLSpeedCurve(double n, TKeCurve& Speed) const
 {
     const TDLData& dl = *fDLDaten;
-    const double D = dl.fdRad / 1000.0;
+    const double D = dl.fdRad / kMmPerMetre;
     Speed.Clear(true, 0);
     // Only the pressure is read from this curve.
     for (int s = 0; s <= kCurveSteps; ++s) {
@@ -118,7 +120,7 @@ TProcessOPResult TKesvan::CalcOPByDLData(TOperatingPoint& OP, bool IgnoreOvermax
 {
     const TDLData& dl = *fDLDaten;
     const TKeCurve& dlc = dl.DLCurve;
-    const double D = dl.fdRad / 1000.0;
+    const double D = dl.fdRad / kMmPerMetre;
 
     OP.ClearData(false);
     FillOPOctaves(OP); // the relative spectra
@@ -277,7 +279,7 @@ void TKesvan::BuildDLPointCurve(TOperatingPoint& OP, double n, double etaBD, dou
         return;
     const TDLData& dl = *fDLDaten;
     const TKeCurve& dlc = dl.DLCurve;
-    const double D = dl.fdRad / 1000.0;
+    const double D = dl.fdRad / kMmPerMetre;
     const double rhoRef = dlc.CurveDensity;
     TKeCurve& c = *OP.MyCurve;
     c.Clear(true, 0);

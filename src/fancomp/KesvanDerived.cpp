@@ -5,15 +5,17 @@
 #include "base/WKNumbers.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kSecondsPerHour = 3600.0;
+using fs::kSecondsPerHour;
+using fs::kSecondsPerMinute;
+using fs::kWattsPerKilowatt;
 constexpr double kSquareFeetPerSquareMetre = 10.7639;
 constexpr double kLitresPerCubicMetre = 1000.0;
-constexpr double kWattsPerKilowatt = 1000.0;
 /// The catalogue's reference density (kg/m³) and the program's default density.
 constexpr double kCatalogueDensity = 1.2;
 constexpr double kDefaultDensity = 1.15;
@@ -80,7 +82,7 @@ double TKesvan::OutletVelocity(double V) const
         v = V / kSecondsPerHour / A;
         break;
     case vs_cfm:
-        v = (V / 60.0) / (A * kSquareFeetPerSquareMetre); // ft³/min over ft² -> ft/s
+        v = (V / kSecondsPerMinute) / (A * kSquareFeetPerSquareMetre); // ft³/min over ft² -> ft/s
         break;
     case vs_lps:
         v = V / (A * kLitresPerCubicMetre);

@@ -7,18 +7,20 @@
 #include "platform/core/FloatText.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <span>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kSecondsPerHour = 3600.0;
-constexpr double kWattsPerKilowatt = 1000.0;
+using fs::kMmPerMetre;
+using fs::kPi;
+using fs::kSecondsPerHour;
+using fs::kSecondsPerMinute;
+using fs::kWattsPerKilowatt;
 double sig3(double x)
 {
     return RoundToSignificant(3, 0, x);
@@ -228,7 +230,7 @@ void TVariante::CalcNominalErP(TKesvan& K)
         ErPCurve = std::make_unique<TKeCurve>();
     TKeCurve& curve = *ErPCurve;
     const TDLData& dl = K.DLDaten();
-    const double D = dl.fdRad / 1000.0;
+    const double D = dl.fdRad / kMmPerMetre;
     // The reference density is that of the dimensionless characteristic.
     const double rho = dl.DLCurve.CurveDensity;
     curve.Clear(true, 0);
@@ -258,7 +260,7 @@ void TVariante::CalcNominalErP(TKesvan& K)
     curve.CurveDensity = rho;
 
     if (n > 0.0) {
-        const double ns = n / 60.0; // 1/s
+        const double ns = n / kSecondsPerMinute; // 1/s
         const double pi4 = std::pow(kPi, 4);
         const double D5 = std::pow(D, 5);
         double P = 0.0;

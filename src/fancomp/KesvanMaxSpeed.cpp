@@ -4,19 +4,18 @@
 #include "fancomp/KesvanOPEngine.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kPi2 = kPi * kPi;
-constexpr double kPi4 = kPi2 * kPi2;
-constexpr double kSecondsPerHour = 3600.0;
-constexpr double kSecondsPerMinute = 60.0;
-constexpr double kWattsPerKilowatt = 1000.0;
-constexpr double kMmPerMetre = 1000.0;
+using fs::kMmPerMetre;
+using fs::kPi2;
+using fs::kPi4;
+using fs::kSecondsPerHour;
+using fs::kSecondsPerMinute;
+using fs::kWattsPerKilowatt;
 
 } // namespace
 

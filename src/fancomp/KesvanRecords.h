@@ -12,10 +12,17 @@
 #include "fancomp/KesvanTypes.h"
 
 #include <QString>
+#include <cmath>
 #include <vector>
 
 /// Marks a temperature (or octave band) that the catalogue does not give.
 inline constexpr double kNoValue = -1000.0;
+/// Whether x is a given value rather than the kNoValue mark: it differs from the mark by more than
+/// 1e-9. NaN is not given.
+inline bool HasValue(double x)
+{
+    return std::abs(x - kNoValue) > 1e-9;
+}
 
 /// ErP data of a fan type or variant.
 struct TERP {

@@ -4,6 +4,7 @@
 
 #include "base/WKNumbers.h"
 #include "platform/core/Tolerance.h"
+#include "platform/core/Units.h"
 
 #include <array>
 
@@ -34,13 +35,13 @@ double LengthToMM(TGeoSystem GeoSystem, double L)
 
 double InchToMM(int Digits, double L)
 {
-    const double mm = L * kMMPerInch;
+    const double mm = L * fs::kMmPerInch;
     return Digits >= 0 ? RoundToSignificant(Digits, 0, mm) : mm;
 }
 
 double MMToInch(int Digits, double L)
 {
-    const double inch = L / kMMPerInch;
+    const double inch = L / fs::kMmPerInch;
     return Digits >= 0 ? RoundToSignificant(Digits, 0, inch) : inch;
 }
 

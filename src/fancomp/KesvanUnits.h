@@ -14,7 +14,6 @@ inline constexpr double kM3hPerCfm = 1.6990092;
 inline constexpr double kM3hPerLps = 3.6;
 inline constexpr double kM3hPerM3s = 3600.0;
 inline constexpr double kPaPerInWG = 248.84;
-inline constexpr double kMMPerInch = 25.4;
 inline constexpr double kHPPerKW = 1.341;
 
 /// Flow V of the unit system in m³/h: V for usMetric, × 1.6990092 (cfm), × 3.6 (l/s),

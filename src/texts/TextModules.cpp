@@ -2,9 +2,9 @@
 // text-module database, the line-break placeholders, and saving the text as wrapped plain text.
 #include "texts/TextModules.h"
 
-#include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
 #include "platform/core/SafeFile.h"
+#include "texts/TextTables.h"
 
 #include <QTextBlock>
 
@@ -90,13 +90,7 @@ bool IsRtfText(const QString& text)
 
 ModuleSource textModulesFromConnection(TADOConnection* connection)
 {
-    return [connection](const QString& key, int lang) {
-        QString text;
-        if (lang > 0 && lang <= 0xFFFF)
-            ReadTextFromTable(connection, QStringLiteral("TextBausteine"), QStringLiteral("Kennung"), text,
-                static_cast<quint16>(lang), key);
-        return text;
-    };
+    return [connection](const QString& key, int lang) { return ReadTextModule(connection, key, lang); };
 }
 
 void CollectPlaceholders(const QString& text, const QString& beginMarker, const QString& endMarker, QStringList& list)

@@ -1,11 +1,13 @@
 // Data archives replace their catalogue file only through a checked temporary file.
 
 #include "base/update/DataArchives.h"
+#include "platform/core/SafeFile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <gtest/gtest.h>
@@ -210,6 +212,30 @@ TEST(DataArchiveCap, APassingFailureKeepsTheArchive)
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(setAside.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("KFX.dbzip")));
+    EXPECT_EQ(readFile(data + QStringLiteral("KFX.mdb")), kOldDb);
+}
+
+// The new catalogue is on the disk before it replaces the old one: a sync that fails (the disk
+// full once every write was accepted) is a failure that may pass, so the old catalogue and the
+// archive both stay, and no partial file is left.
+TEST(DataArchiveCap, ACatalogueThatCannotBeSyncedKeepsTheOldOne)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + u'/';
+    writeFile(data + QStringLiteral("KFX.mdb"), kOldDb);
+    writeZip(data + QStringLiteral("KFX.dbzip"), { { "KFX.mdb", kNewDb } });
+    QStringList errors, setAside;
+    {
+        const fs::detail::SafeFileSystemCalls previous
+            = fs::detail::setSafeFileSystemCalls({ nullptr, [](int) { errno = ENOSPC; return -1; } });
+        EXPECT_TRUE(unpackDataArchives(data, &errors, kMaxDataArchiveBytes, &setAside).isEmpty());
+        fs::detail::setSafeFileSystemCalls(previous);
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("KFX.mdb.part cannot be written"))) << errors.front().toStdString();
+    EXPECT_TRUE(setAside.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("KFX.dbzip")));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("KFX.mdb.part")));
     EXPECT_EQ(readFile(data + QStringLiteral("KFX.mdb")), kOldDb);
 }
 

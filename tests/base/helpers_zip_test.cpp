@@ -2,6 +2,7 @@
 // and archives that must be refused without touching the target folder.
 #include "HelpersTestPrint.h"
 #include "base/WKZip.h"
+#include "platform/core/SafeFile.h"
 #include "support/ForkedChild.h"
 #include "support/TestFiles.h"
 
@@ -330,6 +331,35 @@ TEST_F(Zip, FullDiskGivesTheSystemsReason)
     EXPECT_TRUE(tmpfs.result->ends_with("\"pictures/big.bmp\" into folder " + mountPoint.toStdString() +
                                         "/target: No space left on device"))
         << *tmpfs.result;
+}
+
+// A staged file is on the disk before it is moved into place: when the disk reports an I/O error
+// at the sync (every write having been accepted), the archive is refused with that reason and the
+// target keeps its old files.
+TEST_F(Zip, StagedFileThatCannotBeSyncedRefusesTheArchive)
+{
+    ASSERT_TRUE(makeArchive(archive_, {{"a.txt", "new a"}, {"sub/b.txt", "new b"}}));
+    writeFile(target_ + QStringLiteral("/a.txt"), "old a");
+    const QStringList before = tree(target_);
+    struct FailingSync {
+        fs::detail::SafeFileSystemCalls previous = fs::detail::setSafeFileSystemCalls(
+            {nullptr, [](int) { errno = EIO; return -1; }});
+        ~FailingSync() { fs::detail::setSafeFileSystemCalls(previous); }
+    };
+    QString error;
+    int n = 0;
+    {
+        const FailingSync failing;
+        n = UnzipAllFiles(archive_, target_, QString(), &error);
+    }
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(error, QStringLiteral("Cannot extract \"a.txt\" into folder %1: %2")
+                         .arg(target_, QString::fromLocal8Bit(std::strerror(EIO))));
+    EXPECT_EQ(tree(target_), before);
+    EXPECT_EQ(readAll(target_ + QStringLiteral("/a.txt")), "old a");
+    // With a sound disk the same archive goes in.
+    EXPECT_EQ(UnzipAllFiles(archive_, target_, QString(), &error), 2) << error.toStdString();
+    EXPECT_EQ(readAll(target_ + QStringLiteral("/sub/b.txt")), "new b");
 }
 
 TEST_F(Zip, NeverWritesThroughALinkInTheTarget)

@@ -3,6 +3,7 @@
 // and its fan-grid space rows; the comments give the arithmetic.
 #include "fancomp/Kesvan_Comp.h"
 #include "kesvan_test_access.h"
+#include "platform/core/Units.h"
 #include "sample_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -340,8 +341,8 @@ TEST(SelectionSearch, InchSizes)
     TKesvan k;
     connect(k);
     k.SetGeoSystem(gsinch);
-    k.SetFreeWidth(2000 / kMMPerInch);
-    k.SetFreeHeight(1500 / kMMPerInch);
+    k.SetFreeWidth(2000 / fs::kMmPerInch);
+    k.SetFreeHeight(1500 / fs::kMmPerInch);
     ASSERT_TRUE(k.SearchFans(10000, 500, true));
     const TFanListItem* fwr = entry(k, QStringLiteral("FWR 450-3EC"));
     ASSERT_NE(fwr, nullptr);

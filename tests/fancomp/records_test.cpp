@@ -72,6 +72,25 @@ TEST(NominalData, ClearGivesMarkersForMissingValues)
     EXPECT_DOUBLE_EQ(nd.KFactor, 0.0);
 }
 
+// A minimum temperature is given unless it holds the -1000 mark; a mark that passed through a
+// text keeps counting as missing, and a NaN (an unreadable cell) is not given either.
+TEST(NominalData, HasValueTellsTheMissingMarkFromGivenTemperatures)
+{
+    struct Case {
+        double value;
+        bool given;
+    };
+    for (const Case& c : { Case { -1000.0, false }, Case { -1000.0 + 1e-12, false }, Case { -1000.0 - 1e-12, false },
+             Case { -999.99, true }, Case { -1000.01, true }, Case { 0.0, true }, Case { -20.0, true },
+             Case { std::numeric_limits<double>::quiet_NaN(), false },
+             Case { std::numeric_limits<double>::infinity(), true } })
+        EXPECT_EQ(HasValue(c.value), c.given) << c.value;
+    TNominalData cleared;
+    ClearNominalData(cleared);
+    EXPECT_FALSE(HasValue(cleared.minT1));
+    EXPECT_FALSE(HasValue(cleared.minT2));
+}
+
 TEST(NominalData, AssignCopiesErPData)
 {
     TNominalData a;

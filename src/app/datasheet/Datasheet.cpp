@@ -3,6 +3,7 @@
 #include "Datasheet.h"
 
 #include "fancomp/KesvanVariants.h"
+#include "platform/core/Units.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -105,7 +106,7 @@ void paintChart(const std::function<void(QPainter&, const QRectF&)>& chart, QPai
     // out as on screen, then replayed scaled into its place.
     QPicture pic;
     const double screenDpi = pic.logicalDpiX();
-    const double unitsPerPx = fs::report::kUnitsPerMm * 25.4 / screenDpi / kChartScale;
+    const double unitsPerPx = fs::report::kUnitsPerMm * fs::kMmPerInch / screenDpi / kChartScale;
     const QRectF logical(0, 0, std::round(r.width() / unitsPerPx), std::round(r.height() / unitsPerPx));
     if (logical.isEmpty())
         return;
@@ -511,7 +512,7 @@ void TDatasheet::prepare()
     setRow(u"I"_s, nd.I2 > 0);
     setRow(u"N"_s, nd.N2 > 0);
     // One condition for both memos of the permissible temperature, so they never overlap.
-    setRow(u"tR"_s, nd.FMT2 > 0 || std::abs(nd.minT2 - kNoValue) > 1e-9);
+    setRow(u"tR"_s, nd.FMT2 > 0 || HasValue(nd.minT2));
     setRow(u"KFact"_s, nd.dpst2 > 0);
     for (const char* single : { "ND_dI", "ND_IAIN", "ND_IP", "ND_W" }) {
         ReportObject* o = tech.find(QString::fromLatin1(single));

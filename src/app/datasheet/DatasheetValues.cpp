@@ -19,9 +19,6 @@ ReportValue html(const QString& s) { return ReportValue::html(s); }
 ReportValue number(double x) { return ReportValue::plain(fs::floatToStr(x)); }
 QString esc(const QString& s) { return fs::report::escapeMarkup(s); }
 
-/// minT1/minT2 hold kNoValue (-1000) when no minimum temperature is given.
-bool given(double minT) { return std::abs(minT - kNoValue) > 1e-9; }
-
 QString textOrDash(const QString& s) { return s.isEmpty() ? u"-"_s : s; }
 ReportValue positiveOrDash(double x) { return x > 0 ? number(x) : plain(u"-"_s); }
 ReportValue positiveOrEmpty(double x) { return x > 0 ? number(x) : plain(QString()); }
@@ -97,13 +94,13 @@ std::optional<ReportValue> nominalValue(const TDatasheetState& s, const TNominal
     if (v == u"tR1_Value") {
         if (nd.FMT1 <= 0)
             return plain(u"-"_s);
-        return plain((given(nd.minT1) ? fs::floatToStr(nd.minT1) + u" .. +"_s : QString()) + fs::floatToStr(nd.FMT1));
+        return plain((HasValue(nd.minT1) ? fs::floatToStr(nd.minT1) + u" .. +"_s : QString()) + fs::floatToStr(nd.FMT1));
     }
     if (v == u"tR2_Value") {
         if (nd.FMT2 <= 0)
             return plain(QString());
-        const QString from = given(nd.minT2) ? fs::floatToStr(nd.minT2) + u" .. +"_s
-            : given(nd.minT1)                ? fs::floatToStr(nd.minT1) + u" .. +"_s
+        const QString from = HasValue(nd.minT2) ? fs::floatToStr(nd.minT2) + u" .. +"_s
+            : HasValue(nd.minT1)                ? fs::floatToStr(nd.minT1) + u" .. +"_s
                                              : QString();
         return plain(from + fs::floatToStr(nd.FMT2));
     }
@@ -225,7 +222,7 @@ std::optional<ReportValue> motorTypeValue(const TDatasheetState& s, const QStrin
 bool HasSecondNominalData(const TNominalData& nd)
 {
     return !nd.VoltAtI2.isEmpty() || !nd.U2.isEmpty() || !nd.f2.isEmpty() || nd.C2 > 0 || nd.I2 > 0 || nd.P2 > 0
-        || nd.N2 > 0 || nd.FMT2 > 0 || given(nd.minT2) || nd.dpst2 > 0;
+        || nd.N2 > 0 || nd.FMT2 > 0 || HasValue(nd.minT2) || nd.dpst2 > 0;
 }
 
 ReportValue DatasheetValue(const TDatasheetState& s, const QString& name)

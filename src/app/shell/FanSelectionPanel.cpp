@@ -8,6 +8,7 @@
 #include "base/widgets/WKRedrawLock.h"
 #include "base/widgets/WKWaitCursor.h"
 #include "fancomp/ListOfFans.h"
+#include "texts/TextTables.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -430,9 +431,8 @@ void TFanSelectionPanel::LoadShortDescription(const QString& Kennung)
     richText_.clear();
     if (Kennung.isEmpty() || !shortTexts_)
         return;
-    QString rtf;
     // The key is bound as a value of the statement, never read as a column name or SQL.
-    ReadTextFromTable(shortTexts_, u"TexteKB"_s, u"Kennung"_s, rtf, app_.LanguageID, Kennung);
+    const QString rtf = ReadShortDescription(shortTexts_, Kennung, app_.LanguageID);
     if (!rtf.isEmpty() && !richText_.loadRtf(rtf))
         richText_.clear();
     richText_.moveToStart();

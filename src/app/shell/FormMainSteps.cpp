@@ -21,6 +21,7 @@
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
 #include "texts/TextModules.h"
+#include "texts/TextTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -264,10 +265,7 @@ void TFormMain::CreateFanViewer()
                                 txtTender_ ? txtTender_->ADOConnection() : nullptr,
                                 txtBS_ ? txtBS_->ADOConnection() : nullptr, viewerHost_, this);
     viewer_->ShortDescriptionText = [this](const QString& key) {
-        QString text;
-        if (txtSDesc_)
-            ReadTextFromTable(txtSDesc_->ADOConnection(), u"TexteKB"_s, u"Kennung"_s, text, app_->LanguageID, key);
-        return text;
+        return txtSDesc_ ? ReadShortDescription(txtSDesc_->ADOConnection(), key, app_->LanguageID) : QString();
     };
     viewer_->TextModules = textModulesFromConnection(txtBS_ ? txtBS_->ADOConnection() : nullptr);
     viewerHost_->layout()->addWidget(viewer_);

@@ -5,6 +5,7 @@
 #include "PIPreview.h"
 
 #include "base/WKLanguage.h"
+#include "platform/core/Units.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
@@ -34,9 +35,9 @@ using fs::report::ReportValue;
 namespace {
 
 // The report paints in 1/10 mm; documents count in pixels at 96 dpi and fonts in points.
-constexpr double kUnitsPerPixel = fs::report::kUnitsPerMm * 25.4 / 96.0;
-constexpr double kUnitsPerPoint = fs::report::kUnitsPerMm * 25.4 / 72.0;
-constexpr double kMmPerPixel = 25.4 / 96.0;
+constexpr double kUnitsPerPixel = fs::report::kUnitsPerMm * fs::kMmPerInch / 96.0;
+constexpr double kUnitsPerPoint = fs::report::kUnitsPerMm * fs::kMmPerInch / 72.0;
+constexpr double kMmPerPixel = fs::kMmPerInch / 96.0;
 
 void scaleFrameTables(QTextFrame* frame)
 {

@@ -13,6 +13,7 @@
 #include "platform/core/FloatText.h"
 #include "platform/richtext/DocxWriter.h"
 #include "texts/TenderBlocks.h"
+#include "texts/TextTables.h"
 
 #include <QFileInfo>
 #include <QTextBlock>
@@ -401,12 +402,7 @@ void LoadAccessoryTenderText(
 
 TenderTextSource tenderTextsFromConnection(TADOConnection* Connection)
 {
-    return [Connection](const QString& Key, int Lang) {
-        QString text;
-        if (Connection && Lang > 0)
-            ReadTextFromTable(Connection, u"TexteA"_s, u"Kennung"_s, text, quint16(Lang), Key);
-        return text;
-    };
+    return [Connection](const QString& Key, int Lang) { return ReadTenderText(Connection, Key, Lang); };
 }
 
 void CompleteTenderText(

@@ -11,6 +11,7 @@
 #include "base/widgets/WKWaitCursor.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
+#include "texts/TextTables.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,8 +34,8 @@ TViewerTenderPage::TViewerTenderPage(
     , tenderTexts_(TenderTexts)
     , modules_(textModulesFromConnection(TextModules))
 {
-    block_.DBTable = u"TexteA"_s;
-    block_.SetPicTable(u"PicContainer"_s);
+    block_.DBTable = TenderTextTable();
+    block_.SetPicTable(TenderPictureTable());
 
     QWidget* page = Viewer.TenderTextPage();
     auto* buttons = new QHBoxLayout;

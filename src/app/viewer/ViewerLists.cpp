@@ -46,7 +46,6 @@ std::vector<TNominalRow> BuildNominalRows(const TVariante* Variant, const QStrin
     const TNominalData& n = Variant->fNenndaten;
     const auto T = [](const char16_t* s) { return TranslateText(QString::fromUtf16(s)); };
     const auto positive = [](double a, double b) { return PairText(numberIf(a > 0, a), numberIf(b > 0, b)); };
-    const auto given = [](double a) { return !std::isnan(a) && std::fabs(a - kNoValue) > 1e-9; };
 
     addRow(rows, T(u"Spannung"), PairText(n.U, n.U2), T(u"V"));
     addRow(rows, T(u"Frequenz"), PairText(n.f, n.f2), T(u"Hz"));
@@ -56,7 +55,7 @@ std::vector<TNominalRow> BuildNominalRows(const TVariante* Variant, const QStrin
     addRow(rows, T(u"Drehzahl"), positive(n.N1, n.N2), T(u"U/min"));
     addRow(rows, T(u"Kondensator"), positive(n.C, n.C2), T(u"µF"));
     addRow(rows, T(u"min. Fördermitteltemp."),
-           PairText(numberIf(given(n.minT1), n.minT1), numberIf(given(n.minT2), n.minT2)), T(u"°C"));
+           PairText(numberIf(HasValue(n.minT1), n.minT1), numberIf(HasValue(n.minT2), n.minT2)), T(u"°C"));
     addRow(rows, T(u"max. Fördermitteltemp."), positive(n.FMT1, n.FMT2), T(u"°C"));
     addRow(rows, T(u"min. Anlagendruck"), positive(n.dpst1, n.dpst2), PressureUnit);
     addRow(rows, T(u"Delta I"), numberIf(n.dI > 0, n.dI), T(u"%"));

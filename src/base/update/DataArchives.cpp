@@ -2,6 +2,7 @@
 // partial file and renamed over the catalogue file, for one archive or every archive of a folder.
 #include "base/update/DataArchives.h"
 
+#include "platform/core/SafeFile.h"
 #include "platform/db/CatalogueCheck.h"
 #include "platform/db/CatalogueFile.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <zip.h>
@@ -111,12 +111,12 @@ bool unpackDataArchive(
     const QString part = database + QStringLiteral(".part");
     const QByteArray partName = QFile::encodeName(part);
     ::unlink(partName.constData());
-    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    // The partial file is written safely: it appears only when all of it is on the disk.
+    fs::SafeFile out(part);
+    if (!out.open(QIODevice::WriteOnly))
         return passing(QStringLiteral("%1 cannot be created").arg(part));
     const auto abandon = [&](const QString& why) {
-        ::close(fd);
-        ::unlink(partName.constData());
+        out.cancel();
         return fail(errorText, why);
     };
     const auto abandonPassing = [&](const QString& why) {
@@ -139,24 +139,13 @@ bool unpackDataArchive(
         total += zip_uint64_t(n);
         if (total > st.size)
             return abandon(QStringLiteral("%1: the entry is longer than it declares").arg(archivePath));
-        const char* p = buffer.constData();
-        zip_int64_t left = n;
-        while (left > 0) {
-            const ssize_t w = ::write(fd, p, size_t(left));
-            if (w <= 0)
-                return abandonPassing(QStringLiteral("%1 cannot be written").arg(part));
-            p += w;
-            left -= w;
-        }
+        if (out.write(buffer.constData(), n) != n)
+            return abandonPassing(QStringLiteral("%1 cannot be written").arg(part));
     }
     if (total != st.size)
         return abandon(QStringLiteral("%1: the entry is shorter than it declares").arg(archivePath));
-    if (::fsync(fd) != 0)
-        return abandonPassing(QStringLiteral("%1 cannot be written").arg(part));
-    if (::close(fd) != 0) {
-        ::unlink(partName.constData());
+    if (!out.commit())
         return passing(QStringLiteral("%1 cannot be written").arg(part));
-    }
     const auto kind = fs::db::detectDatabaseFile(part);
     if (kind != fs::db::DatabaseFileKind::Sqlite && kind != fs::db::DatabaseFileKind::Jet) {
         ::unlink(partName.constData());

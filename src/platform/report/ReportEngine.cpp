@@ -3,6 +3,7 @@
 #include "platform/report/ReportEngine.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/Units.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -31,7 +32,7 @@ constexpr char16_t kPageMark = 0xE000;
 constexpr char16_t kTotalMark = 0xE001;
 
 constexpr double kPointsPerInch = 72.0;
-constexpr double kMmPerInch = 25.4;
+using fs::kMmPerInch;
 
 int fontPixels(double size_pt) { return std::max(1, int(std::lround(size_pt * kMmPerInch / kPointsPerInch * kUnitsPerMm))); }
 
