@@ -485,7 +485,7 @@ public:
         foldedKey(r, c.nomData, key_);
         const int* state = erp_.find(key_);
         fan.FERPState = state == nullptr ? kErPStateNoData : *state;
-        fan.FvTypAnzeige = vTypAnzeige_.read(r, c.vTypAnzeige);
+        fan.FvTypAnzeige = textAt(r, c.vTypAnzeige);
         fan.FArchiv = boolAt(r, c.archived);
         fan.FEx = boolAt(r, c.ex);
         fan.FAmca = boolAt(r, c.amca);
@@ -534,7 +534,7 @@ private:
     const FoldedMap<int>& erp_;
     const FoldedMap<SpaceRow>& spaces_;
     std::string key_; // the folded key being looked up
-    SharedTexts codes_, freq_, vTypAnzeige_, voltage_, searchVoltage_, motorType_, phase_, shortText_, text_;
+    SharedTexts codes_, freq_, voltage_, searchVoltage_, motorType_, phase_, shortText_, text_;
 };
 
 /// The release codes of the fans below a node while the tree is read: the same text as merging
@@ -587,6 +587,18 @@ void gatherFan(Gathered& g, const TFanListItem& f)
     addUnique(g.phase, f.FPhase);
 }
 
+/// Adds the values of a node below in their order: the same lists as adding the fans below one by
+/// one, since a value first seen in an earlier node below comes first either way.
+void gatherNode(Gathered& g, const Gathered& below)
+{
+    for (const QString& v : below.freq)
+        addUnique(g.freq, v);
+    for (const QString& v : below.motor)
+        addUnique(g.motor, v);
+    for (const QString& v : below.phase)
+        addUnique(g.phase, v);
+}
+
 void store(TCatListItem& node, const Gathered& g)
 {
     node.FFrequenz = ListToDelimitedText(g.freq);
@@ -609,12 +621,12 @@ void gatherUpward(TCatList& mains)
                 for (int fi = 0; fi < serie->FanList->Count(); ++fi) {
                     const TFanListItem* f = serie->FanList->GetItem(fi);
                     gatherFan(gr, *f);
-                    gatherFan(gs, *f);
-                    gatherFan(gm, *f);
                 }
                 store(*serie, gr);
+                gatherNode(gs, gr);
             }
             store(*sub, gs);
+            gatherNode(gm, gs);
         }
         store(*main, gm);
     }
