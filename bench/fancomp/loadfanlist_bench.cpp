@@ -186,6 +186,9 @@ void BM_LoadFanListPerRawRead(benchmark::State& state)
         for (std::size_t step = 0; step < 3; ++step) {
             switch ((first + step) % 3) {
             case 0:
+                // The program builds its tree once, into an empty list: the tree of the turn
+                // before is freed before the clock starts (BM_LoadFanList times a load that frees it).
+                tree.Liste->ClearData();
                 timed(load, [&] {
                     if (!tree.LoadFanList())
                         state.SkipWithError(qPrintable(tree.LastError()));

@@ -2,6 +2,11 @@
 // from creating the main window to a usable window, offscreen. Each run starts from the
 // configuration files of a fresh installation, as a user's start would.
 //
+// Beside the elapsed time, the processor time of the whole process (every thread) for each phase
+// and to the usable window: the work of the start-up itself, which neither a loaded machine's
+// waiting nor the splash's minimum display time (the splash is stood in for here and waits for
+// nothing) adds to. Goal: under 100 ms to the usable window.
+//
 //   startup_bench [--catalogue <folder of a generated sample data set>] [--runs N]
 //
 // Without --catalogue the sample is generated into a temporary folder first (not timed).
@@ -17,20 +22,35 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The splash's steps mark the ends of the start-up's phases; the time of each is kept.
+/// Processor time the process has used so far, all its threads, in ms.
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The splash's steps mark the ends of the start-up's phases; the elapsed and processor time of
+// each is kept.
 class StepClock : public TSplashProgress {
 public:
     explicit StepClock(QElapsedTimer& t) : timer(t) {}
     void SetSteps(int) override {}
-    void Step() override { marks.push_back(double(timer.nsecsElapsed()) / 1e6); }
+    void Step() override
+    {
+        marks.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpuMarks.push_back(processorMs());
+    }
     QElapsedTimer& timer;
     std::vector<double> marks;
+    std::vector<double> cpuMarks; // processor time at each mark
 };
 
 class NoDialogs : public TAppDialogs {
@@ -82,8 +102,8 @@ int main(int argc, char** argv)
                                   "text databases opened",
                                   "fan list loaded",
                                   "category page filled"};
-    std::map<std::string, std::vector<double>> times;
-    std::vector<double> totals, shown;
+    std::map<std::string, std::vector<double>> times, cpuTimes;
+    std::vector<double> totals, shown, cpuShown;
     NoDialogs dialogs;
     const TWKSystemFolderAccess access;
     for (int r = 0; r < runs; ++r) {
@@ -94,13 +114,16 @@ int main(int argc, char** argv)
         options.Dialogs = &dialogs;
         options.Splash = &clock;
         options.FolderAccess = &access;
+        const double cpuStart = processorMs();
         timer.start();
         TFormMain window(options);
         window.FormCreate();
         const double created = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuCreated = processorMs();
         window.show();
         QCoreApplication::processEvents();
         const double visible = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuVisible = processorMs();
         if (window.StartUpOutcome().End != TStartUpEnd::Completed) {
             std::fprintf(stderr, "startup_bench: the start-up did not complete: %s\n",
                          qPrintable(window.StartUpOutcome().Error));
@@ -112,24 +135,37 @@ int main(int argc, char** argv)
                          clock.marks.size(), std::size(phases));
             return 1;
         }
-        double last = 0;
+        double last = 0, cpuLast = cpuStart;
         for (size_t i = 0; i < clock.marks.size(); ++i) {
             times[phases[i]].push_back(clock.marks[i] - last);
+            cpuTimes[phases[i]].push_back(clock.cpuMarks[i] - cpuLast);
             last = clock.marks[i];
+            cpuLast = clock.cpuMarks[i];
         }
         times["settings read, viewer page, type list, units"].push_back(created - last);
+        cpuTimes["settings read, viewer page, type list, units"].push_back(cpuCreated - cpuLast);
+        times["window shown"].push_back(visible - created);
+        cpuTimes["window shown"].push_back(cpuVisible - cpuCreated);
         totals.push_back(created);
         shown.push_back(visible);
+        cpuShown.push_back(cpuVisible - cpuStart);
         window.close();
     }
     std::printf("start-up on %s, %d runs, medians\n", qPrintable(folder), runs);
-    std::printf("%-48s %10s\n", "phase", "ms");
+    std::printf("%-48s %10s %14s\n", "phase", "ms", "processor ms");
+    const auto row = [&](const char* p) {
+        std::printf("%-48s %10.1f %14.1f\n", p, median(times[p]), median(cpuTimes[p]));
+    };
     for (const char* p : phases)
-        std::printf("%-48s %10.1f\n", p, median(times[p]));
-    std::printf("%-48s %10.1f\n", "settings read, viewer page, type list, units", median(times["settings read, viewer page, type list, units"]));
+        row(p);
+    row("settings read, viewer page, type list, units");
+    row("window shown");
     const double total = median(shown);
     std::printf("%-48s %10.1f\n", "start-up complete", median(totals));
     std::printf("%-48s %10.1f   goal under 1500 ms: %s\n", "window shown and usable", total,
                 total < 1500.0 ? "meets goal" : "MISSES GOAL");
+    const double cpuTotal = median(cpuShown);
+    std::printf("%-48s %10.1f   goal under 100 ms: %s\n", "processor time to the usable window", cpuTotal,
+                cpuTotal < 100.0 ? "meets goal" : "MISSES GOAL");
     return 0;
 }

@@ -4,16 +4,25 @@
 // The three lookup tables are read once, in the order of their statements, into hashes keyed by
 // the case-folded key text; a lookup then gives the first row of that key in the statement's order,
 // as a search along the rows would, without walking thousands of rows for every fan type.
+//
+// The fan types' texts that repeat from row to row (frequencies, motor types, voltages, release
+// codes, descriptions) are decoded once and shared by every fan type that has them, so that the
+// tree makes and later frees one string per distinct text rather than one per fan type.
 #include "fancomp/ListOfFans.h"
 
 #include "base/WKDBConn.h"
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -39,6 +48,85 @@ QString keyOf(const QString& text)
 {
     return text.toCaseFolded();
 }
+
+/// Transparent hash of byte keys, so that a key held in a reused buffer finds its entry without
+/// being copied into a new string first.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+/// A lookup table keyed by the UTF-8 of the case-folded key text (see foldedKey), filled once and
+/// then only read. Open addressing over one array of slots, each with its key's hash, and the key
+/// bytes in one buffer: a lookup of the thousands made while the tree is read touches a slot and
+/// one key, where a node-based table follows pointers to scattered nodes and strings.
+template <typename Value>
+class FoldedMap {
+public:
+    /// Adds the key with the value unless the key is there already (the first row of a key
+    /// stands); false then.
+    bool insert(std::string_view key, const Value& value)
+    {
+        if ((values_.size() + 1) * 2 > slots_.size())
+            grow();
+        const size_t hash = BytesHash{}(key);
+        Slot& slot = slots_[probe(key, hash)];
+        if (slot.value != kEmpty)
+            return false;
+        slot = Slot{ hash, keys_.size(), key.size(), values_.size() };
+        keys_.append(key);
+        values_.push_back(value);
+        return true;
+    }
+
+    /// The value of the key; nullptr when there is none.
+    const Value* find(std::string_view key) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const Slot& slot = slots_[probe(key, BytesHash{}(key))];
+        return slot.value == kEmpty ? nullptr : &values_[slot.value];
+    }
+
+private:
+    static constexpr size_t kEmpty = size_t(-1);
+    struct Slot {
+        size_t hash = 0;
+        size_t offset = 0, size = 0; // of the key in keys_
+        size_t value = kEmpty;       // index into values_
+    };
+
+    /// The slot of the key, or the empty slot where it would go (the table is never full).
+    size_t probe(std::string_view key, size_t hash) const
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.value == kEmpty
+                || (slot.hash == hash && std::string_view(keys_).substr(slot.offset, slot.size) == key))
+                return i;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.value == kEmpty)
+                continue;
+            size_t i = slot.hash & mask;
+            while (slots_[i].value != kEmpty)
+                i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_; // a power of two in size, at most half full
+    std::string keys_;
+    std::deque<Value> values_; // in blocks: values already read are not moved as the table grows
+};
 
 /// Frees the queries of a load however it ends.
 class QueryScope {
@@ -144,6 +232,58 @@ bool boolAt(const TWKADOQuery& q, int c)
     return c < 0 || q.isNull(c) ? false : q.toBoolean(c).value_or(false);
 }
 
+/// Writes into key the UTF-8 of keyOf(textAt(q, c)), the key the lookup tables are keyed by. A
+/// stored text of ASCII only (the usual key) is folded byte by byte in place, as case folding turns
+/// only A to Z into a to z there; any other value goes through keyOf.
+void foldedKey(const TWKADOQuery& q, int c, std::string& key)
+{
+    key.clear();
+    if (c < 0 || q.isNull(c))
+        return;
+    if (const std::optional<QByteArrayView> bytes = q.textBytes(c)) {
+        key.assign(bytes->data(), size_t(bytes->size()));
+        bool ascii = true;
+        for (char& ch : key) {
+            if (static_cast<unsigned char>(ch) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch - 'A' + 'a');
+        }
+        if (ascii)
+            return;
+    }
+    const QByteArray folded = keyOf(textAt(q, c)).toUtf8();
+    key.assign(folded.constData(), size_t(folded.size()));
+}
+
+/// The texts of one column row after row, each distinct text decoded once: a text equal to one
+/// read before comes back as that same shared QString (equal to what textAt reads).
+class SharedTexts {
+public:
+    QString read(const TWKADOQuery& q, int c)
+    {
+        if (c < 0 || q.isNull(c))
+            return QString();
+        const std::optional<QByteArrayView> bytes = q.textBytes(c);
+        if (!bytes)
+            return textAt(q, c);
+        const std::string_view key(bytes->data(), size_t(bytes->size()));
+        if (last_ != nullptr && last_->first == key)
+            return last_->second;
+        auto it = texts_.find(key);
+        if (it == texts_.end())
+            it = texts_.emplace(std::string(key), QString::fromUtf8(*bytes)).first;
+        last_ = &*it; // nodes keep their place when the table grows
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> texts_;
+    const std::pair<const std::string, QString>* last_ = nullptr;
+};
+
 /// Calls read for every row of the open query, from the first.
 void forEachRow(TWKADOQuery& q, const std::function<void(TWKADOQuery&)>& read)
 {
@@ -182,21 +322,21 @@ QHash<QString, KatRow> readCategories(TWKADOQuery& q)
     return rows;
 }
 
-QHash<QString, int> readErPStates(TWKADOQuery& q)
+FoldedMap<int> readErPStates(TWKADOQuery& q)
 {
     const int id = column(q, QStringLiteral("Kennung")), state = column(q, QStringLiteral("ERP_Status"));
-    QHash<QString, int> rows;
+    FoldedMap<int> rows;
+    std::string key;
     forEachRow(q, [&](TWKADOQuery& r) {
         if (id < 0 || r.isNull(id))
             return;
-        const QString key = keyOf(textAt(r, id));
-        if (!rows.contains(key))
-            rows.insert(key, intAt(r, state));
+        foldedKey(r, id, key);
+        rows.insert(key, intAt(r, state)); // the first row of a key stands
     });
     return rows;
 }
 
-QHash<QString, SpaceRow> readSpaces(TWKADOQuery& q)
+FoldedMap<SpaceRow> readSpaces(TWKADOQuery& q)
 {
     const int id = column(q, QStringLiteral("vTyp"));
     const int strut = column(q, QStringLiteral("MStrut")), top = column(q, QStringLiteral("MTopRail")),
@@ -208,12 +348,13 @@ QHash<QString, SpaceRow> readSpaces(TWKADOQuery& q)
               vertical = column(q, QStringLiteral("maxVertikal")), over = column(q, QStringLiteral("maxOversize")),
               overW = column(q, QStringLiteral("maxWidthOversize")), overH = column(q, QStringLiteral("maxHeightOversize")),
               offW = column(q, QStringLiteral("OffsetWidth")), offH = column(q, QStringLiteral("OffsetHeight"));
-    QHash<QString, SpaceRow> rows;
+    FoldedMap<SpaceRow> rows;
+    std::string key;
     forEachRow(q, [&](TWKADOQuery& r) {
         if (id < 0 || r.isNull(id))
             return;
-        const QString key = keyOf(textAt(r, id));
-        if (rows.contains(key))
+        foldedKey(r, id, key);
+        if (rows.find(key) != nullptr)
             return;
         SpaceRow s;
         s.MStrut = doubleAt(r, strut);
@@ -272,14 +413,16 @@ QString catID(int m, int s, int r)
     return QString::fromLatin1(text, p - text);
 }
 
-/// The child node with that number, appended (and filled from its "Kategorien" row) when missing.
-TCatListItem* childNode(TCatListItem& parent, int number, const QHash<QString, KatRow>& cats, const QString& id)
+/// The child node with that number, appended (and filled from its "Kategorien" row, whose
+/// "Cat_ID" is id) when missing.
+template <typename MakeID>
+TCatListItem* childNode(TCatListItem& parent, int number, const QHash<QString, KatRow>& cats, const MakeID& id)
 {
     if (TCatListItem* found = parent.FindItem(number))
         return found;
     TCatListItem* node = parent.SubItems->AddItem(&parent);
     node->FCategorie = number;
-    fillNode(*node, cats, id);
+    fillNode(*node, cats, id());
     return node;
 }
 
@@ -314,61 +457,85 @@ struct FanColumns {
         searchVoltage, display, motorType, phase, shortText, text, maxAirflow, maxPressure;
 };
 
-/// Reads the fan of the current row; cat is the "Kategorien" row of its series (nullptr for none),
-/// codes the row's release codes.
-void readFan(TFanListItem& fan, TWKADOQuery& r, const FanColumns& c, const KatRow* cat, const QHash<QString, int>& erp,
-    const QHash<QString, SpaceRow>& spaces, int m, int s, int serie, const QString& codes)
-{
-    fan.ClearData();
-    fan.FMainCat = m;
-    fan.FSubCat = s;
-    fan.FSerieID = serie;
-    fan.FvTyp = textAt(r, c.vtyp);
-    fan.FFrequency = textAt(r, c.freq);
-    fan.FMotorID = intAt(r, c.motorID);
-    fan.FERPState = erp.value(keyOf(textAt(r, c.nomData)), kErPStateNoData);
-    fan.FvTypAnzeige = textAt(r, c.vTypAnzeige);
-    fan.FArchiv = boolAt(r, c.archived);
-    fan.FEx = boolAt(r, c.ex);
-    fan.FAmca = boolAt(r, c.amca);
-    fan.FBeltDrive = boolAt(r, c.belt);
-    fan.FVoltage = textAt(r, c.voltage);
-    fan.FSearchVoltage = textAt(r, c.searchVoltage);
-    if (cat != nullptr) {
-        fan.FSerie = cat->SerieName;
-        fan.fPicFile = cat->PicName;
+/// Reads the fan types of the "Typdaten" rows: the lookup tables, the field positions and the
+/// shared texts of the columns whose texts repeat from row to row.
+class FanReader {
+public:
+    FanReader(const FoldedMap<int>& erp, const FoldedMap<SpaceRow>& spaces)
+        : erp_(erp)
+        , spaces_(spaces)
+    {
     }
-    fan.FDisplayTyp = textAt(r, c.display);
-    fan.FMotortype = textAt(r, c.motorType);
-    fan.FPhase = textAt(r, c.phase);
-    fan.FCodes = codes;
-    fan.FShortDescription = textAt(r, c.shortText);
-    fan.FDescription = textAt(r, c.text);
-    fan.fmaxAirflow = doubleAt(r, c.maxAirflow);
-    fan.fmaxPressure = doubleAt(r, c.maxPressure);
 
-    const auto sp = spaces.constFind(keyOf(fan.FvTyp));
-    if (sp == spaces.constEnd())
-        return;
-    fan.FStrut = sp->MStrut;
-    fan.FTopRailSize = sp->MTopRail;
-    fan.FBottomRailSize = sp->MBottomRail;
-    fan.FExtVentSize = sp->MExtVentilation;
-    fan.FImpellerSize = sp->BG_Laufrad;
-    fan.FmechanicalWidth = sp->FWidth;
-    fan.FmechanicalHeight = sp->FHeight;
-    fan.FmechanicalLength = sp->FLength;
-    fan.FAirSpaceWidth = sp->FAirWidth;
-    fan.FAirSpaceHeight = sp->FAirHeight;
-    fan.FAirSpaceLength = sp->FAirLength;
-    fan.fmaxHorizontal = sp->maxHorizontal;
-    fan.fmaxVertical = sp->maxVertikal;
-    fan.FmaxOversize = sp->maxOversize;
-    fan.FmaxOversizeWidth = sp->maxWidthOversize;
-    fan.FmaxOversizeHeight = sp->maxHeightOversize;
-    fan.FOffsetWidth = sp->OffsetWidth;
-    fan.FOffsetHeight = sp->OffsetHeight;
-}
+    /// The release codes of the current row (shared with every row of the same codes).
+    QString codes(const TWKADOQuery& r, const FanColumns& c) { return codes_.read(r, c.codes); }
+
+    /// Reads the fan of the current row; cat is the "Kategorien" row of its series (nullptr for
+    /// none), codes the row's release codes.
+    void read(TFanListItem& fan, const TWKADOQuery& r, const FanColumns& c, const KatRow* cat, int m, int s,
+        int serie, const QString& codes)
+    {
+        fan.ClearData();
+        fan.FMainCat = m;
+        fan.FSubCat = s;
+        fan.FSerieID = serie;
+        fan.FvTyp = textAt(r, c.vtyp);
+        fan.FFrequency = freq_.read(r, c.freq);
+        fan.FMotorID = intAt(r, c.motorID);
+        foldedKey(r, c.nomData, key_);
+        const int* state = erp_.find(key_);
+        fan.FERPState = state == nullptr ? kErPStateNoData : *state;
+        fan.FvTypAnzeige = textAt(r, c.vTypAnzeige);
+        fan.FArchiv = boolAt(r, c.archived);
+        fan.FEx = boolAt(r, c.ex);
+        fan.FAmca = boolAt(r, c.amca);
+        fan.FBeltDrive = boolAt(r, c.belt);
+        fan.FVoltage = voltage_.read(r, c.voltage);
+        fan.FSearchVoltage = searchVoltage_.read(r, c.searchVoltage);
+        if (cat != nullptr) {
+            fan.FSerie = cat->SerieName;
+            fan.fPicFile = cat->PicName;
+        }
+        fan.FDisplayTyp = textAt(r, c.display);
+        fan.FMotortype = motorType_.read(r, c.motorType);
+        fan.FPhase = phase_.read(r, c.phase);
+        fan.FCodes = codes;
+        fan.FShortDescription = shortText_.read(r, c.shortText);
+        fan.FDescription = text_.read(r, c.text);
+        fan.fmaxAirflow = doubleAt(r, c.maxAirflow);
+        fan.fmaxPressure = doubleAt(r, c.maxPressure);
+
+        foldedKey(r, c.vtyp, key_);
+        const SpaceRow* sp = spaces_.find(key_);
+        if (sp == nullptr)
+            return;
+        const SpaceRow& space = *sp;
+        fan.FStrut = space.MStrut;
+        fan.FTopRailSize = space.MTopRail;
+        fan.FBottomRailSize = space.MBottomRail;
+        fan.FExtVentSize = space.MExtVentilation;
+        fan.FImpellerSize = space.BG_Laufrad;
+        fan.FmechanicalWidth = space.FWidth;
+        fan.FmechanicalHeight = space.FHeight;
+        fan.FmechanicalLength = space.FLength;
+        fan.FAirSpaceWidth = space.FAirWidth;
+        fan.FAirSpaceHeight = space.FAirHeight;
+        fan.FAirSpaceLength = space.FAirLength;
+        fan.fmaxHorizontal = space.maxHorizontal;
+        fan.fmaxVertical = space.maxVertikal;
+        fan.FmaxOversize = space.maxOversize;
+        fan.FmaxOversizeWidth = space.maxWidthOversize;
+        fan.FmaxOversizeHeight = space.maxHeightOversize;
+        fan.FOffsetWidth = space.OffsetWidth;
+        fan.FOffsetHeight = space.OffsetHeight;
+    }
+
+private:
+    const FoldedMap<int>& erp_;
+    const FoldedMap<SpaceRow>& spaces_;
+    std::string key_; // the folded key being looked up
+    SharedTexts codes_, freq_, voltage_, searchVoltage_, motorType_, phase_, shortText_, text_;
+};
 
 /// The release codes of the fans below a node while the tree is read: the same text as merging
 /// every row's codes with MergeReleaseCodes in row order, with the codes already held kept split,
@@ -403,7 +570,13 @@ struct Gathered {
 void addUnique(QStringList& list, const QString& value)
 {
     // An empty value names no frequency, motor type or phase.
-    if (!value.isEmpty() && !list.contains(value, Qt::CaseInsensitive))
+    if (value.isEmpty())
+        return;
+    // The fan types share their repeated texts: the same text is in the list already.
+    for (const QString& have : list)
+        if (have.constData() == value.constData() && have.size() == value.size())
+            return;
+    if (!list.contains(value, Qt::CaseInsensitive))
         list.append(value);
 }
 
@@ -412,6 +585,18 @@ void gatherFan(Gathered& g, const TFanListItem& f)
     addUnique(g.freq, f.FFrequency);
     addUnique(g.motor, f.FMotortype);
     addUnique(g.phase, f.FPhase);
+}
+
+/// Adds the values of a node below in their order: the same lists as adding the fans below one by
+/// one, since a value first seen in an earlier node below comes first either way.
+void gatherNode(Gathered& g, const Gathered& below)
+{
+    for (const QString& v : below.freq)
+        addUnique(g.freq, v);
+    for (const QString& v : below.motor)
+        addUnique(g.motor, v);
+    for (const QString& v : below.phase)
+        addUnique(g.phase, v);
 }
 
 void store(TCatListItem& node, const Gathered& g)
@@ -436,12 +621,12 @@ void gatherUpward(TCatList& mains)
                 for (int fi = 0; fi < serie->FanList->Count(); ++fi) {
                     const TFanListItem* f = serie->FanList->GetItem(fi);
                     gatherFan(gr, *f);
-                    gatherFan(gs, *f);
-                    gatherFan(gm, *f);
                 }
                 store(*serie, gr);
+                gatherNode(gs, gr);
             }
             store(*sub, gs);
+            gatherNode(gm, gs);
         }
         store(*main, gm);
     }
@@ -465,13 +650,13 @@ bool TListOfFans::LoadFanList()
     }
 
     QueryScope queries(*DBCom);
-    const QHash<QString, int> erp
+    const FoldedMap<int> erp
         = readErPStates(queries.open(QStringLiteral("SELECT ")
             + selectColumns(DBCom->ADOConnection(), QStringLiteral("Nenndaten"), erpColumns())
             + QStringLiteral("FROM Nenndaten ORDER BY Kennung")));
     const QHash<QString, KatRow> cats
         = readCategories(queries.open(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
-    const QHash<QString, SpaceRow> spaces
+    const FoldedMap<SpaceRow> spaces
         = readSpaces(queries.open(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
     TWKADOQuery& mainQuery = queries.open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
         + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"), false);
@@ -479,6 +664,7 @@ bool TListOfFans::LoadFanList()
     const QString fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
     auto tree = std::make_unique<TCatList>();
     std::unordered_map<TCatListItem*, CodeMerge> codesOf;
+    FanReader reader(erp, spaces);
     QString lastCodes;
     QStringList lastSplit;
     for (mainQuery.first(); !mainQuery.eof(); mainQuery.next()) {
@@ -496,29 +682,39 @@ bool TListOfFans::LoadFanList()
                              "Spg_Variante, Typanzeige"));
         const FanColumns c(fans);
         CodeMerge& mainCodes = codesOf[main];
+        // The row's numbers and nodes while they stay those of the row before.
+        int lastM = 0, lastS = 0, lastR = 0;
         TCatListItem* serie = nullptr;
+        CodeMerge* subCodes = nullptr;
+        CodeMerge* serieCodes = nullptr;
         const KatRow* serieCat = nullptr;
         for (fans.first(); !fans.eof(); fans.next()) {
             const int rm = intAt(fans, c.main);
             const int rs = intAt(fans, c.sub);
             const int rr = intAt(fans, c.serie);
-            const QString codes = textAt(fans, c.codes);
+            const QString codes = reader.codes(fans, c);
             if (codes != lastCodes) {
                 lastCodes = codes;
                 lastSplit = codes.split(u' ', Qt::SkipEmptyParts);
             }
-            TCatListItem* sub = childNode(*main, rs, cats, catID(rm, rs, 0));
-            const QString serieID = catID(rm, rs, rr);
-            TCatListItem* rowSerie = childNode(*sub, rr, cats, serieID);
-            if (rowSerie != serie) {
-                serie = rowSerie;
-                const auto cat = cats.constFind(serieID);
-                serieCat = cat == cats.constEnd() ? nullptr : &*cat;
+            if (serie == nullptr || rm != lastM || rs != lastS || rr != lastR) {
+                TCatListItem* sub = childNode(*main, rs, cats, [&] { return catID(rm, rs, 0); });
+                TCatListItem* rowSerie = childNode(*sub, rr, cats, [&] { return catID(rm, rs, rr); });
+                if (rowSerie != serie) {
+                    serie = rowSerie;
+                    const auto cat = cats.constFind(catID(rm, rs, rr));
+                    serieCat = cat == cats.constEnd() ? nullptr : &*cat;
+                }
+                subCodes = &codesOf[sub]; // elements keep their place when the map grows
+                serieCodes = &codesOf[serie];
+                lastM = rm;
+                lastS = rs;
+                lastR = rr;
             }
             mainCodes.add(codes, lastSplit);
-            codesOf[sub].add(codes, lastSplit);
-            codesOf[serie].add(codes, lastSplit);
-            readFan(*serie->FanList->AddItem(serie), fans, c, serieCat, erp, spaces, rm, rs, rr, codes);
+            subCodes->add(codes, lastSplit);
+            serieCodes->add(codes, lastSplit);
+            reader.read(*serie->FanList->AddItem(serie), fans, c, serieCat, rm, rs, rr, codes);
         }
         fans.close();
     }

@@ -223,6 +223,28 @@ TEST(CatalogueTreeCases, MissingRowsGiveEmptyTextsAndErPStateTwo)
     EXPECT_EQ(rke400->FERPState, 2);
 }
 
+// A fan type finds its nominal-data and space rows by keys compared without regard to letter case,
+// beyond ASCII as well ("Ü" and "ü" are one letter).
+TEST(CatalogueTreeCases, NominalAndSpaceRowsFoundWithoutRegardToCaseBeyondAscii)
+{
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "UPDATE Nenndaten SET Kennung = \"ND_LÜFTER Ä\", ERP_Status = 5 WHERE Kennung = \"ND_RKE 250-1EC_5060\"",
+            "UPDATE Platzbedarf SET vTyp = \"rke 250-1ec ä\", MStrut = 12.5, BG_Laufrad = 280 "
+            "WHERE vTyp = \"RKE 250-1EC\"",
+            "UPDATE Typdaten SET NomData = \"nd_lüfter ä\", vtyp = \"RKE 250-1EC Ä\" WHERE vtyp = \"RKE 250-1EC\"" });
+    TListOfFans t;
+    connect(t, *f);
+    ASSERT_TRUE(t.LoadFanList()) << t.LastError().toStdString();
+    const TCatListItem* rke = t.FindSerie(1, 1, 1);
+    ASSERT_NE(rke, nullptr);
+    const TFanListItem* fan = rke->FindFan(QStringLiteral("RKE 250-1EC Ä"), QString(), 0);
+    ASSERT_NE(fan, nullptr);
+    EXPECT_EQ(fan->FERPState, 5);
+    EXPECT_DOUBLE_EQ(fan->FStrut, 12.5);
+    EXPECT_EQ(fan->FImpellerSize, 280);
+}
+
 // The tree reads only the columns it needs of "Typdaten" and "Nenndaten"; a catalogue that lacks
 // some of them still loads, every missing value at its default (No, an empty text, ErP state 0 for a
 // fan type with a nominal-data row) and every other value as in the full catalogue.

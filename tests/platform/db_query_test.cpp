@@ -401,6 +401,52 @@ TEST(DbQueryValues, ConversionsByColumnType)
     }
 }
 
+// The stored bytes of a text are given only where toText is exactly those bytes decoded; every
+// other value (NULL, numbers, a blob, a date-time text) is left to toText. Read forward-only, as a
+// streaming reader reads them, each row gives its own bytes.
+TEST(DbQueryValues, TextBytesOnlyWhereTheTextIsTheStoredUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u8("tb.mdb"));
+    fs::test::makeSqliteFile(
+        file, {"CREATE TABLE V (k INTEGER, i INTEGER, d DOUBLE, dt DATETIME, t " + fs::test::text() + ", bl BLOB)",
+               "INSERT INTO V VALUES (1, 42, 1.5, '2026-03-05 14:07:09', 'L\xC3\xBC" "fter 50Hz', x'89504E47')",
+               "INSERT INTO V VALUES (2, NULL, NULL, NULL, '', NULL)",
+               "INSERT INTO V VALUES (3, 7, 2.5, 'no date', '7', NULL)"});
+    Connection conn;
+    conn.setConnectionString(u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;Data Source=") + file);
+    conn.open();
+    Query q(&conn);
+    q.setForwardOnly(true);
+    q.setSql(u8("SELECT * FROM V ORDER BY k"));
+    q.open();
+    enum { K, I, D, DT, T, BL };
+
+    // Row 1: "Lüfter 50Hz" is stored as 12 bytes of UTF-8 (ü is C3 BC).
+    ASSERT_TRUE(q.textBytes(T).has_value());
+    EXPECT_EQ(q.textBytes(T)->toByteArray(), QByteArray("L\xC3\xBC" "fter 50Hz"));
+    EXPECT_EQ(q.textBytes(T)->size(), 12);
+    EXPECT_EQ(QString::fromUtf8(*q.textBytes(T)), q.toText(T));
+    EXPECT_EQ(q.textBytes(K), std::nullopt);
+    EXPECT_EQ(q.textBytes(I), std::nullopt);
+    EXPECT_EQ(q.textBytes(D), std::nullopt);
+    EXPECT_EQ(q.textBytes(DT), std::nullopt); // toText shows it in the date format in force
+    EXPECT_EQ(q.textBytes(BL), std::nullopt);
+    // Row 2: an empty text is a text of no bytes; NULL is no text.
+    q.next();
+    ASSERT_TRUE(q.textBytes(T).has_value());
+    EXPECT_TRUE(q.textBytes(T)->isEmpty());
+    EXPECT_EQ(q.textBytes(I), std::nullopt);
+    EXPECT_EQ(q.textBytes(DT), std::nullopt);
+    // Row 3: a date-time column holding a text that is no date is still left to toText.
+    q.next();
+    EXPECT_EQ(q.textBytes(T)->toByteArray(), QByteArray("7"));
+    EXPECT_EQ(q.textBytes(DT), std::nullopt);
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
 // A Date/Time column read as text under the settings a German and a C system give at start-up:
 // a four-digit year, the time without a time-zone name.
 TEST(DbQueryValues, DateTimeTextUnderStartUpSettings)

@@ -140,6 +140,12 @@ public:
     QVariant toVariant(int column) const;
     /// The bytes of a blob (or the UTF-8 of a text); empty for NULL.
     QByteArray toBlob(int column) const;
+    /// The stored UTF-8 of a text value whose toText is exactly those bytes decoded (a text that
+    /// is not in a date-time column), without copying or converting them: a reader that meets the
+    /// same texts row after row can compare them before it makes a QString. Valid until the cursor
+    /// moves, the row is edited or the query closes. Empty for every other value (NULL, numbers,
+    /// blobs, date-time texts), which toText converts.
+    std::optional<QByteArrayView> textBytes(int column) const;
     /// The value as stored, compared with Number (a whole number or a double) the way the engine
     /// compares a value of a column of numeric affinity with a number: below zero, zero or above
     /// zero when it is less, equal or greater; whole and floating numbers exactly; a text or a blob

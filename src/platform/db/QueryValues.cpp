@@ -44,6 +44,14 @@ QString Query::cellText(const Cell& c) const
     return QString::fromUtf8(bytes(c));
 }
 
+std::optional<QByteArrayView> Query::textBytes(int column) const
+{
+    const Cell& c = cell(column);
+    if (c.type != CellType::Text || fields()[size_t(column)].type == ColumnType::DateTime)
+        return std::nullopt;
+    return bytes(c);
+}
+
 std::optional<QString> Query::toText(int column) const
 {
     const Cell& c = cell(column);
