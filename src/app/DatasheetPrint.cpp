@@ -23,15 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Mouse input is dropped while the sheet is prepared, also when the preparation throws.
-class MouseBlock {
-public:
-    MouseBlock() { BlockMouseInput = true; }
-    ~MouseBlock() { BlockMouseInput = false; }
-    MouseBlock(const MouseBlock&) = delete;
-    MouseBlock& operator=(const MouseBlock&) = delete;
-};
-
 /// Size of the viewer's fitted copies of drawing and wiring diagram, which the sheet does not use
 /// (the sheet takes the pictures at their own size).
 const QSize kFittedSize(300, 300);
@@ -156,7 +147,8 @@ void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const T
     QString title;
     QString note;
     {
-        MouseBlock block;
+        // Mouse input is dropped while the sheet is prepared, also when the preparation throws.
+        const TWKMouseBlock block;
         const auto sheet = MakeDatasheet(viewer, app, sources);
         if (!sheet)
             return;

@@ -11,20 +11,6 @@ namespace fs::db {
 class Connection;
 }
 
-/// Closes the component's connection again when the load opened it, also when a database error
-/// leaves the load early.
-class ConnectionRestorer {
-public:
-    ConnectionRestorer(TKesvan& k, bool wasOpen) : m_k(k), m_wasOpen(wasOpen) {}
-    ~ConnectionRestorer();
-    ConnectionRestorer(const ConnectionRestorer&) = delete;
-    ConnectionRestorer& operator=(const ConnectionRestorer&) = delete;
-
-private:
-    TKesvan& m_k;
-    bool m_wasOpen;
-};
-
 /// Upper control signal (V) of an EC fan whose catalogue row gives none.
 inline constexpr double kECDefaultMaxControl = 9.5;
 
