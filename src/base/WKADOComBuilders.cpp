@@ -1,5 +1,6 @@
 // TWKADOCom: SQL builders, table copies and file operations. Nothing in the program calls them.
 #include "base/WKADOCom.h"
+#include "base/WKADOScopes.h"
 
 #include "platform/core/FloatText.h"
 #include "platform/db/ConnectionString.h"
@@ -24,52 +25,6 @@ void copyColumns(TWKADOQuery& target, TWKADOQuery& source, Skip skip)
     }
 }
 
-// Frees the holder's queries at the end of a scope, also when the engine throws.
-class QueryGuard {
-public:
-    explicit QueryGuard(TWKADOCom* com)
-        : com_(com)
-    {
-    }
-    ~QueryGuard()
-    {
-        for (auto it = queries_.rbegin(); it != queries_.rend(); ++it)
-            com_->KillQuery(*it);
-    }
-    QueryGuard(const QueryGuard&) = delete;
-    QueryGuard& operator=(const QueryGuard&) = delete;
-    TWKADOQuery* open(const QString& sql)
-    {
-        TWKADOQuery* q = com_->NewQuery();
-        queries_.push_back(q);
-        q->setSql(sql);
-        q->Open();
-        return q;
-    }
-
-private:
-    TWKADOCom* com_;
-    std::vector<TWKADOQuery*> queries_;
-};
-
-// Restores a holder's connection to the state its StartConn2 reported, also on exceptions.
-class ConnGuard {
-public:
-    explicit ConnGuard(TWKADOCom* com)
-        : com_(com)
-        , state_(com->StartConn2())
-    {
-    }
-    ~ConnGuard() { com_->StopConn(state_); }
-    ConnGuard(const ConnGuard&) = delete;
-    ConnGuard& operator=(const ConnGuard&) = delete;
-    bool opened() const { return state_ != dcsNone; }
-
-private:
-    TWKADOCom* com_;
-    TDBConnState state_;
-};
-
 QString selectAll(const QString& tab, const QString& where = QString())
 {
     return QStringLiteral("SELECT * FROM ") + tab + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
@@ -84,25 +39,18 @@ bool sameName(const QString& a, const QString& b)
 
 qint64 TWKADOCom::runStatement(const QString& sql)
 {
-    TWKADOQuery* q = NewQuery();
-    qint64 n = 0;
-    try {
-        q->setSql(sql);
-        n = q->execSql();
-    } catch (...) {
-        KillQuery(q);
-        throw;
-    }
-    KillQuery(q);
-    return n;
+    TWKQueryScope queries(*this);
+    TWKADOQuery& q = queries.Add();
+    q.setSql(sql);
+    return q.execSql();
 }
 
 bool TWKADOCom::copyRows(const QString& sourceSql, const QString& targetSql,
                          const std::function<void(TWKADOQuery& target, TWKADOQuery& source)>& fill)
 {
-    QueryGuard guard(this);
-    TWKADOQuery* target = guard.open(targetSql);
-    TWKADOQuery* source = guard.open(sourceSql);
+    TWKQueryScope queries(*this);
+    TWKADOQuery* target = &queries.Open(targetSql);
+    TWKADOQuery* source = &queries.Open(sourceSql);
     for (source->first(); !source->eof(); source->next()) {
         target->append();
         fill(*target, *source);
@@ -311,16 +259,16 @@ bool TWKADOCom::CopyTable(const QString& Tab, TWKADOCom* TargetCOM, const QStrin
 {
     if (Tab.isEmpty() || !TargetCOM)
         return false;
-    ConnGuard here(this);
-    ConnGuard there(TargetCOM);
-    if (!here.opened() || !there.opened() || !TableExists(Tab))
+    const TWKConnScope here(*this);
+    const TWKConnScope there(*TargetCOM);
+    if (!here.IsOpen() || !there.IsOpen() || !TableExists(Tab))
         return false;
-    QueryGuard sourceQueries(this);
-    QueryGuard targetQueries(TargetCOM);
+    TWKQueryScope sourceQueries(*this);
+    TWKQueryScope targetQueries(*TargetCOM);
     if (KeyField.isEmpty()) {
         TargetCOM->runStatement(QStringLiteral("DELETE FROM ") + Tab);
-        TWKADOQuery* target = targetQueries.open(selectAll(Tab));
-        TWKADOQuery* source = sourceQueries.open(selectAll(Tab));
+        TWKADOQuery* target = &targetQueries.Open(selectAll(Tab));
+        TWKADOQuery* source = &sourceQueries.Open(selectAll(Tab));
         for (source->first(); !source->eof(); source->next()) {
             target->append();
             copyColumns(*target, *source, [](const QString&) { return false; });
@@ -329,8 +277,8 @@ bool TWKADOCom::CopyTable(const QString& Tab, TWKADOCom* TargetCOM, const QStrin
         return true;
     }
     const QString sql = selectAll(Tab) + QStringLiteral(" ORDER BY ") + KeyField;
-    TWKADOQuery* source = sourceQueries.open(sql);
-    TWKADOQuery* target = targetQueries.open(sql);
+    TWKADOQuery* source = &sourceQueries.Open(sql);
+    TWKADOQuery* target = &targetQueries.Open(sql);
     const int sourceKey = source->fieldIndex(KeyField);
     if (sourceKey < 0)
         throw fs::db::Error(QStringLiteral("Field not found: %1").arg(KeyField));
@@ -370,8 +318,8 @@ bool TWKADOCom::CopyTablePartial(const QString& SourceTab, const QString& Target
 {
     if (SourceTab.isEmpty() || TargetTab.isEmpty())
         return false;
-    ConnGuard here(this);
-    if (!here.opened() || !TableExists(SourceTab) || !TableExists(TargetTab))
+    const TWKConnScope here(*this);
+    if (!here.IsOpen() || !TableExists(SourceTab) || !TableExists(TargetTab))
         return false;
     if (RemoveBefore)
         runStatement(QStringLiteral("DELETE FROM ") + TargetTab +
@@ -395,8 +343,8 @@ bool TWKADOCom::InsertInto(const QString& Tab, const QStringList& Fields, const 
 {
     if (Fields.isEmpty() || Fields.size() != Values.size() || !TableExists(Tab))
         return false;
-    QueryGuard guard(this);
-    TWKADOQuery* q = guard.open(QStringLiteral("SELECT TOP 1 * FROM ") + Tab);
+    TWKQueryScope queries(*this);
+    TWKADOQuery* q = &queries.Open(QStringLiteral("SELECT TOP 1 * FROM ") + Tab);
     q->append();
     for (qsizetype i = 0; i < Fields.size(); ++i) {
         const int c = q->fieldIndex(Fields[i]);
@@ -416,8 +364,8 @@ int TWKADOCom::RemoveDuplicates(const QString& Tab, const QStringList& Fields)
             names.append(f);
     if (Tab.isEmpty() || names.isEmpty())
         return 0;
-    ConnGuard here(this);
-    if (!here.opened() || !TableExists(Tab))
+    const TWKConnScope here(*this);
+    if (!here.IsOpen() || !TableExists(Tab))
         return 0;
     return int(runStatement(QStringLiteral("DELETE T FROM (SELECT *, DupRank = ROW_NUMBER() OVER ( PARTITION BY ") +
                             names.join(QLatin1Char(',')) + QStringLiteral(" ORDER BY (SELECT NULL)") +

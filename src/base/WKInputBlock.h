@@ -1,7 +1,8 @@
 #pragma once
 // The application-wide input block: while BlockMouseInput is set no mouse input reaches any
-// window of the program, while BlockKeyInput is set no keyboard input. The main window sets the
-// mouse flag around long selections so that clicks made meanwhile are dropped, not queued.
+// window of the program, while BlockKeyInput is set no keyboard input. The windows block the mouse
+// around long steps (a fan's load, a data sheet's preparation) with TWKMouseBlock, so that clicks
+// made meanwhile are dropped, not queued.
 
 #include <QObject>
 
@@ -11,6 +12,23 @@ class QEvent;
 extern bool BlockMouseInput;
 /// Drop keyboard input (keys, shortcuts, key-made context menus). Initially false.
 extern bool BlockKeyInput;
+
+/// Sets BlockMouseInput for its scope, also when the scope is left by an exception. At its end the
+/// flag gets back the value it had, so a block inside another leaves the outer one in force.
+class TWKMouseBlock {
+public:
+    TWKMouseBlock()
+        : fWasBlocked(BlockMouseInput)
+    {
+        BlockMouseInput = true;
+    }
+    ~TWKMouseBlock() { BlockMouseInput = fWasBlocked; }
+    TWKMouseBlock(const TWKMouseBlock&) = delete;
+    TWKMouseBlock& operator=(const TWKMouseBlock&) = delete;
+
+private:
+    bool fWasBlocked;
+};
 
 /// Sets handled when the event is input of a kind whose flag is set; never resets it. Events of
 /// any other kind (painting, focus, window, timer, enter and leave, ...) are never marked.

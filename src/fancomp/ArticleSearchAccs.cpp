@@ -1,7 +1,7 @@
 // TKesvan: the article search for accessories (by name and article number) and wiring diagrams
 // (by article number and motor).
+#include "base/WKADOScopes.h"
 #include "fancomp/ArticleSearch.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
@@ -64,7 +64,7 @@ bool TKesvan::RunAccSearch(
     const bool twoTexts = Kind == TAccSearch::Accs || Kind == TAccSearch::WDs;
     if (twoTexts && Text.isEmpty() && Text2.isEmpty())
         return true;
-    TKesvanConnScope conn(*KesvanDBCom);
+    TWKConnScope conn(*KesvanDBCom);
     if (!conn.IsOpen()) {
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;

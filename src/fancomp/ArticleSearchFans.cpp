@@ -1,6 +1,6 @@
 // TKesvan: the article search for fan variants by designation and article number.
+#include "base/WKADOScopes.h"
 #include "fancomp/ArticleSearch.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
@@ -51,7 +51,7 @@ bool TKesvan::RunFanSearch(TFanSearch Kind, const QString& Text, const QString& 
     fSearchError.clear();
     if (Kind == TFanSearch::Both && Text.isEmpty() && Name.isEmpty())
         return true;
-    TKesvanConnScope conn(*KesvanDBCom);
+    TWKConnScope conn(*KesvanDBCom);
     if (!conn.IsOpen()) {
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;
@@ -97,13 +97,12 @@ bool TKesvan::RunFanSearch(TFanSearch Kind, const QString& Text, const QString& 
                     erpState.insert(key, ADOTemp2->AsInteger(QStringLiteral("ERP_Status"), 0));
             }
         }
-        OwnQuery makers(*KesvanDBCom);
-        makers->setSql(QStringLiteral("SELECT * FROM Motor_Kennungen ORDER BY Herst_Kennung"));
-        makers->Open();
-        for (makers->first(); !makers->eof(); makers->next()) {
-            const int id = makers->AsInteger(QStringLiteral("Herst_Kennung"), 0);
+        TWKQueryScope queries(*KesvanDBCom);
+        TWKADOQuery& makers = queries.Open(QStringLiteral("SELECT * FROM Motor_Kennungen ORDER BY Herst_Kennung"));
+        for (makers.first(); !makers.eof(); makers.next()) {
+            const int id = makers.AsInteger(QStringLiteral("Herst_Kennung"), 0);
             if (!makerReleased.contains(id))
-                makerReleased.insert(id, makers->AsBoolean(QStringLiteral("Freigabe"), false));
+                makerReleased.insert(id, makers.AsBoolean(QStringLiteral("Freigabe"), false));
         }
     }
 

@@ -1,8 +1,8 @@
 // TKesvan: the catalogue export as XML nodes and JSON arrays, and the shared walk over the rows
 // of an export statement. Every export first reads its rows (the connection state found is
 // restored and the queries closed before anything is written), then writes them.
+#include "base/WKADOScopes.h"
 #include "fancomp/CatalogueExportRows.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -64,7 +64,7 @@ void writeErPState(RowSink& Sink, const ErPRow& Row)
 bool TKesvan::ExportWalk(TExportKind Kind, const QString& LangCol, const TExportRowFn& EachRow)
 {
     fExportError.clear();
-    TKesvanConnScope conn(*KesvanDBCom);
+    TWKConnScope conn(*KesvanDBCom);
     if (!conn.IsOpen()) {
         fExportError = QStringLiteral("The catalogue could not be opened");
         return false;

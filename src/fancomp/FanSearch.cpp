@@ -1,9 +1,9 @@
 // TKesvan: the selection search over the catalogue's fan types for a duty
 // point, with the layout of fan grids in a free wall space.
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "fancomp/FanGrid.h"
 #include "fancomp/FanSearchFilter.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
@@ -262,7 +262,7 @@ bool TKesvan::SearchFans(double vol, double dp, bool CheckSize, const std::funct
     const QString pressureLiteral = FloatToDotStr(pressure);
     const QString flowLiteral = FloatToDotStr(flow);
 
-    TKesvanConnScope conn(*KesvanDBCom);
+    TWKConnScope conn(*KesvanDBCom);
     if (!conn.IsOpen()) {
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return false;

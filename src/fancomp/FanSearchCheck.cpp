@@ -2,12 +2,12 @@
 // at the duty point; the variants that reach it become hits with their operating points, nominal
 // and motor data.
 #include "fancomp/FanSearchFilter.h"
-#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 #include "platform/core/Units.h"
 #include "platform/db/ReadSnapshot.h"
 
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -235,7 +235,8 @@ bool TKesvan::CheckFans(TFanListItem& MyFan, double vol, double dp, double dpdyn
     };
     const auto [install, addition] = CheckDutyAdditions(MyFan, vol, dpdyn_Fact, WithMLose);
     dp += install + addition;
-    const FlagScope checking(fCheckingVariants);
+    fCheckingVariants = true;
+    const auto checked = qScopeGuard([this] { fCheckingVariants = false; });
 
     // A belt drive takes its speed and power from the duty, then picks its motors.
     if (fRiementrieb) {

@@ -1,9 +1,9 @@
 // The selection search's filter: the clauses of its WHERE text and TKesvan's filter setter.
 #include "fancomp/FanSearchFilter.h"
 
+#include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
@@ -230,7 +230,7 @@ std::optional<bool> FilterTextToBoolean(const QString& Text)
 
 std::optional<QString> TKesvan::ArticleNoFilter(const QString& ArtNoLimit)
 {
-    TKesvanConnScope conn(*KesvanDBCom);
+    TWKConnScope conn(*KesvanDBCom);
     if (!conn.IsOpen()) {
         fSearchError = QStringLiteral("The catalogue could not be opened");
         return std::nullopt;

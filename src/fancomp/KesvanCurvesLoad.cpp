@@ -2,10 +2,10 @@
 // from the fan type's dimensionless characteristic; for every other fan they are read point by
 // point from the catalogue's measured curves. Both build the curves in the selected units with the
 // arrangement's factors, scaled to the component's air density.
+#include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
 #include "fancomp/HeadsAndPoints.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
@@ -69,7 +69,7 @@ void TKesvan::LoadDLDaten()
 
 void TKesvan::ReadDLCharacteristic(const QString& Key, TDLData& dl, bool& LogScale)
 {
-    const TKesvanConnScope conn(*MyADOCom());
+    const TWKConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     // The head and the points are read by two statements: one over both tables would carry the
@@ -476,7 +476,7 @@ bool TKesvan::ReadCataloguePoints(const QString& Key, fs::catalogue::TKeyedPoint
 
 void TKesvan::LoadCatalogueCurves()
 {
-    const TKesvanConnScope conn(*MyADOCom());
+    const TWKConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     // The heads and the points are read by two statements and matched here by the curve ID: a

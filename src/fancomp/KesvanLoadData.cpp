@@ -4,10 +4,10 @@
 //
 // Values go into SQL through the provider quoting, which doubles the quote character inside a
 // value; numbers are formatted by the program.
+#include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanLoadRows.h"
-#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 #include "platform/db/ConnectionString.h"
@@ -21,12 +21,6 @@
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
-
-ConnectionRestorer::~ConnectionRestorer()
-{
-    if (!m_wasOpen)
-        m_k.StopKesvanConn();
-}
 
 namespace {
 
@@ -253,17 +247,21 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QVariantList& Values, 
     };
     forgetType();
     fLoadError.clear();
-    const bool wasOpen = KesvanDBCom->Connected();
-    // Built before the connection opens: an article table that cannot be read throws from there.
-    ConnectionRestorer restore(*this, wasOpen);
+    // The connection is left as the load found it, also when a database error leaves the load
+    // early; closing one the load opened closes the article query on it as well.
+    const TWKConnScope conn(*KesvanDBCom);
+    const bool wasOpen = conn.State() == dcsExists;
     const ResetOnError reset([this, &forgetType] {
         Clear();
         forgetType();
     });
-    if (!wasOpen && !StartKesvanConn()) {
+    if (!conn.IsOpen()) {
         fLoadError = ConnectionFailure(*KesvanDBCom);
         return;
     }
+    // The article query on a connection opened here; an article table that cannot be read throws.
+    if (!wasOpen)
+        StartKesvanConn();
     // A connection the load finds open is kept between loads and serves many of them: from now on
     // it reads the catalogue through a file map, which spares the copy of every page its cache
     // has dropped since. (The threads of a selection search decide this for themselves.)
@@ -431,6 +429,7 @@ void TKesvan::LoadTypeData()
 
 void TKesvan::LoadDataForCheck(const QString& vTyp, const QString& vFreq, int MotID)
 {
-    const FlagScope scope(fLoadForCheck);
+    fLoadForCheck = true;
+    const auto loaded = qScopeGuard([this] { fLoadForCheck = false; });
     LoadData(vTyp, vFreq, MotID);
 }

@@ -12,20 +12,6 @@ namespace fs::db {
 class Connection;
 }
 
-/// Closes the component's connection again when the load opened it, also when a database error
-/// leaves the load early.
-class ConnectionRestorer {
-public:
-    ConnectionRestorer(TKesvan& k, bool wasOpen) : m_k(k), m_wasOpen(wasOpen) {}
-    ~ConnectionRestorer();
-    ConnectionRestorer(const ConnectionRestorer&) = delete;
-    ConnectionRestorer& operator=(const ConnectionRestorer&) = delete;
-
-private:
-    TKesvan& m_k;
-    bool m_wasOpen;
-};
-
 /// A field of a statement's result found once by name, as the name readers of the query find it
 /// (without regard to case, "Table.Field" falling back to "Field"), and read on every row with
 /// their defaults: for a missing field, a NULL, no current row or a value that does not convert.

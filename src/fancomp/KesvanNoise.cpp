@@ -1,7 +1,7 @@
 // TKesvan: loading the sound data of a fan type (relative octave spectra and measured noise
 // points) and placing the noise points on the characteristic curves.
+#include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/KesvanLoadRows.h"
@@ -92,7 +92,7 @@ void TKesvan::LoadSDSNoiseData(const QString& Key)
 
 void TKesvan::LoadSoundDataFor(const QString& Key, TSoundData& AW, TSoundData& NW, QString& MainType, double& LOGFact)
 {
-    const TKesvanConnScope conn(*MyADOCom());
+    const TWKConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     // The head and the points are read by two statements: one over both tables would carry the

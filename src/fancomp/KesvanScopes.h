@@ -1,7 +1,8 @@
 #pragma once
-// Scope guards of the component: a query is closed, or a query of its own freed, however the
-// reader ends (also when the engine throws), and a flag is set while a step runs. The connection
-// itself is opened and restored by TKesvanConnScope.
+// Scope guards of the component's own queries: a query is closed, or read forward only, for as
+// long as a reader runs, however it ends (also when the engine throws). The connection itself is
+// opened and restored by TWKConnScope, the queries a reader makes for itself are freed by
+// TWKQueryScope (base/WKADOScopes.h).
 
 #include "base/WKADOCom.h"
 #include "platform/db/Connection.h"
@@ -63,39 +64,4 @@ public:
 private:
     TWKADOQuery& q_;
     bool stream_;
-};
-
-/// A new query of a holder, freed when it goes out of scope.
-class OwnQuery {
-public:
-    explicit OwnQuery(TWKADOCom& com)
-        : com_(com)
-        , q_(com.NewQuery())
-    {
-    }
-    ~OwnQuery() { com_.KillQuery(q_); }
-    OwnQuery(const OwnQuery&) = delete;
-    OwnQuery& operator=(const OwnQuery&) = delete;
-    TWKADOQuery* operator->() const { return q_; }
-    TWKADOQuery& operator*() const { return *q_; }
-
-private:
-    TWKADOCom& com_;
-    TWKADOQuery* q_;
-};
-
-/// Sets a flag for a scope and clears it at its end.
-class FlagScope {
-public:
-    explicit FlagScope(bool& Flag)
-        : flag_(Flag)
-    {
-        flag_ = true;
-    }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
 };

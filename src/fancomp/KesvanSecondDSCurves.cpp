@@ -1,9 +1,9 @@
 // TKesvan: the second data set's dimensionless characteristic and curve sets. An IEC second data
 // set gets one curve by the fan laws from its own characteristic with the motor of the loaded fan
 // type; every other second data set reads its measured nominal and fixed-voltage curves.
+#include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/Kesvan_Comp.h"
@@ -90,7 +90,7 @@ void TKesvan::BuildSDSDLCurve()
 void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
 {
     TSecondDS& s = *fSecDataSet;
-    const TKesvanConnScope conn(*MyADOCom());
+    const TWKConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     // The points are read once for both sets and the heads of each set by a statement of their
@@ -161,7 +161,7 @@ void TKesvan::LoadSDSCatalogueCurves(const QString& Key)
 void TKesvan::LoadJoinedSDSCatalogueCurves(const QString& Key, bool Nominal)
 {
     TSecondDS& s = *fSecDataSet;
-    const TKesvanConnScope conn(*MyADOCom());
+    const TWKConnScope conn(*MyADOCom());
     if (!conn.IsOpen())
         return; // no catalogue: nothing is read
     TWKADOQuery* q = LFQuery;

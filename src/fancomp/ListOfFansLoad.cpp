@@ -10,6 +10,7 @@
 // tree makes and later frees one string per distinct text rather than one per fan type.
 #include "fancomp/ListOfFans.h"
 
+#include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
 
 #include <QHash>
@@ -129,38 +130,6 @@ private:
 };
 
 /// Frees the queries of a load however it ends.
-class QueryScope {
-public:
-    explicit QueryScope(TWKADOCom& com)
-        : com_(com)
-    {
-    }
-    ~QueryScope()
-    {
-        for (TWKADOQuery* q : queries_)
-            com_.KillQuery(q);
-    }
-    QueryScope(const QueryScope&) = delete;
-    QueryScope& operator=(const QueryScope&) = delete;
-
-    /// A new query of the holder with the statement, opened (with the holder's reconnect). A
-    /// result read once, front to back, streams its rows (forward-only) instead of copying them
-    /// all first.
-    TWKADOQuery& open(const QString& sql, bool readOnce = true)
-    {
-        TWKADOQuery* q = com_.NewQuery();
-        queries_.push_back(q);
-        q->setForwardOnly(readOnce);
-        q->setSql(sql);
-        q->Open();
-        return *q;
-    }
-
-private:
-    TWKADOCom& com_;
-    std::vector<TWKADOQuery*> queries_;
-};
-
 /// The select list "Table.[a], Table.[b] " of the wanted columns that the table has, in the
 /// table's order, so that a statement over thousands of rows copies only the columns its reader
 /// reads. A wanted column the table lacks is left out: its reader falls back to its default, as it
@@ -649,17 +618,17 @@ bool TListOfFans::LoadFanList()
         return false;
     }
 
-    QueryScope queries(*DBCom);
+    TWKQueryScope queries(*DBCom);
     const FoldedMap<int> erp
-        = readErPStates(queries.open(QStringLiteral("SELECT ")
+        = readErPStates(queries.OpenReadOnce(QStringLiteral("SELECT ")
             + selectColumns(DBCom->ADOConnection(), QStringLiteral("Nenndaten"), erpColumns())
             + QStringLiteral("FROM Nenndaten ORDER BY Kennung")));
     const QHash<QString, KatRow> cats
-        = readCategories(queries.open(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
+        = readCategories(queries.OpenReadOnce(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
     const FoldedMap<SpaceRow> spaces
-        = readSpaces(queries.open(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
-    TWKADOQuery& mainQuery = queries.open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
-        + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"), false);
+        = readSpaces(queries.OpenReadOnce(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
+    TWKADOQuery& mainQuery = queries.Open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
+        + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"));
 
     const QString fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
     auto tree = std::make_unique<TCatList>();
@@ -673,7 +642,7 @@ bool TListOfFans::LoadFanList()
         main->FCategorie = m;
         fillNode(*main, cats, catID(m, 0, 0));
 
-        TWKADOQuery& fans = queries.open(QStringLiteral("SELECT ") + fanSelect
+        TWKADOQuery& fans = queries.OpenReadOnce(QStringLiteral("SELECT ") + fanSelect
             + QStringLiteral(
                 "FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
                 "(Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.MainKategorie = Kategorien.MainCat) ")

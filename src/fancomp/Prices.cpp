@@ -1,29 +1,14 @@
 // The currency list, the motor list's loader and the discount rule of one article.
 #include "fancomp/Prices.h"
 
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
-#include "fancomp/KesvanScopes.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr double kHundredPercent = 100.0;
-
-/// Closes the connection however the block ends.
-class ConnectionScope {
-public:
-    explicit ConnectionScope(TWKADOCom& com)
-        : com_(com)
-    {
-    }
-    ~ConnectionScope() { com_.StopConn(dcsNew); }
-    ConnectionScope(const ConnectionScope&) = delete;
-    ConnectionScope& operator=(const ConnectionScope&) = delete;
-
-private:
-    TWKADOCom& com_;
-};
 
 } // namespace
 
@@ -63,24 +48,23 @@ TCurrency* TCurrencies::AddItem()
 
 void TCurrencies::LoadFromDB()
 {
-    if (!DBCom->StartConn())
+    const TWKConnScope conn(*DBCom, TWKConnScope::CloseAtEnd);
+    if (!conn.IsOpen())
         return;
-    ConnectionScope closing(*DBCom);
     const QString select = SelectAllFromCatalogueTable(*DBCom, Table());
     if (select.isEmpty())
         return;
-    OwnQuery q(*DBCom);
-    q->setSql(select + QStringLiteral("ORDER BY ID"));
-    q->Open();
-    for (q->first(); !q->eof(); q->next()) {
+    TWKQueryScope queries(*DBCom);
+    TWKADOQuery& q = queries.Open(select + QStringLiteral("ORDER BY ID"));
+    for (q.first(); !q.eof(); q.next()) {
         TCurrency* c = AddItem();
-        c->ID = q->AsInteger(QStringLiteral("ID"), 0);
-        c->Code = q->AsString(QStringLiteral("Code"), QString());
-        c->Name = q->AsString(QStringLiteral("Bezeichnung"), QString());
-        c->Release = q->AsBoolean(QStringLiteral("Freigabe"), false);
-        c->Symbol = q->AsString(QStringLiteral("Symbol"), QString());
-        c->DBColumn = q->AsString(QStringLiteral("DBColumn"), QString());
-        c->CalcFact = q->AsDouble(QStringLiteral("CalcFact"), 0.0);
+        c->ID = q.AsInteger(QStringLiteral("ID"), 0);
+        c->Code = q.AsString(QStringLiteral("Code"), QString());
+        c->Name = q.AsString(QStringLiteral("Bezeichnung"), QString());
+        c->Release = q.AsBoolean(QStringLiteral("Freigabe"), false);
+        c->Symbol = q.AsString(QStringLiteral("Symbol"), QString());
+        c->DBColumn = q.AsString(QStringLiteral("DBColumn"), QString());
+        c->CalcFact = q.AsDouble(QStringLiteral("CalcFact"), 0.0);
     }
 }
 
@@ -109,26 +93,25 @@ TCurrency* TCurrencies::GetEUR() const
 
 bool TMotorList::LoadFromDB()
 {
-    if (!DBCom->StartConn())
+    const TWKConnScope conn(*DBCom, TWKConnScope::CloseAtEnd);
+    if (!conn.IsOpen())
         return false;
-    ConnectionScope closing(*DBCom);
     const QString select = SelectAllFromCatalogueTable(*DBCom, Table());
     if (select.isEmpty())
         return false;
-    OwnQuery q(*DBCom);
-    q->setSql(select + QStringLiteral("ORDER BY OrderID"));
-    q->Open();
-    for (q->first(); !q->eof(); q->next()) {
+    TWKQueryScope queries(*DBCom);
+    TWKADOQuery& q = queries.Open(select + QStringLiteral("ORDER BY OrderID"));
+    for (q.first(); !q.eof(); q.next()) {
         TMotorItem* m = AddItem();
-        m->DS_ID = q->AsInteger(QStringLiteral("DS_ID"), 0);
-        m->MotID = q->AsInteger(QStringLiteral("Herst_Kennung"), 0);
-        m->Hersteller = q->AsString(QStringLiteral("Hersteller"), QString());
-        m->PowerUnit = q->AsInteger(QStringLiteral("PowerUnit"), 0) == 1 ? puHP : puKW;
-        m->Frequenz = q->AsDouble(QStringLiteral("Frequenz"), 0.0);
-        m->Caption = q->AsString(QStringLiteral("Caption"), QString());
-        m->ExMotor = q->AsBoolean(QStringLiteral("Ex_Motor"), false);
-        m->Release = q->AsBoolean(QStringLiteral("Freigabe"), false);
-        m->StdMotor = q->AsBoolean(QStringLiteral("StdMot"), false);
+        m->DS_ID = q.AsInteger(QStringLiteral("DS_ID"), 0);
+        m->MotID = q.AsInteger(QStringLiteral("Herst_Kennung"), 0);
+        m->Hersteller = q.AsString(QStringLiteral("Hersteller"), QString());
+        m->PowerUnit = q.AsInteger(QStringLiteral("PowerUnit"), 0) == 1 ? puHP : puKW;
+        m->Frequenz = q.AsDouble(QStringLiteral("Frequenz"), 0.0);
+        m->Caption = q.AsString(QStringLiteral("Caption"), QString());
+        m->ExMotor = q.AsBoolean(QStringLiteral("Ex_Motor"), false);
+        m->Release = q.AsBoolean(QStringLiteral("Freigabe"), false);
+        m->StdMotor = q.AsBoolean(QStringLiteral("StdMot"), false);
     }
     return true;
 }

@@ -1,9 +1,9 @@
 // Prices of the article lists: unit prices, totals and discounted totals of one article, the sums
 // of a list, prices on request, and reading the prices of a currency's column.
 #include "base/WKADOCom.h"
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "fancomp/Accessories.h"
-#include "fancomp/KesvanConnScope.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Prices.h"
 #include "platform/core/FloatText.h"
@@ -76,7 +76,7 @@ void TAccessoryList::SetDBWaehrung(const QString& Value)
     if (!fShowPrice || fItems.empty())
         return;
     if (fADOCom) {
-        TKesvanConnScope conn(*fADOCom);
+        TWKConnScope conn(*fADOCom);
         if (conn.IsOpen()) {
             ClosingQuery closing(*ADOTemp);
             ADOTemp->setSql(QStringLiteral("SELECT * FROM Artikel Order by Artikelnummer"));

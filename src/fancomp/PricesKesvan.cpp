@@ -1,6 +1,6 @@
 // TKesvan: the currency list, the current currency and the two list prices of the selection
 // search (belt-drive set, fan list).
-#include "fancomp/KesvanConnScope.h"
+#include "base/WKADOScopes.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
@@ -14,7 +14,7 @@ constexpr int kFirstCurrencyID = 1;
 template <class ReadFn>
 double readListPrice(const TKesvan& Kesvan, const QString& Tables, const QString& FromAndWhere, ReadFn Read)
 {
-    TKesvanConnScope conn(*Kesvan.MyADOCom());
+    TWKConnScope conn(*Kesvan.MyADOCom());
     if (!conn.IsOpen())
         return 0.0;
     TWKADOQuery& query = *Kesvan.TempQuery();

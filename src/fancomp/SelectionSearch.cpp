@@ -3,7 +3,7 @@
 // types.
 #include "fancomp/SelectionSearch.h"
 
-#include "fancomp/KesvanConnScope.h"
+#include "base/WKADOScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -499,7 +499,7 @@ bool TSelectionPool::Run(TKesvan& Master, const TSelectionDuty& Duty, TCheckedFa
     // The master's connection opens before its catalogue's key is taken: the key holds the
     // connection string, which is made when the connection first opens. It stays open for the
     // search statement.
-    const TKesvanConnScope masterConnection(*Master.MyADOCom());
+    const TWKConnScope masterConnection(*Master.MyADOCom());
     TSearchJob job(settings, Duty);
     job.earlierHitsByThread = std::move(earlierHitsByThread);
     job.bdSpeed = Master.BDSpeed();

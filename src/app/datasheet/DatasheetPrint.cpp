@@ -21,19 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-/// Mouse input is dropped while the sheet is prepared, also when the preparation throws.
-class MouseBlock {
-public:
-    MouseBlock() { BlockMouseInput = true; }
-    ~MouseBlock() { BlockMouseInput = false; }
-    MouseBlock(const MouseBlock&) = delete;
-    MouseBlock& operator=(const MouseBlock&) = delete;
-};
-
-} // namespace
-
 TDatasheetReport& DatasheetReportOf(TFormViewer& viewer)
 {
     TDatasheetReport*& report = viewer.Parts().Datasheet;
@@ -145,7 +132,8 @@ void PrintDatasheet(TFormViewer& viewer, TAppData& app, QWidget* parent, const T
     QString title;
     QString note;
     {
-        MouseBlock block;
+        // Mouse input is dropped while the sheet is prepared, also when the preparation throws.
+        const TWKMouseBlock block;
         const auto sheet = MakeDatasheet(viewer, app, sources);
         if (!sheet)
             return;

@@ -355,16 +355,12 @@ void TFanSelectionPanel::SetSelectedFan(QTreeWidgetItem* Node)
     if (!fan)
         return;
     const TWKWaitCursor wait;
-    // Clicks made while the fan loads are dropped, not queued; released however the load ends.
-    struct BlockMouse {
-        BlockMouse() { BlockMouseInput = true; }
-        ~BlockMouse() { BlockMouseInput = false; }
-    };
     QWidget* top = window();
     {
         const TWKRedrawLockScope lock(top);
         ShowFanQuickInfo(fan);
-        const BlockMouse block;
+        // Clicks made while the fan loads are dropped, not queued; released however the load ends.
+        const TWKMouseBlock block;
         if (OnFanSelected)
             OnFanSelected(fan);
     }

@@ -8,17 +8,11 @@
 #include "fancomp/Kesvan_Comp.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Restores a flag when the scope ends, whatever way it ends.
-struct TFlagScope {
-    explicit TFlagScope(bool& f) : flag(f) { flag = true; }
-    ~TFlagScope() { flag = false; }
-    bool& flag;
-};
 
 /// The pages that follow the selected variant (drawing, wiring diagram, documents, accessories)
 /// show variant, or are emptied when it is nullptr.
@@ -44,7 +38,8 @@ void TFormViewer::SetSelFan(TFanListItem* Value)
         hasPending_ = true;
         return;
     }
-    TFlagScope busy(busy_);
+    busy_ = true;
+    const auto done = qScopeGuard([this] { busy_ = false; });
     hasPending_ = false;
     runSelection(Value);
     while (hasPending_) {
