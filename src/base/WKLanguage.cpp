@@ -1,7 +1,6 @@
 // TWKLanguage: languages in use, the item cursor, loading the texts and translating.
 
 #include "base/WKLanguage.h"
-#include "base/WKCursorWalk.h"
 
 #include "base/WKADOQuery.h"
 #include "base/WKLanguageConnect.h"
@@ -82,22 +81,28 @@ int TWKLanguage::Remove(TWKLangItem* Item)
 
 TWKLangItem* TWKLanguage::First()
 {
-    return fs::cursor::first(FLangList->Items(), FIndex);
+    FIndex = Count() == 0 ? -1 : 0;
+    return FIndex < 0 ? nullptr : getItem(FIndex);
 }
 
 TWKLangItem* TWKLanguage::Last()
 {
-    return fs::cursor::last(FLangList->Items(), FIndex);
+    FIndex = Count() - 1;
+    return FIndex < 0 ? nullptr : getItem(FIndex);
 }
 
+// Next and Previous leave the list as the lists of languages and translations do (the cursor goes
+// to -1 past either end).
 TWKLangItem* TWKLanguage::Next()
 {
-    return fs::cursor::next(FLangList->Items(), FIndex);
+    FIndex = fs::core::leaveOff(FIndex + 1, Count());
+    return FIndex < 0 ? nullptr : getItem(FIndex);
 }
 
 TWKLangItem* TWKLanguage::Previous()
 {
-    return fs::cursor::previous(FLangList->Items(), FIndex);
+    FIndex = fs::core::leaveOff(FIndex - 1, Count());
+    return FIndex < 0 ? nullptr : getItem(FIndex);
 }
 
 void TWKLanguage::ClearData()

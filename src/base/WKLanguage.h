@@ -30,13 +30,15 @@
 //
 // User-interface thread only; nothing here is locked.
 
-#include "base/WKCursorWalk.h"
 #include "base/WKDBConn.h"
 #include "base/WKDBFields.h"
+#include "platform/core/OwningList.h"
 
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 class TWKADOQuery;
@@ -49,6 +51,19 @@ class TWKTranslations;
 inline constexpr quint16 kLangGerman = 1031;
 /// Language identifier of (American) English.
 inline constexpr quint16 kLangEnglish = 1033;
+
+/// The edges of the language layer's lists with a cursor (TWKListOfLanguages, TWKTranslations): a
+/// new list's cursor is -1, a walk that leaves the list sets it to -1 (a further Next starts again
+/// at the first entry), and an index outside the list raises std::out_of_range.
+struct TLanguageListRules {
+    static constexpr int kStartCursor = -1;
+    static constexpr fs::core::WalkOff kWalkOff = fs::core::WalkOff::Leave;
+    static constexpr bool kClearResetsCursor = true;
+    [[noreturn]] static void IndexOutside(int i)
+    {
+        throw std::out_of_range("list index outside the list (" + std::to_string(i) + ")");
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Languages
@@ -77,8 +92,12 @@ public:
     void Assign(const TWKLoLItem& Source);
 };
 
-/// The languages of the catalogue, loaded from "Releases" (FTable) in IDPos order.
-class TWKListOfLanguages : public fs::cursor::OwningList<TWKLoLItem> {
+/// The languages of the catalogue, loaded from "Releases" (FTable) in IDPos order. The owning list is
+/// a private base: every change goes through the members below, which keep the cursor as described
+/// at the top of this file.
+class TWKListOfLanguages : private fs::core::OwningList<TWKLoLItem, TLanguageListRules> {
+    using ItemList = fs::core::OwningList<TWKLoLItem, TLanguageListRules>;
+
 public:
     /// Uses Connection (not owned) when given; without one it creates and owns its own.
     explicit TWKListOfLanguages(TADOConnection* Connection = nullptr);
@@ -103,7 +122,18 @@ public:
     void setPassword(const QString& Value) { FPassword = Value; }
     TADOConnection* ADOConn() const { return fADOConn; }
 
-    // List and cursor (Count, Index, getItem, IndexOf, First, Last, Next, Previous: OwningList).
+    // List and cursor: the walk and the count come from the owning list; the changes below keep
+    // the list's own bookkeeping.
+    using ItemList::Count;
+    using ItemList::First;
+    using ItemList::IndexOf;
+    using ItemList::Last;
+    using ItemList::Next;
+    using ItemList::Previous;
+    /// The cursor (-1: no current entry).
+    int Index() const { return ItemList::Index; }
+    /// The item at Index (0 .. Count - 1); std::out_of_range outside.
+    TWKLoLItem* getItem(int Index) const { return GetItem(Index); }
     /// Replaces (and frees) the item at Index.
     void setItem(int Index, std::unique_ptr<TWKLoLItem> Item);
     /// Appends Item; its index. The cursor moves to it.
@@ -220,8 +250,12 @@ private:
     TWKTranslations* fOwner = nullptr;
 };
 
-/// All texts of one language, in table order. Lookups by key or German text are hashed.
-class TWKTranslations : public fs::cursor::OwningList<TWKTranslate> {
+/// All texts of one language, in table order. Lookups by key or German text are hashed. The owning
+/// list is a private base: every change goes through the members below, which keep the owner links
+/// and the hashed lookups current.
+class TWKTranslations : private fs::core::OwningList<TWKTranslate, TLanguageListRules> {
+    using ItemList = fs::core::OwningList<TWKTranslate, TLanguageListRules>;
+
 public:
     explicit TWKTranslations(TWKLangItem* Parent = nullptr);
     ~TWKTranslations();
@@ -229,7 +263,18 @@ public:
     TWKTranslations& operator=(const TWKTranslations&) = delete;
 
     TWKLangItem* Parent() const { return fParent; }
-    // List and cursor (Count, Index, getItem, IndexOf, First, Last, Next, Previous: OwningList).
+    // List and cursor: the walk and the count come from the owning list; the changes below keep
+    // the list's own bookkeeping.
+    using ItemList::Count;
+    using ItemList::First;
+    using ItemList::IndexOf;
+    using ItemList::Last;
+    using ItemList::Next;
+    using ItemList::Previous;
+    /// The cursor (-1: no current entry).
+    int Index() const { return ItemList::Index; }
+    /// The item at Index (0 .. Count - 1); std::out_of_range outside.
+    TWKTranslate* getItem(int Index) const { return GetItem(Index); }
     void setItem(int Index, std::unique_ptr<TWKTranslate> Item);
     int AddItem(std::unique_ptr<TWKTranslate> Item);
     TWKTranslate* Add();

@@ -2,7 +2,6 @@
 
 #include "base/WKADOQuery.h"
 #include "base/WKLanguage.h"
-#include "base/WKCursorWalk.h"
 #include "base/WKLanguageConnect.h"
 
 #include <QStringList>
@@ -137,16 +136,16 @@ void TWKListOfLanguages::setItem(int Index, std::unique_ptr<TWKLoLItem> Item)
 {
     if (!Item)
         throw std::invalid_argument("TWKListOfLanguages::setItem: no item");
-    fItems.at(size_t(Index)) = std::move(Item);
+    items_.at(size_t(Index)) = std::move(Item);
 }
 
 int TWKListOfLanguages::AddItem(std::unique_ptr<TWKLoLItem> Item)
 {
     if (!Item)
         throw std::invalid_argument("TWKListOfLanguages::AddItem: no item");
-    fItems.push_back(std::move(Item));
-    FIndex = Count() - 1;
-    return FIndex;
+    items_.push_back(std::move(Item));
+    ItemList::Index = Count() - 1;
+    return ItemList::Index;
 }
 
 TWKLoLItem* TWKListOfLanguages::Add()
@@ -159,8 +158,8 @@ int TWKListOfLanguages::Remove(TWKLoLItem* Item)
     const int i = IndexOf(Item);
     if (i < 0)
         return -1;
-    fItems.erase(fItems.begin() + i);
-    moveCursorAfterRemoval();
+    items_.erase(items_.begin() + i);
+    cursorAfterRemoval();
     return i;
 }
 
@@ -170,13 +169,13 @@ void TWKListOfLanguages::Insert(int Index, std::unique_ptr<TWKLoLItem> Item)
         throw std::invalid_argument("TWKListOfLanguages::Insert: no item");
     if (Index < 0 || Index > Count())
         throw std::out_of_range("TWKListOfLanguages::Insert: index outside the list");
-    fItems.insert(fItems.begin() + Index, std::move(Item));
+    items_.insert(items_.begin() + Index, std::move(Item));
 }
 
 void TWKListOfLanguages::Clear()
 {
-    fItems.clear();
-    FIndex = -1;
+    items_.clear();
+    ItemList::Index = -1;
 }
 
 void TWKListOfLanguages::Assign(const TWKListOfLanguages& Source)
@@ -191,10 +190,10 @@ void TWKListOfLanguages::Assign(const TWKListOfLanguages& Source)
     FUserName = Source.FUserName;
     FPassword = Source.FPassword;
     Clear();
-    for (const auto& item : Source.fItems) {
+    for (const auto& item : Source.items_) {
         auto copy = std::make_unique<TWKLoLItem>();
         copy->Assign(*item);
-        fItems.push_back(std::move(copy));
+        items_.push_back(std::move(copy));
     }
 }
 
@@ -248,7 +247,7 @@ bool TWKListOfLanguages::SaveToDB()
     return fs::lang::withOpenConnection(fADOConn, [this] { return Connect(); }, [&] {
         if (!TableExists(fADOConn, FTable))
             return false;
-        for (const auto& item : fItems) {
+        for (const auto& item : items_) {
             TWKADOQuery query;
             query.setConnection(fADOConn);
             query.setSql(QStringLiteral("SELECT * FROM ") + FTable + QStringLiteral(" WHERE LangID=") +
@@ -272,8 +271,8 @@ TWKLoLItem* TWKListOfLanguages::Find(quint16 LangID) const
 
 int TWKListOfLanguages::PosOf(quint16 LangID) const
 {
-    for (size_t i = 0; i < fItems.size(); ++i)
-        if (fItems[i]->LangID == LangID)
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->LangID == LangID)
             return int(i);
     return -1;
 }
@@ -298,10 +297,10 @@ QString TWKListOfLanguages::ShortCutOf(quint16 LangID) const
 
 quint16 TWKListOfLanguages::LangIDofSC(const QString& ShortCut) const
 {
-    for (const auto& item : fItems)
+    for (const auto& item : items_)
         if (item->ShortCut == ShortCut)
             return item->LangID;
-    for (const auto& item : fItems)
+    for (const auto& item : items_)
         if (item->ShortCut.compare(ShortCut, Qt::CaseInsensitive) == 0)
             return item->LangID;
     return 0;
@@ -310,7 +309,7 @@ quint16 TWKListOfLanguages::LangIDofSC(const QString& ShortCut) const
 QString TWKListOfLanguages::AllLanguages() const
 {
     QStringList ids;
-    for (const auto& item : fItems)
+    for (const auto& item : items_)
         ids << QString::number(item->LangID);
     return ids.join(QLatin1Char(';'));
 }
@@ -318,7 +317,7 @@ QString TWKListOfLanguages::AllLanguages() const
 QString TWKListOfLanguages::Languages() const
 {
     QStringList ids;
-    for (const auto& item : fItems)
+    for (const auto& item : items_)
         if (item->Released)
             ids << QString::number(item->LangID);
     return ids.join(QLatin1Char(';'));

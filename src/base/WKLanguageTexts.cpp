@@ -1,7 +1,6 @@
 // The loaded texts: entries, the hashed lookup of one language, language items and their list.
 
 #include "base/WKLanguage.h"
-#include "base/WKCursorWalk.h"
 
 #include <QDateTime>
 #include <stdexcept>
@@ -90,17 +89,17 @@ void TWKTranslations::adopt(TWKTranslate* Item)
 void TWKTranslations::setItem(int Index, std::unique_ptr<TWKTranslate> Item)
 {
     adopt(Item.get());
-    fItems.at(size_t(Index)) = std::move(Item);
+    items_.at(size_t(Index)) = std::move(Item);
     invalidate();
 }
 
 int TWKTranslations::AddItem(std::unique_ptr<TWKTranslate> Item)
 {
     adopt(Item.get());
-    fItems.push_back(std::move(Item));
-    FIndex = Count() - 1;
-    indexAppended(FIndex);
-    return FIndex;
+    items_.push_back(std::move(Item));
+    ItemList::Index = Count() - 1;
+    indexAppended(ItemList::Index);
+    return ItemList::Index;
 }
 
 TWKTranslate* TWKTranslations::Add()
@@ -113,9 +112,9 @@ int TWKTranslations::Remove(TWKTranslate* Item)
     const int i = IndexOf(Item);
     if (i < 0)
         return -1;
-    fItems.erase(fItems.begin() + i);
+    items_.erase(items_.begin() + i);
     invalidate();
-    moveCursorAfterRemoval();
+    cursorAfterRemoval();
     return i;
 }
 
@@ -124,14 +123,14 @@ void TWKTranslations::Insert(int Index, std::unique_ptr<TWKTranslate> Item)
     if (Index < 0 || Index > Count())
         throw std::out_of_range("TWKTranslations::Insert: index outside the list");
     adopt(Item.get());
-    fItems.insert(fItems.begin() + Index, std::move(Item));
+    items_.insert(items_.begin() + Index, std::move(Item));
     invalidate();
 }
 
 void TWKTranslations::Clear()
 {
-    fItems.clear();
-    FIndex = -1;
+    items_.clear();
+    ItemList::Index = -1;
     fByID.clear();
     fByDe.clear();
     fIndexValid = true;
@@ -142,11 +141,11 @@ void TWKTranslations::Assign(const TWKTranslations& Source)
     if (&Source == this)
         return;
     Clear();
-    for (const auto& item : Source.fItems) {
+    for (const auto& item : Source.items_) {
         auto copy = std::make_unique<TWKTranslate>();
         copy->Assign(*item);
         adopt(copy.get());
-        fItems.push_back(std::move(copy));
+        items_.push_back(std::move(copy));
     }
     invalidate();
 }
@@ -160,7 +159,7 @@ void TWKTranslations::indexAppended(int Position)
     // valid index stays valid by adding its keys where they are new.
     if (!fIndexValid)
         return;
-    const TWKTranslate& item = *fItems[size_t(Position)];
+    const TWKTranslate& item = *items_[size_t(Position)];
     keepFirst(fByID, item.fTransID, Position);
     keepFirst(fByDe, item.fDe_Txt, Position);
 }
@@ -169,10 +168,10 @@ void TWKTranslations::rebuildIndex() const
 {
     fByID.clear();
     fByDe.clear();
-    fByID.reserve(qsizetype(fItems.size()));
-    fByDe.reserve(qsizetype(fItems.size()));
-    for (size_t i = 0; i < fItems.size(); ++i) {
-        const TWKTranslate& item = *fItems[i];
+    fByID.reserve(qsizetype(items_.size()));
+    fByDe.reserve(qsizetype(items_.size()));
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const TWKTranslate& item = *items_[i];
         keepFirst(fByID, item.fTransID, int(i));
         keepFirst(fByDe, item.fDe_Txt, int(i));
     }
@@ -213,7 +212,7 @@ int TWKTranslations::FindEntry(const QString& Str) const
 QString TWKTranslations::GetTranslation(const QString& Str) const
 {
     const int i = FindEntry(Str);
-    return i < 0 ? QString() : fItems[size_t(i)]->Text;
+    return i < 0 ? QString() : items_[size_t(i)]->Text;
 }
 
 bool TWKTranslations::SetTranslation(const QString& MyID, const QString& Value)
@@ -221,7 +220,7 @@ bool TWKTranslations::SetTranslation(const QString& MyID, const QString& Value)
     const int i = FindEntry(MyID);
     if (i < 0)
         return false;
-    TWKTranslate& item = *fItems[size_t(i)];
+    TWKTranslate& item = *items_[size_t(i)];
     item.Text = Value;
     item.ChangeDate = fs::toDateTimeNumber(QDateTime::currentDateTime());
     item.Changed = true;
@@ -324,7 +323,10 @@ int TWKLangList::Remove(TWKLangItem* Item)
 
 int TWKLangList::IndexOf(const TWKLangItem* Item) const
 {
-    return fs::cursor::indexOf(fItems, Item);
+    for (size_t i = 0; i < fItems.size(); ++i)
+        if (fItems[i].get() == Item)
+            return int(i);
+    return -1;
 }
 
 void TWKLangList::Insert(int Index, std::unique_ptr<TWKLangItem> Item)

@@ -1,4 +1,4 @@
-// The owning list with a cursor: the walk off either end under both rules, what an index outside
+// The owning list with a cursor: the walk off either end under each rule, what an index outside
 // the list does, and that the list owns (frees, hands back) its items.
 #include "platform/core/OwningList.h"
 
@@ -41,10 +41,23 @@ struct StayRules {
     static void IndexOutside(int) { }
 };
 
+struct LeaveRules {
+    static constexpr int kStartCursor = -1;
+    static constexpr fs::core::WalkOff kWalkOff = fs::core::WalkOff::Leave;
+    static constexpr bool kClearResetsCursor = true;
+    [[noreturn]] static void IndexOutside(int i) { throw std::out_of_range(std::to_string(i)); }
+};
+
 template <class Rules>
 class List : public fs::core::OwningList<Item, Rules> {
 public:
     Item* add(int v, int* alive = nullptr) { return this->Append(std::make_unique<Item>(v, alive)); }
+    /// Removes item i the way a derived list with its own bookkeeping does.
+    void removeAt(int i)
+    {
+        this->items_.erase(this->items_.begin() + i);
+        this->cursorAfterRemoval();
+    }
 };
 
 // One walk over the items 10, 20, 30, step by step: the value under the cursor after the step (0 for
@@ -103,6 +116,54 @@ TEST(OwningList, WalkOffEitherEndAsTheRulesSay)
     EXPECT_EQ(emptyStepOn.Index, -1);
     EXPECT_EQ(emptyStay.Last(), nullptr);
     EXPECT_EQ(emptyStay.Index, -1);
+}
+
+TEST(OwningList, LeaveSetsTheCursorOffTheListAtEitherEnd)
+{
+    List<LeaveRules> list;
+    EXPECT_EQ(list.Index, -1);
+    EXPECT_EQ(list.Next(), nullptr); // an empty list has nothing to start on
+    EXPECT_EQ(list.Index, -1);
+    for (int v : { 10, 20, 30 })
+        list.add(v);
+    // Items 10, 20, 30: the value after the step (0 for none) and the cursor. Off either end the
+    // cursor is -1, so Next then starts again at the first item and Previous stays off.
+    struct LeaveStep {
+        char op;
+        int value, index;
+    };
+    const LeaveStep steps[] = { { 'f', 10, 0 }, { 'n', 20, 1 }, { 'n', 30, 2 }, { 'n', 0, -1 }, { 'n', 10, 0 },
+        { 'p', 0, -1 }, { 'p', 0, -1 }, { 'l', 30, 2 }, { 'p', 20, 1 }, { 'p', 10, 0 }, { 'p', 0, -1 },
+        { 'n', 10, 0 } };
+    int n = 0;
+    for (const LeaveStep& s : steps) {
+        SCOPED_TRACE(std::string("step ") + std::to_string(n++) + " " + s.op);
+        const Item* a = step(list, s.op);
+        EXPECT_EQ(a ? a->value : 0, s.value);
+        EXPECT_EQ(list.Index, s.index);
+    }
+
+    // A removal that leaves the cursor past the end takes it off the list; one before the cursor
+    // leaves it where it is. Under Stay the cursor is left alone.
+    list.Last();
+    list.removeAt(2);
+    EXPECT_EQ(list.Index, -1);
+    EXPECT_EQ(list.Next()->value, 10);
+    list.add(30);
+    EXPECT_EQ(list.Next()->value, 20);
+    list.removeAt(0); // 20, 30 left, the cursor still at position 1
+    EXPECT_EQ(list.Index, 1);
+    ASSERT_NE(list.CurItem(), nullptr);
+    EXPECT_EQ(list.CurItem()->value, 30);
+    List<StayRules> stay;
+    for (int v : { 10, 20, 30 })
+        stay.add(v);
+    stay.Last();
+    stay.removeAt(2);
+    EXPECT_EQ(stay.Index, 2);
+
+    EXPECT_THROW(list.GetItem(2), std::out_of_range); // 20, 30 left
+    EXPECT_THROW(list.GetItem(-1), std::out_of_range);
 }
 
 TEST(OwningList, IndexOutsideThrowsOrGivesNothing)

@@ -1,6 +1,6 @@
 #pragma once
 // The owning list with a cursor that the program's models share (the curve model, the component's
-// lists, the tender-text blocks): the list frees its items and keeps a cursor for walks with
+// lists, the tender-text blocks, the lists of languages and of translations): the list frees its items and keeps a cursor for walks with
 // First/Next. The cursor is state of the list, so two walks of one list must not be interleaved.
 // Pointers to items stay valid while the item is in the list.
 //
@@ -30,7 +30,13 @@ enum class WalkOff {
     StepOn,
     /// The cursor stops just outside the list: at Count after the last item, at -1 before the first.
     Stay,
+    /// The cursor leaves the list: -1 past either end, so a further Next starts again at item 0.
+    Leave,
 };
+
+/// The cursor after a step to position i in a list of count items under WalkOff::Leave: i when it
+/// is an item's position, else -1.
+constexpr int leaveOff(int i, int count) { return i >= 0 && i < count ? i : -1; }
 
 template <class T, class Rules>
 class OwningList {
@@ -77,6 +83,8 @@ public:
     {
         if constexpr (Rules::kWalkOff == WalkOff::Stay)
             Index = std::min(Index + 1, Count());
+        else if constexpr (Rules::kWalkOff == WalkOff::Leave)
+            Index = leaveOff(Index + 1, Count());
         else
             ++Index;
         return CurItem();
@@ -86,6 +94,8 @@ public:
     {
         if constexpr (Rules::kWalkOff == WalkOff::Stay)
             Index = std::max(Index - 1, -1);
+        else if constexpr (Rules::kWalkOff == WalkOff::Leave)
+            Index = leaveOff(Index - 1, Count());
         else
             --Index;
         return CurItem();
@@ -165,6 +175,14 @@ protected:
         return items_.back().get();
     }
     bool inside(int i) const { return i >= 0 && i < Count(); }
+    /// For derived lists that remove items themselves: under WalkOff::Leave a cursor that a removal
+    /// left past the end leaves the list (-1); under the other rules it stays where it is.
+    void cursorAfterRemoval()
+    {
+        if constexpr (Rules::kWalkOff == WalkOff::Leave)
+            if (Index >= Count())
+                Index = -1;
+    }
 
     std::vector<std::unique_ptr<T>> items_;
 };
