@@ -2,6 +2,7 @@
 // look-ups (version, tables, fields).
 #include "base/WKADOCom.h"
 
+#include "base/WKADOScopes.h"
 #include "platform/db/DbError.h"
 
 void TWKADOQueryList::setItem(int Index, std::unique_ptr<TWKADOQuery> Value)
@@ -200,18 +201,10 @@ bool TWKADOCom::TableExists(const QString& TabName)
 {
     if (TabName.isEmpty())
         return false;
-    const TDBConnState cs = StartConn2();
+    const TWKConnScope conn(*this);
     if (!Connected())
         return false;
-    bool found = false;
-    try {
-        found = Conn->hasTable(TabName);
-    } catch (...) {
-        StopConn(cs);
-        throw;
-    }
-    StopConn(cs);
-    return found;
+    return Conn->hasTable(TabName);
 }
 
 namespace {
@@ -243,16 +236,8 @@ QString TWKADOCom::GetFieldList(const QString& FL_Table)
     const QString table = FL_Table.isEmpty() ? FDBConn.Table : FL_Table;
     if (table.isEmpty())
         return QString();
-    const TDBConnState cs = StartConn2();
-    QStringList names;
-    try {
-        names = connection()->columnNames(table);
-    } catch (...) {
-        StopConn(cs);
-        throw;
-    }
-    StopConn(cs);
-    return commaText(names);
+    const TWKConnScope conn(*this);
+    return commaText(connection()->columnNames(table));
 }
 
 bool TWKADOCom::FieldExists(const QString& TabName, const QString& FieldName)
@@ -260,16 +245,8 @@ bool TWKADOCom::FieldExists(const QString& TabName, const QString& FieldName)
     // An exact name match: a column that merely contains the asked name does not count.
     if (TabName.isEmpty() || FieldName.isEmpty() || !TableExists(TabName))
         return false;
-    const TDBConnState cs = StartConn2();
-    bool found = false;
-    try {
-        found = connection()->hasColumn(TabName, FieldName);
-    } catch (...) {
-        StopConn(cs);
-        throw;
-    }
-    StopConn(cs);
-    return found;
+    const TWKConnScope conn(*this);
+    return connection()->hasColumn(TabName, FieldName);
 }
 
 bool TWKADOCom::FieldsExists(const QString& TabName, const QStringList& FieldNames, bool UseNames)
@@ -288,15 +265,11 @@ bool TWKADOCom::MustBeQuoted(const QString& TabName, const QString& FieldName)
 {
     if (TabName.isEmpty() || FieldName.isEmpty() || !FieldExists(TabName, FieldName))
         return false;
-    const TDBConnState cs = StartConn2();
     QList<fs::db::ColumnInfo> columns;
-    try {
+    {
+        const TWKConnScope conn(*this);
         columns = connection()->columns(TabName);
-    } catch (...) {
-        StopConn(cs);
-        throw;
     }
-    StopConn(cs);
     for (const fs::db::ColumnInfo& c : columns)
         if (c.name.compare(FieldName, Qt::CaseInsensitive) == 0)
             return c.type == fs::db::ColumnType::Text;

@@ -1,11 +1,12 @@
 #pragma once
 // TWKADOCom: the connection holder. Keeps the connection settings (TDBConn), owns one catalogue
 // connection and the queries made on it, opens and closes the connection on demand and reports
-// whether it opened it itself (TDBConnState), so that a loader restores the state it found:
+// whether it opened it itself (TDBConnState), so that a loader restores the state it found. A
+// reader does that with the scope guard of base/WKADOScopes.h, which also restores the state when
+// the engine throws:
 //
-//     const TDBConnState cs = com.StartConn2();
+//     const TWKConnScope conn(com); // StartConn2 here, StopConn with the state found at the end
 //     ... work with com.NewQuery() ...
-//     com.StopConn(cs); // closes only what StartConn2 opened
 //
 // A holder is created disconnected with the provider "SQLOLEDB" and read mode; settings changed
 // while open take effect at the next opening. It also offers SQL builders for updating, copying and

@@ -11,10 +11,12 @@
 /// Opens the holder's connection for a scope (StartConn2) and ends it with StopConn: by default the
 /// state found is restored (a connection that was open stays open, one the scope opened is closed
 /// again), so scopes nest. With CloseAtEnd the connection is closed at the end whatever state it
-/// was found in, for the readers that promise a closed connection afterwards.
+/// was found in, for the readers that promise a closed connection afterwards. With LeaveOpen the
+/// scope only opens it: the connection stays open at the end, for the loaders whose queries stay
+/// bound to it and are read on after the load (the variants, the accessories, the kits).
 class TWKConnScope {
 public:
-    enum TEnd { RestoreFound, CloseAtEnd };
+    enum TEnd { RestoreFound, CloseAtEnd, LeaveOpen };
 
     explicit TWKConnScope(TWKADOCom& Com, TEnd End = RestoreFound)
         : fCom(Com)
@@ -22,7 +24,11 @@ public:
         , fEnd(End)
     {
     }
-    ~TWKConnScope() { fCom.StopConn(fEnd == CloseAtEnd ? dcsNew : fState); }
+    ~TWKConnScope()
+    {
+        if (fEnd != LeaveOpen)
+            fCom.StopConn(fEnd == CloseAtEnd ? dcsNew : fState);
+    }
     TWKConnScope(const TWKConnScope&) = delete;
     TWKConnScope& operator=(const TWKConnScope&) = delete;
 

@@ -2,6 +2,7 @@
 // ("Ventilatoren") and single articles, each joined with the article documentation ("ZubDoku")
 // and the article master ("Artikel").
 #include "base/WKADOCom.h"
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "fancomp/Accessories.h"
 
@@ -32,7 +33,9 @@ bool TAccessoryList::startConnection()
 {
     if (!fADOCom)
         return false;
-    if (fADOCom->StartConn2() == dcsNone)
+    // The connection stays open for the list's later reads.
+    const TWKConnScope conn(*fADOCom, TWKConnScope::LeaveOpen);
+    if (!conn.IsOpen())
         return false;
     bindQueries();
     return true;

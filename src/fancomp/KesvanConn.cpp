@@ -1,4 +1,6 @@
 // TKesvan: the component's own catalogue connection.
+#include "base/WKADOScopes.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
 bool TKesvan::StartKesvanConn()
@@ -24,16 +26,14 @@ void TKesvan::GetDBVersionInfo(QString& DBVersion, QString& DBDate)
     DBVersion.clear();
     DBDate.clear();
     // Restore the state found: a connection that was open (with ArtQuery on it) stays open.
-    const TDBConnState state = KesvanDBCom->StartConn2();
-    if (state == dcsNone)
+    const TWKConnScope conn(*KesvanDBCom);
+    if (!conn.IsOpen())
         return;
-    ADOTemp->close();
+    const ClosingQuery closing(*ADOTemp);
     ADOTemp->setSql(QStringLiteral("SELECT * FROM Version ORDER BY OrderPos DESC"));
     ADOTemp->Open();
     if (!ADOTemp->eof()) {
         DBVersion = ADOTemp->AsString(QStringLiteral("Version"), QString());
         DBDate = ADOTemp->AsString(QStringLiteral("Datum"), QString());
     }
-    ADOTemp->close();
-    KesvanDBCom->StopConn(state);
 }

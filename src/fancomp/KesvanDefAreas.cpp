@@ -1,4 +1,5 @@
 // TKesvan: loading the fan type's defined areas and testing a duty against them.
+#include "base/WKADOScopes.h"
 #include "fancomp/HeadsAndPoints.h"
 #include "fancomp/KesvanLoadRows.h"
 #include "fancomp/KesvanScopes.h"
@@ -16,19 +17,10 @@ void TKesvan::LoadDefinedAreas(TDefAreas& Areas, const QString& Key)
     Areas.ClearData();
     if (Key.isEmpty())
         return;
-    const TDBConnState state = KesvanDBCom->StartConn2();
-    struct Restore {
-        TWKADOCom& com;
-        TWKADOQuery& heads;
-        TWKADOQuery& points;
-        TDBConnState state;
-        ~Restore()
-        {
-            heads.close();
-            points.close();
-            com.StopConn(state);
-        }
-    } restore{ *KesvanDBCom, *ADOTemp, *PointsQuery, state };
+    // The queries are closed before the connection is given back as it was found.
+    const TWKConnScope conn(*KesvanDBCom);
+    const ClosingQuery closingPoints(*PointsQuery);
+    const ClosingQuery closingHeads(*ADOTemp);
 
     // An area's head and its points are read by two statements and paired by the area's number;
     // the areas come in that number's order, each with its points by "PointID", and a head

@@ -1,8 +1,10 @@
 // Energy ratings: the ErP rating of a variant after EU regulation 327/2011 with the catalogue
 // maker's rating table, the fan energy index FEI after AMCA 208 and the NCC target efficiency.
 // Logarithms are taken of positive values only: a point without pressure or power gets 0.
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "curves/SplineShape.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Rounding.h"
@@ -110,11 +112,11 @@ std::vector<TErPValue> TKesvan::ReadErPValues(int ErPType)
 {
     return KeptOrRead(fKeptTables ? &fKeptTables->erp : nullptr, ErPType,
         [&]() -> std::optional<std::vector<TErPValue>> {
-            const TDBConnState state = KesvanDBCom->StartConn2();
-            if (state == dcsNone)
+            const TWKConnScope conn(*KesvanDBCom);
+            if (!conn.IsOpen())
                 return std::nullopt;
+            const ClosingQuery closing(*ADOTemp);
             std::vector<TErPValue> rows;
-            ADOTemp->close();
             ADOTemp->setSql(QStringLiteral("SELECT * FROM ErP_Values WHERE ErP_Type=%1 ORDER BY UpTo_KW").arg(ErPType));
             ADOTemp->Open();
             for (ADOTemp->first(); !ADOTemp->eof(); ADOTemp->next()) {
@@ -128,8 +130,6 @@ std::vector<TErPValue> TKesvan::ReadErPValues(int ErPType)
                 v.Z2 = ADOTemp->AsDouble(QStringLiteral("Z2"), 0.0);
                 rows.push_back(v);
             }
-            ADOTemp->close();
-            KesvanDBCom->StopConn(state);
             return rows;
         });
 }

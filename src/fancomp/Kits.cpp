@@ -3,6 +3,7 @@
 #include "fancomp/Kits.h"
 
 #include "base/WKADOCom.h"
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "curves/NewMathParser.h"
 #include "fancomp/Accessories.h"
@@ -14,12 +15,13 @@ namespace {
 
 /// A query of the kit calculations on the holder's connection. It has no holder of its own, so a
 /// statement that fails reads as an empty result instead of reconnecting the component's
-/// connection under its other queries.
+/// connection under its other queries. The connection it opens stays open for the component's
+/// later reads.
 class KitQuery {
 public:
     explicit KitQuery(TWKADOCom& ADOCom)
+        : conn(ADOCom, TWKConnScope::LeaveOpen)
     {
-        ADOCom.StartConn2();
         q.setConnection(ADOCom.ADOConnection());
     }
     TWKADOQuery& run(const QString& sql)
@@ -32,6 +34,7 @@ public:
     QString quoted(const QString& v) const { return q.QuotedStr(v); }
 
 private:
+    TWKConnScope conn;
     TWKADOQuery q;
 };
 

@@ -1,6 +1,7 @@
 // Per-variant loaders read while the variant list is loaded: the variant's IEC motor, its linked
 // drawing with the drawing texts, and its additional files.
 #include "base/WKADOCom.h"
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KeptTables.h"
@@ -201,7 +202,10 @@ void TVarianten::LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext&
     // The texts of a drawing are read once: a variant with a linked row has them from the list load.
     if (VarItem.DrawDatas.DrawingID == VarItem.DrawingFile)
         return;
-    if (!Ctx.ADOCom || Ctx.ADOCom->StartConn2() == dcsNone)
+    if (!Ctx.ADOCom)
+        return;
+    const TWKConnScope conn(*Ctx.ADOCom, TWKConnScope::LeaveOpen);
+    if (!conn.IsOpen())
         return;
     bindQueries(Ctx.ADOCom);
     TDrawDatas& d = VarItem.DrawDatas;

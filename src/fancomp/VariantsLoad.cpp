@@ -2,6 +2,7 @@
 // the motor table, the belt-drive motor choice, the fan-count expansion of fan grids and the
 // mapping of one "Varianten" row.
 #include "base/WKADOCom.h"
+#include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "fancomp/FanGrid.h"
 #include "fancomp/KesvanUnits.h"
@@ -127,7 +128,11 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
     ClearData();
     if (Ctx.Riementrieb && (fs::exactlyEqual(Ctx.BDSpeed, 0.0) || fs::exactlyEqual(Ctx.BDPower, 0.0)))
         return true;
-    if (!Ctx.ADOCom || Ctx.ADOCom->StartConn2() == dcsNone)
+    if (!Ctx.ADOCom)
+        return true;
+    // The variants' queries read on after the load: the connection stays open.
+    const TWKConnScope conn(*Ctx.ADOCom, TWKConnScope::LeaveOpen);
+    if (!conn.IsOpen())
         return true;
     bindQueries(Ctx.ADOCom);
     const QString provider = VarQuery->connection()->provider();

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, WKConnScopeEnds,
     ::testing::Values(ConnCase { "closed_found_is_closed_again", false, TWKConnScope::RestoreFound, dcsNew, false },
         ConnCase { "open_found_stays_open", true, TWKConnScope::RestoreFound, dcsExists, true },
         ConnCase { "close_at_end_closes_an_open_one", true, TWKConnScope::CloseAtEnd, dcsExists, false },
-        ConnCase { "close_at_end_closes_its_own", false, TWKConnScope::CloseAtEnd, dcsNew, false }),
+        ConnCase { "close_at_end_closes_its_own", false, TWKConnScope::CloseAtEnd, dcsNew, false },
+        ConnCase { "leave_open_keeps_its_own_open", false, TWKConnScope::LeaveOpen, dcsNew, true },
+        ConnCase { "leave_open_keeps_an_open_one_open", true, TWKConnScope::LeaveOpen, dcsExists, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WKADOScopesTest, ConnectionThatCannotOpenIsReportedAndLeftClosed)

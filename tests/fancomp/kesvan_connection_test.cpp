@@ -1,8 +1,10 @@
 // The fan component's own catalogue connection on the generated sample catalogue.
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "sample_catalogue.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -93,6 +95,44 @@ TEST(KesvanConnection, DataVersionLeavesTheConnectionAsFound)
     EXPECT_TRUE(k.ArtQuery->isOpen());
     k.StopKesvanConn();
 }
+
+struct FailingReadCase {
+    const char* name;
+    const char* dropped; // the table the reader's statement needs
+    std::function<void(TKesvan&)> read;
+};
+
+class KesvanReaderThatFails : public ::testing::TestWithParam<FailingReadCase> { };
+
+// A reader whose statement the engine refuses (its table is gone) passes the error on and leaves
+// the connection as it found it: one it opened is closed again, one found open stays open.
+TEST_P(KesvanReaderThatFails, LeavesTheConnectionAsFound)
+{
+    const FailingReadCase& c = GetParam();
+    auto copy = sampletest::copyOfSmallSample();
+    const std::string drop = std::string("DROP TABLE ") + c.dropped;
+    sampletest::execute(*copy, { drop.c_str() });
+    TKesvan k;
+    connect(k, copy->source());
+
+    EXPECT_THROW(c.read(k), fs::db::Error);
+    EXPECT_FALSE(k.MyADOCom()->Connected()) << "found closed, closed again";
+
+    ASSERT_TRUE(k.StartKesvanConn());
+    EXPECT_THROW(c.read(k), fs::db::Error);
+    EXPECT_TRUE(k.MyADOCom()->Connected()) << "found open, still open";
+    EXPECT_FALSE(k.TempQuery()->isOpen());
+    k.StopKesvanConn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, KesvanReaderThatFails,
+    ::testing::Values(FailingReadCase { "data_version", "Version",
+                          [](TKesvan& k) {
+                              QString version, date;
+                              k.GetDBVersionInfo(version, date);
+                          } },
+        FailingReadCase { "erp_values", "ErP_Values", [](TKesvan& k) { k.ReadErPValues(1); } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KesvanConnection, AConnectionKeptBetweenLoadsReadsThroughAFileMap)
 {
