@@ -72,15 +72,18 @@ public:
     /// needed). Engine errors reach the caller; the query is freed at the scope's end all the same.
     TWKADOQuery& Open(const QString& Sql) { return open(Sql, false); }
     /// As Open for a result read once, front to back: its rows stream (forward-only) instead of
-    /// being copied all first.
+    /// being copied all first, and its values are read in place, on their row only (past the last
+    /// row there is none).
     TWKADOQuery& OpenReadOnce(const QString& Sql) { return open(Sql, true); }
 
 private:
     TWKADOQuery& open(const QString& Sql, bool ForwardOnly)
     {
         TWKADOQuery& q = Add();
-        if (ForwardOnly)
+        if (ForwardOnly) {
             q.setForwardOnly(true);
+            q.setReadInPlace(true);
+        }
         q.setSql(Sql);
         q.Open();
         return q;

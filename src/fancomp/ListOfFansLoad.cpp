@@ -618,6 +618,9 @@ bool TListOfFans::LoadFanList()
         return false;
     }
 
+    // The tree reads most of the catalogue once: through a file map rather than a copy of every page
+    // read (read-only connections only).
+    DBCom->ADOConnection()->mapFileForReading();
     TWKQueryScope queries(*DBCom);
     const FoldedMap<int> erp
         = readErPStates(queries.OpenReadOnce(QStringLiteral("SELECT ")

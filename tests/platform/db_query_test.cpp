@@ -226,17 +226,51 @@ TEST_F(DbQuery, ForwardOnlyGivesTheRowsOfTheWholeResult)
         whole.setSql(u8(sql));
         whole.open();
         const QStringList expected = rowsOf(whole);
-        for (int round = 0; round < 2; ++round) { // the second round runs the statement kept in the cache
-            Query q(&conn);
-            q.setForwardOnly(true);
-            q.setSql(u8(sql));
-            q.open();
-            EXPECT_EQ(q.recordCount(), expected.isEmpty() ? 0 : 1) << sql;
-            q.first(); // allowed while on the first row
-            EXPECT_EQ(rowsOf(q), expected) << sql;
-            // Past the end the last row stays current, as with a whole result.
-            EXPECT_EQ(q.hasCurrentRow(), !expected.isEmpty()) << sql;
+        // Rows copied at each step, then read in place; the second round of each runs the
+        // statement kept in the cache.
+        for (const bool inPlace : { false, true })
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(inPlace ? "read in place" : "copied");
+                Query q(&conn);
+                q.setForwardOnly(true);
+                q.setReadInPlace(inPlace);
+                q.setSql(u8(sql));
+                q.open();
+                EXPECT_EQ(q.recordCount(), expected.isEmpty() ? 0 : 1) << sql;
+                q.first(); // allowed while on the first row
+                EXPECT_EQ(rowsOf(q), expected) << sql;
+                if (!inPlace) {
+                    // Past the end the last row stays current, as with a whole result.
+                    EXPECT_EQ(q.hasCurrentRow(), !expected.isEmpty()) << sql;
+                    continue;
+                }
+                // Read in place, the engine's row is gone past the end: no current row, and a
+                // value read anyway is NULL, not bytes the engine has freed.
+                EXPECT_FALSE(q.hasCurrentRow()) << sql;
+                EXPECT_EQ(q.recNo(), -1) << sql;
+                for (int c = 0; !expected.isEmpty() && c < q.fieldCount(); ++c) {
+                    EXPECT_TRUE(q.isNull(c)) << sql << " column " << c;
+                }
+            }
+    }
+
+    // Read in place, a value is the one of the row the cursor is on, however often and in
+    // whatever order it is read: the bytes of a text read on one row do not show on the next.
+    {
+        Query q(&conn);
+        q.setForwardOnly(true);
+        q.setReadInPlace(true);
+        q.setSql(u8("SELECT Kennung, vtyp FROM Typdaten ORDER BY Kennung"));
+        q.open();
+        QStringList seen;
+        for (; !q.eof(); q.next()) {
+            const QString second = q.toText(1).value_or(QString());
+            seen.append(q.toText(0).value_or(QString()) + u'|' + second + u'|' + q.toText(1).value_or(QString()));
         }
+        Query whole(&conn);
+        whole.setSql(u8("SELECT Kennung, vtyp, vtyp FROM Typdaten ORDER BY Kennung"));
+        whole.open();
+        EXPECT_EQ(seen, rowsOf(whole));
     }
 
     // Another query on the same statement text while a forward-only one is part way through.
@@ -417,34 +451,42 @@ TEST(DbQueryValues, TextBytesOnlyWhereTheTextIsTheStoredUtf8)
     Connection conn;
     conn.setConnectionString(u8("Provider=Microsoft.JET.OLEDB.4.0;Mode=Read;Data Source=") + file);
     conn.open();
-    Query q(&conn);
-    q.setForwardOnly(true);
-    q.setSql(u8("SELECT * FROM V ORDER BY k"));
-    q.open();
-    enum { K, I, D, DT, T, BL };
+    for (const bool inPlace : { false, true }) {
+        SCOPED_TRACE(inPlace ? "read in place" : "copied");
+        Query q(&conn);
+        q.setForwardOnly(true);
+        q.setReadInPlace(inPlace);
+        q.setSql(u8("SELECT * FROM V ORDER BY k"));
+        q.open();
+        enum { K, I, D, DT, T, BL };
 
-    // Row 1: "Lüfter 50Hz" is stored as 12 bytes of UTF-8 (ü is C3 BC).
-    ASSERT_TRUE(q.textBytes(T).has_value());
-    EXPECT_EQ(q.textBytes(T)->toByteArray(), QByteArray("L\xC3\xBC" "fter 50Hz"));
-    EXPECT_EQ(q.textBytes(T)->size(), 12);
-    EXPECT_EQ(QString::fromUtf8(*q.textBytes(T)), q.toText(T));
-    EXPECT_EQ(q.textBytes(K), std::nullopt);
-    EXPECT_EQ(q.textBytes(I), std::nullopt);
-    EXPECT_EQ(q.textBytes(D), std::nullopt);
-    EXPECT_EQ(q.textBytes(DT), std::nullopt); // toText shows it in the date format in force
-    EXPECT_EQ(q.textBytes(BL), std::nullopt);
-    // Row 2: an empty text is a text of no bytes; NULL is no text.
-    q.next();
-    ASSERT_TRUE(q.textBytes(T).has_value());
-    EXPECT_TRUE(q.textBytes(T)->isEmpty());
-    EXPECT_EQ(q.textBytes(I), std::nullopt);
-    EXPECT_EQ(q.textBytes(DT), std::nullopt);
-    // Row 3: a date-time column holding a text that is no date is still left to toText.
-    q.next();
-    EXPECT_EQ(q.textBytes(T)->toByteArray(), QByteArray("7"));
-    EXPECT_EQ(q.textBytes(DT), std::nullopt);
-    q.next();
-    EXPECT_TRUE(q.eof());
+        // Row 1: "Lüfter 50Hz" is stored as 12 bytes of UTF-8 (ü is C3 BC).
+        ASSERT_TRUE(q.textBytes(T).has_value());
+        EXPECT_EQ(q.textBytes(T)->toByteArray(), QByteArray("L\xC3\xBC" "fter 50Hz"));
+        EXPECT_EQ(q.textBytes(T)->size(), 12);
+        EXPECT_EQ(QString::fromUtf8(*q.textBytes(T)), q.toText(T));
+        EXPECT_EQ(q.textBytes(K), std::nullopt);
+        EXPECT_EQ(q.textBytes(I), std::nullopt);
+        EXPECT_EQ(q.textBytes(D), std::nullopt);
+        EXPECT_EQ(q.textBytes(DT), std::nullopt); // toText shows it in the date format in force
+        EXPECT_EQ(q.textBytes(BL), std::nullopt);
+        EXPECT_EQ(q.toBlob(BL), QByteArray("\x89PNG"));
+        EXPECT_EQ(q.toInt64(I), 42);
+        EXPECT_EQ(q.toDouble(D), 1.5);
+        // Row 2: an empty text is a text of no bytes; NULL is no text.
+        q.next();
+        ASSERT_TRUE(q.textBytes(T).has_value());
+        EXPECT_TRUE(q.textBytes(T)->isEmpty());
+        EXPECT_EQ(q.textBytes(I), std::nullopt);
+        EXPECT_EQ(q.textBytes(DT), std::nullopt);
+        // Row 3: a date-time column holding a text that is no date is still left to toText.
+        q.next();
+        EXPECT_EQ(q.textBytes(T)->toByteArray(), QByteArray("7"));
+        EXPECT_EQ(q.textBytes(DT), std::nullopt);
+        EXPECT_EQ(q.toBlob(BL), QByteArray());
+        q.next();
+        EXPECT_TRUE(q.eof());
+    }
 }
 
 // A Date/Time column read as text under the settings a German and a C system give at start-up:

@@ -44,8 +44,8 @@ constexpr char kSqliteMagic[] = "SQLite format 3";
 // Raised whenever the import writes copies that older copies do not match (2: the indexes; 3: the
 // results of calculated columns, Large Number and Date/Time Extended columns, rights 0600, and the
 // indexes of text columns sorted in the German text order of AccessText.h; 4: the indexes of the
-// program's own statements, StatementIndexes.h).
-constexpr int kImportVersion = 4;
+// program's own statements, StatementIndexes.h; 5: those indexes in the order the statements sort).
+constexpr int kImportVersion = 5;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr mode_t kOwnerRights = 0700;
 constexpr mode_t kGroupAndOtherRights = 0077;

@@ -262,7 +262,12 @@ void Query::open()
         lookups_ = std::make_shared<FieldLookups>();
     if (forwardOnly_ && rc == SQLITE_ROW) {
         // The first row only; next() steps on.
-        storeRow(stmt);
+        if (inPlace_) {
+            inPlaceCells_.assign(fields().size(), Cell {});
+            inPlaceRow_.assign(fields().size(), 0); // none read on row 1 yet
+        } else {
+            storeRow(stmt);
+        }
         rowCount_ = 1;
         streamRows_ = 1;
         stream_ = stmt;
@@ -329,6 +334,37 @@ void Query::storeRow(sqlite3_stmt* stmt)
     }
 }
 
+void Query::readInPlace(int column) const
+{
+    Cell& cell = inPlaceCells_[size_t(column)];
+    switch (sqlite3_column_type(stream_, column)) {
+    case SQLITE_INTEGER:
+        cell.type = CellType::Integer;
+        cell.i = sqlite3_column_int64(stream_, column);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = CellType::Real;
+        cell.d = sqlite3_column_double(stream_, column);
+        break;
+    case SQLITE_TEXT:
+        // The engine keeps these bytes until it steps on; no other conversion of this column is
+        // asked for on the row, which would move them.
+        cell.type = CellType::Text;
+        cell.data = reinterpret_cast<const char*>(sqlite3_column_text(stream_, column));
+        cell.size = sqlite3_column_bytes(stream_, column);
+        break;
+    case SQLITE_BLOB:
+        cell.type = CellType::Blob;
+        cell.data = static_cast<const char*>(sqlite3_column_blob(stream_, column));
+        cell.size = sqlite3_column_bytes(stream_, column);
+        break;
+    default:
+        cell.type = CellType::Null;
+        break;
+    }
+    inPlaceRow_[size_t(column)] = streamRows_;
+}
+
 void Query::endStream()
 {
     connection_->statementCache().put(
@@ -341,6 +377,12 @@ void Query::setForwardOnly(bool on)
 {
     close();
     forwardOnly_ = on;
+}
+
+void Query::setReadInPlace(bool on)
+{
+    close();
+    inPlace_ = on;
 }
 
 const Query::Columns& Query::noColumns()
@@ -466,10 +508,12 @@ void Query::next()
         }
         const int rc = sqlite3_step(stream_);
         if (rc == SQLITE_ROW) {
-            cells_.clear();
-            arena_.clear();
-            storeRow(stream_);
-            ++streamRows_;
+            if (!inPlace_) {
+                cells_.clear();
+                arena_.clear();
+                storeRow(stream_);
+            }
+            ++streamRows_; // values read in place are read again
             bof_ = false;
             return;
         }
@@ -481,6 +525,11 @@ void Query::next()
             throw Error(message);
         }
         endStream();
+        if (inPlace_) {
+            // The engine's row is gone: no current row, and NULL for a value read anyway.
+            cells_.assign(fields().size(), Cell {});
+            rowCount_ = 0;
+        }
         eof_ = true;
         return;
     }

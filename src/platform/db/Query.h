@@ -91,6 +91,14 @@ public:
     /// until the last row was passed or the query closes.
     void setForwardOnly(bool on);
     bool forwardOnly() const { return forwardOnly_; }
+    /// A forward-only query that reads its values in place (set while closed; an open query is
+    /// closed) takes each value from the engine's current row when it is first read, instead of
+    /// copying the whole row at every step: for a result read once, front to back, of which the
+    /// reader wants the values while it is on their row. Past the last row there is no current
+    /// row then (hasCurrentRow() false, every value NULL). No effect on a query that is not
+    /// forward-only.
+    void setReadInPlace(bool on);
+    bool readInPlace() const { return inPlace_; }
     State state() const { return state_; }
     /// Runs the SQL text as a statement without rows; the number of rows changed.
     qint64 execSql();
@@ -174,6 +182,7 @@ private:
             qint64 i;
             double d;
             qint64 offset; // into the arena, for Text and Blob
+            const char* data; // of Text and Blob read in place: the engine's bytes of the current row
         };
         qint32 size;
         CellType type;
@@ -223,8 +232,15 @@ private:
     {
         if (state_ == State::Edit || state_ == State::Insert)
             return buffer_[size_t(column)];
+        if (inPlace_ && stream_) {
+            if (inPlaceRow_[size_t(column)] != streamRows_)
+                readInPlace(column);
+            return inPlaceCells_[size_t(column)];
+        }
         return cells_[size_t(row_) * fields().size() + size_t(column)];
     }
+    /// Takes the column's value of the current row of the statement being streamed in place.
+    void readInPlace(int column) const;
     /// Appends the current row of stmt to cells_ (its text and blob bytes to arena_).
     void storeRow(sqlite3_stmt* stmt);
     /// Gives the statement of a forward-only result back to the connection's cache.
@@ -264,6 +280,11 @@ private:
     sqlite3_stmt* stream_ = nullptr;
     QString streamSql_;
     int streamRows_ = 0;
+    // Reading in place: the values of the current row read so far, and for each column the row
+    // (streamRows_) its value was read on.
+    bool inPlace_ = false;
+    mutable std::vector<Cell> inPlaceCells_;
+    mutable std::vector<int> inPlaceRow_;
     bool eof_ = true;
     bool bof_ = true;
 

@@ -35,8 +35,11 @@ QString displayDateTime(const DateTimeParts& p)
 
 QByteArrayView Query::bytes(const Cell& c) const
 {
-    const std::string& arena = (state_ == State::Edit || state_ == State::Insert) ? bufferArena_ : arena_;
-    return QByteArrayView(arena.data() + c.offset, c.size);
+    if (state_ == State::Edit || state_ == State::Insert)
+        return QByteArrayView(bufferArena_.data() + c.offset, c.size);
+    if (inPlace_ && stream_)
+        return QByteArrayView(c.data, c.size);
+    return QByteArrayView(arena_.data() + c.offset, c.size);
 }
 
 QString Query::cellText(const Cell& c) const

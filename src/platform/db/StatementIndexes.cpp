@@ -13,16 +13,31 @@ namespace fs::db {
 
 namespace {
 
+struct IndexColumn {
+    const char* name;
+    bool descending = false;
+};
+
 struct StatementIndex {
     const char* name;
     const char* table;
-    std::initializer_list<const char*> columns;
+    std::initializer_list<IndexColumn> columns;
 };
 
 // The catalogue tree reads the fan types of one main category at a time ("WHERE
-// Typdaten.MainKategorie=n"): without this index every such statement scans the whole table.
+// Typdaten.MainKategorie=n"), sorted by its tree order ("ORDER BY MainKategorie, SubKategorie,
+// SortPos, EX_Ventilator DESC, archiviert, Spg_Variante, Typanzeige"). This index holds the rows in
+// that order, text columns in their own (the catalogue's) text order as the statement sorts them, so
+// each statement walks the index instead of scanning the table and sorting the rows it found. Rows
+// equal in every sorted column follow in the order of the table, as after a sort of the scan.
 constexpr StatementIndex kIndexes[] = {
-    { "stmt_Typdaten_MainKategorie", "Typdaten", { "MainKategorie" } },
+    { "stmt_Typdaten_TreeOrder", "Typdaten",
+        { { "MainKategorie" }, { "SubKategorie" }, { "SortPos" }, { "EX_Ventilator", true }, { "archiviert" },
+            { "Spg_Variante" }, { "Typanzeige" } } },
+    // The tree's look-up tables, read whole in their key order ("ORDER BY Cat_ID" and "ORDER BY
+    // MainCat,SubCat,BG_Laufrad"), walk these indexes instead of sorting every row first.
+    { "stmt_Kategorien_Cat_ID", "Kategorien", { { "Cat_ID" } } },
+    { "stmt_Platzbedarf_MainCat_SubCat_BG_Laufrad", "Platzbedarf", { { "MainCat" }, { "SubCat" }, { "BG_Laufrad" } } },
 };
 
 QString sqliteError(sqlite3* db)
@@ -65,9 +80,9 @@ bool createStatementIndexes(sqlite3* db, QString* error)
             return false;
         bool complete = !present.isEmpty();
         QByteArray columns;
-        for (const char* column : index.columns) {
-            complete = complete && present.contains(QString::fromUtf8(column).toCaseFolded());
-            columns += (columns.isEmpty() ? "" : ", ") + quoted(column);
+        for (const IndexColumn& column : index.columns) {
+            complete = complete && present.contains(QString::fromUtf8(column.name).toCaseFolded());
+            columns += (columns.isEmpty() ? "" : ", ") + quoted(column.name) + (column.descending ? " DESC" : "");
         }
         if (!complete)
             continue;

@@ -2,8 +2,9 @@
 // Indexes that the program's own reading statements find their rows by, created in the catalogue
 // copies the program makes itself (the SQLite copy of an Access catalogue, the sample catalogue),
 // never in a file the user supplied. An index only changes how the engine finds rows, not which
-// rows or in what order: each index here leads with the columns a statement compares with "=", so
-// the rows of one key still come in the order of the table.
+// rows or in what order: each index here leads with the columns a statement compares with "=" and
+// goes on with the columns it sorts by, in the statement's directions and text order; rows equal in
+// all of them follow in the order of the table.
 
 #include <QString>
 
