@@ -439,12 +439,14 @@ public:
     /// The release codes of the current row (shared with every row of the same codes).
     QString codes(const TWKADOQuery& r, const FanColumns& c) { return codes_.read(r, c.codes); }
 
-    /// Reads the fan of the current row; cat is the "Kategorien" row of its series (nullptr for
-    /// none), codes the row's release codes.
+    /// Reads the fan of the current row into a new fan; cat is the "Kategorien" row of its series
+    /// (nullptr for none), codes the row's release codes.
     void read(TFanListItem& fan, const TWKADOQuery& r, const FanColumns& c, const KatRow* cat, int m, int s,
         int serie, const QString& codes)
     {
-        fan.ClearData();
+        // A new fan (all zero): of the cleared defaults only the grid counts differ.
+        fan.fmaxHorizontal = 1;
+        fan.fmaxVertical = 1;
         fan.FMainCat = m;
         fan.FSubCat = s;
         fan.FSerieID = serie;
@@ -618,9 +620,6 @@ bool TListOfFans::LoadFanList()
         return false;
     }
 
-    // The tree reads most of the catalogue once: through a file map rather than a copy of every page
-    // read (read-only connections only).
-    DBCom->ADOConnection()->mapFileForReading();
     TWKQueryScope queries(*DBCom);
     const FoldedMap<int> erp
         = readErPStates(queries.OpenReadOnce(QStringLiteral("SELECT ")
