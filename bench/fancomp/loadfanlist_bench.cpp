@@ -101,8 +101,10 @@ std::vector<QByteArray> captureTreeStatements(TListOfFans& tree)
 }
 
 /// The tree's statements read with the raw SQLite C API: prepared once, every value of every row
-/// read in its stored type (texts and blobs touched, not converted). Mapped: through a file map,
-/// as the program's read-only connections read; otherwise through the page cache.
+/// read in its stored type (texts and blobs touched, not converted). Through the page cache, as the
+/// tree reads (tree_per_raw is its ratio: the program builds its tree once, on the connection it has
+/// just opened, where a file map would first have to fault in every page it reads), or mapped:
+/// through a file map, as the fan-type loads read on a connection kept open.
 class TreeRawReader {
 public:
     TreeRawReader(const QString& file, const std::vector<QByteArray>& statements, bool mapped)
