@@ -14,10 +14,13 @@
 #include "platform/db/AccessText.h"
 #include "platform/db/Connection.h"
 
+#include <QScopeGuard>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -72,10 +75,14 @@ void BM_LoadFanListWithConnect(benchmark::State& state)
 
 /// The reading statements of a tree load with their values written in, in the order they ran:
 /// taken from the trace of the tree's connection during a second load (the first settles what
-/// the connection keeps). Empty when the tree cannot load.
+/// the connection keeps), with the lookup tables read on that connection too. Empty when the tree
+/// cannot load.
 std::vector<QByteArray> captureTreeStatements(TListOfFans& tree)
 {
     std::vector<QByteArray> statements;
+    const bool aside = tree.ReadLookupsAside;
+    tree.ReadLookupsAside = false;
+    const auto restore = qScopeGuard([&] { tree.ReadLookupsAside = aside; });
     if (!tree.LoadFanList() || !tree.DBCom->ADOConnection())
         return statements;
     const auto onTrace = [](unsigned Type, void* Context, void* P, void* /*X*/) -> int {
@@ -155,6 +162,14 @@ private:
     bool ok_ = false;
 };
 
+/// Processor time the process has used so far, all its threads, in ms.
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 /// The tree's load and the raw reads of its statements one after the other, each timed: the ratio
 /// of their times, which a loaded machine changes far less than either time. They take turns in
 /// going first, so that each finds the caches warmed by the others as often.
@@ -176,6 +191,10 @@ void BM_LoadFanListPerRawRead(benchmark::State& state)
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration load{}, read{}, readMapped{};
+    // The tree's processor time, every thread of the process: its lookup tables are read on a
+    // second connection while its own reads the fan types, so its elapsed time is less than the
+    // work it does.
+    double loadCpuMs = 0.0;
     std::size_t i = 0;
     double sum = 0.0;
     for (auto _ : state) {
@@ -191,10 +210,14 @@ void BM_LoadFanListPerRawRead(benchmark::State& state)
                 // The program builds its tree once, into an empty list: the tree of the turn
                 // before is freed before the clock starts (BM_LoadFanList times a load that frees it).
                 tree.Liste->ClearData();
-                timed(load, [&] {
-                    if (!tree.LoadFanList())
-                        state.SkipWithError(qPrintable(tree.LastError()));
-                });
+                {
+                    const double cpu0 = processorMs();
+                    timed(load, [&] {
+                        if (!tree.LoadFanList())
+                            state.SkipWithError(qPrintable(tree.LastError()));
+                    });
+                    loadCpuMs += processorMs() - cpu0;
+                }
                 break;
             case 1:
                 timed(read, [&] { sum += raw.read(); });
@@ -212,6 +235,9 @@ void BM_LoadFanListPerRawRead(benchmark::State& state)
     state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(read).count() / n;
     state.counters["raw_mapped_ms"] = std::chrono::duration<double, std::milli>(readMapped).count() / n;
     state.counters["tree_per_raw"] = ratio(read);
+    state.counters["tree_cpu_ms"] = loadCpuMs / n;
+    const double readMs = std::chrono::duration<double, std::milli>(read).count() / n;
+    state.counters["tree_cpu_per_raw"] = readMs > 0.0 ? loadCpuMs / n / readMs : 0.0;
     state.counters["tree_per_raw_mapped"] = ratio(readMapped);
     state.counters["statements"] = double(statements.size());
     state.counters["fan_types"] = bench::countFanTypes(tree);

@@ -158,6 +158,10 @@ public:
     /// number alone (or with sub number 0) leaves out the main category, "m.s" the sub category,
     /// "m.s.r" exactly that series. Every part must be a whole number; see LoadFanList.
     QString ExcludedCats;
+    /// Whether LoadFanList reads the lookup tables ("Nenndaten", "Platzbedarf") on a second
+    /// connection of its own while the tree's connection reads the fan types; off, the tree's
+    /// connection reads them first, one after the other. The tree is the same either way.
+    bool ReadLookupsAside = true;
 
     /// Builds the tree from the catalogue: main categories, sub categories and series in the order
     /// of their first fan type, each fan type with its ErP state and space data, release codes

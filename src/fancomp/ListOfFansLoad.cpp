@@ -3,7 +3,9 @@
 //
 // The three lookup tables are read once, in the order of their statements, into hashes keyed by
 // the case-folded key text; a lookup then gives the first row of that key in the statement's order,
-// as a search along the rows would, without walking thousands of rows for every fan type.
+// as a search along the rows would, without walking thousands of rows for every fan type. The two
+// large ones ("Nenndaten", "Platzbedarf") are read on a second connection while the tree's own
+// reads the fan types; each fan type looks its rows up once both are there.
 //
 // The fan types' texts that repeat from row to row (frequencies, motor types, voltages, release
 // codes, descriptions) are decoded once and shared by every fan type that has them, so that the
@@ -13,11 +15,15 @@
 #include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 #include <string>
@@ -58,9 +64,10 @@ struct BytesHash {
 };
 
 /// A lookup table keyed by the UTF-8 of the case-folded key text (see foldedKey), filled once and
-/// then only read. Open addressing over one array of slots, each with its key's hash, and the key
-/// bytes in one buffer: a lookup of the thousands made while the tree is read touches a slot and
-/// one key, where a node-based table follows pointers to scattered nodes and strings.
+/// then only read. Open addressing over one array of slots, each with its key's hash and the key
+/// itself when it is short (the usual type and nominal-data keys), longer keys in one buffer: a
+/// lookup of the thousands made while the tree is read, in an order unrelated to the table's, touches
+/// a slot and its value, where a node-based table follows pointers to scattered nodes and strings.
 template <typename Value>
 class FoldedMap {
 public:
@@ -74,8 +81,15 @@ public:
         Slot& slot = slots_[probe(key, hash)];
         if (slot.value != kEmpty)
             return false;
-        slot = Slot{ hash, keys_.size(), key.size(), values_.size() };
-        keys_.append(key);
+        slot.value = uint32_t(values_.size());
+        slot.hash = uint32_t(hash);
+        slot.size = uint32_t(key.size());
+        if (key.size() <= kInline) {
+            std::copy(key.begin(), key.end(), slot.bytes);
+        } else {
+            slot.offset = uint32_t(keys_.size());
+            keys_.append(key);
+        }
         values_.push_back(value);
         return true;
     }
@@ -90,12 +104,21 @@ public:
     }
 
 private:
-    static constexpr size_t kEmpty = size_t(-1);
+    static constexpr uint32_t kEmpty = uint32_t(-1);
+    static constexpr size_t kInline = 24; // key bytes held in the slot itself
     struct Slot {
-        size_t hash = 0;
-        size_t offset = 0, size = 0; // of the key in keys_
-        size_t value = kEmpty;       // index into values_
+        uint32_t value = kEmpty; // index into values_
+        uint32_t hash = 0;       // the low half of the key's hash
+        uint32_t size = 0;       // of the key
+        uint32_t offset = 0;     // of a key longer than kInline in keys_
+        char bytes[kInline] = {};
     };
+
+    std::string_view keyOf(const Slot& slot) const
+    {
+        return slot.size <= kInline ? std::string_view(slot.bytes, slot.size)
+                                    : std::string_view(keys_).substr(slot.offset, slot.size);
+    }
 
     /// The slot of the key, or the empty slot where it would go (the table is never full).
     size_t probe(std::string_view key, size_t hash) const
@@ -104,7 +127,7 @@ private:
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
             if (slot.value == kEmpty
-                || (slot.hash == hash && std::string_view(keys_).substr(slot.offset, slot.size) == key))
+                || (slot.hash == uint32_t(hash) && slot.size == key.size() && keyOf(slot) == key))
                 return i;
         }
     }
@@ -117,6 +140,7 @@ private:
         for (const Slot& slot : old) {
             if (slot.value == kEmpty)
                 continue;
+            // The hash's low half places the key at any size up to 2^32 slots.
             size_t i = slot.hash & mask;
             while (slots_[i].value != kEmpty)
                 i = (i + 1) & mask;
@@ -129,7 +153,6 @@ private:
     std::deque<Value> values_; // in blocks: values already read are not moved as the table grows
 };
 
-/// Frees the queries of a load however it ends.
 /// The select list "Table.[a], Table.[b] " of the wanted columns that the table has, in the
 /// table's order, so that a statement over thousands of rows copies only the columns its reader
 /// reads. A wanted column the table lacks is left out: its reader falls back to its default, as it
@@ -426,16 +449,53 @@ struct FanColumns {
         searchVoltage, display, motorType, phase, shortText, text, maxAirflow, maxPressure;
 };
 
+/// The tables a fan type looks its ErP state and its space data up in.
+struct Lookups {
+    FoldedMap<int> erp;
+    FoldedMap<SpaceRow> spaces;
+};
+
+Lookups readLookups(TWKQueryScope& queries, TWKADOCom& com)
+{
+    Lookups l;
+    l.erp = readErPStates(queries.OpenReadOnce(QStringLiteral("SELECT ")
+        + selectColumns(com.ADOConnection(), QStringLiteral("Nenndaten"), erpColumns())
+        + QStringLiteral("FROM Nenndaten ORDER BY Kennung")));
+    l.spaces = readSpaces(
+        queries.OpenReadOnce(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
+    return l;
+}
+
+/// The file of the database the connection has open; empty for none.
+QString databaseFile(const TADOConnection* connection)
+{
+    const char* file = connection != nullptr && connection->handle() != nullptr
+        ? sqlite3_db_filename(connection->handle(), "main")
+        : nullptr;
+    return file != nullptr ? QString::fromUtf8(file) : QString();
+}
+
+/// The lookup tables read on a connection of their own, opened with the tree's settings, while the
+/// tree reads its fan types on its own connection: nothing when that connection does not open on the
+/// tree's database file or a statement fails (the tree then reads them itself, as before).
+std::optional<Lookups> readLookupsAside(const TDBConn& settings, const QString& file)
+{
+    try {
+        TWKADOCom com;
+        com.DBConn().Assign(settings);
+        if (file.isEmpty() || !com.StartConn() || databaseFile(com.ADOConnection()) != file)
+            return std::nullopt;
+        TWKQueryScope queries(com);
+        return readLookups(queries, com);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 /// Reads the fan types of the "Typdaten" rows: the lookup tables, the field positions and the
 /// shared texts of the columns whose texts repeat from row to row.
 class FanReader {
 public:
-    FanReader(const FoldedMap<int>& erp, const FoldedMap<SpaceRow>& spaces)
-        : erp_(erp)
-        , spaces_(spaces)
-    {
-    }
-
     /// The release codes of the current row (shared with every row of the same codes).
     QString codes(const TWKADOQuery& r, const FanColumns& c) { return codes_.read(r, c.codes); }
 
@@ -453,9 +513,10 @@ public:
         fan.FvTyp = textAt(r, c.vtyp);
         fan.FFrequency = freq_.read(r, c.freq);
         fan.FMotorID = intAt(r, c.motorID);
-        foldedKey(r, c.nomData, key_);
-        const int* state = erp_.find(key_);
-        fan.FERPState = state == nullptr ? kErPStateNoData : *state;
+        Pending& pending = pending_.emplace_back();
+        pending.fan = &fan;
+        pending.nomData = addKey(r, c.nomData);
+        pending.type = addKey(r, c.vtyp);
         fan.FvTypAnzeige = textAt(r, c.vTypAnzeige);
         fan.FArchiv = boolAt(r, c.archived);
         fan.FEx = boolAt(r, c.ex);
@@ -475,36 +536,63 @@ public:
         fan.FDescription = text_.read(r, c.text);
         fan.fmaxAirflow = doubleAt(r, c.maxAirflow);
         fan.fmaxPressure = doubleAt(r, c.maxPressure);
+    }
 
-        foldedKey(r, c.vtyp, key_);
-        const SpaceRow* sp = spaces_.find(key_);
-        if (sp == nullptr)
-            return;
-        const SpaceRow& space = *sp;
-        fan.FStrut = space.MStrut;
-        fan.FTopRailSize = space.MTopRail;
-        fan.FBottomRailSize = space.MBottomRail;
-        fan.FExtVentSize = space.MExtVentilation;
-        fan.FImpellerSize = space.BG_Laufrad;
-        fan.FmechanicalWidth = space.FWidth;
-        fan.FmechanicalHeight = space.FHeight;
-        fan.FmechanicalLength = space.FLength;
-        fan.FAirSpaceWidth = space.FAirWidth;
-        fan.FAirSpaceHeight = space.FAirHeight;
-        fan.FAirSpaceLength = space.FAirLength;
-        fan.fmaxHorizontal = space.maxHorizontal;
-        fan.fmaxVertical = space.maxVertikal;
-        fan.FmaxOversize = space.maxOversize;
-        fan.FmaxOversizeWidth = space.maxWidthOversize;
-        fan.FmaxOversizeHeight = space.maxHeightOversize;
-        fan.FOffsetWidth = space.OffsetWidth;
-        fan.FOffsetHeight = space.OffsetHeight;
+    /// Gives every fan read its ErP state and space data, looked up by the keys its row had.
+    void applyLookups(const Lookups& lookups) const
+    {
+        for (const Pending& p : pending_) {
+            TFanListItem& fan = *p.fan;
+            const int* state = lookups.erp.find(keyAt(p.nomData));
+            fan.FERPState = state == nullptr ? kErPStateNoData : *state;
+            const SpaceRow* sp = lookups.spaces.find(keyAt(p.type));
+            if (sp == nullptr)
+                continue;
+            const SpaceRow& space = *sp;
+            fan.FStrut = space.MStrut;
+            fan.FTopRailSize = space.MTopRail;
+            fan.FBottomRailSize = space.MBottomRail;
+            fan.FExtVentSize = space.MExtVentilation;
+            fan.FImpellerSize = space.BG_Laufrad;
+            fan.FmechanicalWidth = space.FWidth;
+            fan.FmechanicalHeight = space.FHeight;
+            fan.FmechanicalLength = space.FLength;
+            fan.FAirSpaceWidth = space.FAirWidth;
+            fan.FAirSpaceHeight = space.FAirHeight;
+            fan.FAirSpaceLength = space.FAirLength;
+            fan.fmaxHorizontal = space.maxHorizontal;
+            fan.fmaxVertical = space.maxVertikal;
+            fan.FmaxOversize = space.maxOversize;
+            fan.FmaxOversizeWidth = space.maxWidthOversize;
+            fan.FmaxOversizeHeight = space.maxHeightOversize;
+            fan.FOffsetWidth = space.OffsetWidth;
+            fan.FOffsetHeight = space.OffsetHeight;
+        }
     }
 
 private:
-    const FoldedMap<int>& erp_;
-    const FoldedMap<SpaceRow>& spaces_;
-    std::string key_; // the folded key being looked up
+    /// Where a fan's folded key lies in keys_.
+    struct KeyAt {
+        size_t offset = 0, size = 0;
+    };
+    /// A fan whose look-ups wait for the lookup tables.
+    struct Pending {
+        TFanListItem* fan = nullptr;
+        KeyAt nomData, type;
+    };
+
+    KeyAt addKey(const TWKADOQuery& r, int c)
+    {
+        foldedKey(r, c, key_);
+        const KeyAt at{ keys_.size(), key_.size() };
+        keys_ += key_;
+        return at;
+    }
+    std::string_view keyAt(KeyAt at) const { return std::string_view(keys_).substr(at.offset, at.size); }
+
+    std::string key_;  // the folded key being read
+    std::string keys_; // the folded keys of every fan read, one after the other
+    std::vector<Pending> pending_;
     SharedTexts codes_, freq_, voltage_, searchVoltage_, motorType_, phase_, shortText_, text_;
 };
 
@@ -620,22 +708,21 @@ bool TListOfFans::LoadFanList()
         return false;
     }
 
+    // The fan types wait for nothing but their rows: their ErP states and space data are looked up
+    // once the lookup tables are read, which a second connection does meanwhile.
+    std::future<std::optional<Lookups>> aside;
+    if (ReadLookupsAside)
+        aside = std::async(std::launch::async, readLookupsAside, DBCom->DBConn(), databaseFile(DBCom->ADOConnection()));
     TWKQueryScope queries(*DBCom);
-    const FoldedMap<int> erp
-        = readErPStates(queries.OpenReadOnce(QStringLiteral("SELECT ")
-            + selectColumns(DBCom->ADOConnection(), QStringLiteral("Nenndaten"), erpColumns())
-            + QStringLiteral("FROM Nenndaten ORDER BY Kennung")));
     const QHash<QString, KatRow> cats
         = readCategories(queries.OpenReadOnce(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
-    const FoldedMap<SpaceRow> spaces
-        = readSpaces(queries.OpenReadOnce(QStringLiteral("SELECT * FROM Platzbedarf ORDER By MainCat,SubCat,BG_Laufrad")));
     TWKADOQuery& mainQuery = queries.Open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
         + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"));
 
     const QString fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
     auto tree = std::make_unique<TCatList>();
     std::unordered_map<TCatListItem*, CodeMerge> codesOf;
-    FanReader reader(erp, spaces);
+    FanReader reader;
     QString lastCodes;
     QStringList lastSplit;
     for (mainQuery.first(); !mainQuery.eof(); mainQuery.next()) {
@@ -689,6 +776,10 @@ bool TListOfFans::LoadFanList()
         }
         fans.close();
     }
+    std::optional<Lookups> lookups = aside.valid() ? aside.get() : std::nullopt;
+    if (!lookups)
+        lookups = readLookups(queries, *DBCom);
+    reader.applyLookups(*lookups);
     for (auto& [node, codes] : codesOf)
         node->FCodes = std::move(codes.text);
 

@@ -381,6 +381,59 @@ TEST(CatalogueTreeCases, Exclusions)
     EXPECT_TRUE(t.LastError().contains(QStringLiteral("1) OR (1=1")));
 }
 
+/// What a fan takes from the lookup tables, one line per fan in tree order.
+QStringList lookedUp(TListOfFans& t)
+{
+    QStringList out;
+    forEachFan(t, [&](const TFanListItem& f) {
+        out.append(QStringLiteral("%1|%2|%3 erp %4 space %5 %6 %7 %8 %9 grid %10x%11")
+                       .arg(f.FvTyp, f.FFrequency)
+                       .arg(f.FMotorID)
+                       .arg(f.FERPState)
+                       .arg(f.FStrut)
+                       .arg(f.FImpellerSize)
+                       .arg(f.FmechanicalWidth)
+                       .arg(f.FAirSpaceLength)
+                       .arg(f.FOffsetHeight)
+                       .arg(f.fmaxHorizontal)
+                       .arg(f.fmaxVertical));
+    });
+    return out;
+}
+
+// The lookup tables are read on a second connection while the tree's own reads the fan types. The
+// tree is the one its own connection gives reading them in turn, also when the second connection
+// would open another catalogue (settings changed while the tree's connection stays open on the
+// first) or none at all: the tables then come from the tree's own connection.
+TEST(CatalogueTreeCases, LookupTablesReadAsideGiveTheTreeOfTheTreesOwnConnection)
+{
+    auto f = sampletest::copyOfSmallSample();
+    sampletest::execute(*f,
+        { "UPDATE Nenndaten SET ERP_Status = 7", "UPDATE Platzbedarf SET MStrut = 33.5, maxHorizontal = 4" });
+    TListOfFans inTurn;
+    connect(inTurn, *f);
+    inTurn.ReadLookupsAside = false;
+    ASSERT_TRUE(inTurn.LoadFanList()) << inTurn.LastError().toStdString();
+    const QStringList expected = lookedUp(inTurn);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_TRUE(expected.join(u'\n').contains(QStringLiteral("erp 7 space 33.5"))) << "the changed rows are read";
+
+    TListOfFans aside;
+    connect(aside, *f);
+    ASSERT_TRUE(aside.ReadLookupsAside);
+    ASSERT_TRUE(aside.LoadFanList()) << aside.LastError().toStdString();
+    EXPECT_EQ(lookedUp(aside), expected);
+
+    // Settings now name the unchanged sample, then a folder without a catalogue; the tree's
+    // connection stays open on the changed copy and so does the tree.
+    for (const QString& source : { sampletest::smallSample().source(), f->dir.path() + QStringLiteral("/missing/") }) {
+        SCOPED_TRACE(source.toStdString());
+        aside.SetSource(source);
+        ASSERT_TRUE(aside.LoadFanList()) << aside.LastError().toStdString();
+        EXPECT_EQ(lookedUp(aside), expected);
+    }
+}
+
 TEST(CatalogueTreeCases, ConnectionFailureGivesAnEmptyTree)
 {
     TListOfFans t;
