@@ -3,7 +3,10 @@
 // the same rows (statements prepared once, values read in their stored type), the floor any load
 // over this catalogue has, and both side by side on the same types in the same run, whose ratio
 // reads the same on a loaded machine (goal: the load within 1.2 times the raw reads); and the
-// whole road of a selection (load, first variant, one operating point).
+// whole road of a selection (load, first variant, one operating point). The goal ratio compares
+// the load with the raw reads of its rows read the same way as the load's connection reads the
+// file: through a file map when the load maps it (as it does on a connection kept open), else
+// through the engine's page cache.
 //
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
@@ -373,12 +376,27 @@ private:
     QString error_;
 };
 
+/// Whether the component's connection reads its file through a map (the engine's map size of
+/// the open connection above zero).
+bool readsThroughMap(TKesvan& k)
+{
+    sqlite3* db = k.MyConnection() ? k.MyConnection()->handle() : nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool mapped = false;
+    if (db && sqlite3_prepare_v2(db, "PRAGMA mmap_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mapped = sqlite3_column_int64(st, 0) > 0;
+    sqlite3_finalize(st);
+    return mapped;
+}
+
 /// The load and the raw reads of the same type one after the other, each timed: the ratio of
 /// their times, which a loaded machine changes far less than either time. Whatever runs later
 /// finds the type's pages in the processor's caches, so they take turns in going first. The raw
 /// reads are those of LoadRowsReader (the rows the load reads) through the engine's page cache
-/// (load_per_raw) and through a file map as the load's connection reads them (load_per_raw_mapped),
-/// and those of RawReader (most of the rows, by statements of its own: load_per_raw_part).
+/// (load_per_raw_cached) and through a file map (load_per_raw_mapped), and those of RawReader
+/// (most of the rows, by statements of its own: load_per_raw_part). The goal figure load_per_raw
+/// (and raw_us) is that of the raw read made the way the load's connection reads the file
+/// (load_maps: 1 through a map, 0 through the page cache).
 void BM_LoadPerRawRead(benchmark::State& state)
 {
     const LargeCatalogue* large = largeCatalogueOrSkip(state);
@@ -395,6 +413,8 @@ void BM_LoadPerRawRead(benchmark::State& state)
         return;
     }
     const std::vector<std::vector<CapturedStatement>> statements = captureLoadStatements(k, keys);
+    // Asked after the loads: a connection kept open maps its file from its first load on.
+    const bool loadMaps = readsThroughMap(k);
     LoadRowsReader raw(file, statements, false);
     LoadRowsReader rawMapped(file, statements, true);
     if (!raw.error().isEmpty() || !rawMapped.error().isEmpty()) {
@@ -437,8 +457,11 @@ void BM_LoadPerRawRead(benchmark::State& state)
     const double n = double(state.iterations());
     const auto ratio = [&](Clock::duration d) { return d.count() > 0 ? double(load.count()) / double(d.count()) : 0.0; };
     state.counters["load_us"] = std::chrono::duration<double, std::micro>(load).count() / n;
-    state.counters["raw_us"] = std::chrono::duration<double, std::micro>(read).count() / n;
-    state.counters["load_per_raw"] = ratio(read);
+    const Clock::duration comparable = loadMaps ? readMapped : read;
+    state.counters["raw_us"] = std::chrono::duration<double, std::micro>(comparable).count() / n;
+    state.counters["load_per_raw"] = ratio(comparable);
+    state.counters["load_maps"] = loadMaps ? 1.0 : 0.0;
+    state.counters["load_per_raw_cached"] = ratio(read);
     state.counters["load_per_raw_part"] = ratio(readPart);
     state.counters["load_per_raw_mapped"] = ratio(readMapped);
     state.counters["rows_per_type"] = double(raw.rows()) / double(keys.size());

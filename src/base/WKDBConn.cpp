@@ -144,10 +144,25 @@ QString BuildSelectFieldList(TADOConnection* Connection, const QString& Tables)
     // The alias rule compares the provider name exactly, as the connection reports it.
     const bool sqlServer = provider == QLatin1String("SQLOLEDB") || provider == QLatin1String("SQLOLEDB.1");
     if (!sqlServer) {
-        // "T1.*, T2.* ": the column names decide nothing here, so they are not read.
+        // "T1.*, T2.* ": the column names decide nothing here, so they are not read. Written
+        // straight from the text, as every statement of a fan-type load asks for its list.
         if (Connection)
             Connection->open();
-        return BuildSelectFieldListFrom(Tables, false, [](const QString&) { return QStringList(); });
+        QString result;
+        if (!Tables.isEmpty()) {
+            result.reserve(Tables.size() + 4 * (Tables.count(QLatin1Char(',')) + 1));
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype comma = Tables.indexOf(QLatin1Char(','), from);
+                result += QStringView(Tables).mid(from, comma < 0 ? -1 : comma - from);
+                result += QLatin1String(".*");
+                if (comma < 0)
+                    break;
+                result += QLatin1String(", ");
+                from = comma + 1;
+            }
+        }
+        return result + QLatin1Char(' ');
     }
     return BuildSelectFieldListFrom(Tables, sqlServer, [Connection](const QString& table) {
         return Connection ? Connection->columnNames(table) : QStringList();

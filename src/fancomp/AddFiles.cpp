@@ -3,6 +3,7 @@
 #include "fancomp/AddFiles.h"
 
 #include "base/WKADOQuery.h"
+#include "fancomp/KesvanScopes.h"
 
 TAddFile* TAddFileList::AddItem()
 {
@@ -63,6 +64,7 @@ void AddFilesOfValue(TAddFileList& List, TWKADOQuery& Query, const QString& Tabl
         return;
     }
     Query.close();
+    const ReadOnceQuery once(Query);
     Query.setSql(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE Kennung=") + Query.QuotedStr(Value)
         + QStringLiteral(" ORDER BY Show_Pos"));
     Query.Open();

@@ -116,6 +116,7 @@ std::vector<TErPValue> TKesvan::ReadErPValues(int ErPType)
             if (!conn.IsOpen())
                 return std::nullopt;
             const ClosingQuery closing(*ADOTemp);
+            const ReadOnceQuery once(*ADOTemp);
             std::vector<TErPValue> rows;
             ADOTemp->setSql(QStringLiteral("SELECT * FROM ErP_Values WHERE ErP_Type=%1 ORDER BY UpTo_KW").arg(ErPType));
             ADOTemp->Open();

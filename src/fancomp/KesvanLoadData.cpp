@@ -8,6 +8,7 @@
 #include "base/WKDBConn.h"
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanLoadRows.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/Tolerance.h"
 #include "platform/db/ConnectionString.h"
@@ -167,6 +168,7 @@ void TKesvan::LoadNCCValues()
     fNCCValues = KeptOrRead(fKeptTables ? &fKeptTables->ncc : nullptr, int(fNCCType), [this] {
         TNCCValues rows;
         ADOTemp->close();
+        const ReadOnceQuery once(*ADOTemp);
         ADOTemp->setSql(
             QStringLiteral("SELECT * FROM NCC_Values WHERE NCC_Type=%1 ORDER BY minPower DESC").arg(int(fNCCType)));
         ADOTemp->Open();
@@ -282,19 +284,23 @@ void TKesvan::RunTypeLoad(const QString& Condition, const QVariantList& Values, 
     if (!ArtQuery->isOpen())
         ArtQuery->Open();
 
-    TDQuery->close();
-    TDQuery->setSql(TypeRowSql(MyConnection(), Condition));
-    for (const QVariant& v : Values)
-        TDQuery->addBindValue(v);
-    TDQuery->Open();
-    TDQuery->first();
-    if (!TDQuery->eof()) {
-        fDataLoaded = true;
-        ReadRow();
-    } else {
-        fLoadError = NotFound;
+    {
+        // The type row is read while it is current, and closed before the second data set.
+        TDQuery->close();
+        const ReadOnceQuery once(*TDQuery);
+        TDQuery->setSql(TypeRowSql(MyConnection(), Condition));
+        for (const QVariant& v : Values)
+            TDQuery->addBindValue(v);
+        TDQuery->Open();
+        TDQuery->first();
+        if (!TDQuery->eof()) {
+            fDataLoaded = true;
+            ReadRow();
+        } else {
+            fLoadError = NotFound;
+        }
+        TDQuery->close();
     }
-    TDQuery->close();
     if (!fLoadForCheck)
         LoadSecondDataSet();
 }

@@ -41,22 +41,30 @@ private:
 };
 
 /// Sets a query to read its statements once, front to back, for a scope: it streams their rows
-/// (forward-only) unless its connection keeps results in a memo (the selection search's), which
-/// serves a statement it has seen without running it again and needs whole results for that. At
-/// the end of the scope the query reads whole results again (closed).
+/// (forward-only) and reads each value in place, from the engine's current row, unless its
+/// connection keeps results in a memo (the selection search's), which serves a statement it has
+/// seen without running it again and needs whole results for that. A reader in this scope reads
+/// the values of a row while it is on that row: past the last row every value reads NULL. At the
+/// end of the scope the query reads as it did before (closed).
 class ReadOnceQuery {
 public:
     explicit ReadOnceQuery(TWKADOQuery& q)
         : q_(q)
         , stream_(q.connection() != nullptr && q.connection()->usedResultMemo() == nullptr)
+        , wasForwardOnly_(q.forwardOnly())
+        , wasInPlace_(q.readInPlace())
     {
-        if (stream_)
+        if (stream_) {
             q_.setForwardOnly(true);
+            q_.setReadInPlace(true);
+        }
     }
     ~ReadOnceQuery()
     {
-        if (stream_)
-            q_.setForwardOnly(false);
+        if (stream_) {
+            q_.setForwardOnly(wasForwardOnly_);
+            q_.setReadInPlace(wasInPlace_);
+        }
     }
     ReadOnceQuery(const ReadOnceQuery&) = delete;
     ReadOnceQuery& operator=(const ReadOnceQuery&) = delete;
@@ -64,4 +72,6 @@ public:
 private:
     TWKADOQuery& q_;
     bool stream_;
+    bool wasForwardOnly_;
+    bool wasInPlace_;
 };

@@ -1,6 +1,7 @@
 // TKesvan: the second data set of the loaded fan type (the connected type row).
 #include "base/WKDBConn.h"
 #include "fancomp/KesvanLoadRows.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,6 +18,8 @@ void TKesvan::LoadSecondDataSet()
         return;
     TWKADOQuery& q = *TDQuery;
     q.close();
+    // The connected type row is read while it is current.
+    const ReadOnceQuery once(q);
     q.setSql(TypeRowSql(MyConnection(), QStringLiteral(" WHERE vtyp=? AND Frequenz=? AND MotorID=?")));
     q.addBindValue(s.vTyp);
     q.addBindValue(s.Frequenz);

@@ -5,6 +5,7 @@
 #include "base/WKNumbers.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KeptTables.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/KesvanVariants.h"
 #include "platform/core/FloatText.h"
 
@@ -213,6 +214,7 @@ void TVarianten::LoadDrawingDatas(TVariante& VarItem, const TVariantLoadContext&
     d.DrawingID = VarItem.DrawingFile;
     TWKADOQuery& t = *ADOTemp;
     t.close();
+    const ReadOnceQuery once(t);
     t.setSql(QStringLiteral("SELECT * FROM DrawingData WHERE Drawing_ID=") + t.QuotedStr(d.DrawingID));
     t.Open();
     if (!t.eof())
@@ -237,6 +239,7 @@ void TVarianten::LoadVariantAddFiles(TVariante& VarItem, const QString& Key, con
     bindQueries(Ctx.ADOCom);
     TWKADOQuery& t = *ADOTemp;
     t.close();
+    const ReadOnceQuery once(t);
     t.setSql(QStringLiteral("SELECT * FROM Add_Files WHERE Kennung=") + t.QuotedStr(Key)
         + QStringLiteral(" ORDER BY Show_Pos"));
     t.Open();

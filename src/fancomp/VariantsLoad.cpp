@@ -5,11 +5,14 @@
 #include "base/WKADOScopes.h"
 #include "base/WKNumbers.h"
 #include "fancomp/FanGrid.h"
+#include "fancomp/KesvanScopes.h"
 #include "fancomp/KesvanUnits.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/VariantsRules.h"
 #include "platform/core/Tolerance.h"
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -188,8 +191,14 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
         }
     }
 
+    const bool beltChoice = Ctx.Riementrieb && Ctx.BDSpeed > 0.0 && Ctx.BDPower > 0.0;
     TWKADOQuery& q = *VarQuery;
     q.close();
+    // The variants are read once, front to back, each on its own row; the belt-drive motor choice
+    // walks the rows twice.
+    std::optional<ReadOnceQuery> once;
+    if (!beltChoice)
+        once.emplace(q);
     q.setSql(head + condition + order);
     for (const QVariant& v : values)
         q.addBindValue(v);
@@ -199,7 +208,6 @@ bool TVarianten::LoadFromDB(const TVariantLoadContext& Ctx)
     if (!q.isOpen())
         return true;
 
-    const bool beltChoice = Ctx.Riementrieb && Ctx.BDSpeed > 0.0 && Ctx.BDPower > 0.0;
     const bool beltFirstOnly = Ctx.Riementrieb && !beltChoice;
     const BeltLimits belt = beltChoice ? beltLimits(q, Ctx) : BeltLimits();
     const bool expand = Ctx.maxFanCount >= 1 && !Ctx.Riementrieb;

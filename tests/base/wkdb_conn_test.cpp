@@ -195,6 +195,8 @@ TEST_F(WKDBConnTest, SelectFieldList)
     EXPECT_EQ(BuildSelectFieldList(&conn, u8("Typdaten")), u8("Typdaten.* "));
     EXPECT_EQ(BuildSelectFieldList(&conn, QString()), u8(" "));
     EXPECT_EQ(BuildSelectFieldList(&conn, u8("Kennlinien,KennlinienPkte")), u8("Kennlinien.*, KennlinienPkte.* "));
+    EXPECT_EQ(BuildSelectFieldList(&conn, u8("Typdaten,Nenndaten,Kategorien")),
+              u8("Typdaten.*, Nenndaten.*, Kategorien.* "));
 
     // SQL Server aliases repeated names; without a repeated name it keeps the star form.
     auto columns = [](const QString& t) {

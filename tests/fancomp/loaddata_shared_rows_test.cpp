@@ -2,7 +2,9 @@
 // heating factors) once, within its one read transaction, and forgets them with the load: the
 // next load reads the catalogue as it is then. Point rows are streamed when the connection keeps
 // no result memo, with their fields found once, and read as the name readers read them.
+#include "fancomp/AddFiles.h"
 #include "fancomp/KesvanLoadRows.h"
+#include "fancomp/KesvanVariants.h"
 #include "fancomp/KesvanScopes.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/db/ResultMemo.h"
@@ -11,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -184,14 +188,110 @@ TEST_F(FieldAtTest, ReadOnceStreamsUnlessTheConnectionKeepsAMemo)
     {
         const ReadOnceQuery once(*q_);
         EXPECT_TRUE(q_->forwardOnly());
+        EXPECT_TRUE(q_->readInPlace());
     }
     EXPECT_FALSE(q_->forwardOnly()) << "whole results again after the scope";
+    EXPECT_FALSE(q_->readInPlace());
+    // A query set to stream by its owner streams again after the scope.
+    q_->setForwardOnly(true);
+    {
+        const ReadOnceQuery once(*q_);
+        EXPECT_TRUE(q_->readInPlace());
+    }
+    EXPECT_TRUE(q_->forwardOnly());
+    EXPECT_FALSE(q_->readInPlace());
+    q_->setForwardOnly(false);
     ASSERT_TRUE(com_.ADOConnection()->useResultMemo(std::make_shared<fs::db::ResultMemo>(std::size_t(1) << 20)));
     {
         const ReadOnceQuery once(*q_);
         EXPECT_FALSE(q_->forwardOnly()) << "a memo serves only whole results";
+        EXPECT_FALSE(q_->readInPlace());
     }
     com_.ADOConnection()->useResultMemo(nullptr);
+}
+
+/// The additional files of a list as the loaders give them, one line each: position, title,
+/// file name, type, folder.
+std::vector<std::string> filesOf(const TAddFileList& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TAddFile& f = *list.GetItem(i);
+        out.push_back(QStringList({ QString::number(f.Pos), f.Title, f.FileName, f.FileType, f.Folder })
+                          .join(u'|')
+                          .toStdString());
+    }
+    return out;
+}
+
+// The load reads the type row, the NCC values and the additional files of the type and of its
+// variants once, front to back, each value on its own row: every row of those results arrives
+// with its own values, the last row included, and nothing of one load shows in the next.
+TEST(LoadStreamedRows, EveryRowArrivesWithItsOwnValues)
+{
+    const auto copy = sampletest::copyOfSmallSample();
+    // The NCC category 5 gets three rows of its own (read by falling power), the type two keys
+    // of additional files (three rows by position, then one), its variants a key of two rows.
+    sampletest::execute(*copy,
+        { "DELETE FROM NCC_Values WHERE NCC_Type=5",
+            "INSERT INTO NCC_Values (NCC_Type, minPower, N, A, B, X) VALUES (5, 10, 1.5, 2.5, 3.5, 4.5)",
+            "INSERT INTO NCC_Values (NCC_Type, minPower, N, A, B, X) VALUES (5, 30, 11.5, 12.5, 13.5, 14.5)",
+            "INSERT INTO NCC_Values (NCC_Type, minPower, N, A, B, X) VALUES (5, 20, 21.5, 22.5, 23.5, 24.5)",
+            "UPDATE Typdaten SET NCC_Type=5, ZusatzDL='ro-type', ZusatzDL2='ro-type2', "
+            "KurzBeschreibung='streamed row' WHERE vtyp='RKE 250-1EC'",
+            "INSERT INTO Add_Files (Kennung, Show_Pos, LangID, Filename, FileType, Folder) "
+            "VALUES ('ro-type', 3, 'T3', 'c.pdf', 'PDF', 'third/')",
+            "INSERT INTO Add_Files (Kennung, Show_Pos, LangID, Filename, FileType, Folder) "
+            "VALUES ('ro-type', 1, 'T1', 'a.pdf', 'PDF', 'first/')",
+            "INSERT INTO Add_Files (Kennung, Show_Pos, LangID, Filename, FileType, Folder) "
+            "VALUES ('ro-type', 2, 'T2', 'b.dxf', 'DXF', NULL)",
+            "INSERT INTO Add_Files (Kennung, Show_Pos, LangID, Filename, FileType, Folder) "
+            "VALUES ('ro-type2', 7, 'T7', 'g.zip', 'ZIP', 'last/')",
+            "UPDATE Varianten SET ZusatzDL_V='ro-variant' WHERE vtyp='RKE 250-1EC'",
+            "INSERT INTO Add_Files (Kennung, Show_Pos, LangID, Filename, FileType, Folder) "
+            "VALUES ('ro-variant', 2, 'V2', 'v2.pdf', 'PDF', 'v/')",
+            "INSERT INTO Add_Files (Kennung, Show_Pos, LangID, Filename, FileType, Folder) "
+            "VALUES ('ro-variant', 1, 'V1', 'v1.pdf', 'PDF', 'v/')" });
+    TKesvan k;
+    sampletest::connectReadOnly(k, *copy);
+    // On an open connection, as the viewer loads: the results stream.
+    ASSERT_TRUE(k.StartKesvanConn());
+    const std::vector<std::string> typeFiles
+        = { "1|T1|a.pdf|PDF|first/", "2|T2|b.dxf|DXF|", "3|T3|c.pdf|PDF|third/", "7|T7|g.zip|ZIP|last/" };
+    const std::vector<std::string> variantFiles = { "1|V1|v1.pdf|PDF|v/", "2|V2|v2.pdf|PDF|v/" };
+    const auto expectLoaded = [&] {
+        k.LoadData(QStringLiteral("RKE 250-1EC"), QStringLiteral("50/60Hz"), 0);
+        ASSERT_TRUE(k.DataLoaded()) << k.LoadError().toStdString();
+        EXPECT_EQ(k.vTyp(), QStringLiteral("RKE 250-1EC"));
+        EXPECT_EQ(k.Kurzbeschreibung(), QStringLiteral("streamed row"));
+        const TNCCValues& ncc = k.NCCValues();
+        ASSERT_EQ(ncc.size(), 3u);
+        const double expected[3][5]
+            = { { 30, 11.5, 12.5, 13.5, 14.5 }, { 20, 21.5, 22.5, 23.5, 24.5 }, { 10, 1.5, 2.5, 3.5, 4.5 } };
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ncc[i].minPower, expected[i][0]);
+            EXPECT_EQ(ncc[i].N, expected[i][1]);
+            EXPECT_EQ(ncc[i].A, expected[i][2]);
+            EXPECT_EQ(ncc[i].B, expected[i][3]);
+            EXPECT_EQ(ncc[i].X, expected[i][4]);
+        }
+        EXPECT_EQ(filesOf(k.AddFileList), typeFiles);
+        ASSERT_GT(k.fVarianten->Count(), 0);
+        for (int i = 0; i < k.fVarianten->Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(filesOf(k.fVarianten->GetItem(i)->AddFiles), variantFiles);
+        }
+    };
+    expectLoaded();
+    // Another type in between, read by the same statements: neither keeps rows of the other.
+    k.LoadData(QStringLiteral("RKR 500"), QStringLiteral("50Hz"), 12);
+    ASSERT_TRUE(k.DataLoaded());
+    EXPECT_NE(k.Kurzbeschreibung(), QStringLiteral("streamed row"));
+    for (const std::string& f : filesOf(k.AddFileList))
+        EXPECT_EQ(std::find(typeFiles.begin(), typeFiles.end(), f), typeFiles.end()) << f;
+    expectLoaded();
+    k.StopKesvanConn();
 }
 
 } // namespace
