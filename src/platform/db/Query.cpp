@@ -295,40 +295,47 @@ void Query::open()
     first();
 }
 
+Query::Cell Query::engineCell(sqlite3_stmt* stmt, int column)
+{
+    Cell cell{};
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        cell.type = CellType::Integer;
+        cell.i = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = CellType::Real;
+        cell.d = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_TEXT:
+        // The engine keeps these bytes until it steps on; no other conversion of this column is
+        // asked for on the row, which would move them.
+        cell.type = CellType::Text;
+        cell.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        cell.size = sqlite3_column_bytes(stmt, column);
+        break;
+    case SQLITE_BLOB:
+        cell.type = CellType::Blob;
+        cell.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        cell.size = sqlite3_column_bytes(stmt, column);
+        break;
+    default:
+        cell.type = CellType::Null;
+        break;
+    }
+    return cell;
+}
+
 void Query::storeRow(sqlite3_stmt* stmt)
 {
     const int columns = int(fields().size());
     for (int c = 0; c < columns; ++c) {
-        Cell cell{};
-        switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-            cell.type = CellType::Integer;
-            cell.i = sqlite3_column_int64(stmt, c);
-            break;
-        case SQLITE_FLOAT:
-            cell.type = CellType::Real;
-            cell.d = sqlite3_column_double(stmt, c);
-            break;
-        case SQLITE_TEXT: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            cell.type = CellType::Text;
-            cell.size = sqlite3_column_bytes(stmt, c);
-            cell.offset = qint64(arena_.size());
-            arena_.append(p, size_t(cell.size));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-            cell.type = CellType::Blob;
-            cell.size = sqlite3_column_bytes(stmt, c);
+        Cell cell = engineCell(stmt, c);
+        if (cell.type == CellType::Text || cell.type == CellType::Blob) {
+            const char* bytes = cell.data;
             cell.offset = qint64(arena_.size());
             if (cell.size > 0)
-                arena_.append(p, size_t(cell.size));
-            break;
-        }
-        default:
-            cell.type = CellType::Null;
-            break;
+                arena_.append(bytes, size_t(cell.size));
         }
         cells_.push_back(cell);
     }
@@ -336,32 +343,7 @@ void Query::storeRow(sqlite3_stmt* stmt)
 
 void Query::readInPlace(int column) const
 {
-    Cell& cell = inPlaceCells_[size_t(column)];
-    switch (sqlite3_column_type(stream_, column)) {
-    case SQLITE_INTEGER:
-        cell.type = CellType::Integer;
-        cell.i = sqlite3_column_int64(stream_, column);
-        break;
-    case SQLITE_FLOAT:
-        cell.type = CellType::Real;
-        cell.d = sqlite3_column_double(stream_, column);
-        break;
-    case SQLITE_TEXT:
-        // The engine keeps these bytes until it steps on; no other conversion of this column is
-        // asked for on the row, which would move them.
-        cell.type = CellType::Text;
-        cell.data = reinterpret_cast<const char*>(sqlite3_column_text(stream_, column));
-        cell.size = sqlite3_column_bytes(stream_, column);
-        break;
-    case SQLITE_BLOB:
-        cell.type = CellType::Blob;
-        cell.data = static_cast<const char*>(sqlite3_column_blob(stream_, column));
-        cell.size = sqlite3_column_bytes(stream_, column);
-        break;
-    default:
-        cell.type = CellType::Null;
-        break;
-    }
+    inPlaceCells_[size_t(column)] = engineCell(stream_, column);
     inPlaceRow_[size_t(column)] = streamRows_;
 }
 

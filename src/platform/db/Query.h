@@ -241,6 +241,8 @@ private:
     }
     /// Takes the column's value of the current row of the statement being streamed in place.
     void readInPlace(int column) const;
+    /// The column's value of the statement's current row; a text's or blob's bytes are the engine's.
+    static Cell engineCell(sqlite3_stmt* stmt, int column);
     /// Appends the current row of stmt to cells_ (its text and blob bytes to arena_).
     void storeRow(sqlite3_stmt* stmt);
     /// Gives the statement of a forward-only result back to the connection's cache.
