@@ -1,6 +1,6 @@
 #pragma once
 // The figures the benchmarks print from their timed runs: the middle value and other ranks of the
-// run times, and the milliseconds of a running timer.
+// run times, the milliseconds of a running timer, and the process's processor time.
 
 #include <vector>
 
@@ -10,6 +10,9 @@ namespace bench {
 
 /// Milliseconds since the timer started.
 double msSince(const QElapsedTimer& t);
+
+/// Processor time the process has used so far, all its threads, in ms.
+double processorMs();
 
 /// The value at rank p (0 to 1) of the sorted values: index p × count, at most the last; 0 when
 /// there are none.

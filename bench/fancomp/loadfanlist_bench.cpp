@@ -7,6 +7,7 @@
 // FS_BENCH_CATALOGUE=<folder of a generated large sample> uses that sample instead of generating
 // one into a temporary folder first.
 #include "common/BenchCatalogue.h"
+#include "common/BenchStats.h"
 #include "common/RawRows.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
@@ -20,7 +21,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -162,14 +162,6 @@ private:
     bool ok_ = false;
 };
 
-/// Processor time the process has used so far, all its threads, in ms.
-double processorMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 /// The tree's load and the raw reads of its statements one after the other, each timed: the ratio
 /// of their times, which a loaded machine changes far less than either time. They take turns in
 /// going first, so that each finds the caches warmed by the others as often.
@@ -211,12 +203,12 @@ void BM_LoadFanListPerRawRead(benchmark::State& state)
                 // before is freed before the clock starts (BM_LoadFanList times a load that frees it).
                 tree.Liste->ClearData();
                 {
-                    const double cpu0 = processorMs();
+                    const double cpu0 = bench::processorMs();
                     timed(load, [&] {
                         if (!tree.LoadFanList())
                             state.SkipWithError(qPrintable(tree.LastError()));
                     });
-                    loadCpuMs += processorMs() - cpu0;
+                    loadCpuMs += bench::processorMs() - cpu0;
                 }
                 break;
             case 1:

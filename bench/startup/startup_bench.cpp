@@ -22,20 +22,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-/// Processor time the process has used so far, all its threads, in ms.
-double processorMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // The splash's steps mark the ends of the start-up's phases; the elapsed and processor time of
 // each is kept.
@@ -46,7 +37,7 @@ public:
     void Step() override
     {
         marks.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpuMarks.push_back(processorMs());
+        cpuMarks.push_back(bench::processorMs());
     }
     QElapsedTimer& timer;
     std::vector<double> marks;
@@ -114,16 +105,16 @@ int main(int argc, char** argv)
         options.Dialogs = &dialogs;
         options.Splash = &clock;
         options.FolderAccess = &access;
-        const double cpuStart = processorMs();
+        const double cpuStart = bench::processorMs();
         timer.start();
         TFormMain window(options);
         window.FormCreate();
         const double created = double(timer.nsecsElapsed()) / 1e6;
-        const double cpuCreated = processorMs();
+        const double cpuCreated = bench::processorMs();
         window.show();
         QCoreApplication::processEvents();
         const double visible = double(timer.nsecsElapsed()) / 1e6;
-        const double cpuVisible = processorMs();
+        const double cpuVisible = bench::processorMs();
         if (window.StartUpOutcome().End != TStartUpEnd::Completed) {
             std::fprintf(stderr, "startup_bench: the start-up did not complete: %s\n",
                          qPrintable(window.StartUpOutcome().Error));

@@ -104,6 +104,26 @@ QString QuoteForConnection(const QString& Value, TADOConnection* Connection)
 QString BuildSelectFieldListFrom(const QString& Tables, bool sqlServerAliases,
                                  const std::function<QStringList(const QString& table)>& columnNames)
 {
+    if (!sqlServerAliases) {
+        // Only the aliases need the columns: without them the list is "table.*" for every table,
+        // written straight from the text (every statement of a fan-type load asks for its list),
+        // and reading the columns of every table would cost a schema query each.
+        QString result;
+        if (!Tables.isEmpty()) {
+            result.reserve(Tables.size() + 4 * (Tables.count(QLatin1Char(',')) + 1));
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype comma = Tables.indexOf(QLatin1Char(','), from);
+                result += QStringView(Tables).mid(from, comma < 0 ? -1 : comma - from);
+                result += QLatin1String(".*");
+                if (comma < 0)
+                    break;
+                result += QLatin1String(", ");
+                from = comma + 1;
+            }
+        }
+        return result + QLatin1Char(' ');
+    }
     const QStringList tables = Tables.isEmpty() ? QStringList() : Tables.split(QLatin1Char(','));
     std::vector<TSQLPara> columns;
     QString result;
@@ -111,10 +131,6 @@ QString BuildSelectFieldListFrom(const QString& Tables, bool sqlServerAliases,
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const QString& table = tables[t];
         result += (t == 0 ? QString() : QStringLiteral(", ")) + table + QStringLiteral(".*");
-        // Only the aliases need the columns: without them the list is "table.*" for every table,
-        // and reading the columns of every table would cost a schema query each.
-        if (!sqlServerAliases)
-            continue;
         for (const QString& field : columnNames(table)) {
             bool found = false;
             for (TSQLPara& p : columns) {
@@ -127,7 +143,7 @@ QString BuildSelectFieldListFrom(const QString& Tables, bool sqlServerAliases,
             columns.push_back(TSQLPara{table, field, !found});
         }
     }
-    if (repeated && sqlServerAliases) {
+    if (repeated) {
         QStringList items;
         for (const TSQLPara& p : columns) {
             const QString qualified = p.Table + QLatin1Char('.') + p.Field;
@@ -144,25 +160,10 @@ QString BuildSelectFieldList(TADOConnection* Connection, const QString& Tables)
     // The alias rule compares the provider name exactly, as the connection reports it.
     const bool sqlServer = provider == QLatin1String("SQLOLEDB") || provider == QLatin1String("SQLOLEDB.1");
     if (!sqlServer) {
-        // "T1.*, T2.* ": the column names decide nothing here, so they are not read. Written
-        // straight from the text, as every statement of a fan-type load asks for its list.
+        // "T1.*, T2.* ": the column names decide nothing here, so they are not read.
         if (Connection)
             Connection->open();
-        QString result;
-        if (!Tables.isEmpty()) {
-            result.reserve(Tables.size() + 4 * (Tables.count(QLatin1Char(',')) + 1));
-            qsizetype from = 0;
-            for (;;) {
-                const qsizetype comma = Tables.indexOf(QLatin1Char(','), from);
-                result += QStringView(Tables).mid(from, comma < 0 ? -1 : comma - from);
-                result += QLatin1String(".*");
-                if (comma < 0)
-                    break;
-                result += QLatin1String(", ");
-                from = comma + 1;
-            }
-        }
-        return result + QLatin1Char(' ');
+        return BuildSelectFieldListFrom(Tables, false, {});
     }
     return BuildSelectFieldListFrom(Tables, sqlServer, [Connection](const QString& table) {
         return Connection ? Connection->columnNames(table) : QStringList();
