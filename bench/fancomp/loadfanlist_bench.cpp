@@ -75,14 +75,14 @@ void BM_LoadFanListWithConnect(benchmark::State& state)
 
 /// The reading statements of a tree load with their values written in, in the order they ran:
 /// taken from the trace of the tree's connection during a second load (the first settles what
-/// the connection keeps), with the lookup tables read on that connection too. Empty when the tree
-/// cannot load.
+/// the connection keeps), with everything read on that connection (nothing beside it). Empty when
+/// the tree cannot load.
 std::vector<QByteArray> captureTreeStatements(TListOfFans& tree)
 {
     std::vector<QByteArray> statements;
-    const bool aside = tree.ReadLookupsAside;
-    tree.ReadLookupsAside = false;
-    const auto restore = qScopeGuard([&] { tree.ReadLookupsAside = aside; });
+    const bool aside = tree.ReadAside;
+    tree.ReadAside = false;
+    const auto restore = qScopeGuard([&] { tree.ReadAside = aside; });
     if (!tree.LoadFanList() || !tree.DBCom->ADOConnection())
         return statements;
     const auto onTrace = [](unsigned Type, void* Context, void* P, void* /*X*/) -> int {
@@ -183,9 +183,9 @@ void BM_LoadFanListPerRawRead(benchmark::State& state)
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration load{}, read{}, readMapped{};
-    // The tree's processor time, every thread of the process: its lookup tables are read on a
-    // second connection while its own reads the fan types, so its elapsed time is less than the
-    // work it does.
+    // The tree's processor time, every thread of the process: its lookup tables and some of its
+    // main categories are read on connections beside its own, so its elapsed time is less than
+    // the work it does.
     double loadCpuMs = 0.0;
     std::size_t i = 0;
     double sum = 0.0;

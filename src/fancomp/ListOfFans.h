@@ -158,10 +158,11 @@ public:
     /// number alone (or with sub number 0) leaves out the main category, "m.s" the sub category,
     /// "m.s.r" exactly that series. Every part must be a whole number; see LoadFanList.
     QString ExcludedCats;
-    /// Whether LoadFanList reads the lookup tables ("Nenndaten", "Platzbedarf") on a second
-    /// connection of its own while the tree's connection reads the fan types; off, the tree's
-    /// connection reads them first, one after the other. The tree is the same either way.
-    bool ReadLookupsAside = true;
+    /// Whether LoadFanList reads on connections of its own beside the tree's connection: the
+    /// lookup tables ("Nenndaten", "Platzbedarf") on one, and the fan types of some main categories
+    /// on up to two more, each used only when it opens the tree's database file; off, the tree's
+    /// connection reads everything, one statement after the other. The tree is the same either way.
+    bool ReadAside = true;
 
     /// Builds the tree from the catalogue: main categories, sub categories and series in the order
     /// of their first fan type, each fan type with its ErP state and space data, release codes
@@ -172,6 +173,8 @@ public:
     bool LoadFanList();
     /// Why the last LoadFanList returned false.
     const QString& LastError() const { return fLastError; }
+    /// How many main categories the last LoadFanList read on connections beside the tree's.
+    int MainsReadAside() const { return fMainsReadAside; }
     /// Selects every node; the cursor is left on the first main category.
     void SelectAll();
 
@@ -205,6 +208,7 @@ public:
 
 private:
     QString fLastError;
+    int fMainsReadAside = 0;
 };
 
 /// One parsed entry of an exclusion list: main, sub and series number (0 for a missing part) and

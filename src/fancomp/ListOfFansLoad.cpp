@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <deque>
@@ -28,6 +29,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -691,11 +694,139 @@ void gatherUpward(TCatList& mains)
     }
 }
 
+/// What every reader of the fan types needs: the categories, the main categories to read in tree
+/// order, and the statement's select list and exclusions.
+struct TreePlan {
+    const QHash<QString, KatRow>* cats = nullptr;
+    std::vector<int> mains;
+    QString fanSelect;
+    const std::vector<TCatExclusion>* excluded = nullptr;
+};
+
+/// One main category of the tree, read on one connection: its node with everything below, the
+/// reader that holds its fans' look-up keys, and the release codes merged per node.
+struct MainPart {
+    std::unique_ptr<TCatListItem> node = std::make_unique<TCatListItem>(nullptr);
+    FanReader reader;
+    std::unordered_map<TCatListItem*, CodeMerge> codesOf;
+};
+
+/// Reads the fan types of main category m into a new part.
+std::unique_ptr<MainPart> readMain(TWKQueryScope& queries, const TreePlan& plan, int m)
+{
+    auto part = std::make_unique<MainPart>();
+    const QHash<QString, KatRow>& cats = *plan.cats;
+    TCatListItem* main = part->node.get();
+    main->FCategorie = m;
+    fillNode(*main, cats, catID(m, 0, 0));
+
+    TWKADOQuery& fans = queries.OpenReadOnce(QStringLiteral("SELECT ") + plan.fanSelect
+        + QStringLiteral(
+            "FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
+            "(Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.MainKategorie = Kategorien.MainCat) ")
+        + SubCatExclusionClause(*plan.excluded, m)
+        + QStringLiteral("ORDER BY MainKategorie, SubKategorie, SortPos, EX_Ventilator DESC, archiviert, "
+                         "Spg_Variante, Typanzeige"));
+    const FanColumns c(fans);
+    FanReader& reader = part->reader;
+    std::unordered_map<TCatListItem*, CodeMerge>& codesOf = part->codesOf;
+    CodeMerge& mainCodes = codesOf[main];
+    // The row's numbers, nodes and split release codes while they stay those of the row before.
+    int lastM = 0, lastS = 0, lastR = 0;
+    TCatListItem* serie = nullptr;
+    CodeMerge* subCodes = nullptr;
+    CodeMerge* serieCodes = nullptr;
+    const KatRow* serieCat = nullptr;
+    QString lastCodes;
+    QStringList lastSplit;
+    for (fans.first(); !fans.eof(); fans.next()) {
+        const int rm = intAt(fans, c.main);
+        const int rs = intAt(fans, c.sub);
+        const int rr = intAt(fans, c.serie);
+        const QString codes = reader.codes(fans, c);
+        if (codes != lastCodes) {
+            lastCodes = codes;
+            lastSplit = codes.split(u' ', Qt::SkipEmptyParts);
+        }
+        if (serie == nullptr || rm != lastM || rs != lastS || rr != lastR) {
+            TCatListItem* sub = childNode(*main, rs, cats, [&] { return catID(rm, rs, 0); });
+            TCatListItem* rowSerie = childNode(*sub, rr, cats, [&] { return catID(rm, rs, rr); });
+            if (rowSerie != serie) {
+                serie = rowSerie;
+                const auto cat = cats.constFind(catID(rm, rs, rr));
+                serieCat = cat == cats.constEnd() ? nullptr : &*cat;
+            }
+            subCodes = &codesOf[sub]; // elements keep their place when the map grows
+            serieCodes = &codesOf[serie];
+            lastM = rm;
+            lastS = rs;
+            lastR = rr;
+        }
+        mainCodes.add(codes, lastSplit);
+        subCodes->add(codes, lastSplit);
+        serieCodes->add(codes, lastSplit);
+        reader.read(*serie->FanList->AddItem(serie), fans, c, serieCat, rm, rs, rr, codes);
+    }
+    fans.close();
+    return part;
+}
+
+/// The main categories of a tree load, each read by whichever reader claims it first; a part stays
+/// empty when its reader failed.
+class MainsToRead {
+public:
+    explicit MainsToRead(std::size_t count)
+        : parts_(count)
+    {
+    }
+    /// The index of the next main category nobody has claimed; count() when none is left.
+    std::size_t claim() { return std::min(next_.fetch_add(1), parts_.size()); }
+    std::size_t count() const { return parts_.size(); }
+    std::unique_ptr<MainPart>& part(std::size_t i) { return parts_[i]; }
+
+private:
+    std::atomic<std::size_t> next_{ 0 };
+    std::vector<std::unique_ptr<MainPart>> parts_;
+};
+
+/// Reads main categories on a connection of its own, opened with the tree's settings, beside the
+/// tree's connection, once the tree has published its plan. It claims none when that connection
+/// does not open on the tree's database file or the tree gave up before its plan; it claims no
+/// more after a statement fails, leaving the part it had claimed for the tree's own connection.
+void readMainsAside(const TDBConn& settings, const QString& file, std::shared_future<const TreePlan*> plan,
+    MainsToRead& work, std::atomic<int>& readAside)
+{
+    try {
+        TWKADOCom com;
+        com.DBConn().Assign(settings);
+        if (file.isEmpty() || !com.StartConn() || databaseFile(com.ADOConnection()) != file)
+            return;
+        const TreePlan& p = *plan.get();
+        TWKQueryScope queries(com);
+        for (std::size_t i = work.claim(); i < work.count(); i = work.claim()) {
+            work.part(i) = readMain(queries, p, p.mains[i]);
+            readAside.fetch_add(1, std::memory_order_relaxed);
+        }
+    } catch (...) {
+        // The tree's own connection reads what this one left.
+    }
+}
+
+/// Connections beside the tree's own that read main categories: one fewer than the processors
+/// (the lookup tables have one more), at most kMainReadersAside.
+int mainReadersAside()
+{
+    constexpr unsigned kMainReadersAside = 2;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::min(kMainReadersAside, cores > 1 ? cores - 1 : 0U));
+}
+
 } // namespace
 
 bool TListOfFans::LoadFanList()
 {
     fLastError.clear();
+    fMainsReadAside = 0;
     Liste->ClearData();
     QString bad;
     const auto excluded = ParseExcludedCats(ExcludedCats, &bad);
@@ -708,80 +839,67 @@ bool TListOfFans::LoadFanList()
         return false;
     }
 
-    // The fan types wait for nothing but their rows: their ErP states and space data are looked up
-    // once the lookup tables are read, which a second connection does meanwhile.
+    // Connections beside the tree's own read the lookup tables and main categories of fan types
+    // meanwhile: the fan types wait for nothing but their rows, and take their ErP states and space
+    // data once the lookup tables are in. Everything the readers use is declared before their
+    // futures, which wait for them when freed; the plan's promise is declared after them, so that
+    // it is freed first and lets a waiting reader go when the tree gives up before its plan.
+    std::atomic<int> readAside{ 0 };
+    QHash<QString, KatRow> cats;
+    TreePlan plan;
+    std::optional<MainsToRead> work;
+    std::vector<std::future<void>> mainReaders;
     std::future<std::optional<Lookups>> aside;
-    if (ReadLookupsAside)
-        aside = std::async(std::launch::async, readLookupsAside, DBCom->DBConn(), databaseFile(DBCom->ADOConnection()));
+    std::promise<const TreePlan*> planned;
+    const QString file = databaseFile(DBCom->ADOConnection());
+    if (ReadAside)
+        aside = std::async(std::launch::async, readLookupsAside, DBCom->DBConn(), file);
+
     TWKQueryScope queries(*DBCom);
-    const QHash<QString, KatRow> cats
-        = readCategories(queries.OpenReadOnce(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
+    cats = readCategories(queries.OpenReadOnce(QStringLiteral("SELECT * FROM Kategorien ORDER By Cat_ID")));
+    plan.cats = &cats;
+    plan.excluded = &*excluded;
+    plan.fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
     TWKADOQuery& mainQuery = queries.Open(QStringLiteral("SELECT DISTINCT MainCat FROM Kategorien ")
         + MainCatExclusionClause(*excluded) + QStringLiteral("ORDER BY MainCat"));
+    for (mainQuery.first(); !mainQuery.eof(); mainQuery.next())
+        plan.mains.push_back(mainQuery.AsInteger(QStringLiteral("MainCat"), 0));
+    mainQuery.close();
 
-    const QString fanSelect = selectColumns(DBCom->ADOConnection(), QStringLiteral("Typdaten"), fanColumns());
-    auto tree = std::make_unique<TCatList>();
-    std::unordered_map<TCatListItem*, CodeMerge> codesOf;
-    FanReader reader;
-    QString lastCodes;
-    QStringList lastSplit;
-    for (mainQuery.first(); !mainQuery.eof(); mainQuery.next()) {
-        const int m = mainQuery.AsInteger(QStringLiteral("MainCat"), 0);
-        TCatListItem* main = tree->AddItem(nullptr);
-        main->FCategorie = m;
-        fillNode(*main, cats, catID(m, 0, 0));
-
-        TWKADOQuery& fans = queries.OpenReadOnce(QStringLiteral("SELECT ") + fanSelect
-            + QStringLiteral(
-                "FROM Typdaten LEFT JOIN Kategorien ON (Typdaten.Serie_ID = Kategorien.SerieID) AND "
-                "(Typdaten.SubKategorie = Kategorien.SubCat) AND (Typdaten.MainKategorie = Kategorien.MainCat) ")
-            + SubCatExclusionClause(*excluded, m)
-            + QStringLiteral("ORDER BY MainKategorie, SubKategorie, SortPos, EX_Ventilator DESC, archiviert, "
-                             "Spg_Variante, Typanzeige"));
-        const FanColumns c(fans);
-        CodeMerge& mainCodes = codesOf[main];
-        // The row's numbers and nodes while they stay those of the row before.
-        int lastM = 0, lastS = 0, lastR = 0;
-        TCatListItem* serie = nullptr;
-        CodeMerge* subCodes = nullptr;
-        CodeMerge* serieCodes = nullptr;
-        const KatRow* serieCat = nullptr;
-        for (fans.first(); !fans.eof(); fans.next()) {
-            const int rm = intAt(fans, c.main);
-            const int rs = intAt(fans, c.sub);
-            const int rr = intAt(fans, c.serie);
-            const QString codes = reader.codes(fans, c);
-            if (codes != lastCodes) {
-                lastCodes = codes;
-                lastSplit = codes.split(u' ', Qt::SkipEmptyParts);
-            }
-            if (serie == nullptr || rm != lastM || rs != lastS || rr != lastR) {
-                TCatListItem* sub = childNode(*main, rs, cats, [&] { return catID(rm, rs, 0); });
-                TCatListItem* rowSerie = childNode(*sub, rr, cats, [&] { return catID(rm, rs, rr); });
-                if (rowSerie != serie) {
-                    serie = rowSerie;
-                    const auto cat = cats.constFind(catID(rm, rs, rr));
-                    serieCat = cat == cats.constEnd() ? nullptr : &*cat;
-                }
-                subCodes = &codesOf[sub]; // elements keep their place when the map grows
-                serieCodes = &codesOf[serie];
-                lastM = rm;
-                lastS = rs;
-                lastR = rr;
-            }
-            mainCodes.add(codes, lastSplit);
-            subCodes->add(codes, lastSplit);
-            serieCodes->add(codes, lastSplit);
-            reader.read(*serie->FanList->AddItem(serie), fans, c, serieCat, rm, rs, rr, codes);
+    work.emplace(plan.mains.size());
+    if (ReadAside && plan.mains.size() > 1) {
+        const std::shared_future<const TreePlan*> published = planned.get_future().share();
+        const int readers = std::min(mainReadersAside(), int(plan.mains.size()) - 1);
+        try {
+            for (int r = 0; r < readers; ++r)
+                mainReaders.push_back(std::async(std::launch::async, readMainsAside, DBCom->DBConn(), file, published,
+                    std::ref(*work), std::ref(readAside)));
+        } catch (const std::system_error&) {
+            // No thread for another reader: the readers started and the tree's connection read it all.
         }
-        fans.close();
     }
+    planned.set_value(&plan);
+    for (std::size_t i = work->claim(); i < work->count(); i = work->claim())
+        work->part(i) = readMain(queries, plan, plan.mains[i]);
+    for (std::future<void>& reader : mainReaders)
+        reader.get();
+    // What a reader beside left unread is read here, on the tree's connection.
+    for (std::size_t i = 0; i < work->count(); ++i)
+        if (!work->part(i))
+            work->part(i) = readMain(queries, plan, plan.mains[i]);
+
     std::optional<Lookups> lookups = aside.valid() ? aside.get() : std::nullopt;
     if (!lookups)
         lookups = readLookups(queries, *DBCom);
-    reader.applyLookups(*lookups);
-    for (auto& [node, codes] : codesOf)
-        node->FCodes = std::move(codes.text);
+    auto tree = std::make_unique<TCatList>();
+    for (std::size_t i = 0; i < work->count(); ++i) {
+        MainPart& part = *work->part(i);
+        part.reader.applyLookups(*lookups);
+        for (auto& [node, codes] : part.codesOf)
+            node->FCodes = std::move(codes.text);
+        tree->Insert(tree->Count(), std::move(part.node));
+    }
+    fMainsReadAside = readAside.load();
 
     gatherUpward(*tree);
     Liste = std::move(tree);

@@ -381,56 +381,97 @@ TEST(CatalogueTreeCases, Exclusions)
     EXPECT_TRUE(t.LastError().contains(QStringLiteral("1) OR (1=1")));
 }
 
-/// What a fan takes from the lookup tables, one line per fan in tree order.
-QStringList lookedUp(TListOfFans& t)
+/// The tree as text: a line per node (its numbers, texts, merged codes and gathered lists) and a line
+/// per fan (what its row gives and what it takes from the lookup tables), in tree order.
+std::string treeText(const TListOfFans& t)
 {
     QStringList out;
-    forEachFan(t, [&](const TFanListItem& f) {
-        out.append(QStringLiteral("%1|%2|%3 erp %4 space %5 %6 %7 %8 %9 grid %10x%11")
-                       .arg(f.FvTyp, f.FFrequency)
-                       .arg(f.FMotorID)
-                       .arg(f.FERPState)
-                       .arg(f.FStrut)
-                       .arg(f.FImpellerSize)
-                       .arg(f.FmechanicalWidth)
-                       .arg(f.FAirSpaceLength)
-                       .arg(f.FOffsetHeight)
-                       .arg(f.fmaxHorizontal)
-                       .arg(f.fmaxVertical));
-    });
-    return out;
+    const auto node = [&out](const TCatListItem& n, const QString& path) {
+        out.append(QStringLiteral("%1 [%2] codes [%3] freq [%4] motor [%5] phase [%6] pic [%7] serie [%8]")
+                       .arg(path, n.FCatText, n.FCodes, n.FFrequenz, n.FMotor, n.FPhase, n.FPicFile, n.FSeriesName));
+    };
+    for (int m = 0; m < t.Count(); ++m) {
+        const TCatListItem* main = t.GetItem(m);
+        node(*main, QString::number(main->FCategorie));
+        for (int s = 0; s < main->SubItems->Count(); ++s) {
+            const TCatListItem* sub = main->SubItems->GetItem(s);
+            node(*sub, QStringLiteral("%1.%2").arg(main->FCategorie).arg(sub->FCategorie));
+            for (int r = 0; r < sub->SubItems->Count(); ++r) {
+                const TCatListItem* serie = sub->SubItems->GetItem(r);
+                node(*serie, QStringLiteral("%1.%2.%3").arg(main->FCategorie).arg(sub->FCategorie).arg(serie->FCategorie));
+                for (int i = 0; i < serie->FanList->Count(); ++i) {
+                    const TFanListItem& f = *serie->FanList->GetItem(i);
+                    out.append(QStringLiteral("  %1|%2|%3 %4 short [%5] codes [%6] erp %7 space %8 %9")
+                                   .arg(f.FvTyp, f.FFrequency)
+                                   .arg(f.FMotorID)
+                                   .arg(f.FDisplayTyp, f.FShortDescription, f.FCodes)
+                                   .arg(f.FERPState)
+                                   .arg(f.FStrut)
+                                   .arg(f.FImpellerSize)
+                        + QStringLiteral(" %1 %2 %3 grid %4x%5 serie [%6] %7")
+                              .arg(f.FmechanicalWidth)
+                              .arg(f.FAirSpaceLength)
+                              .arg(f.FOffsetHeight)
+                              .arg(f.fmaxHorizontal)
+                              .arg(f.fmaxVertical)
+                              .arg(f.FSerie)
+                              .arg(f.fmaxAirflow));
+                }
+            }
+        }
+    }
+    return out.join(u'\n').toStdString();
 }
 
-// The lookup tables are read on a second connection while the tree's own reads the fan types. The
-// tree is the one its own connection gives reading them in turn, also when the second connection
-// would open another catalogue (settings changed while the tree's connection stays open on the
-// first) or none at all: the tables then come from the tree's own connection.
-TEST(CatalogueTreeCases, LookupTablesReadAsideGiveTheTreeOfTheTreesOwnConnection)
+// Connections beside the tree's own read the lookup tables and some main categories of fan types.
+// The tree is the one its own connection gives reading everything in turn, also when the other
+// connections would open another catalogue (settings changed while the tree's connection stays
+// open on the first) or none at all: the tree's own connection then reads everything.
+TEST(CatalogueTreeCases, ReadingAsideGivesTheTreeOfTheTreesOwnConnection)
 {
     auto f = sampletest::copyOfSmallSample();
+    // A copy unlike the sample in its fan types and lookup rows, with enough fan types (17 doubled
+    // eight times) that the connections beside have main categories left to read once they are open.
     sampletest::execute(*f,
-        { "UPDATE Nenndaten SET ERP_Status = 7", "UPDATE Platzbedarf SET MStrut = 33.5, maxHorizontal = 4" });
+        { "UPDATE Nenndaten SET ERP_Status = 7", "UPDATE Platzbedarf SET MStrut = 33.5, maxHorizontal = 4",
+            "UPDATE Typdaten SET KurzBeschreibung = 'Kopie ' || vtyp, FreigabeCodes = FreigabeCodes || ' K9'",
+            "INSERT INTO Typdaten SELECT * FROM Typdaten", "INSERT INTO Typdaten SELECT * FROM Typdaten",
+            "INSERT INTO Typdaten SELECT * FROM Typdaten", "INSERT INTO Typdaten SELECT * FROM Typdaten",
+            "INSERT INTO Typdaten SELECT * FROM Typdaten", "INSERT INTO Typdaten SELECT * FROM Typdaten",
+            "INSERT INTO Typdaten SELECT * FROM Typdaten", "INSERT INTO Typdaten SELECT * FROM Typdaten" });
     TListOfFans inTurn;
     connect(inTurn, *f);
-    inTurn.ReadLookupsAside = false;
+    inTurn.ReadAside = false;
     ASSERT_TRUE(inTurn.LoadFanList()) << inTurn.LastError().toStdString();
-    const QStringList expected = lookedUp(inTurn);
-    ASSERT_FALSE(expected.isEmpty());
-    ASSERT_TRUE(expected.join(u'\n').contains(QStringLiteral("erp 7 space 33.5"))) << "the changed rows are read";
+    EXPECT_EQ(inTurn.MainsReadAside(), 0);
+    const std::string expected = treeText(inTurn);
+    const QString text = QString::fromStdString(expected);
+    ASSERT_TRUE(text.contains(QStringLiteral("short [Kopie "))) << "the changed fan rows are read";
+    ASSERT_TRUE(text.contains(QStringLiteral("erp 7 space 33.5"))) << "the changed lookup rows are read";
+    ASSERT_TRUE(text.contains(QStringLiteral(" K9]"))) << "the changed codes are merged";
+    ASSERT_GE(inTurn.Count(), 2);
 
     TListOfFans aside;
     connect(aside, *f);
-    ASSERT_TRUE(aside.ReadLookupsAside);
-    ASSERT_TRUE(aside.LoadFanList()) << aside.LastError().toStdString();
-    EXPECT_EQ(lookedUp(aside), expected);
+    ASSERT_TRUE(aside.ReadAside);
+    // Which main categories a connection beside reads depends on when it is open; some load reads
+    // at least one there, and every load gives the same tree.
+    int readAside = 0;
+    for (int load = 0; load < 20 && readAside == 0; ++load) {
+        ASSERT_TRUE(aside.LoadFanList()) << aside.LastError().toStdString();
+        ASSERT_EQ(treeText(aside), expected) << "load " << load;
+        readAside = aside.MainsReadAside();
+    }
+    EXPECT_GT(readAside, 0) << "no main category was read beside the tree's connection";
 
     // Settings now name the unchanged sample, then a folder without a catalogue; the tree's
-    // connection stays open on the changed copy and so does the tree.
+    // connection stays open on the changed copy, and nothing is read beside it.
     for (const QString& source : { sampletest::smallSample().source(), f->dir.path() + QStringLiteral("/missing/") }) {
         SCOPED_TRACE(source.toStdString());
         aside.SetSource(source);
         ASSERT_TRUE(aside.LoadFanList()) << aside.LastError().toStdString();
-        EXPECT_EQ(lookedUp(aside), expected);
+        EXPECT_EQ(treeText(aside), expected);
+        EXPECT_EQ(aside.MainsReadAside(), 0);
     }
 }
 
