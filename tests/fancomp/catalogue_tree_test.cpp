@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -462,7 +464,10 @@ TEST(CatalogueTreeCases, ReadingAsideGivesTheTreeOfTheTreesOwnConnection)
         ASSERT_EQ(treeText(aside), expected) << "load " << load;
         readAside = aside.MainsReadAside();
     }
-    EXPECT_GT(readAside, 0) << "no main category was read beside the tree's connection";
+    // A single processor gets no connection beside the tree's.
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(readAside, 0) << "no main category was read beside the tree's connection";
+    }
 
     // Settings now name the unchanged sample, then a folder without a catalogue; the tree's
     // connection stays open on the changed copy, and nothing is read beside it.
