@@ -4,8 +4,9 @@
 // The three lookup tables are read once, in the order of their statements, into hashes keyed by
 // the case-folded key text; a lookup then gives the first row of that key in the statement's order,
 // as a search along the rows would, without walking thousands of rows for every fan type. The two
-// large ones ("Nenndaten", "Platzbedarf") are read on a second connection while the tree's own
-// reads the fan types; each fan type looks its rows up once both are there.
+// large ones ("Nenndaten", "Platzbedarf") are read on a connection beside the tree's own, and the fan
+// types of some main categories on up to two more, while the tree's own reads the rest; each fan type
+// looks its rows up once all are there.
 //
 // The fan types' texts that repeat from row to row (frequencies, motor types, voltages, release
 // codes, descriptions) are decoded once and shared by every fan type that has them, so that the
@@ -478,6 +479,14 @@ QString databaseFile(const TADOConnection* connection)
     return file != nullptr ? QString::fromUtf8(file) : QString();
 }
 
+/// Opens com with the tree's settings, beside the tree's connection: false when it does not open on
+/// the tree's database file (settings changed since the tree's connection opened) or not at all.
+bool openBeside(TWKADOCom& com, const TDBConn& settings, const QString& file)
+{
+    com.DBConn().Assign(settings);
+    return !file.isEmpty() && com.StartConn() && databaseFile(com.ADOConnection()) == file;
+}
+
 /// The lookup tables read on a connection of their own, opened with the tree's settings, while the
 /// tree reads its fan types on its own connection: nothing when that connection does not open on the
 /// tree's database file or a statement fails (the tree then reads them itself, as before).
@@ -485,8 +494,7 @@ std::optional<Lookups> readLookupsAside(const TDBConn& settings, const QString& 
 {
     try {
         TWKADOCom com;
-        com.DBConn().Assign(settings);
-        if (file.isEmpty() || !com.StartConn() || databaseFile(com.ADOConnection()) != file)
+        if (!openBeside(com, settings, file))
             return std::nullopt;
         TWKQueryScope queries(com);
         return readLookups(queries, com);
@@ -495,8 +503,8 @@ std::optional<Lookups> readLookupsAside(const TDBConn& settings, const QString& 
     }
 }
 
-/// Reads the fan types of the "Typdaten" rows: the lookup tables, the field positions and the
-/// shared texts of the columns whose texts repeat from row to row.
+/// Reads the fan types of the "Typdaten" rows: the look-up keys of the fans read, and the shared
+/// texts of the columns whose texts repeat from row to row.
 class FanReader {
 public:
     /// The release codes of the current row (shared with every row of the same codes).
@@ -798,8 +806,7 @@ void readMainsAside(const TDBConn& settings, const QString& file, std::shared_fu
 {
     try {
         TWKADOCom com;
-        com.DBConn().Assign(settings);
-        if (file.isEmpty() || !com.StartConn() || databaseFile(com.ADOConnection()) != file)
+        if (!openBeside(com, settings, file))
             return;
         const TreePlan& p = *plan.get();
         TWKQueryScope queries(com);

@@ -341,7 +341,7 @@ void Query::storeRow(sqlite3_stmt* stmt)
     }
 }
 
-void Query::readInPlace(int column) const
+void Query::takeInPlace(int column) const
 {
     inPlaceCells_[size_t(column)] = engineCell(stream_, column);
     inPlaceRow_[size_t(column)] = streamRows_;

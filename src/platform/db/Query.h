@@ -234,13 +234,13 @@ private:
             return buffer_[size_t(column)];
         if (inPlace_ && stream_) {
             if (inPlaceRow_[size_t(column)] != streamRows_)
-                readInPlace(column);
+                takeInPlace(column);
             return inPlaceCells_[size_t(column)];
         }
         return cells_[size_t(row_) * fields().size() + size_t(column)];
     }
     /// Takes the column's value of the current row of the statement being streamed in place.
-    void readInPlace(int column) const;
+    void takeInPlace(int column) const;
     /// The column's value of the statement's current row; a text's or blob's bytes are the engine's.
     static Cell engineCell(sqlite3_stmt* stmt, int column);
     /// Appends the current row of stmt to cells_ (its text and blob bytes to arena_).
