@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -229,6 +231,83 @@ TEST(RtfWrite, MetafileBytesAreWrittenAsWmetafile)
         + body.toHex() + "\r\n}";
     EXPECT_TRUE(rtf.contains(expected)) << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("d7cdc69a")) << rtf.toStdString();
+}
+
+TEST(RtfWrite, FallbackIsTheCodePageByteWhereCodePage1252HasOne)
+{
+    // Bytes of Windows-1252 from its published table: ü 0xFC, ß 0xDF, no-break space 0xA0,
+    // € 0x80, Œ 0x8C, em dash 0x97. Greek, mathematical signs and the upper planes have none:
+    // their fallback is "?", written as its byte 0x3F like the others.
+    const struct {
+        const char* name;
+        QString character;
+        QByteArray written;
+    } cases[] = {
+        {"u umlaut", QStringLiteral(u"ü"), "\\u252\\'fc"},
+        {"sharp s", QStringLiteral(u"ß"), "\\u223\\'df"},
+        {"no-break space", QStringLiteral(u"\u00A0"), "\\u160\\'a0"},
+        {"euro sign", QStringLiteral(u"€"), "\\u8364\\'80"},
+        {"ligature OE", QStringLiteral(u"Œ"), "\\u338\\'8c"},
+        {"em dash", QStringLiteral(u"—"), "\\u8212\\'97"},
+        {"less or equal", QStringLiteral(u"≤"), "\\u8804\\'3f"},
+        {"eta", QStringLiteral(u"η"), "\\u951\\'3f"},
+        {"upper plane", QStringLiteral(u"😀"), "\\u-10179\\'3f\\u-8704\\'3f"},
+    };
+    QString all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("x") + c.character + QStringLiteral("y"));
+        const QByteArray rtf = rtfText(doc);
+        EXPECT_TRUE(rtf.contains("x" + c.written + "y")) << rtf.toStdString();
+        all += c.character;
+    }
+    // Each fallback is one character (\uc1): the reader skips it whole and reads the text back.
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(all);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(rtfText(doc), back));
+    EXPECT_EQ(back.toRawText(), all);
+}
+
+/// stdout of a program run on a file; empty when it is not installed or fails.
+QString runOn(const QString& program, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return {};
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(RtfWrite, OtherReadersReadTheUmlauts)
+{
+    // unrtf and pandoc both know \uN, yet read a bare "?" fallback wrongly (unrtf drops the rest of
+    // the word, pandoc the next character): they need the code page's byte.
+    const QString text = QStringLiteral(u"rückwärts gekrümmten Flügel ≤ 5 €");
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(text);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("text.rtf"));
+    ASSERT_TRUE(writeRtf(doc, path));
+    int readers = 0;
+    if (const QString plain = runOn(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("rtf"),
+            QStringLiteral("-t"), QStringLiteral("plain"), path});
+        !plain.isEmpty()) {
+        ++readers;
+        EXPECT_EQ(plain.trimmed(), text);
+    }
+    if (const QString html = runOn(QStringLiteral("unrtf"), {QStringLiteral("--html"), path}); !html.isEmpty()) {
+        ++readers;
+        QTextDocument read;
+        read.setHtml(html);
+        EXPECT_EQ(read.toPlainText().trimmed(), text) << html.toStdString();
+    }
+    if (readers == 0)
+        GTEST_SKIP() << "neither pandoc nor unrtf is installed (apt-get install pandoc unrtf)";
 }
 
 struct RoundTripCase {

@@ -3,6 +3,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/richtext/CodePage.h"
 #include "platform/richtext/HtmlWriter.h"
 #include "platform/richtext/RichTextUnits.h"
 
@@ -66,6 +67,8 @@ private:
     void writeParagraphProperties(const QTextBlockFormat& f, bool inTable);
     void writeFragment(const QTextFragment& fragment);
     void writeText(const QString& text);
+    /// The character as a byte of code page 1252 (\'hh), or "?" (\'3f) where the code page has none.
+    void writeFallback(QChar c);
     void writePicture(const QTextImageFormat& f);
 
     const QTextDocument& doc_;
@@ -128,11 +131,22 @@ void Writer::writeText(const QString& text)
         } else if (u < 0x80) {
             out_ += char(u);
         } else {
-            // One UTF-16 unit per \u (a surrogate pair as two), signed as RTF counts, "?" for
-            // readers that do not know \u.
-            out_ += "\\u" + QByteArray::number(int(static_cast<qint16>(u))) + '?';
+            // One UTF-16 unit per \u (a surrogate pair as two), signed as RTF counts. The one
+            // character of fallback (\uc1) is for readers that do not know \u, and some that do
+            // still read it: the character's byte in the declared code page 1252 where it has
+            // one ("ü" is \u252\'fc), "?" (\'3f) only where it has none.
+            out_ += "\\u" + QByteArray::number(int(static_cast<qint16>(u)));
+            writeFallback(c);
         }
     }
+}
+
+void Writer::writeFallback(QChar c)
+{
+    // "?" goes as its byte too: readers that know \u (unrtf, pandoc) take a bare "?" after \uN for
+    // the end of the word and skip the character after it instead, be it a space or a letter.
+    const int byte = cp1252Byte(c);
+    out_ += "\\'" + QByteArray::number(byte >= 0x80 ? byte : int('?'), 16);
 }
 
 void Writer::writeFragment(const QTextFragment& fragment)
@@ -346,10 +360,8 @@ QByteArray Writer::build()
                     out_ += QByteArray("\\") + char(u);
                 else if (u >= 0x20 && u < 0x80)
                     out_ += char(u);
-                else if (u >= 0xA0 && u <= 0xFF)
-                    out_ += "\\'" + QByteArray::number(int(u), 16);
                 else
-                    out_ += '?';
+                    writeFallback(c);
             }
             out_ += ";}";
         }
