@@ -5,6 +5,8 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 
+#include "support/MetafileBuilders.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -227,7 +229,8 @@ TEST(RtfWrite, MetafileBytesAreWrittenAsWmetafile)
     f.setHeight(40);
     QTextCursor(&doc).insertImage(f);
     const QByteArray rtf = rtfText(doc);
-    const QByteArray expected = "{\\pict\\wmetafile8\\picbmp0\\picw40\\pich40\\picwgoal600\\pichgoal600\r\n"
+    // A metafile's extent in 0.01 mm: 40 pixels at 96 dpi are 40 / 96 x 2540 = 1058.
+    const QByteArray expected = "{\\pict\\wmetafile8\\picbmp0\\picw1058\\pich1058\\picwgoal600\\pichgoal600\r\n"
         + body.toHex() + "\r\n}";
     EXPECT_TRUE(rtf.contains(expected)) << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("d7cdc69a")) << rtf.toStdString();
@@ -308,6 +311,47 @@ TEST(RtfWrite, OtherReadersReadTheUmlauts)
     }
     if (readers == 0)
         GTEST_SKIP() << "neither pandoc nor unrtf is installed (apt-get install pandoc unrtf)";
+}
+
+TEST(RtfWrite, PicturesDrawnFromMetafilesGoBackAsTheirMetafiles)
+{
+    // Read from RTF, a metafile is held as its drawing; written again, it is the metafile itself
+    // (the WMF as RTF carries it, the EMF whole), the shown size kept, \picw and \pich the shown
+    // size in 0.01 mm (200 x 100 pixels: 5292 x 2646).
+    const QByteArray wmf = fs::test::wmfRedRectangle(false);
+    QByteArray records;
+    records += fs::test::emfRecord(39, fs::test::LeBytes().u32(2).u32(0).u32(0x000000FF).u32(0).bytes);
+    records += fs::test::emfRecord(37, fs::test::LeBytes().u32(2).bytes);
+    records += fs::test::emfRecord(43, fs::test::LeBytes().i32(10).i32(10).i32(60).i32(40).bytes);
+    const QByteArray emf = fs::test::emfFile(records, 100, 50, 3);
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\wmetafile8\\picw5292\\pich2646\\picwgoal3000\\pichgoal1500 " + wmf.toHex()
+        + "}b{\\pict\\emfblip\\picwgoal1500\\pichgoal750 " + emf.toHex() + "}c}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, doc));
+    ASSERT_EQ(describe(doc), QStringLiteral("[a][img 200x100][b][img 100x50][c]"));
+
+    const QByteArray written = rtfText(doc);
+    QByteArray joined = written;
+    joined.replace("\r\n", "");
+    EXPECT_TRUE(joined.contains("{\\pict\\wmetafile8\\picbmp0\\picw5292\\pich2646\\picwgoal3000\\pichgoal1500" + wmf.toHex() + "}"))
+        << written.toStdString();
+    EXPECT_TRUE(joined.contains("{\\pict\\emfblip\\picw2646\\pich1323\\picwgoal1500\\pichgoal750" + emf.toHex() + "}"))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains("pngblip")) << written.toStdString();
+
+    // Read back: the same pictures, each with its metafile.
+    QTextDocument back;
+    RtfReadInfo info;
+    ASSERT_TRUE(readRtf(written, back, nullptr, &info));
+    EXPECT_EQ(describe(back), describe(doc));
+    EXPECT_EQ(info.pictures, 2);
+    const QList<QTextImageFormat> pictures = images(back);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].property(fs::richtext::kRtfMetafileProperty).toByteArray(), wmf);
+    EXPECT_EQ(pictures[1].property(fs::richtext::kRtfMetafileProperty).toByteArray(), emf);
+    const QImage first = resourceImage(back, pictures[0]);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), resourceImage(doc, images(doc)[0]).size());
 }
 
 struct RoundTripCase {

@@ -248,7 +248,10 @@ void Parser::finishMetafile(const Picture& p)
     // The metafile is drawn (in a child process with limits) and the drawing kept as PNG, which
     // is what the document shows and a DOCX takes; the metafile itself stays with the picture.
     const fs::metafile::Kind expected = p.kind == Picture::Emf ? fs::metafile::Kind::Emf : fs::metafile::Kind::Wmf;
-    const QImage drawn = fs::metafile::kindOf(p.data) == expected ? fs::metafile::renderMetafile(p.data) : QImage();
+    // A WMF that sets no window of its own is framed by \picw and \pich (0.01 mm).
+    const QSizeF extent = p.kind == Picture::Wmf ? QSizeF(p.picW, p.picH) : QSizeF();
+    const QImage drawn =
+        fs::metafile::kindOf(p.data) == expected ? fs::metafile::renderMetafile(p.data, {}, extent) : QImage();
     QByteArray png;
     if (!drawn.isNull()) {
         QBuffer out(&png);

@@ -5,8 +5,9 @@
 // colour tables); tabs and line breaks; characters outside ASCII as \uN with their Windows-1252
 // byte as the fallback (\u252\'fc), "?" (\'3f) where 1252 has none; simple tables (\trowd,
 // \cellx, \intbl, \cell, \row) with their column widths; pictures as \pngblip or \jpegblip with
-// the bytes the document holds (other images encoded as PNG), and as \wmetafile8 where the
-// document holds the bytes of a Windows metafile.
+// the bytes the document holds (other images encoded as PNG), and as \wmetafile8 or \emfblip
+// with the metafile's own bytes where the picture was drawn from one (kRtfMetafileProperty) or
+// the document holds them, their \picw and \pich in 0.01 mm.
 //
 // Units as in the reader: font sizes in points, lengths in pixels at 96 dpi (RichTextUnits.h).
 
