@@ -136,10 +136,14 @@ int mappingParams(quint16 function)
 bool draws(quint16 function)
 {
     switch (function) {
-    case 0x0213: case 0x0324: case 0x0325: case 0x0418: case 0x0419: case 0x041B: case 0x041F:
-    case 0x0521: case 0x0538: case 0x0548: case 0x061C: case 0x061D: case 0x0817: case 0x081A:
-    case 0x0830: case 0x0922: case 0x0940: case 0x0A32: case 0x0B23: case 0x0B41: case 0x0D33:
-    case 0x0F43: case 0x012A: case 0x012B: case 0x0228: case 0x0429:
+    case 0x0213: case 0x0418: case 0x041B: case 0x061C:  // LINETO, ELLIPSE, RECTANGLE, ROUNDRECT
+    case 0x0324: case 0x0325: case 0x0538:               // POLYGON, POLYLINE, POLYPOLYGON
+    case 0x0817: case 0x081A: case 0x0830:               // ARC, PIE, CHORD
+    case 0x0419: case 0x0548: case 0x041F: case 0x061D:  // FLOODFILL, EXTFLOODFILL, SETPIXEL, PATBLT
+    case 0x0521: case 0x0A32:                            // TEXTOUT, EXTTEXTOUT
+    case 0x0922: case 0x0940: case 0x0B23: case 0x0B41:  // BITBLT, DIBBITBLT, STRETCHBLT, DIBSTRETCHBLT
+    case 0x0D33: case 0x0F43:                            // SETDIBTODEV, STRETCHDIB
+    case 0x012A: case 0x012B: case 0x0228: case 0x0429:  // INVERTREGION, PAINTREGION, FILLREGION, FRAMEREGION
         return true;
     default: return false;
     }
