@@ -192,6 +192,71 @@ TEST(MetafileDrawing, WmfIsDrawnAtItsSizeWithItsShape)
     EXPECT_TRUE(isWhite(image.pixel(70, 97)));
 }
 
+TEST(MetafileDrawing, BareWmfShowsItsWindowOrItsExtent)
+{
+    // A WMF without the placeable header (as RTF holds them) shows the window it sets, mapped as
+    // the file maps it, or where it sets none, the extent it is given (in 0.01 mm) from the
+    // origin. In every case the frame is 200 x 100 of the file's units and the red rectangle
+    // spans 10 % to 60 % of its width and 10 % to 90 % of its height, white around it. The
+    // player counts a unit of the default map mode as a point: 200 x 100 points are 267 x 133
+    // pixels at 96 dpi.
+    const QByteArray redBrushBlackPen = wmfRecord(0x02FC, {0, 0x00FF, 0x0000, 0}) + wmfRecord(0x012D, {0})
+        + wmfRecord(0x02FA, {0, 1, 0, 0, 0}) + wmfRecord(0x012D, {1});
+    const auto rectangle = [](int left, int top) { // 100 x 80 units
+        return wmfRecord(0x041B, {top + 80, left + 100, top, left});
+    };
+    const QByteArray window200x100 = wmfRecord(0x020B, {0, 0}) + wmfRecord(0x020C, {100, 200});
+    // 200 x 100 points in 0.01 mm: 200 / 72 x 2540.
+    const QSizeF extent200x100pt(200.0 / 72.0 * 2540.0, 100.0 / 72.0 * 2540.0);
+    const struct {
+        const char* name;
+        QByteArray records;
+        QSizeF extent_hundredthMm;
+        QSize pixels;
+    } cases[] = {
+        {"window at the origin", window200x100 + redBrushBlackPen + rectangle(20, 10), {}, {267, 133}},
+        {"window at a negative origin",
+            wmfRecord(0x020B, {-50, -100}) + wmfRecord(0x020C, {100, 200}) + redBrushBlackPen + rectangle(-80, -40), {},
+            {267, 133}},
+        {"window moved by an offset",
+            wmfRecord(0x020B, {0, 0}) + wmfRecord(0x020F, {-50, -100}) + wmfRecord(0x020C, {100, 200})
+                + redBrushBlackPen + rectangle(-80, -40),
+            {}, {267, 133}},
+        // The window maps onto the viewport of 400 x 200 points: 533 x 267 pixels.
+        {"anisotropic window onto a viewport",
+            wmfRecord(0x0103, {8}) + window200x100 + wmfRecord(0x020E, {200, 400}) + redBrushBlackPen
+                + rectangle(20, 10),
+            {}, {533, 267}},
+        {"window before a given extent", window200x100 + redBrushBlackPen + rectangle(20, 10), {5000, 5000}, {267, 133}},
+        {"no window: the given extent", redBrushBlackPen + rectangle(20, 10), extent200x100pt, {267, 133}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray wmf = wmfFile(c.records, 0, 0, false);
+        ASSERT_TRUE(fs::metafile::wmfRecordsSafe(wmf));
+        const QImage image = fs::metafile::renderMetafileHere(wmf, c.extent_hundredthMm);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(image.width(), c.pixels.width(), 2);
+        EXPECT_NEAR(image.height(), c.pixels.height(), 2);
+        const auto at = [&image](double x, double y) {
+            return image.pixel(int(x * image.width()), int(y * image.height()));
+        };
+        EXPECT_TRUE(isRed(at(0.35, 0.5))) << std::hex << at(0.35, 0.5);
+        EXPECT_TRUE(isRed(at(0.15, 0.15))) << std::hex << at(0.15, 0.15);
+        EXPECT_TRUE(isRed(at(0.55, 0.85))) << std::hex << at(0.55, 0.85);
+        EXPECT_TRUE(isWhite(at(0.05, 0.5))) << std::hex << at(0.05, 0.5);
+        EXPECT_TRUE(isWhite(at(0.8, 0.5))) << std::hex << at(0.8, 0.5);
+        EXPECT_TRUE(isWhite(at(0.35, 0.04))) << std::hex << at(0.35, 0.04);
+        EXPECT_TRUE(isWhite(at(0.35, 0.96))) << std::hex << at(0.35, 0.96);
+    }
+    // The child process draws the same.
+    const QImage child = fs::metafile::renderMetafile(wmfFile(redBrushBlackPen + rectangle(20, 10), 0, 0, false), {},
+        extent200x100pt);
+    ASSERT_FALSE(child.isNull());
+    EXPECT_NEAR(child.width(), 267, 2);
+    EXPECT_TRUE(isWhite(child.pixel(int(0.8 * child.width()), child.height() / 2)));
+}
+
 TEST(MetafileDrawing, WmfWithABitmapAndATextIsDrawn)
 {
     // The bitmap (dark blue: red 0, green 0, blue 0x80) covers (0, 0) to (20, 20); the picture

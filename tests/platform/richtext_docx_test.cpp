@@ -11,12 +11,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -263,6 +266,124 @@ TEST(DocxWriter, PropertyElementsInSchemaOrder)
     EXPECT_TRUE(text.contains(QStringLiteral("<w:p><w:pPr><w:tabs>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<w:r><w:rPr><w:rFonts")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("</w:sectPr></w:body></w:document>")));
+}
+
+/// The XML parts of a ZIP file (".xml" and ".rels") by name, read with libzip.
+QList<QPair<QString, QByteArray>> xmlParts(const QString& archive)
+{
+    QList<QPair<QString, QByteArray>> out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_close(z);
+    for (const QString& name : names)
+        if (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")))
+            out.append({name, zipEntry(archive, name.toUtf8().constData())});
+    return out;
+}
+
+/// The text of every w:t element of the main part, paragraphs separated by "|".
+QString documentText(const QByteArray& xml, QString* parseError)
+{
+    QXmlStreamReader r(xml);
+    QString text;
+    bool firstParagraph = true;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("p")) {
+            if (!firstParagraph)
+                text += QLatin1Char('|');
+            firstParagraph = false;
+        } else if (r.isStartElement() && r.name() == QLatin1String("t")) {
+            text += r.readElementText();
+        }
+    }
+    *parseError = r.hasError() ? r.errorString() : QString();
+    return text;
+}
+
+TEST(DocxWriter, CharactersXmlForbidsNeverReachAPart)
+{
+    // Tender texts whose escapes make characters no text shows (all but U+1FFFF forbidden in XML
+    // too): a control byte, vertical tab and form feed as \u, the non-characters U+FFFF and
+    // U+1FFFF, and a number far beyond 16 bits (clamped, it ends in U+FFFF as well). The letters
+    // around them stay in the document and in the package; python-docx (when installed) opens
+    // the package and reads them.
+    const struct {
+        const char* name;
+        const char* rtf;
+    } cases[] = {
+        {"control byte", R"({\rtf1\ansi Gr\'01\'fcn})"},
+        {"vertical tab", R"({\rtf1\ansi Gr\u11?\'fcn})"},
+        {"form feed", R"({\rtf1\ansi Gr\u12?\'fcn})"},
+        {"U+FFFF", R"({\rtf1\ansi Gr\u65535?\'fcn})"},
+        {"overflowing number", R"({\rtf1\ansi Gr\u99999999999?\'fcn})"},
+        {"U+FFFF without a fallback", R"({\rtf1\ansi\uc0 Gr\u-1\'fcn})"},
+        {"non-character of an upper plane", R"({\rtf1\ansi Gr\u-10177?\u-8193?\'fcn})"}, // U+1FFFF
+    };
+    const bool withPython = pythonDocxAvailable();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(QByteArray(c.rtf), doc));
+        // What the preview shows.
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral(u"Grün"));
+        const QString path = dir.filePath(QStringLiteral("text%1.doc").arg(++n));
+        QString error;
+        ASSERT_TRUE(writeDocx(doc, path, &error)) << error.toStdString();
+        const auto parts = xmlParts(path);
+        ASSERT_EQ(parts.size(), 5);
+        for (const auto& [name, xml] : parts) {
+            QXmlStreamReader r(xml);
+            while (!r.atEnd())
+                r.readNext();
+            EXPECT_FALSE(r.hasError()) << name.toStdString() << ": " << r.errorString().toStdString();
+        }
+        QString parseError;
+        EXPECT_EQ(documentText(zipEntry(path, "word/document.xml"), &parseError), QStringLiteral(u"Grün"));
+        if (withPython) {
+            QProcess p;
+            p.start(python(), {QStringLiteral("-c"),
+                QStringLiteral("import sys, docx; print('|'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))"),
+                path});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral(u"Grün"));
+        }
+    }
+    if (!withPython)
+        std::cout << "python3-docx is not installed: the packages were parsed, not opened by python-docx\n";
+}
+
+TEST(DocxWriter, DocumentBuiltInCodeLosesOnlyWhatXmlForbids)
+{
+    // Text put into a document by code, past the RTF reader: the writer drops a control character,
+    // U+FFFE, U+FFFF and both halves of a broken surrogate pair, and keeps a character of the
+    // upper planes and a private-use one in their places, in the text and in a font name.
+    QString text = QStringLiteral("a");
+    text += QChar(0x0001) + QStringLiteral("b") + QChar(0xFFFE) + QStringLiteral("c") + QChar(0xFFFF) + QStringLiteral("d");
+    text += QChar(0xD800) + QStringLiteral("e") + QChar(0xDC00) + QStringLiteral(u"f😀g\uE000h");
+    QTextDocument doc;
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Ari") + QChar(0xFFFF) + QStringLiteral("al")});
+    QTextCursor(&doc).insertText(text, format);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("code.doc"));
+    QString error;
+    ASSERT_TRUE(writeDocx(doc, path, &error)) << error.toStdString();
+    QString parseError;
+    EXPECT_EQ(documentText(zipEntry(path, "word/document.xml"), &parseError), QStringLiteral(u"abcdef😀g\uE000h"));
+    EXPECT_TRUE(parseError.isEmpty()) << parseError.toStdString();
+    const QByteArray styles = zipEntry(path, "word/styles.xml");
+    EXPECT_TRUE(styles.contains("w:ascii=\"Arial\"")) << styles.toStdString();
 }
 
 TEST(DocxWriter, UnwritableTargetGivesAnErrorAndNoFile)

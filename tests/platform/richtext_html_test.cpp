@@ -114,6 +114,24 @@ TEST(HtmlWrite, PicturesInlineAsDataUrls)
     EXPECT_EQ(shown.pixelColor(5, 3), QColor(Qt::red));
 }
 
+TEST(HtmlWrite, CharactersXmlForbidsAreLeftOut)
+{
+    // Bold text and a title holding a control character, U+FFFF, U+FFFE and a broken surrogate
+    // pair: the HTML parses as XML and keeps every letter and the allowed characters around them.
+    QString bold = QStringLiteral("R");
+    bold += QChar(0x0001) + QStringLiteral("K") + QChar(0xFFFF) + QStringLiteral("E") + QChar(0xD800);
+    bold += QStringLiteral(u" 😀") + QChar(0xFFFE) + QStringLiteral(u"ü");
+    QTextDocument doc;
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    QTextCursor(&doc).insertText(bold, format);
+    const QString html = htmlText(doc, QStringLiteral("Aus") + QChar(0x000B) + QStringLiteral("schreibung") + QChar(0xFFFF));
+    const Parsed p = parse(html);
+    EXPECT_TRUE(p.wellFormed) << html.toStdString();
+    EXPECT_EQ(p.boldText, QStringLiteral(u"RKE 😀ü"));
+    EXPECT_EQ(p.title, QStringLiteral("Ausschreibung"));
+}
+
 TEST(HtmlWrite, PicturesAsFilesBesideTheHtmlAndSafeFile)
 {
     QTemporaryDir dir;

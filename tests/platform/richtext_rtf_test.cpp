@@ -251,10 +251,12 @@ TEST(RtfReadPictures, MetafilesAreDrawnAndKept)
         return image;
     };
     const auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
-    // The WMF is drawn as far as it reaches: the rectangle fills the picture, red in its middle.
+    // The WMF is drawn through its window of 200 x 100 units: red in the rectangle, white right
+    // of it (the window's frame in detail: RtfReadPictures.BareWmfIsFramedByItsWindowOrPicwPich).
     const QImage first = drawn(images[0]);
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(isRed(first.pixel(first.width() / 2, first.height() / 2)));
+    EXPECT_EQ(first.pixel(first.width() * 4 / 5, first.height() / 2), qRgb(255, 255, 255));
     EXPECT_EQ(images[0].property(fs::richtext::kRtfMetafileProperty).toByteArray(), wmf);
     EXPECT_EQ(images[0].property(fs::richtext::kRtfMetafileKindProperty).toString(), QStringLiteral("wmf"));
     // The EMF is drawn at its bounds: red inside the rectangle, white beside it.
@@ -266,6 +268,47 @@ TEST(RtfReadPictures, MetafilesAreDrawnAndKept)
     EXPECT_EQ(third.pixel(80, 25), qRgb(255, 255, 255));
     EXPECT_EQ(images[2].property(fs::richtext::kRtfMetafileProperty).toByteArray(), emf);
     EXPECT_EQ(images[2].property(fs::richtext::kRtfMetafileKindProperty).toString(), QStringLiteral("emf"));
+}
+
+TEST(RtfReadPictures, BareWmfIsFramedByItsWindowOrPicwPich)
+{
+    // A red rectangle from (20, 10) to (120, 90) in a frame of 200 x 100 units: the file's window,
+    // or where it sets none, \picw and \pich of 7056 x 3528 hundredths of a millimetre (200 x 100
+    // points, the player's unit for the file's). Shown 200 x 100 pixels (3000 x 1500 twips), the
+    // drawing has the frame's shape, red from 10 % to 60 % of the width, white around.
+    QByteArray shapes;
+    shapes += fs::test::wmfRecord(0x02FC, {0, 0x00FF, 0x0000, 0}); // red brush
+    shapes += fs::test::wmfRecord(0x012D, {0});
+    shapes += fs::test::wmfRecord(0x041B, {90, 120, 10, 20});
+    const struct {
+        const char* name;
+        QByteArray wmf;
+        const char* sizes;
+    } cases[] = {
+        {"window", fs::test::wmfRedRectangle(false), "\\picw5292\\pich2646"},
+        {"window before picw and pich", fs::test::wmfRedRectangle(false), "\\picw2000\\pich2000"},
+        {"picw and pich", fs::test::wmfFile(shapes, 0, 0, false), "\\picw7056\\pich3528"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rtf = QByteArray("{\\rtf1{\\pict\\wmetafile8") + c.sizes + "\\picwgoal3000\\pichgoal1500 "
+            + c.wmf.toHex() + "}}";
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(rtf, doc));
+        ASSERT_EQ(describe(doc), QStringLiteral("[img 200x100]"));
+        QImage drawn;
+        for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                drawn.loadFromData(doc.resource(QTextDocument::ImageResource,
+                    QUrl(it.fragment().charFormat().toImageFormat().name())).toByteArray(), "PNG");
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_NEAR(double(drawn.width()) / drawn.height(), 2.0, 0.05) << drawn.width() << "x" << drawn.height();
+        const auto at = [&drawn](double x, double y) { return drawn.pixel(int(x * drawn.width()), int(y * drawn.height())); };
+        EXPECT_EQ(qRed(at(0.35, 0.5)), 255);
+        EXPECT_EQ(qGreen(at(0.35, 0.5)), 0);
+        EXPECT_EQ(at(0.8, 0.5), qRgb(255, 255, 255));
+        EXPECT_EQ(at(0.35, 0.04), qRgb(255, 255, 255));
+    }
 }
 
 TEST(RtfReadTables, RowsAndCellsBecomeAQTextTable)

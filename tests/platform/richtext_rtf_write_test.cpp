@@ -5,10 +5,14 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 
+#include "support/MetafileBuilders.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -225,10 +229,129 @@ TEST(RtfWrite, MetafileBytesAreWrittenAsWmetafile)
     f.setHeight(40);
     QTextCursor(&doc).insertImage(f);
     const QByteArray rtf = rtfText(doc);
-    const QByteArray expected = "{\\pict\\wmetafile8\\picbmp0\\picw40\\pich40\\picwgoal600\\pichgoal600\r\n"
+    // A metafile's extent in 0.01 mm: 40 pixels at 96 dpi are 40 / 96 x 2540 = 1058.
+    const QByteArray expected = "{\\pict\\wmetafile8\\picbmp0\\picw1058\\pich1058\\picwgoal600\\pichgoal600\r\n"
         + body.toHex() + "\r\n}";
     EXPECT_TRUE(rtf.contains(expected)) << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("d7cdc69a")) << rtf.toStdString();
+}
+
+TEST(RtfWrite, FallbackIsTheCodePageByteWhereCodePage1252HasOne)
+{
+    // Bytes of Windows-1252 from its published table: ü 0xFC, ß 0xDF, no-break space 0xA0,
+    // € 0x80, Œ 0x8C, em dash 0x97. Greek, mathematical signs and the upper planes have none:
+    // their fallback is "?", written as its byte 0x3F like the others.
+    const struct {
+        const char* name;
+        QString character;
+        QByteArray written;
+    } cases[] = {
+        {"u umlaut", QStringLiteral(u"ü"), "\\u252\\'fc"},
+        {"sharp s", QStringLiteral(u"ß"), "\\u223\\'df"},
+        {"no-break space", QStringLiteral(u"\u00A0"), "\\u160\\'a0"},
+        {"euro sign", QStringLiteral(u"€"), "\\u8364\\'80"},
+        {"ligature OE", QStringLiteral(u"Œ"), "\\u338\\'8c"},
+        {"em dash", QStringLiteral(u"—"), "\\u8212\\'97"},
+        {"less or equal", QStringLiteral(u"≤"), "\\u8804\\'3f"},
+        {"eta", QStringLiteral(u"η"), "\\u951\\'3f"},
+        {"upper plane", QStringLiteral(u"😀"), "\\u-10179\\'3f\\u-8704\\'3f"},
+    };
+    QString all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("x") + c.character + QStringLiteral("y"));
+        const QByteArray rtf = rtfText(doc);
+        EXPECT_TRUE(rtf.contains("x" + c.written + "y")) << rtf.toStdString();
+        all += c.character;
+    }
+    // Each fallback is one character (\uc1): the reader skips it whole and reads the text back.
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(all);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(rtfText(doc), back));
+    EXPECT_EQ(back.toRawText(), all);
+}
+
+/// stdout of a program run on a file; empty when it is not installed or fails.
+QString runOn(const QString& program, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return {};
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(RtfWrite, OtherReadersReadTheUmlauts)
+{
+    // unrtf and pandoc both know \uN, yet read a bare "?" fallback wrongly (unrtf drops the rest of
+    // the word, pandoc the next character): they need the code page's byte.
+    const QString text = QStringLiteral(u"rückwärts gekrümmten Flügel ≤ 5 €");
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(text);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("text.rtf"));
+    ASSERT_TRUE(writeRtf(doc, path));
+    int readers = 0;
+    if (const QString plain = runOn(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("rtf"),
+            QStringLiteral("-t"), QStringLiteral("plain"), path});
+        !plain.isEmpty()) {
+        ++readers;
+        EXPECT_EQ(plain.trimmed(), text);
+    }
+    if (const QString html = runOn(QStringLiteral("unrtf"), {QStringLiteral("--html"), path}); !html.isEmpty()) {
+        ++readers;
+        QTextDocument read;
+        read.setHtml(html);
+        EXPECT_EQ(read.toPlainText().trimmed(), text) << html.toStdString();
+    }
+    if (readers == 0)
+        GTEST_SKIP() << "neither pandoc nor unrtf is installed (apt-get install pandoc unrtf)";
+}
+
+TEST(RtfWrite, PicturesDrawnFromMetafilesGoBackAsTheirMetafiles)
+{
+    // Read from RTF, a metafile is held as its drawing; written again, it is the metafile itself
+    // (the WMF as RTF carries it, the EMF whole), the shown size kept, \picw and \pich the shown
+    // size in 0.01 mm (200 x 100 pixels: 5292 x 2646).
+    const QByteArray wmf = fs::test::wmfRedRectangle(false);
+    QByteArray records;
+    records += fs::test::emfRecord(39, fs::test::LeBytes().u32(2).u32(0).u32(0x000000FF).u32(0).bytes);
+    records += fs::test::emfRecord(37, fs::test::LeBytes().u32(2).bytes);
+    records += fs::test::emfRecord(43, fs::test::LeBytes().i32(10).i32(10).i32(60).i32(40).bytes);
+    const QByteArray emf = fs::test::emfFile(records, 100, 50, 3);
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\wmetafile8\\picw5292\\pich2646\\picwgoal3000\\pichgoal1500 " + wmf.toHex()
+        + "}b{\\pict\\emfblip\\picwgoal1500\\pichgoal750 " + emf.toHex() + "}c}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, doc));
+    ASSERT_EQ(describe(doc), QStringLiteral("[a][img 200x100][b][img 100x50][c]"));
+
+    const QByteArray written = rtfText(doc);
+    QByteArray joined = written;
+    joined.replace("\r\n", "");
+    EXPECT_TRUE(joined.contains("{\\pict\\wmetafile8\\picbmp0\\picw5292\\pich2646\\picwgoal3000\\pichgoal1500" + wmf.toHex() + "}"))
+        << written.toStdString();
+    EXPECT_TRUE(joined.contains("{\\pict\\emfblip\\picw2646\\pich1323\\picwgoal1500\\pichgoal750" + emf.toHex() + "}"))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains("pngblip")) << written.toStdString();
+
+    // Read back: the same pictures, each with its metafile.
+    QTextDocument back;
+    RtfReadInfo info;
+    ASSERT_TRUE(readRtf(written, back, nullptr, &info));
+    EXPECT_EQ(describe(back), describe(doc));
+    EXPECT_EQ(info.pictures, 2);
+    const QList<QTextImageFormat> pictures = images(back);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].property(fs::richtext::kRtfMetafileProperty).toByteArray(), wmf);
+    EXPECT_EQ(pictures[1].property(fs::richtext::kRtfMetafileProperty).toByteArray(), emf);
+    const QImage first = resourceImage(back, pictures[0]);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), resourceImage(doc, images(doc)[0]).size());
 }
 
 struct RoundTripCase {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <chrono>
@@ -49,16 +50,22 @@ struct RenderLimits {
 /// longer side), checked and converted in a child process within limits. A null picture when the
 /// bytes are no metafile, fail the record check, or the child fails, crashes or overruns its
 /// limits.
-QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits = {});
+///
+/// What the picture shows of a WMF: a placeable file's page; a file without the placeable header
+/// (as RTF holds them) its window, set by its SetWindowOrg and SetWindowExt records before it
+/// draws, and where it sets none, extent_hundredthMm from the origin (an RTF picture's \picw and
+/// \pich, in 0.01 mm) when given; otherwise as far as its shapes reach. The picture's corners are
+/// white where nothing was drawn.
+QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits = {}, QSizeF extent_hundredthMm = {});
 
 /// The same in this process, for the child's work and for the fuzz targets (which want to see a
 /// library's faults themselves): checked first, like renderMetafile.
-QImage renderMetafileHere(const QByteArray& bytes);
+QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm = {});
 
 /// SVG text of an EMF or a WMF made in this process, unchecked: only for bytes that passed the
-/// record check. Empty when the library fails.
+/// record check. Empty when the library fails. A WMF is framed as renderMetafile tells.
 QByteArray emfToSvg(const QByteArray& emf);
-QByteArray wmfToSvg(const QByteArray& wmf);
+QByteArray wmfToSvg(const QByteArray& wmf, QSizeF extent_hundredthMm = {});
 
 namespace detail {
 

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace fs::metafile {
 
@@ -99,24 +101,173 @@ QByteArray withoutImageTransforms(QByteArray svg)
     return svg;
 }
 
+// WMF record functions (the high byte counts the parameter words of the record's fixed form).
+constexpr quint16 kWmfEof = 0x0000;
+constexpr quint16 kWmfSetMapMode = 0x0103;
+constexpr quint16 kWmfSetWindowOrg = 0x020B;
+constexpr quint16 kWmfSetWindowExt = 0x020C;
+constexpr quint16 kWmfSetViewportOrg = 0x020D;
+constexpr quint16 kWmfSetViewportExt = 0x020E;
+constexpr quint16 kWmfOffsetWindowOrg = 0x020F;
+constexpr quint16 kWmfOffsetViewportOrg = 0x0211;
+constexpr quint16 kWmfScaleWindowExt = 0x0410;
+constexpr quint16 kWmfScaleViewportExt = 0x0412;
+constexpr quint16 kWmfExtFloodFill = 0x0548;
+constexpr qsizetype kWmfHeaderBytes = 18;
+
+/// Parameter words a record that maps coordinates needs; 0 for every other record.
+int mappingParams(quint16 function)
+{
+    switch (function) {
+    case kWmfSetMapMode: return 1;
+    case kWmfSetWindowOrg:
+    case kWmfSetWindowExt:
+    case kWmfSetViewportOrg:
+    case kWmfSetViewportExt:
+    case kWmfOffsetWindowOrg:
+    case kWmfOffsetViewportOrg: return 2;
+    case kWmfScaleWindowExt:
+    case kWmfScaleViewportExt: return 4;
+    default: return 0;
+    }
+}
+
+/// True for the records that put something on the picture.
+bool draws(quint16 function)
+{
+    switch (function) {
+    case 0x0213: case 0x0418: case 0x041B: case 0x061C:  // LINETO, ELLIPSE, RECTANGLE, ROUNDRECT
+    case 0x0324: case 0x0325: case 0x0538:               // POLYGON, POLYLINE, POLYPOLYGON
+    case 0x0817: case 0x081A: case 0x0830:               // ARC, PIE, CHORD
+    case 0x0419: case 0x0548: case 0x041F: case 0x061D:  // FLOODFILL, EXTFLOODFILL, SETPIXEL, PATBLT
+    case 0x0521: case 0x0A32:                            // TEXTOUT, EXTTEXTOUT
+    case 0x0922: case 0x0940: case 0x0B23: case 0x0B41:  // BITBLT, DIBBITBLT, STRETCHBLT, DIBSTRETCHBLT
+    case 0x0D33: case 0x0F43:                            // SETDIBTODEV, STRETCHDIB
+    case 0x012A: case 0x012B: case 0x0228: case 0x0429:  // INVERTREGION, PAINTREGION, FILLREGION, FRAMEREGION
+        return true;
+    default: return false;
+    }
+}
+
+/// A libwmf player over bytes that the caller keeps alive while it plays.
+class WmfPlayer {
+public:
+    WmfPlayer()
+    {
+        wmfAPI_Options options{};
+        options.function = wmf_svg_function;
+        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        if (wmf_api_create(&api_, flags, &options) != wmf_E_None && api_) {
+            wmf_api_destroy(api_);
+            api_ = nullptr;
+        }
+    }
+    ~WmfPlayer()
+    {
+        if (api_)
+            wmf_api_destroy(api_);
+    }
+    WmfPlayer(const WmfPlayer&) = delete;
+    WmfPlayer& operator=(const WmfPlayer&) = delete;
+
+    wmfAPI* api() const { return api_; }
+
+    /// Opens the bytes and scans them; box takes what they draw, in the player's points (counted
+    /// from the window origin). False when the player refuses them.
+    bool scan(QByteArray& bytes, wmfD_Rect* box)
+    {
+        *box = wmfD_Rect{};
+        return api_ && wmf_mem_open(api_, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) == wmf_E_None
+            && wmf_scan(api_, 0, box) == wmf_E_None;
+    }
+
+private:
+    wmfAPI* api_ = nullptr;
+};
+
+/// The window of a WMF without the placeable header, in the player's points: the rectangle its
+/// SetWindowOrg and SetWindowExt records (with their offsets and scales) set before the first
+/// record that draws. Empty when the file sets no window extent before it draws, or when the
+/// player refuses the window.
+std::optional<wmfD_Rect> windowOfBareWmf(const QByteArray& wmf)
+{
+    const auto* file = reinterpret_cast<const unsigned char*>(wmf.constData());
+    const qsizetype total = wmf.size();
+    QByteArray mapping;
+    quint32 largest = 8; // the flood fills below
+    qint64 left = 0, top = 0, width = 0, height = 0;
+    bool extentSet = false;
+    for (qsizetype at = kWmfHeaderBytes; at + 6 <= total;) {
+        const quint32 words = qFromLittleEndian<quint32>(file + at);
+        const quint16 function = qFromLittleEndian<quint16>(file + at + 4);
+        if (words < 3 || qint64(words) * 2 > total - at || function == kWmfEof || draws(function))
+            break;
+        const int needed = mappingParams(function);
+        if (needed > 0) {
+            if (words - 3 < quint32(needed))
+                return std::nullopt;
+            const unsigned char* params = file + at + 6;
+            const auto param = [params](int i) { return qint64(qFromLittleEndian<qint16>(params + 2 * i)); };
+            // Parameters stand in reverse: y before x, denominators before numerators.
+            switch (function) {
+            case kWmfSetWindowOrg: left = param(1); top = param(0); break;
+            case kWmfOffsetWindowOrg: left += param(1); top += param(0); break;
+            case kWmfSetWindowExt:
+                width = param(1);
+                height = param(0);
+                extentSet = true;
+                break;
+            case kWmfScaleWindowExt:
+                if (param(0) == 0 || param(2) == 0)
+                    return std::nullopt;
+                width = width * param(3) / param(2);
+                height = height * param(1) / param(0);
+                break;
+            default: break;
+            }
+            mapping.append(reinterpret_cast<const char*>(file + at), qsizetype(words) * 2);
+            largest = std::max(largest, words);
+        }
+        at += qsizetype(words) * 2;
+    }
+    const auto fits = [](qint64 v) { return v >= -32768 && v <= 32767; };
+    if (!extentSet || width == 0 || height == 0 || !fits(left) || !fits(top) || !fits(left + width)
+        || !fits(top + height))
+        return std::nullopt;
+    // How the window lands depends on the map mode, the viewport and the player's own defaults:
+    // the player itself tells. A file of the mapping records alone, then a flood fill at each of
+    // the window's corners, which a scan takes as two points.
+    QByteArray body = mapping;
+    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + width, top + height}}) {
+        const quint16 fill[] = {8, 0, kWmfExtFloodFill, 0, 0, 0, quint16(y), quint16(x)};
+        for (const quint16 word : fill)
+            body.append(char(word & 0xFF)).append(char(word >> 8));
+    }
+    body.append(QByteArray::fromHex("030000000000")); // the end record
+    QByteArray probe(kWmfHeaderBytes, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(probe.data());
+    qToLittleEndian<quint16>(1, h);      // in memory
+    qToLittleEndian<quint16>(9, h + 2);  // header words
+    qToLittleEndian<quint16>(0x0300, h + 4);
+    qToLittleEndian<quint32>(quint32((kWmfHeaderBytes + body.size()) / 2), h + 6);
+    qToLittleEndian<quint32>(largest, h + 12);
+    probe += body;
+    WmfPlayer player;
+    wmfD_Rect box{};
+    if (!player.scan(probe, &box) || !(box.BR.x > box.TL.x) || !(box.BR.y > box.TL.y))
+        return std::nullopt;
+    return box;
+}
+
 } // namespace
 
-QByteArray wmfToSvg(const QByteArray& wmf)
+QByteArray wmfToSvg(const QByteArray& wmf, QSizeF extent_hundredthMm)
 {
-    wmfAPI* api = nullptr;
-    wmfAPI_Options options{};
-    options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api)
-            wmf_api_destroy(api);
-        return {};
-    }
+    WmfPlayer player;
     QByteArray input = wmf;
     QByteArray svg;
     wmfD_Rect bbox{};
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(input.data()), long(input.size())) == wmf_E_None
-        && wmf_scan(api, 0, &bbox) == wmf_E_None) {
+    if (player.scan(input, &bbox)) {
         // The player's units are points, counted from the window origin. What was drawn is the
         // scanned box; a placeable file also names its page (in units of its own, so many an
         // inch), which the picture shows whole, white where nothing was drawn.
@@ -134,6 +285,15 @@ QByteArray wmfToSvg(const QByteArray& wmf)
             bbox.TL.y = std::min(bbox.TL.y, 0.0f);
             bbox.BR.x = std::max(bbox.BR.x, pageWidth);
             bbox.BR.y = std::max(bbox.BR.y, pageHeight);
+        } else if (const std::optional<wmfD_Rect> window = windowOfBareWmf(wmf)) {
+            // A file without the placeable header is shown through its window, as a word
+            // processor shows it in its frame: what lies outside is cut off.
+            bbox = *window;
+        } else if (extent_hundredthMm.width() > 0 && extent_hundredthMm.height() > 0) {
+            constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
+            bbox.TL = wmfD_Coord{0.0f, 0.0f};
+            bbox.BR = wmfD_Coord{float(extent_hundredthMm.width() * kPointsPerHundredthMm),
+                float(extent_hundredthMm.height() * kPointsPerHundredthMm)};
         }
     }
     const double pixelsPerPoint = kScreenDpi / 72.0;
@@ -142,6 +302,7 @@ QByteArray wmfToSvg(const QByteArray& wmf)
     if (boxWidth >= 1 && boxHeight >= 1 && boxWidth < 1e7 && boxHeight < 1e7) {
         const auto width = static_cast<unsigned int>(std::lround(boxWidth));
         const auto height = static_cast<unsigned int>(std::lround(boxHeight));
+        wmfAPI* api = player.api();
         wmf_svg_t* device = WMF_SVG_GetData(api);
         device->out = wmf_stream_create(api, nullptr);
         char description[] = "";
@@ -161,14 +322,13 @@ QByteArray wmfToSvg(const QByteArray& wmf)
         if (buffer)
             wmf_free(api, buffer);
     }
-    wmf_api_destroy(api);
     return svg;
 }
 
 namespace {
 
 /// The SVG text of a metafile that passes its record check; empty otherwise.
-QByteArray checkedSvg(const QByteArray& bytes)
+QByteArray checkedSvg(const QByteArray& bytes, QSizeF extent_hundredthMm)
 {
     QByteArray svg;
     switch (kindOf(bytes)) {
@@ -178,7 +338,7 @@ QByteArray checkedSvg(const QByteArray& bytes)
         break;
     case Kind::Wmf:
         if (wmfRecordsSafe(bytes))
-            svg = wmfToSvg(bytes);
+            svg = wmfToSvg(bytes, extent_hundredthMm);
         break;
     case Kind::None: break;
     }
@@ -187,9 +347,9 @@ QByteArray checkedSvg(const QByteArray& bytes)
 
 } // namespace
 
-QImage renderMetafileHere(const QByteArray& bytes)
+QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm)
 {
-    return svgToPicture(checkedSvg(bytes));
+    return svgToPicture(checkedSvg(bytes, extent_hundredthMm));
 }
 
 QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits)
@@ -209,11 +369,12 @@ QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, co
     return ok ? reply : QByteArray();
 }
 
-QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits)
+QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits, QSizeF extent_hundredthMm)
 {
     if (kindOf(bytes) == Kind::None || bytes.size() > kMaxMetafileBytes)
         return {};
-    return svgToPicture(detail::convertInChild([&bytes] { return checkedSvg(bytes); }, limits));
+    return svgToPicture(detail::convertInChild(
+        [&bytes, extent_hundredthMm] { return checkedSvg(bytes, extent_hundredthMm); }, limits));
 }
 
 } // namespace fs::metafile

@@ -85,6 +85,19 @@ QChar cp1252ToUnicode(unsigned char byte)
     return QChar(char16_t(byte));
 }
 
+int cp1252Byte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    if (u < 0xA0)
+        return -1; // the C1 controls, among them the five that Windows passes through undefined bytes
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
 CodePageDecoder::CodePageDecoder() = default;
 CodePageDecoder::~CodePageDecoder() = default;
 

@@ -26,6 +26,10 @@ QChar symbolToUnicode(unsigned char byte);
 /// Windows maps them).
 QChar cp1252ToUnicode(unsigned char byte);
 
+/// The Windows-1252 byte of a character, or -1 where the code page has none. The five bytes 1252
+/// leaves undefined are no character's byte.
+int cp1252Byte(QChar c);
+
 /// Decodes bytes in Windows code pages. Windows-1252 is built in; the others go through Qt's
 /// converters (ICU). An unknown code page is decoded as Windows-1252.
 class CodePageDecoder {

@@ -6,6 +6,7 @@
 
 #include "platform/richtext/DocxZip.h"
 #include "platform/richtext/RichTextUnits.h"
+#include "platform/richtext/XmlText.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -48,27 +49,15 @@ std::string num(double v)
     return std::to_string(std::lround(v));
 }
 
+/// UTF-8 of a text for the XML parts, without the characters XML forbids.
 std::string utf8(const QString& s)
 {
-    return s.toStdString();
+    return xmlText(s).toStdString();
 }
 
 std::string colourHex(const QColor& c)
 {
     return utf8(c.name().mid(1).toUpper());
-}
-
-/// Keeps only characters that XML 1.0 allows.
-QString xmlSafe(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 || u == 0x09)
-            out += c;
-    }
-    return out;
 }
 
 struct Picture {
@@ -355,7 +344,7 @@ void Writer::writeRuns(pugi::xml_node p, const QTextFragment& fragment)
             return;
         pugi::xml_node t = r.append_child("w:t");
         t.append_attribute("xml:space") = "preserve";
-        t.text().set(utf8(xmlSafe(pending)).c_str());
+        t.text().set(utf8(pending).c_str());
         pending.clear();
     };
     for (const QChar c : text) {
@@ -365,7 +354,7 @@ void Writer::writeRuns(pugi::xml_node p, const QTextFragment& fragment)
         } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QLatin1Char('\n')) {
             flushText();
             r.append_child("w:br");
-        } else if (c != QChar::ObjectReplacementCharacter) {
+        } else if (c != QChar::ObjectReplacementCharacter && c != QLatin1Char('\r')) {
             pending += c;
         }
     }

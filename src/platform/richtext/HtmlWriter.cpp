@@ -3,6 +3,7 @@
 #include "platform/richtext/HtmlWriter.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/richtext/XmlText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -122,7 +123,9 @@ QString htmlText(const QTextDocument& document, const QString& title, const QStr
     QString html = copy->toHtml();
     if (!title.isEmpty())
         html.replace(titleMarker, title.toHtmlEscaped());
-    return html;
+    // Qt writes every character as the document holds it; readers that parse HTML as XML stop at
+    // the ones XML forbids.
+    return xmlText(html);
 }
 
 bool writeHtml(const QTextDocument& document, const QString& path, const QString& title, QString* error)

@@ -43,6 +43,41 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+/// A character the text cannot show: a control character (C0, DEL, C1) other than the tab, or a
+/// non-character (U+FDD0..U+FDEF and the last two code points of every plane, U+FFFF among them).
+/// Line breaks are U+2028 by the time text gets here.
+bool unshowable(char32_t c)
+{
+    if (c < 0x20)
+        return c != '\t';
+    if (c < 0x7F)
+        return false;
+    return c <= 0x9F || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+/// Takes the characters the text cannot show out of text (escapes such as \'01 or \u65535 make
+/// them): the letters around them stay.
+void dropUnshowable(QString& text)
+{
+    qsizetype to = 0;
+    const qsizetype n = text.size();
+    QChar* d = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = d[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(d[i + 1].unicode())) {
+            if (!unshowable(QChar::surrogateToUcs4(u, d[i + 1].unicode()))) {
+                d[to++] = d[i];
+                d[to++] = d[i + 1];
+            }
+            ++i;
+        } else if (!unshowable(u)) {
+            d[to++] = d[i];
+        }
+    }
+    if (to != n)
+        text.truncate(to);
+}
+
 } // namespace
 
 int Parser::codePage() const
@@ -79,6 +114,7 @@ void Parser::flushBytes()
 void Parser::flushText()
 {
     flushBytes();
+    dropUnshowable(text_);
     if (!text_.isEmpty() && !stack_.empty()) {
         builder_.text(text_, st().ch, st().para);
         text_.clear();
@@ -212,7 +248,10 @@ void Parser::finishMetafile(const Picture& p)
     // The metafile is drawn (in a child process with limits) and the drawing kept as PNG, which
     // is what the document shows and a DOCX takes; the metafile itself stays with the picture.
     const fs::metafile::Kind expected = p.kind == Picture::Emf ? fs::metafile::Kind::Emf : fs::metafile::Kind::Wmf;
-    const QImage drawn = fs::metafile::kindOf(p.data) == expected ? fs::metafile::renderMetafile(p.data) : QImage();
+    // A WMF that sets no window of its own is framed by \picw and \pich (0.01 mm).
+    const QSizeF extent = p.kind == Picture::Wmf ? QSizeF(p.picW, p.picH) : QSizeF();
+    const QImage drawn =
+        fs::metafile::kindOf(p.data) == expected ? fs::metafile::renderMetafile(p.data, {}, extent) : QImage();
     QByteArray png;
     if (!drawn.isNull()) {
         QBuffer out(&png);

@@ -10,7 +10,9 @@
 // (\trowd, \cellx, \intbl, \cell, \row) as QTextTable; fields (their result is read); list texts
 // (\pntext, \listtext) as literal text. Destinations marked \* that are not understood, and the
 // document's header, footer, style sheet and information groups, are skipped; unknown control
-// words are ignored.
+// words are ignored. Characters no text shows are left out wherever they come from (an escape such
+// as \'01 or \u65535, or a literal byte): control characters other than the tab, and the
+// non-characters (U+FFFE, U+FFFF, U+FDD0..U+FDEF and their kin in the other planes).
 //
 // Units in the document: font sizes in points, margins, indents, tab positions, column widths and
 // picture sizes in pixels at 96 dpi (RichTextUnits.h). Pictures are added to the document as

@@ -3,8 +3,11 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/metafile/Metafile.h"
+#include "platform/richtext/CodePage.h"
 #include "platform/richtext/HtmlWriter.h"
 #include "platform/richtext/RichTextUnits.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -24,6 +27,8 @@ namespace {
 
 // Text width of an A4 page with 2 cm margins in twips: the width of table columns without one.
 constexpr int kTextWidthTwips = 11906 - 2 * 1134;
+// A metafile's extent counts in 0.01 mm: 2540 to the inch, 96 pixels to the inch.
+constexpr double kHundredthMmPerPixel = 2540.0 / 96.0;
 // Picture data is written in lines of this many hex digits.
 constexpr int kHexLine = 128;
 
@@ -66,6 +71,8 @@ private:
     void writeParagraphProperties(const QTextBlockFormat& f, bool inTable);
     void writeFragment(const QTextFragment& fragment);
     void writeText(const QString& text);
+    /// The character as a byte of code page 1252 (\'hh), or "?" (\'3f) where the code page has none.
+    void writeFallback(QChar c);
     void writePicture(const QTextImageFormat& f);
 
     const QTextDocument& doc_;
@@ -128,11 +135,22 @@ void Writer::writeText(const QString& text)
         } else if (u < 0x80) {
             out_ += char(u);
         } else {
-            // One UTF-16 unit per \u (a surrogate pair as two), signed as RTF counts, "?" for
-            // readers that do not know \u.
-            out_ += "\\u" + QByteArray::number(int(static_cast<qint16>(u))) + '?';
+            // One UTF-16 unit per \u (a surrogate pair as two), signed as RTF counts. The one
+            // character of fallback (\uc1) is for readers that do not know \u, and some that do
+            // still read it: the character's byte in the declared code page 1252 where it has
+            // one ("ü" is \u252\'fc), "?" (\'3f) only where it has none.
+            out_ += "\\u" + QByteArray::number(int(static_cast<qint16>(u)));
+            writeFallback(c);
         }
     }
+}
+
+void Writer::writeFallback(QChar c)
+{
+    // "?" goes as its byte too: readers that know \u (unrtf, pandoc) take a bare "?" after \uN for
+    // the end of the word and skip the character after it instead, be it a space or a letter.
+    const int byte = cp1252Byte(c);
+    out_ += "\\'" + QByteArray::number(byte >= 0x80 ? byte : int('?'), 16);
 }
 
 void Writer::writeFragment(const QTextFragment& fragment)
@@ -177,17 +195,26 @@ void Writer::writePicture(const QTextImageFormat& f)
     const QVariant v = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
     QByteArray bytes;
     const char* kind = nullptr;
+    bool metafile = true;
     QSize pixels;
-    // A metafile keeps its records; any other picture is written as the HTML writer takes it: PNG
-    // and JPEG bytes as they are, everything else encoded as PNG.
-    const QByteArray raw = v.userType() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+    // A metafile keeps its records: the one a picture was drawn from (read from RTF, the document
+    // holds the drawing), or the document's own bytes. Any other picture is written as the HTML
+    // writer takes it: PNG and JPEG bytes as they are, everything else encoded as PNG.
+    const QByteArray drawnFrom = f.property(kRtfMetafileProperty).toByteArray();
+    const QByteArray raw = !drawnFrom.isEmpty() ? drawnFrom
+        : v.userType() == QMetaType::QByteArray ? v.toByteArray()
+                                                : QByteArray();
     if (isPlaceableWmf(raw)) {
         bytes = raw.mid(22);
         kind = "\\wmetafile8";
     } else if (isStandardWmf(raw)) {
         bytes = raw;
         kind = "\\wmetafile8";
+    } else if (fs::metafile::kindOf(raw) == fs::metafile::Kind::Emf) {
+        bytes = raw;
+        kind = "\\emfblip";
     } else {
+        metafile = false;
         QByteArray format;
         bytes = pictureBytes(doc_, f.name(), &format);
         if (bytes.isEmpty())
@@ -202,11 +229,16 @@ void Writer::writePicture(const QTextImageFormat& f)
         size = pixels.isValid() ? QSizeF(pixels) : QSizeF(100, 100);
     if (!pixels.isValid())
         pixels = size.toSize();
+    // \picw and \pich: a bitmap's pixels; a metafile's extent in 0.01 mm (the shown size), which
+    // frames a WMF that sets no window of its own.
+    const QSize extent = metafile ? QSize(int(std::lround(size.width() * kHundredthMmPerPixel)),
+                                        int(std::lround(size.height() * kHundredthMmPerPixel)))
+                                  : pixels;
     out_ += "{\\pict";
     out_ += kind;
     if (kind[1] == 'w')
         out_ += "\\picbmp0";
-    out_ += "\\picw" + QByteArray::number(pixels.width()) + "\\pich" + QByteArray::number(pixels.height());
+    out_ += "\\picw" + QByteArray::number(extent.width()) + "\\pich" + QByteArray::number(extent.height());
     out_ += "\\picwgoal" + QByteArray::number(twips(size.width())) + "\\pichgoal"
         + QByteArray::number(twips(size.height())) + "\r\n";
     const QByteArray hex = bytes.toHex();
@@ -346,10 +378,8 @@ QByteArray Writer::build()
                     out_ += QByteArray("\\") + char(u);
                 else if (u >= 0x20 && u < 0x80)
                     out_ += char(u);
-                else if (u >= 0xA0 && u <= 0xFF)
-                    out_ += "\\'" + QByteArray::number(int(u), 16);
                 else
-                    out_ += '?';
+                    writeFallback(c);
             }
             out_ += ";}";
         }

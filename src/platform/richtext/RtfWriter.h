@@ -2,10 +2,12 @@
 // Writes a QTextDocument as RTF, in the forms the RTF reader (RtfReader.h) reads back: paragraphs
 // with alignment, indents, spacing, line spacing and tab stops; runs with font, size, bold,
 // italic, underline, strike-through, super- and subscript, text and background colour (font and
-// colour tables); tabs and line breaks; characters outside ASCII as \uN with a "?" fallback;
-// simple tables (\trowd, \cellx, \intbl, \cell, \row) with their column widths; pictures as
-// \pngblip or \jpegblip with the bytes the document holds (other images encoded as PNG), and as
-// \wmetafile8 where the document holds the bytes of a Windows metafile.
+// colour tables); tabs and line breaks; characters outside ASCII as \uN with their Windows-1252
+// byte as the fallback (\u252\'fc), "?" (\'3f) where 1252 has none; simple tables (\trowd,
+// \cellx, \intbl, \cell, \row) with their column widths; pictures as \pngblip or \jpegblip with
+// the bytes the document holds (other images encoded as PNG), and as \wmetafile8 or \emfblip
+// with the metafile's own bytes where the picture was drawn from one (kRtfMetafileProperty) or
+// the document holds them, their \picw and \pich in 0.01 mm.
 //
 // Units as in the reader: font sizes in points, lengths in pixels at 96 dpi (RichTextUnits.h).
 

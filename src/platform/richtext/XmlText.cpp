@@ -1,0 +1,48 @@
+// The characters XML 1.0 allows (its production Char): #x9, #xA, #xD, #x20..#xD7FF,
+// #xE000..#xFFFD and #x10000..#x10FFFF. A parser refuses a file with any other one in it.
+#include "platform/richtext/XmlText.h"
+
+namespace fs::richtext {
+
+namespace {
+
+bool allowedUnit(char16_t u)
+{
+    return u >= 0x20 ? u < 0xFFFE : (u == 0x09 || u == 0x0A || u == 0x0D);
+}
+
+} // namespace
+
+QString xmlText(QStringView text)
+{
+    const qsizetype n = text.size();
+    QString out;
+    bool changed = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        bool keep = true;
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+                units = 2; // every character of the planes above the first is allowed
+            else
+                keep = false;
+        } else if (QChar::isLowSurrogate(u)) {
+            keep = false;
+        } else {
+            keep = allowedUnit(u);
+        }
+        if (!keep && !changed) {
+            // Copied only from the first character to drop on: most texts have none.
+            out = text.left(i).toString();
+            out.reserve(n);
+            changed = true;
+        }
+        if (keep && changed)
+            out += text.mid(i, units);
+        i += units - 1;
+    }
+    return changed ? out : text.toString();
+}
+
+} // namespace fs::richtext
