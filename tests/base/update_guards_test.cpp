@@ -107,6 +107,7 @@ struct KeysFileCase {
     bool folder; ///< "UpdateKeys.txt" is a folder
     bool accepted;
     const char* reason; ///< part of the error text when refused
+    bool link = false; ///< "UpdateKeys.txt" is a link to the file (of the mode and owner above)
 };
 
 class UpdateKeysFile : public ::testing::TestWithParam<KeysFileCase> { };
@@ -119,7 +120,11 @@ TEST_P(UpdateKeysFile, IsReadOnlyWhenNoOtherUserCanHaveWrittenIt)
     }
     QTemporaryDir tmp;
     const QString app = tmp.path() + u'/';
-    const QString path = app + QString::fromLatin1(kKeysFileName);
+    const QString name = app + QString::fromLatin1(kKeysFileName);
+    const QString path = c.link ? app + QStringLiteral("keys-of-the-user.txt") : name;
+    if (c.link) {
+        ASSERT_TRUE(QFile::link(path, name));
+    }
     const QByteArray key(kEd25519KeyBytes, 'k');
     if (c.folder) {
         ASSERT_TRUE(QDir().mkpath(path));
@@ -148,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, UpdateKeysFile,
         KeysFileCase { "writable_by_everyone", 0666, false, false, false, "every user" },
         KeysFileCase { "writable_by_others_only", 0646, false, false, false, "every user" },
         KeysFileCase { "owned_by_another_user", 0644, true, false, false, "another user" },
-        KeysFileCase { "a_folder", 0755, false, true, false, "no regular file" }),
+        KeysFileCase { "a_folder", 0755, false, true, false, "no regular file" },
+        // Whoever may change the link may point it elsewhere: the file it points to proves nothing.
+        KeysFileCase { "a_link_to_an_own_file", 0644, false, false, false, "a link", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateKeysFileMissing, NoKeyIsBuiltIn)
