@@ -211,10 +211,16 @@ bool UpdateClient::loadManifest()
     auto m = parseManifest(bytes, &why);
     if (!m)
         return fail(QStringLiteral("%1: %2").arg(url_, why));
-    // A stale copy served after its expiry could hide a newer release: not used at all.
-    if (m->expires < QDateTime::currentDateTimeUtc().date())
+    // A stale copy served after its expiry could hide a newer release: not used at all; nor one
+    // that claims to stay current longer than any control file is signed for.
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    if (m->expires < today)
         return fail(QStringLiteral("%1 expired on %2: the version offered cannot be verified as current")
                         .arg(url_, m->expires.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (m->expires > today.addDays(kMaxValidDays))
+        return fail(QStringLiteral("%1 expires on %2, more than %3 days ahead, further than a control file is signed for")
+                        .arg(url_, m->expires.toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(kMaxValidDays));
     const UpdateFolders f = folders();
     for (const UpdateFileEntry& e : m->files) {
         if (checkTarget(e, f, &why).isEmpty() || resolveFileUrl(url_, e.url, &why).isEmpty())
