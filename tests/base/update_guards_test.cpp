@@ -1,10 +1,13 @@
 // The update's guards against a server that is stale, slow or hostile and against a program folder
 // that others may have touched: no rollback below the highest installed version (in a full run
-// and in an offered one), the keys file read only when no other user can have written it, the
-// control file's expiry day, the overall deadline of a download, and the signing tool on a
-// relative folder.
+// and in an offered one, and no run at all that could not keep that version), the keys file read
+// only when no other user can have written it, the control file's expiry day, the checks of a
+// file that takes the place of a database, the overall deadline of a download, and the signing
+// tool on a relative folder.
 
+#include "CatalogueBytes.h"
 #include "UpdateServerFixture.h"
+#include "base/update/DataArchives.h"
 #include "base/update/UpdateManifest.h"
 #include "base/update/UpdateVerify.h"
 
@@ -248,6 +251,76 @@ TEST(UpdateExpiryDay, TheSigningToolWritesThirtyDaysAheadByDefault)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->expires, QDateTime::currentDateTimeUtc().date().addDays(30));
 }
+
+// ---- a file in place of a database -------------------------------------------------------------
+
+// Whatever its kind, a file an update puts in place of a database of the data folder passes the
+// checks of a data archive's entry: a size cap before it is fetched, then a database that opens,
+// is undamaged and holds the tables the program reads from a file of that name.
+struct DatabaseEntryCase {
+    const char* name;
+    const char* root;
+    const char* target;
+    std::function<QByteArray()> bytes;
+    bool installed;
+    qint64 declaredSize = -1; ///< the size the control file lists (-1: the real one)
+};
+
+class UpdateDatabaseEntry : public UpdateServerFixture, public ::testing::WithParamInterface<DatabaseEntryCase> { };
+
+TEST_P(UpdateDatabaseEntry, IsCheckedAsADatabase)
+{
+    const DatabaseEntryCase& c = GetParam();
+    const QByteArray bytes = c.bytes();
+    addFile(QStringLiteral("data/entry"), QString::fromUtf8(c.root), QString::fromUtf8(c.target),
+        QStringLiteral("data"), bytes);
+    if (c.declaredSize >= 0)
+        files.back().line.size = c.declaredSize;
+    addFile(QStringLiteral("app/KFX"), QStringLiteral("app"), QStringLiteral("KFX"), QStringLiteral("program"),
+        newProgram);
+    publish();
+    const QString target = QDir::cleanPath(
+        (QByteArray(c.root) == "app" ? appFolder : dataFolder) + QString::fromUtf8(c.target));
+    const auto before = snapshot();
+
+    auto client = makeClient();
+    EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
+    if (c.installed) {
+        EXPECT_EQ(readFile(target), bytes);
+        EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
+    } else {
+        // Nothing installed, the program neither: the catalogue in use stays.
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(readFile(dataFolder + QStringLiteral("KFX.mdb")), QByteArray("old catalogue"));
+        EXPECT_TRUE(client->lastError().contains(target)) << client->lastError().toStdString();
+        EXPECT_EQ(fileRequests(), c.declaredSize >= 0 ? 0 : 1) << "fetched before the size was checked";
+    }
+}
+
+QByteArray zeros()
+{
+    return QByteArray(100 * 1024, '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, UpdateDatabaseEntry,
+    ::testing::Values(DatabaseEntryCase { "zeros_as_the_catalogue", "data", "KFX.mdb", zeros, false },
+        DatabaseEntryCase { "zeros_by_way_of_the_program_folder", "app", "Source/KFX.mdb", zeros, false },
+        DatabaseEntryCase { "zeros_in_another_letter_case", "data", "kfx.MDB", zeros, false },
+        DatabaseEntryCase { "zeros_as_a_text_database", "data", "TxtTender.mdb", zeros, false },
+        DatabaseEntryCase { "sqlite_header_then_zeros", "data", "LangStr.mdb",
+            [] { return QByteArray("SQLite format 3", 16) + zeros(); }, false },
+        DatabaseEntryCase { "text_database_without_its_table", "data", "TxtBS.mdb",
+            [] { return sqliteCatalogue({ QStringLiteral("TexteA") }); }, false },
+        DatabaseEntryCase { "declared_beyond_the_cap", "data", "KFX.mdb",
+            [] { return sqliteCatalogue(kCatalogueTables); }, false, kMinUnpackCapBytes + 1 },
+        DatabaseEntryCase { "a_usable_catalogue", "data", "KFX.mdb", [] { return sqliteCatalogue(kCatalogueTables); },
+            true },
+        DatabaseEntryCase { "a_usable_text_database", "data", "TxtBS.mdb",
+            [] { return sqliteCatalogue({ QStringLiteral("TextBausteine") }); }, true },
+        // Not a database of the data folder: no database checks.
+        DatabaseEntryCase { "zeros_below_the_data_folder", "data", "Data/KFX.mdb", zeros, true },
+        DatabaseEntryCase { "zeros_as_another_file", "data", "notes.bin", zeros, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the overall deadline of a download -------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // removing the replaced executable at the next start.
 #include "base/update/UpdateClient.h"
 
+#include "base/update/DataArchives.h"
 #include "base/update/UpdateVerify.h"
 #include "platform/core/SafeFile.h"
 
@@ -356,6 +357,15 @@ bool UpdateClient::doUpdate()
         const QFileInfo fi(target);
         if (fi.isFile() && fi.size() == e.size && sha256HexOfFile(target) == e.sha256)
             continue; // already in place: a repeated run converges
+        // A file that takes the place of a database of the data folder is bounded as a data
+        // archive's entry is, whatever its kind.
+        const qint64 cap = isDataFolderDatabase(target, config_.dataFolder) ? replacementSizeCap(target) : e.size;
+        if (e.size > cap)
+            return fail(QStringLiteral("%1 lists %2 bytes for %3, more than the %4 allowed")
+                            .arg(url_)
+                            .arg(e.size)
+                            .arg(target)
+                            .arg(cap));
         jobs << Job { e, target, {} };
         total += e.size;
     }
@@ -387,6 +397,12 @@ bool UpdateClient::doUpdate()
                             .arg(address)
                             .arg(r.bytes)
                             .arg(QString::fromLatin1(r.sha256)));
+        }
+        // ... and it must be a usable database, as an unpacked archive's entry must.
+        QString why;
+        if (isDataFolderDatabase(j.target, config_.dataFolder) && !checkReplacementDatabase(j.staged, j.target, &why)) {
+            cleanUp();
+            return fail(QStringLiteral("%1 is not put in place of %2: it is %3").arg(address, j.target, why));
         }
         if (onFileDownloaded_)
             onFileDownloaded_(QFileInfo(j.target).fileName());
