@@ -36,7 +36,7 @@ struct RollbackCase {
     const char* versionFile; ///< nullptr: no "version"
     const char* highestFile; ///< nullptr: no "version.highest"
     const char* served;
-    bool atOnce; ///< a full run: "version" deleted first, no version check (missing catalogue, the user's request)
+    bool atOnce; ///< a full run: no version check first (missing catalogue, the user's request)
     bool installed;
     const char* highestAfter; ///< the version "version.highest" names afterwards (nullptr: none)
 };
@@ -55,11 +55,9 @@ TEST_P(UpdateRollback, NeverInstallsBelowTheHighestInstalledVersion)
     if (c.highestFile)
         writeFile(appFolder + QStringLiteral("version.highest"), versionText(c.highestFile));
 
+    const QByteArray versionBefore = readFile(appFolder + QStringLiteral("version"));
     auto client = makeClient();
     if (c.atOnce) {
-        // As the start-up does: the update component is prepared, then "version" goes.
-        ASSERT_TRUE(client->keepHighestVersion()) << client->lastError().toStdString();
-        QFile::remove(appFolder + QStringLiteral("version"));
         EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
     } else {
         const UpdateCheck check = client->check();
@@ -74,6 +72,7 @@ TEST_P(UpdateRollback, NeverInstallsBelowTheHighestInstalledVersion)
     } else {
         EXPECT_EQ(fileRequests(), 0);
         EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("KFX.dbzip")));
+        EXPECT_EQ(readFile(appFolder + QStringLiteral("version")), versionBefore);
         if (c.atOnce) {
             EXPECT_TRUE(client->lastError().contains(QStringLiteral("older than the installed")))
                 << client->lastError().toStdString();
@@ -91,14 +90,88 @@ INSTANTIATE_TEST_SUITE_P(Runs, UpdateRollback,
     ::testing::Values(
         // A full run asked for by the user with an older control file on the server.
         RollbackCase { "at_once_older_than_the_version_file", "2.0.0", nullptr, "1.0.0", true, false, "2.0.0" },
-        // A full run after an earlier one failed and left "version" deleted.
+        // A full run in a program folder whose "version" was lost.
         RollbackCase { "at_once_older_than_the_kept_highest", nullptr, "2.0.0", "1.9.9", true, false, "2.0.0" },
-        // The next normal start after that failed full run: nothing older is offered.
-        RollbackCase { "offer_after_a_failed_full_run", nullptr, "2.0.0", "1.0.0", false, false, "2.0.0" },
+        // A normal start there: nothing older is offered.
+        RollbackCase { "offer_without_the_version_file", nullptr, "2.0.0", "1.0.0", false, false, "2.0.0" },
         // A full run of the installed version repairs a missing catalogue.
         RollbackCase { "at_once_same_version_repairs", "2.0.0", nullptr, "2.0.0", true, true, "2.0.0" },
         RollbackCase { "offer_newer_raises_the_floor", "2.0.0", "2.0.0", "2.0.1", false, true, "2.0.1" },
         RollbackCase { "first_install", nullptr, nullptr, "1.0.0", false, true, "1.0.0" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run installs only when it can keep the floor: "version.highest" must hold the installed
+// version before anything is fetched, and must be writable when the run would raise it.
+struct FloorCase {
+    const char* name;
+    std::function<void(const QString& highestPath)> highest; ///< what stands at "version.highest"
+    bool needsNonRoot; ///< a read-only file stops only a user other than root
+    const char* served;
+    bool installed;
+};
+
+class UpdateFloor : public UpdateServerFixture, public ::testing::WithParamInterface<FloorCase> { };
+
+TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
+{
+    const FloorCase& c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0) {
+        GTEST_SKIP() << "root may write a read-only file";
+    }
+    options.version = QString::fromUtf8(c.served);
+    addStandardFiles();
+    publish();
+    const QByteArray version = versionText("1.0.2");
+    writeFile(appFolder + QStringLiteral("version"), version);
+    const QString highestPath = appFolder + QStringLiteral("version.highest");
+    c.highest(highestPath);
+    const auto before = snapshot();
+
+    auto client = makeClient();
+    EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
+    if (c.installed) {
+        EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
+        EXPECT_TRUE(readFile(appFolder + QStringLiteral("version")).contains("version=" + QByteArray(c.served)));
+    } else {
+        // Refused before anything was fetched: the folder is as it was, "version" included.
+        EXPECT_EQ(fileRequests(), 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(client->lastError().contains(QStringLiteral("version.highest")))
+            << client->lastError().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
+    ::testing::Values(
+        FloorCase { "a_folder",
+            [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false, "1.0.3", false },
+        FloorCase { "a_link",
+            [](const QString& path) {
+                const QString target = path + QStringLiteral(".target");
+                writeFile(target, versionText("1.0.2"));
+                ASSERT_TRUE(QFile::link(target, path));
+            },
+            false, "1.0.3", false },
+        FloorCase { "read_only_and_lower",
+            [](const QString& path) {
+                writeFile(path, versionText("1.0.0"));
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            },
+            true, "1.0.3", false },
+        FloorCase { "read_only_and_below_the_offer",
+            [](const QString& path) {
+                writeFile(path, versionText("1.0.2"));
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            },
+            true, "1.0.3", false },
+        // Nothing to raise: the run repairs the installed version.
+        FloorCase { "read_only_and_already_the_offer",
+            [](const QString& path) {
+                writeFile(path, versionText("1.0.3"));
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            },
+            false, "1.0.3", true },
+        FloorCase { "missing", [](const QString&) {}, false, "1.0.3", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the keys file ----------------------------------------------------------------------------

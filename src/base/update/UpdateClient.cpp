@@ -246,18 +246,34 @@ QString UpdateClient::highestInstalledVersion() const
     return keptOk ? kept : localOk ? local : QString();
 }
 
-bool UpdateClient::keepHighestVersion()
+bool UpdateClient::keepHighestVersion(const QString& next)
 {
+    const QString highestPath = config_.appFolder + QString::fromLatin1(kHighestVersionFileName);
     const QString local = localVersion(config_.appFolder);
-    const QString kept = versionInFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName));
-    if (!parseVersion(local) || (parseVersion(kept) && compareVersions(local, kept) <= 0))
-        return true;
-    UpdateManifest m;
-    m.version = local;
-    if (writeVersionFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName), m))
-        return true;
-    lastError_ = QStringLiteral("%1 cannot be written").arg(QString::fromLatin1(kHighestVersionFileName));
-    return false;
+    const QString kept = versionInFile(highestPath);
+    const auto above = [&kept](const QString& v) {
+        return parseVersion(v) && (!parseVersion(kept) || compareVersions(v, kept) > 0);
+    };
+    QString why;
+    if (above(local)) {
+        UpdateManifest m;
+        m.version = local;
+        if (!writeVersionFile(highestPath, m, &why)) {
+            lastError_ = QStringLiteral("%1 cannot be written: %2").arg(highestPath, why);
+            return false;
+        }
+    } else if (above(next)) {
+        // The run about to start raises the floor when it completes: it must be able to. Opening
+        // the safe write checks what stands at the name and creates its temporary file, and
+        // cancelling it leaves the file as it was.
+        fs::SafeFile probe(highestPath);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            lastError_ = QStringLiteral("%1 cannot be written: %2").arg(highestPath, probe.errorText());
+            return false;
+        }
+        probe.cancel();
+    }
+    return true;
 }
 
 bool UpdateClient::olderThanInstalled() const
@@ -338,6 +354,10 @@ bool UpdateClient::doUpdate()
     if (!loadManifest())
         return false;
     const UpdateManifest& m = *manifest_;
+    // The floor before anything is fetched or installed: a run that could not keep it is refused.
+    if (!keepHighestVersion(m.version))
+        return fail(QStringLiteral("%1 offers version %2, but the highest installed version cannot be kept: %3")
+                        .arg(url_, m.version, lastError_));
     if (olderThanInstalled())
         return fail(QStringLiteral("%1 offers version %2, older than the installed %3: not installed")
                         .arg(url_, m.version, highestInstalledVersion()));
