@@ -118,6 +118,8 @@ TEST_P(UpdateRefusedStart, InstallsNothingAndOffersNothingLater)
         TUpdateInfo info;
         ASSERT_TRUE(ReadUpdateInfo(app, info));
         EXPECT_EQ(info.UpdateID, c.counted ? 1 : 0);
+        // Offered unless asked for at once, or the user was just told that no update can run.
+        EXPECT_EQ(dialogs.asked, !c.atOnce && !c.warningNames ? 1 : 0);
         if (c.warningNames) {
             ASSERT_EQ(dialogs.warnings.size(), 1) << dialogs.warnings.join(u'\n').toStdString();
             EXPECT_TRUE(dialogs.warnings[0].contains(u"„"_s + app + QString::fromLatin1(c.warningNames) + u"“"_s))

@@ -197,8 +197,8 @@ private:
     // Held from unpacking the data archives to the end of the update step; without it this
     // instance leaves "WUFolder" and the archives alone and runs no update (WKUpdateLock.h).
     TWKUpdateLock updateLock_;
-    // A lock file that cannot be used has been reported at this start.
-    bool updateLockFaultShown_ = false;
+    // The lock file cannot be used (reported once at this start): no update is offered or run.
+    bool updateLockUnusable_ = false;
     bool appDirAccess_ = false;
     int filesInUpdate_ = 0;
     bool makeAnRestart_ = false;

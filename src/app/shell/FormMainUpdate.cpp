@@ -81,8 +81,8 @@ bool TFormMain::TakeUpdateLock()
         return false;
     case TUpdateLockTake::Unusable:
         // Said once a start: without the lock this start neither unpacks nor updates.
-        if (!updateLockFaultShown_) {
-            updateLockFaultShown_ = true;
+        if (!updateLockUnusable_) {
+            updateLockUnusable_ = true;
             qWarning("The update lock %s cannot be used (%s); this start runs no update.", qPrintable(path),
                 updateLock_.FaultErrno() ? std::strerror(updateLock_.FaultErrno()) : "no regular file");
             options_.Dialogs->Warning(
