@@ -141,6 +141,15 @@ TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
     }
 }
 
+/// "version.highest" holding version, read-only.
+std::function<void(const QString&)> readOnlyHighest(const char* version)
+{
+    return [version](const QString& path) {
+        writeFile(path, versionText(version));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
     ::testing::Values(
         FloorCase { "a_folder",
@@ -152,25 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
                 ASSERT_TRUE(QFile::link(target, path));
             },
             false, "1.0.3", false },
-        FloorCase { "read_only_and_lower",
-            [](const QString& path) {
-                writeFile(path, versionText("1.0.0"));
-                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-            },
-            true, "1.0.3", false },
-        FloorCase { "read_only_and_below_the_offer",
-            [](const QString& path) {
-                writeFile(path, versionText("1.0.2"));
-                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-            },
-            true, "1.0.3", false },
+        FloorCase { "read_only_and_lower", readOnlyHighest("1.0.0"), true, "1.0.3", false },
+        FloorCase { "read_only_and_below_the_offer", readOnlyHighest("1.0.2"), true, "1.0.3", false },
         // Nothing to raise: the run repairs the installed version.
-        FloorCase { "read_only_and_already_the_offer",
-            [](const QString& path) {
-                writeFile(path, versionText("1.0.3"));
-                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-            },
-            false, "1.0.3", true },
+        FloorCase { "read_only_and_already_the_offer", readOnlyHighest("1.0.3"), false, "1.0.3", true },
         FloorCase { "missing", [](const QString&) {}, false, "1.0.3", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
