@@ -29,9 +29,10 @@ public:
     int files = 0;
     bool restart = false;
     bool usable = true;
+    bool locked = true;
     QList<int> written;
     QStringList steps;
-    void DeleteVersionFile() override { steps << u"DeleteVersion"_s; }
+    bool UpdateLockHeld() override { return locked; }
     int UpdateID() override { return id; }
     void WriteUpdateID(int v) override
     {
@@ -52,7 +53,7 @@ public:
 struct RunCase {
     const char* name;
     int id;
-    bool flag;
+    bool locked; ///< this instance holds the update lock
     bool restart;
     bool usable;
     int files;
@@ -71,7 +72,8 @@ TEST_P(RunUpdateTable, CountsWritesAndDecides)
     s.restart = c.restart;
     s.usable = c.usable;
     s.files = c.files;
-    EXPECT_EQ(RunUpdateSequence(s, c.flag), c.result);
+    s.locked = c.locked;
+    EXPECT_EQ(RunUpdateSequence(s), c.result);
     EXPECT_EQ(s.written, c.written);
     EXPECT_EQ(s.steps, c.steps);
 }
@@ -79,17 +81,20 @@ TEST_P(RunUpdateTable, CountsWritesAndDecides)
 const QString kMessage = u"Message:Update konnte nicht durchgeführt werden, bitte Internetverbindung prüfen"_s;
 
 INSTANTIATE_TEST_SUITE_P(Attempts, RunUpdateTable,
-    ::testing::Values(RunCase { "first_attempt_restarts", 0, false, true, true, 2, true, { 1 },
+    ::testing::Values(RunCase { "first_attempt_restarts", 0, true, true, true, 2, true, { 1 },
                           { u"SubProgress 2"_s, u"DoUpdate(id=1)"_s } },
-        RunCase { "immediate_without_restart_reloads", 0, true, false, true, 0, false, { 1 },
-            { u"DeleteVersion"_s, u"DoUpdate(id=1)"_s, u"Reload"_s } },
-        RunCase { "second_failed_attempt_goes_on", 2, false, false, true, 1, false, { 3 },
+        RunCase { "without_restart_reloads", 0, true, false, true, 0, false, { 1 },
+            { u"DoUpdate(id=1)"_s, u"Reload"_s } },
+        RunCase { "second_failed_attempt_goes_on", 2, true, false, true, 1, false, { 3 },
             { u"SubProgress 1"_s, u"DoUpdate(id=3)"_s, u"Reload"_s } },
         RunCase {
-            "third_attempt_with_catalogue_goes_on", 3, false, true, true, 1, false, { 0 }, { kMessage, u"Reload"_s } },
-        RunCase { "third_attempt_without_catalogue_stops", 3, true, true, false, 1, true, { 0 },
-            { u"DeleteVersion"_s, kMessage } },
-        RunCase { "counter_above_three", 5, false, false, true, 0, false, { 0 }, { kMessage, u"Reload"_s } }),
+            "third_attempt_with_catalogue_goes_on", 3, true, true, true, 1, false, { 0 }, { kMessage, u"Reload"_s } },
+        RunCase { "third_attempt_without_catalogue_stops", 3, true, true, false, 1, true, { 0 }, { kMessage } },
+        RunCase { "counter_above_three", 5, true, false, true, 0, false, { 0 }, { kMessage, u"Reload"_s } },
+        // Another instance in its update step, or a lock file that cannot be used: no attempt, so
+        // nothing is counted (nor the counter's message given), and the start goes on.
+        RunCase { "lock_not_held_counts_nothing", 0, false, true, true, 2, false, {}, { u"Reload"_s } },
+        RunCase { "lock_not_held_at_the_third_attempt", 3, false, true, false, 1, false, {}, { u"Reload"_s } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDownloaded, ControlFileAndUncountedRunsDoNotAdvance)

@@ -54,7 +54,7 @@ TEST(UpdateSecondInstance, LeavesTheFirstOnesUpdateFolderAlone)
     // The first instance: in its update step, with a download under way in "WUFolder" and an
     // archive fetched that waits to be unpacked.
     TWKUpdateLock first;
-    ASSERT_TRUE(first.TryTake(app));
+    ASSERT_EQ(first.TryTake(app), TUpdateLockTake::Taken);
     ASSERT_TRUE(QDir().mkpath(app + u"WUFolder"_s));
     fs::test::writeFile(app + u"WUFolder/KFX.dbzip.new"_s, "half of the first instance's download");
     fs::test::writeFile(app + u"Source/LangStr.dbzip"_s, "not yet unpacked");

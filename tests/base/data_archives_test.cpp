@@ -1,5 +1,6 @@
 // Data archives replace their catalogue file only through a checked temporary file.
 
+#include "CatalogueBytes.h"
 #include "base/update/DataArchives.h"
 #include "platform/core/SafeFile.h"
 #include "support/TestFiles.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-#include <sqlite3.h>
 #include <zip.h>
 
 using namespace fs::test;
@@ -21,27 +21,6 @@ using namespace fs::update;
 
 namespace {
 
-// A real SQLite catalogue with the given tables (one row each), as bytes.
-QByteArray sqliteCatalogue(const QStringList& tables)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("c.db"));
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        return {};
-    for (const QString& t : tables) {
-        const QByteArray sql = "CREATE TABLE \"" + t.toUtf8() + "\" (Kennung TEXT, Wert REAL); INSERT INTO \""
-            + t.toUtf8() + "\" VALUES ('A1', 1.5);";
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    return readFile(path);
-}
-
-// The tables the program reads from "KFX.mdb", written out here as an independent list.
-const QStringList kCatalogueTables { QStringLiteral("Version"), QStringLiteral("Typdaten"),
-    QStringLiteral("Nenndaten"), QStringLiteral("Kategorien"), QStringLiteral("Kennlinien"),
-    QStringLiteral("KennlinienPkte"), QStringLiteral("Translations") };
 const QByteArray kNewDb = sqliteCatalogue(kCatalogueTables);
 const QByteArray kOldDb = QByteArray("SQLite format 3", 16) + QByteArray(100, 'o');
 

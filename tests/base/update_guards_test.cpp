@@ -1,10 +1,13 @@
 // The update's guards against a server that is stale, slow or hostile and against a program folder
 // that others may have touched: no rollback below the highest installed version (in a full run
-// and in an offered one), the keys file read only when no other user can have written it, the
-// control file's expiry day, the overall deadline of a download, and the signing tool on a
-// relative folder.
+// and in an offered one, and no run at all that could not keep that version), the keys file read
+// only when no other user can have written it, the control file's expiry day, the checks of a
+// file that takes the place of a database, the overall deadline of a download, and the signing
+// tool on a relative folder.
 
+#include "CatalogueBytes.h"
 #include "UpdateServerFixture.h"
+#include "base/update/DataArchives.h"
 #include "base/update/UpdateManifest.h"
 #include "base/update/UpdateVerify.h"
 
@@ -33,7 +36,7 @@ struct RollbackCase {
     const char* versionFile; ///< nullptr: no "version"
     const char* highestFile; ///< nullptr: no "version.highest"
     const char* served;
-    bool atOnce; ///< a full run: "version" deleted first, no version check (missing catalogue, the user's request)
+    bool atOnce; ///< a full run: no version check first (missing catalogue, the user's request)
     bool installed;
     const char* highestAfter; ///< the version "version.highest" names afterwards (nullptr: none)
 };
@@ -52,11 +55,9 @@ TEST_P(UpdateRollback, NeverInstallsBelowTheHighestInstalledVersion)
     if (c.highestFile)
         writeFile(appFolder + QStringLiteral("version.highest"), versionText(c.highestFile));
 
+    const QByteArray versionBefore = readFile(appFolder + QStringLiteral("version"));
     auto client = makeClient();
     if (c.atOnce) {
-        // As the start-up does: the update component is prepared, then "version" goes.
-        ASSERT_TRUE(client->keepHighestVersion()) << client->lastError().toStdString();
-        QFile::remove(appFolder + QStringLiteral("version"));
         EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
     } else {
         const UpdateCheck check = client->check();
@@ -71,6 +72,7 @@ TEST_P(UpdateRollback, NeverInstallsBelowTheHighestInstalledVersion)
     } else {
         EXPECT_EQ(fileRequests(), 0);
         EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("KFX.dbzip")));
+        EXPECT_EQ(readFile(appFolder + QStringLiteral("version")), versionBefore);
         if (c.atOnce) {
             EXPECT_TRUE(client->lastError().contains(QStringLiteral("older than the installed")))
                 << client->lastError().toStdString();
@@ -88,14 +90,82 @@ INSTANTIATE_TEST_SUITE_P(Runs, UpdateRollback,
     ::testing::Values(
         // A full run asked for by the user with an older control file on the server.
         RollbackCase { "at_once_older_than_the_version_file", "2.0.0", nullptr, "1.0.0", true, false, "2.0.0" },
-        // A full run after an earlier one failed and left "version" deleted.
+        // A full run in a program folder whose "version" was lost.
         RollbackCase { "at_once_older_than_the_kept_highest", nullptr, "2.0.0", "1.9.9", true, false, "2.0.0" },
-        // The next normal start after that failed full run: nothing older is offered.
-        RollbackCase { "offer_after_a_failed_full_run", nullptr, "2.0.0", "1.0.0", false, false, "2.0.0" },
+        // A normal start there: nothing older is offered.
+        RollbackCase { "offer_without_the_version_file", nullptr, "2.0.0", "1.0.0", false, false, "2.0.0" },
         // A full run of the installed version repairs a missing catalogue.
         RollbackCase { "at_once_same_version_repairs", "2.0.0", nullptr, "2.0.0", true, true, "2.0.0" },
         RollbackCase { "offer_newer_raises_the_floor", "2.0.0", "2.0.0", "2.0.1", false, true, "2.0.1" },
         RollbackCase { "first_install", nullptr, nullptr, "1.0.0", false, true, "1.0.0" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run installs only when it can keep the floor: "version.highest" must hold the installed
+// version before anything is fetched, and must be writable when the run would raise it.
+struct FloorCase {
+    const char* name;
+    std::function<void(const QString& highestPath)> highest; ///< what stands at "version.highest"
+    bool needsNonRoot; ///< a read-only file stops only a user other than root
+    const char* served;
+    bool installed;
+};
+
+class UpdateFloor : public UpdateServerFixture, public ::testing::WithParamInterface<FloorCase> { };
+
+TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
+{
+    const FloorCase& c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0) {
+        GTEST_SKIP() << "root may write a read-only file";
+    }
+    options.version = QString::fromUtf8(c.served);
+    addStandardFiles();
+    publish();
+    const QByteArray version = versionText("1.0.2");
+    writeFile(appFolder + QStringLiteral("version"), version);
+    const QString highestPath = appFolder + QStringLiteral("version.highest");
+    c.highest(highestPath);
+    const auto before = snapshot();
+
+    auto client = makeClient();
+    EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
+    if (c.installed) {
+        EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
+        EXPECT_TRUE(readFile(appFolder + QStringLiteral("version")).contains("version=" + QByteArray(c.served)));
+    } else {
+        // Refused before anything was fetched: the folder is as it was, "version" included.
+        EXPECT_EQ(fileRequests(), 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(client->lastError().contains(QStringLiteral("version.highest")))
+            << client->lastError().toStdString();
+    }
+}
+
+/// "version.highest" holding version, read-only.
+std::function<void(const QString&)> readOnlyHighest(const char* version)
+{
+    return [version](const QString& path) {
+        writeFile(path, versionText(version));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
+    ::testing::Values(
+        FloorCase { "a_folder",
+            [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false, "1.0.3", false },
+        FloorCase { "a_link",
+            [](const QString& path) {
+                const QString target = path + QStringLiteral(".target");
+                writeFile(target, versionText("1.0.2"));
+                ASSERT_TRUE(QFile::link(target, path));
+            },
+            false, "1.0.3", false },
+        FloorCase { "read_only_and_lower", readOnlyHighest("1.0.0"), true, "1.0.3", false },
+        FloorCase { "read_only_and_below_the_offer", readOnlyHighest("1.0.2"), true, "1.0.3", false },
+        // Nothing to raise: the run repairs the installed version.
+        FloorCase { "read_only_and_already_the_offer", readOnlyHighest("1.0.3"), false, "1.0.3", true },
+        FloorCase { "missing", [](const QString&) {}, false, "1.0.3", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the keys file ----------------------------------------------------------------------------
@@ -107,6 +177,7 @@ struct KeysFileCase {
     bool folder; ///< "UpdateKeys.txt" is a folder
     bool accepted;
     const char* reason; ///< part of the error text when refused
+    bool link = false; ///< "UpdateKeys.txt" is a link to the file (of the mode and owner above)
 };
 
 class UpdateKeysFile : public ::testing::TestWithParam<KeysFileCase> { };
@@ -119,7 +190,11 @@ TEST_P(UpdateKeysFile, IsReadOnlyWhenNoOtherUserCanHaveWrittenIt)
     }
     QTemporaryDir tmp;
     const QString app = tmp.path() + u'/';
-    const QString path = app + QString::fromLatin1(kKeysFileName);
+    const QString name = app + QString::fromLatin1(kKeysFileName);
+    const QString path = c.link ? app + QStringLiteral("keys-of-the-user.txt") : name;
+    if (c.link) {
+        ASSERT_TRUE(QFile::link(path, name));
+    }
     const QByteArray key(kEd25519KeyBytes, 'k');
     if (c.folder) {
         ASSERT_TRUE(QDir().mkpath(path));
@@ -148,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, UpdateKeysFile,
         KeysFileCase { "writable_by_everyone", 0666, false, false, false, "every user" },
         KeysFileCase { "writable_by_others_only", 0646, false, false, false, "every user" },
         KeysFileCase { "owned_by_another_user", 0644, true, false, false, "another user" },
-        KeysFileCase { "a_folder", 0755, false, true, false, "no regular file" }),
+        KeysFileCase { "a_folder", 0755, false, true, false, "no regular file" },
+        // Whoever may change the link may point it elsewhere: the file it points to proves nothing.
+        KeysFileCase { "a_link_to_an_own_file", 0644, false, false, false, "a link", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateKeysFileMissing, NoKeyIsBuiltIn)
@@ -223,6 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Days, UpdateExpiry,
         ExpiryCase { "expired_a_year_ago", [] { return dayFromToday(-365); }, UpdateCheck::Failed },
         ExpiryCase { "last_day_today", [] { return dayFromToday(0); }, UpdateCheck::Newer },
         ExpiryCase { "thirty_days_left", [] { return dayFromToday(30); }, UpdateCheck::Newer },
+        // No further ahead than the signing tool signs (--valid-days at most 3660).
+        ExpiryCase { "as_far_as_a_file_is_signed", [] { return dayFromToday(3660); }, UpdateCheck::Newer },
+        ExpiryCase { "a_day_further", [] { return dayFromToday(3661); }, UpdateCheck::Failed },
+        ExpiryCase { "for_ever", [] { return QStringLiteral("31/12/9999"); }, UpdateCheck::Failed },
         ExpiryCase { "no_expiry_day", [] { return QString(); }, UpdateCheck::Failed },
         ExpiryCase { "no_such_day", [] { return QStringLiteral("31/02/2099"); }, UpdateCheck::Failed },
         ExpiryCase { "another_form", [] { return QStringLiteral("2099-01-01"); }, UpdateCheck::Failed }),
@@ -237,6 +318,76 @@ TEST(UpdateExpiryDay, TheSigningToolWritesThirtyDaysAheadByDefault)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->expires, QDateTime::currentDateTimeUtc().date().addDays(30));
 }
+
+// ---- a file in place of a database -------------------------------------------------------------
+
+// Whatever its kind, a file an update puts in place of a database of the data folder passes the
+// checks of a data archive's entry: a size cap before it is fetched, then a database that opens,
+// is undamaged and holds the tables the program reads from a file of that name.
+struct DatabaseEntryCase {
+    const char* name;
+    const char* root;
+    const char* target;
+    std::function<QByteArray()> bytes;
+    bool installed;
+    qint64 declaredSize = -1; ///< the size the control file lists (-1: the real one)
+};
+
+class UpdateDatabaseEntry : public UpdateServerFixture, public ::testing::WithParamInterface<DatabaseEntryCase> { };
+
+TEST_P(UpdateDatabaseEntry, IsCheckedAsADatabase)
+{
+    const DatabaseEntryCase& c = GetParam();
+    const QByteArray bytes = c.bytes();
+    addFile(QStringLiteral("data/entry"), QString::fromUtf8(c.root), QString::fromUtf8(c.target),
+        QStringLiteral("data"), bytes);
+    if (c.declaredSize >= 0)
+        files.back().line.size = c.declaredSize;
+    addFile(QStringLiteral("app/KFX"), QStringLiteral("app"), QStringLiteral("KFX"), QStringLiteral("program"),
+        newProgram);
+    publish();
+    const QString target = QDir::cleanPath(
+        (QByteArray(c.root) == "app" ? appFolder : dataFolder) + QString::fromUtf8(c.target));
+    const auto before = snapshot();
+
+    auto client = makeClient();
+    EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
+    if (c.installed) {
+        EXPECT_EQ(readFile(target), bytes);
+        EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
+    } else {
+        // Nothing installed, the program neither: the catalogue in use stays.
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(readFile(dataFolder + QStringLiteral("KFX.mdb")), QByteArray("old catalogue"));
+        EXPECT_TRUE(client->lastError().contains(target)) << client->lastError().toStdString();
+        EXPECT_EQ(fileRequests(), c.declaredSize >= 0 ? 0 : 1) << "fetched before the size was checked";
+    }
+}
+
+QByteArray zeros()
+{
+    return QByteArray(100 * 1024, '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, UpdateDatabaseEntry,
+    ::testing::Values(DatabaseEntryCase { "zeros_as_the_catalogue", "data", "KFX.mdb", zeros, false },
+        DatabaseEntryCase { "zeros_by_way_of_the_program_folder", "app", "Source/KFX.mdb", zeros, false },
+        DatabaseEntryCase { "zeros_in_another_letter_case", "data", "kfx.MDB", zeros, false },
+        DatabaseEntryCase { "zeros_as_a_text_database", "data", "TxtTender.mdb", zeros, false },
+        DatabaseEntryCase { "sqlite_header_then_zeros", "data", "LangStr.mdb",
+            [] { return QByteArray("SQLite format 3", 16) + zeros(); }, false },
+        DatabaseEntryCase { "text_database_without_its_table", "data", "TxtBS.mdb",
+            [] { return sqliteCatalogue({ QStringLiteral("TexteA") }); }, false },
+        DatabaseEntryCase { "declared_beyond_the_cap", "data", "KFX.mdb",
+            [] { return sqliteCatalogue(kCatalogueTables); }, false, kMinUnpackCapBytes + 1 },
+        DatabaseEntryCase { "a_usable_catalogue", "data", "KFX.mdb", [] { return sqliteCatalogue(kCatalogueTables); },
+            true },
+        DatabaseEntryCase { "a_usable_text_database", "data", "TxtBS.mdb",
+            [] { return sqliteCatalogue({ QStringLiteral("TextBausteine") }); }, true },
+        // Not a database of the data folder: no database checks.
+        DatabaseEntryCase { "zeros_below_the_data_folder", "data", "Data/KFX.mdb", zeros, true },
+        DatabaseEntryCase { "zeros_as_another_file", "data", "notes.bin", zeros, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the overall deadline of a download -------------------------------------------------------
 

@@ -7,15 +7,17 @@
 //   bit 0: the control file is signed with a key listed in the keys file (else the signature text
 //          is used as it stands); bits 1-2: the keys file's mode (0644, 0600, 0664, 0666);
 //   bit 3: a "version" file (1.0.0); bit 4: a "version.highest" file (1.5.0); bit 5: the run is
-//   at once (version file deleted first); bit 6: the signing key's line is left out of the keys file.
+//   at once (no version check first); bit 6: the signing key's line is left out of the keys file.
 // Listed files are served as kPayload (8 bytes, SHA-256 below), so an entry that names them passes
 // the size and hash checks and is installed.
 //
 // Properties checked besides "no crash, no undefined behaviour, no leak":
 // - a keys file that its group or others may write gives no key;
 // - a run that installs, and a check that says "newer", had a control file that verifies with an
-//   accepted key, parses, has not expired and is not older than the highest installed version;
-// - the highest installed version never goes down;
+//   accepted key, parses, has not expired, expires no further ahead than a control file is signed
+//   for and is not older than the highest installed version;
+// - the highest installed version never goes down, and a run that did not complete leaves
+//   "version" as it was;
 // - the keys file and "DBConn.cfg" are never changed, nothing outside the program folder is
 //   touched, and the restart is asked for only after a complete run.
 #include "FuzzSupport.h"
@@ -160,12 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QMap<QString, QByteArray> outsideBefore = listTree(outside);
     const QByteArray cfgBefore = readAll(app + QStringLiteral("DBConn.cfg"));
     const QString highestBefore = client.highestInstalledVersion();
+    const QByteArray versionBefore = readAll(app + QStringLiteral("version"));
 
     bool installed = false;
     UpdateCheck check = UpdateCheck::Failed;
     if (atOnce) {
-        client.keepHighestVersion();
-        QFile::remove(app + QStringLiteral("version"));
         installed = client.doUpdate();
     } else {
         check = client.check();
@@ -179,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto m = parseManifest(control);
         FS_FUZZ_CHECK(m.has_value(), "used a control file that does not parse");
         FS_FUZZ_CHECK(m->expires >= QDateTime::currentDateTimeUtc().date(), "used an expired control file");
+        FS_FUZZ_CHECK(m->expires <= QDateTime::currentDateTimeUtc().date().addDays(kMaxValidDays),
+            "used a control file that expires further ahead than one is signed for");
         FS_FUZZ_CHECK(notOlder(m->version, highestBefore), "used version %s below the installed %s",
             fsfuzz::show(m->version).constData(), fsfuzz::show(highestBefore).constData());
     }
@@ -186,6 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FS_FUZZ_CHECK(notOlder(highestAfter, highestBefore) && (highestBefore.isEmpty() || !highestAfter.isEmpty()),
         "the highest installed version went from %s to %s", fsfuzz::show(highestBefore).constData(),
         fsfuzz::show(highestAfter).constData());
+    FS_FUZZ_CHECK(installed || readAll(app + QStringLiteral("version")) == versionBefore,
+        "a run that did not complete changed \"version\"");
     FS_FUZZ_CHECK(readAll(keysPath) == keysFile, "the keys file was changed");
     FS_FUZZ_CHECK(readAll(app + QStringLiteral("DBConn.cfg")) == cfgBefore, "DBConn.cfg was changed");
     FS_FUZZ_CHECK(listTree(outside) == outsideBefore, "a file outside the program folder was changed");

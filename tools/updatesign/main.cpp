@@ -2,6 +2,7 @@
 //   make_update_manifest --key <private.pem> --version <x.y.z> [--date dd/mm/yyyy] [--force]
 //                        [--valid-days <n>] [--app-version <x.y.z>] [--exe KFX] <folder>
 //   make_update_manifest --generate-key <private.pem> --public-key-file <keys file>
+#include "base/update/UpdateManifest.h"
 #include "updatesign/UpdateSigner.h"
 
 #include <QCommandLineParser>
@@ -80,8 +81,9 @@ int main(int argc, char** argv)
     }
     bool daysOk = false;
     const int days = p.value(validDays).toInt(&daysOk);
-    if (!daysOk || days < 1 || days > 3660) {
-        err << "make_update_manifest: --valid-days must be a whole number of days from 1 to 3660\n";
+    if (!daysOk || days < 1 || days > fs::update::kMaxValidDays) {
+        err << "make_update_manifest: --valid-days must be a whole number of days from 1 to "
+            << fs::update::kMaxValidDays << "\n";
         return 2;
     }
     fs::updatesign::ManifestOptions o;

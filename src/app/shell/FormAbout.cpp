@@ -125,7 +125,9 @@ void TFormAbout::AdvGlowButton1Click()
     TMsgDlgUpdate dialog(this);
     // While another instance is in its update step, its "WUFolder" is left alone.
     TWKUpdateLock lock;
-    const QString folder = lock.TryTake(appFolder_) ? ForceFolderPath(appFolder_, u"WUFolder"_s, true) : QString();
+    const QString folder = lock.TryTake(appFolder_) == TUpdateLockTake::Taken
+        ? ForceFolderPath(appFolder_, u"WUFolder"_s, true)
+        : QString();
     const TUpdateCheck check = myWebUpdate ? myWebUpdate->CheckVersion() : TUpdateCheck::Failed;
     const auto exec = [this, &dialog] { return ExecUpdateDialog ? ExecUpdateDialog(dialog) : dialog.exec(); };
     if (check == TUpdateCheck::Newer) {

@@ -138,6 +138,9 @@ private:
     void printClick();
     void settingsClick();
     void aboutClick();
+    /// Takes the program folder's update lock (WKUpdateLock.h); true when held. A lock file that
+    /// cannot be used is reported to the user once a start.
+    bool TakeUpdateLock();
 
     // Start-up steps (StartUp.h).
     QString AppFolder() const override { return app_->AppFolder; }
@@ -194,6 +197,8 @@ private:
     // Held from unpacking the data archives to the end of the update step; without it this
     // instance leaves "WUFolder" and the archives alone and runs no update (WKUpdateLock.h).
     TWKUpdateLock updateLock_;
+    // The lock file cannot be used (reported once at this start): no update is offered or run.
+    bool updateLockUnusable_ = false;
     bool appDirAccess_ = false;
     int filesInUpdate_ = 0;
     bool makeAnRestart_ = false;

@@ -119,6 +119,9 @@ bool TFormMain::DataFileExists(const QString& name)
 
 bool TFormMain::NewVersionAvailable()
 {
+    // With a lock file that cannot be used no update runs (the user has been told): none is offered.
+    if (updateLockUnusable_)
+        return false;
     return options_.Update->NewVersionAvailable();
 }
 

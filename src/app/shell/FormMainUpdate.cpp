@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <cstring>
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,7 +26,7 @@ public:
         : w_(w)
     {
     }
-    void DeleteVersionFile() override { QFile::remove(w_.app_->AppFolder + u"version"_s); }
+    bool UpdateLockHeld() override { return w_.updateLock_.Held(); }
     int UpdateID() override { return w_.updateID_; }
     void WriteUpdateID(int id) override
     {
@@ -48,10 +49,6 @@ public:
     }
     void DoUpdate() override
     {
-        if (!w_.updateLock_.Held()) {
-            qWarning("Another instance is updating the program folder; this one runs no update.");
-            return;
-        }
         if (!w_.options_.Update->DoUpdate())
             qWarning("The update did not complete: %s", qPrintable(w_.options_.Update->LastError()));
     }
@@ -72,14 +69,36 @@ private:
     TFormMain& w_;
 };
 
+bool TFormMain::TakeUpdateLock()
+{
+    const QString path = app_->AppFolder + TWKUpdateLock::FileName();
+    switch (updateLock_.TryTake(app_->AppFolder)) {
+    case TUpdateLockTake::Taken:
+        return true;
+    case TUpdateLockTake::HeldElsewhere:
+        // Nothing wrong: the other instance's update step ends, and a later start updates.
+        qWarning("Another instance is updating the program folder; this one leaves the update alone.");
+        return false;
+    case TUpdateLockTake::Unusable:
+        // Said once a start: without the lock this start neither unpacks nor updates.
+        if (!updateLockUnusable_) {
+            updateLockUnusable_ = true;
+            qWarning("The update lock %s cannot be used (%s); this start runs no update.", qPrintable(path),
+                updateLock_.FaultErrno() ? std::strerror(updateLock_.FaultErrno()) : "no regular file");
+            options_.Dialogs->Warning(
+                this, UpdateLockUnusableText(path, updateLock_.Fault(), updateLock_.FaultErrno()));
+        }
+        return false;
+    }
+    return false;
+}
+
 void TFormMain::UnpackDataArchives()
 {
     SplashStep();
-    if (!updateLock_.TryTake(app_->AppFolder)) {
-        // Another instance is in its update step: its archives stay for the next start.
-        qWarning("Another instance is updating the program folder; the data archives stay.");
+    // Without the lock the archives stay for a start that holds it.
+    if (!TakeUpdateLock())
         return;
-    }
     const bool wasConnected = dbConnected_;
     try {
         if (wasConnected)
@@ -103,9 +122,9 @@ void TFormMain::PrepareWebUpdate()
 {
     SplashStep();
     QString temp;
-    // Without the lock another instance is updating: its folder is left alone, and this instance
-    // gets no update folder (and runs no update).
-    if (appDirAccess_ && updateLock_.TryTake(app_->AppFolder)) {
+    // Without the lock another instance is updating (or the lock file cannot be used): its folder
+    // is left alone, and this instance gets no update folder (and runs no update).
+    if (appDirAccess_ && TakeUpdateLock()) {
         wuUpdateFolder_ = ForceFolderPath(app_->AppFolder, u"WUFolder"_s, true);
         if (QFileInfo(wuUpdateFolder_).isDir())
             temp = wuUpdateFolder_;
@@ -114,12 +133,13 @@ void TFormMain::PrepareWebUpdate()
     options_.Update->Prepare(temp, app_->UpdateURL);
 }
 
-bool TFormMain::RunUpdate(bool immediate)
+bool TFormMain::RunUpdate(bool /*immediate*/)
 {
+    // A run at once goes as an offered one: "version" stays until a run completes (UpdateRun.h).
     TFormMainUpdateSteps steps(*this);
     // The splash's cancel ends the fetching; the start-up then goes on with the catalogue it has.
     options_.Update->Cancelled = [this] { return options_.Splash && options_.Splash->UpdateCancelRequested(); };
-    const bool ends = RunUpdateSequence(steps, immediate);
+    const bool ends = RunUpdateSequence(steps);
     options_.Update->Cancelled = nullptr;
     if (ends) // the program restarts or the start-up ends: the update step is over
         updateLock_.Release();

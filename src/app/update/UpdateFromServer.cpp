@@ -44,9 +44,6 @@ TWebUpdate::~TWebUpdate() = default;
 
 void TWebUpdate::Prepare(const QString& tempFolder, const QString& url)
 {
-    // Before a full run deletes "version": the version it names stays the floor for every update.
-    if (!client_->keepHighestVersion())
-        qWarning("%s", qPrintable(client_->lastError()));
     client_->setUseSystemTempDir(tempFolder.isEmpty());
     client_->setTempDirectory(tempFolder);
     client_->setUrl(url);

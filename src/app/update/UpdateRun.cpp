@@ -6,6 +6,7 @@
 #include "platform/db/CatalogueFile.h"
 
 #include <QFileInfo>
+#include <cstring>
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,10 +16,13 @@ QString UpdateFailedText()
     return u"Update konnte nicht durchgeführt werden, bitte Internetverbindung prüfen"_s;
 }
 
-bool RunUpdateSequence(TRunUpdateServices& s, bool flag)
+bool RunUpdateSequence(TRunUpdateServices& s)
 {
-    if (flag)
-        s.DeleteVersionFile();
+    // No attempt without the lock: nothing to count, and the start-up goes on with what it has.
+    if (!s.UpdateLockHeld()) {
+        s.ReloadData();
+        return false;
+    }
     bool result = true;
     if (s.UpdateID() >= kMaxUpdateAttempts) {
         s.ShowMessage(UpdateFailedText());
@@ -40,6 +44,29 @@ bool RunUpdateSequence(TRunUpdateServices& s, bool flag)
         return true;
     s.ReloadData();
     return false;
+}
+
+QString UpdateLockUnusableText(const QString& lockPath, TUpdateLockFault fault, int error)
+{
+    QString why;
+    switch (fault) {
+    case TUpdateLockFault::Link:
+        why = u"An ihrer Stelle steht eine Verknüpfung (symbolischer Link)."_s;
+        break;
+    case TUpdateLockFault::NotAFile:
+        why = u"An ihrer Stelle steht ein Ordner oder etwas anderes als eine gewöhnliche Datei."_s;
+        break;
+    case TUpdateLockFault::NoAccess:
+        why = u"Dieser Benutzer darf sie nicht öffnen oder anlegen."_s;
+        break;
+    case TUpdateLockFault::None:
+    case TUpdateLockFault::Other:
+        why = u"Systemfehler %1 (%2)."_s.arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+        break;
+    }
+    return u"Die Sperrdatei für Updates „%1“ kann nicht verwendet werden: %2\nUpdates werden nicht "
+           u"durchgeführt, bis sie entfernt ist (das Programm legt sie dann neu an)."_s
+        .arg(lockPath, why);
 }
 
 bool FileDownloadAdvances(const QString& fileName, int filesInUpdate)

@@ -8,6 +8,15 @@
 // that dies or restarts in the middle still counts. At 3 or more the run is not attempted: the
 // message is shown, the counter goes back to 0, and the start-up goes on with the existing
 // catalogue when "KFX.mdb" and "LangStr.mdb" are there (it ends only when they are missing).
+//
+// Without the program folder's update lock no run is attempted and nothing is counted: another
+// instance is in its update step, or the lock file cannot be used (the window says so).
+//
+// A run asked for at once (a catalogue file missing, the user's request) runs as an offered one
+// does: the version file "version" is replaced only by a run that completes, so a run that is
+// refused or fails leaves it as it was.
+
+#include "base/WKUpdateLock.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +26,8 @@
 class TRunUpdateServices {
 public:
     virtual ~TRunUpdateServices() = default;
-    /// Deletes "version" in the program folder (the next run then counts as newer).
-    virtual void DeleteVersionFile() = 0;
+    /// Whether this instance holds the program folder's update lock.
+    virtual bool UpdateLockHeld() = 0;
     virtual int UpdateID() = 0;
     /// Keeps the counter and writes it to "Zorvex.cfg" [UpdateInfo] UpdateID.
     virtual void WriteUpdateID(int id) = 0;
@@ -43,9 +52,14 @@ inline constexpr int kMaxUpdateAttempts = 3;
 /// The message shown when the update was tried kMaxUpdateAttempts times.
 QString UpdateFailedText();
 
-/// Runs the update. flag: delete the version file first (a full run). True when the start-up must
-/// end here (the program restarts, or the catalogue is unusable after the last attempt).
-bool RunUpdateSequence(TRunUpdateServices& s, bool flag);
+/// Runs the update. True when the start-up must end here (the program restarts, or the catalogue
+/// is unusable after the last attempt).
+bool RunUpdateSequence(TRunUpdateServices& s);
+
+/// The warning shown when the update lock file at lockPath cannot be used (fault and the system's
+/// error number as TWKUpdateLock gives them): it names the file, says why and that no update runs
+/// until it is put right.
+QString UpdateLockUnusableText(const QString& lockPath, TUpdateLockFault fault, int error);
 
 /// Whether a file the update fetched advances the splash's second progress: not for the control
 /// file "ZORVEX.INF" (any letter case, any folder), and only while files are counted.

@@ -54,6 +54,35 @@ QStringList requiredCatalogueTables(const QString& fileName)
     return {};
 }
 
+bool isDataFolderDatabase(const QString& path, const QString& dataFolder)
+{
+    const QFileInfo file(path);
+    return file.fileName().endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)
+        && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(dataFolder);
+}
+
+qint64 replacementSizeCap(const QString& databasePath, qint64 maxBytes)
+{
+    // A database there already bounds the new one: a sane update never grows it manifold.
+    const QFileInfo old(databasePath);
+    if (!old.isFile())
+        return maxBytes;
+    return std::min(maxBytes, std::max(old.size() * kMaxGrowthFactor, kMinUnpackCapBytes));
+}
+
+bool checkReplacementDatabase(const QString& candidate, const QString& databasePath, QString* errorText)
+{
+    const auto kind = fs::db::detectDatabaseFile(candidate);
+    if (kind != fs::db::DatabaseFileKind::Sqlite && kind != fs::db::DatabaseFileKind::Jet)
+        return fail(errorText, QStringLiteral("no database"));
+    // The new database must open, be undamaged and hold what the program reads, before the old
+    // one goes.
+    QString why;
+    if (!fs::db::checkCatalogueFile(candidate, requiredCatalogueTables(QFileInfo(databasePath).fileName()), &why))
+        return fail(errorText, QStringLiteral("no usable catalogue: ") + why);
+    return true;
+}
+
 bool unpackDataArchive(
     const QString& archivePath, QString* databasePath, QString* errorText, qint64 maxBytes, bool* refusedOut)
 {
@@ -96,11 +125,7 @@ bool unpackDataArchive(
         return fail(errorText, QStringLiteral("%1: the entry is a link").arg(archivePath));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return fail(errorText, QStringLiteral("%1: the entry is encrypted").arg(archivePath));
-    // A catalogue there already bounds the new one: a sane update never grows it manifold.
-    const QFileInfo old(database);
-    qint64 cap = maxBytes;
-    if (old.isFile())
-        cap = std::min(cap, std::max(old.size() * kMaxGrowthFactor, kMinUnpackCapBytes));
+    const qint64 cap = replacementSizeCap(database, maxBytes);
     if (st.size > zip_uint64_t(cap))
         return fail(errorText,
             QStringLiteral("%1: the entry declares %2 bytes, more than the %3 allowed")
@@ -146,17 +171,10 @@ bool unpackDataArchive(
         return abandon(QStringLiteral("%1: the entry is shorter than it declares").arg(archivePath));
     if (!out.commit())
         return passing(QStringLiteral("%1 cannot be written").arg(part));
-    const auto kind = fs::db::detectDatabaseFile(part);
-    if (kind != fs::db::DatabaseFileKind::Sqlite && kind != fs::db::DatabaseFileKind::Jet) {
-        ::unlink(partName.constData());
-        return fail(errorText, QStringLiteral("%1: the entry is no database").arg(archivePath));
-    }
-    // The new catalogue must open, be undamaged and hold what the program reads, before the old
-    // one goes.
     QString why;
-    if (!fs::db::checkCatalogueFile(part, requiredCatalogueTables(expected), &why)) {
+    if (!checkReplacementDatabase(part, database, &why)) {
         ::unlink(partName.constData());
-        return fail(errorText, QStringLiteral("%1: the entry is no usable catalogue: %2").arg(archivePath, why));
+        return fail(errorText, QStringLiteral("%1: the entry is %2").arg(archivePath, why));
     }
     if (::rename(partName.constData(), QFile::encodeName(database).constData()) != 0) {
         ::unlink(partName.constData());

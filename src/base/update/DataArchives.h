@@ -36,6 +36,21 @@ inline constexpr const char* kRefusedArchiveSuffix = ".refused";
 /// "TxtSDesc.mdb", "TxtTender.mdb", "TxtBS.mdb"; letter case ignored); empty for other names.
 QStringList requiredCatalogueTables(const QString& fileName);
 
+/// Whether path names a database of the data folder ("*.mdb", any letter case, directly in
+/// dataFolder): the catalogue, the language strings and the text databases are such files, and
+/// whatever takes the place of one must pass checkReplacementDatabase first.
+bool isDataFolderDatabase(const QString& path, const QString& dataFolder);
+
+/// The most bytes a file taking the place of the database at databasePath may have: maxBytes, and
+/// when a database is there already, kMaxGrowthFactor times its size (at least kMinUnpackCapBytes).
+qint64 replacementSizeCap(const QString& databasePath, qint64 maxBytes = kMaxDataArchiveBytes);
+
+/// Whether the file at candidate may take the place of the database at databasePath: an SQLite or
+/// Access file that opens, is undamaged and holds the tables the program reads from a database of
+/// that name (requiredCatalogueTables; fs::db::checkCatalogueFile). False with errorText otherwise.
+/// Neither file is changed.
+bool checkReplacementDatabase(const QString& candidate, const QString& databasePath, QString* errorText = nullptr);
+
 /// Unpacks one archive as described above. True when the database was replaced; false with
 /// errorText otherwise. databasePath (when given) receives the path of "<name>.mdb". refused (when
 /// given) tells whether a failure was for what the archive holds (see above); the archive itself

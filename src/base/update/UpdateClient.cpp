@@ -3,6 +3,7 @@
 // removing the replaced executable at the next start.
 #include "base/update/UpdateClient.h"
 
+#include "base/update/DataArchives.h"
 #include "base/update/UpdateVerify.h"
 #include "platform/core/SafeFile.h"
 
@@ -211,10 +212,16 @@ bool UpdateClient::loadManifest()
     auto m = parseManifest(bytes, &why);
     if (!m)
         return fail(QStringLiteral("%1: %2").arg(url_, why));
-    // A stale copy served after its expiry could hide a newer release: not used at all.
-    if (m->expires < QDateTime::currentDateTimeUtc().date())
+    // A stale copy served after its expiry could hide a newer release: not used at all; nor one
+    // that claims to stay current longer than any control file is signed for.
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    if (m->expires < today)
         return fail(QStringLiteral("%1 expired on %2: the version offered cannot be verified as current")
                         .arg(url_, m->expires.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (m->expires > today.addDays(kMaxValidDays))
+        return fail(QStringLiteral("%1 expires on %2, more than %3 days ahead, further than a control file is signed for")
+                        .arg(url_, m->expires.toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(kMaxValidDays));
     const UpdateFolders f = folders();
     for (const UpdateFileEntry& e : m->files) {
         if (checkTarget(e, f, &why).isEmpty() || resolveFileUrl(url_, e.url, &why).isEmpty())
@@ -239,18 +246,34 @@ QString UpdateClient::highestInstalledVersion() const
     return keptOk ? kept : localOk ? local : QString();
 }
 
-bool UpdateClient::keepHighestVersion()
+bool UpdateClient::keepHighestVersion(const QString& next)
 {
+    const QString highestPath = config_.appFolder + QString::fromLatin1(kHighestVersionFileName);
     const QString local = localVersion(config_.appFolder);
-    const QString kept = versionInFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName));
-    if (!parseVersion(local) || (parseVersion(kept) && compareVersions(local, kept) <= 0))
-        return true;
-    UpdateManifest m;
-    m.version = local;
-    if (writeVersionFile(config_.appFolder + QString::fromLatin1(kHighestVersionFileName), m))
-        return true;
-    lastError_ = QStringLiteral("%1 cannot be written").arg(QString::fromLatin1(kHighestVersionFileName));
-    return false;
+    const QString kept = versionInFile(highestPath);
+    const auto above = [&kept](const QString& v) {
+        return parseVersion(v) && (!parseVersion(kept) || compareVersions(v, kept) > 0);
+    };
+    QString why;
+    if (above(local)) {
+        UpdateManifest m;
+        m.version = local;
+        if (!writeVersionFile(highestPath, m, &why)) {
+            lastError_ = QStringLiteral("%1 cannot be written: %2").arg(highestPath, why);
+            return false;
+        }
+    } else if (above(next)) {
+        // The run about to start raises the floor when it completes: it must be able to. Opening
+        // the safe write checks what stands at the name and creates its temporary file, and
+        // cancelling it leaves the file as it was.
+        fs::SafeFile probe(highestPath);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            lastError_ = QStringLiteral("%1 cannot be written: %2").arg(highestPath, probe.errorText());
+            return false;
+        }
+        probe.cancel();
+    }
+    return true;
 }
 
 bool UpdateClient::olderThanInstalled() const
@@ -331,6 +354,10 @@ bool UpdateClient::doUpdate()
     if (!loadManifest())
         return false;
     const UpdateManifest& m = *manifest_;
+    // The floor before anything is fetched or installed: a run that could not keep it is refused.
+    if (!keepHighestVersion(m.version))
+        return fail(QStringLiteral("%1 offers version %2, but the highest installed version cannot be kept: %3")
+                        .arg(url_, m.version, lastError_));
     if (olderThanInstalled())
         return fail(QStringLiteral("%1 offers version %2, older than the installed %3: not installed")
                         .arg(url_, m.version, highestInstalledVersion()));
@@ -350,6 +377,15 @@ bool UpdateClient::doUpdate()
         const QFileInfo fi(target);
         if (fi.isFile() && fi.size() == e.size && sha256HexOfFile(target) == e.sha256)
             continue; // already in place: a repeated run converges
+        // A file that takes the place of a database of the data folder is bounded as a data
+        // archive's entry is, whatever its kind.
+        const qint64 cap = isDataFolderDatabase(target, config_.dataFolder) ? replacementSizeCap(target) : e.size;
+        if (e.size > cap)
+            return fail(QStringLiteral("%1 lists %2 bytes for %3, more than the %4 allowed")
+                            .arg(url_)
+                            .arg(e.size)
+                            .arg(target)
+                            .arg(cap));
         jobs << Job { e, target, {} };
         total += e.size;
     }
@@ -381,6 +417,12 @@ bool UpdateClient::doUpdate()
                             .arg(address)
                             .arg(r.bytes)
                             .arg(QString::fromLatin1(r.sha256)));
+        }
+        // ... and it must be a usable database, as an unpacked archive's entry must.
+        QString why;
+        if (isDataFolderDatabase(j.target, config_.dataFolder) && !checkReplacementDatabase(j.staged, j.target, &why)) {
+            cleanUp();
+            return fail(QStringLiteral("%1 is not put in place of %2: it is %3").arg(address, j.target, why));
         }
         if (onFileDownloaded_)
             onFileDownloaded_(QFileInfo(j.target).fileName());

@@ -13,9 +13,9 @@
 // hash already matches are skipped, so the runs converge.
 //
 // No rollback: the highest version ever installed is kept in "version.highest" beside "version"
-// (written only after a completed run, never deleted: a full run deletes "version" but not this
-// file). A control file older than it is never installed, whether the run was asked for at once or
-// offered, and never offered as newer. A control file past its expiry day is not used at all. The replaced executable stays as
+// (raised only by a completed run, never deleted). A control file older than it (or than
+// "version") is never installed, whether the run was asked for at once or offered, and never
+// offered as newer; a run that could not raise it when it completes is refused before it starts. A control file past its expiry day is not used at all. The replaced executable stays as
 // "<name>.OLDexe" until checkForSelfReplacement removes it at the next start.
 //
 // Data archives ("*.dbzip") are only placed into the data folder here; the program unpacks them
@@ -89,16 +89,23 @@ public:
     /// the control file fails its checks.
     int fileCount();
     /// Fetches, checks and installs. True when the run completed and the version file was written;
-    /// false with lastError otherwise (an installed part stays; the next run completes it). A
-    /// control file older than the highest installed version is refused before anything is fetched.
+    /// false with lastError otherwise (an installed part stays; the next run completes it; "version"
+    /// stays as it was). A control file older than the highest installed version, or a run that
+    /// could not keep that version (keepHighestVersion), is refused before anything is fetched. A
+    /// file that takes the place of a database of the data folder, whatever its kind, passes the
+    /// checks of an unpacked data archive's entry (its size cap before it is fetched, then
+    /// checkReplacementDatabase, DataArchives.h) before anything is installed.
     bool doUpdate();
     /// The highest version installed so far: the larger of "version.highest" and "version"
     /// (empty when neither holds a version).
     QString highestInstalledVersion() const;
-    /// Writes "version.highest" when "version" holds a higher version than it (a program folder
-    /// from before the rollback guard); call before a full run deletes "version". False when the
-    /// file was needed and could not be written.
-    bool keepHighestVersion();
+    /// Keeps the floor of every later update: writes "version.highest" when "version" holds a
+    /// higher version than it (a program folder from before the rollback guard), and otherwise,
+    /// when next (the version a run is about to install) is higher than what it holds, makes sure
+    /// it can be written, so that the completed run can raise it. False with lastError when the
+    /// file was needed and cannot be written (a folder or a link at its name, a file the user may
+    /// not write, a folder the user may not write in); doUpdate then installs nothing.
+    bool keepHighestVersion(const QString& next = {});
     /// True after a run that replaced the executable.
     bool appNeedsRestart() const { return needsRestart_; }
     /// Deletes "<name>.OLDexe" beside exePath when it is a regular file.

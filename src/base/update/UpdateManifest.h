@@ -44,6 +44,11 @@ struct UpdateManifest {
     QList<UpdateFileEntry> files;
 };
 
+/// The most days ahead of the day it is signed a control file may expire; the signing tool signs
+/// no further ahead, and an expiry day further ahead than this from today is refused (a control
+/// file signed to stay valid for ever could be served as the current answer for ever).
+inline constexpr int kMaxValidDays = 3660;
+
 /// Most files one control file may list.
 inline constexpr int kMaxManifestFiles = 1000;
 /// Largest control file read, in bytes.

@@ -141,10 +141,12 @@ QList<QByteArray> acceptedPublicKeys(const QString& appFolder, QString* errorTex
         return QList<QByteArray>();
     };
     // The checks look at the file that is read (fstat on the open descriptor), so a file swapped
-    // between check and read cannot slip through.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // between check and read cannot slip through. A link is not followed: whoever may change the
+    // link may point it at another file, so its target's owner and mode would prove nothing.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return refuse(errno == ENOENT ? QStringLiteral("it does not exist, so no update key is accepted")
+                : errno == ELOOP      ? QStringLiteral("it is a link (give the keys file itself)")
                                       : QStringLiteral("it cannot be read"));
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -5,8 +5,9 @@
 // The control file is trusted only when its detached signature (64 bytes, base64 in
 // "<control file>.sig") verifies over its exact bytes with one of the accepted public keys: the
 // keys of "UpdateKeys.txt" in the program folder. No key is built into the program. The keys file
-// is the trust root, so it is read only when no other user can have written it (owned by the user
-// running the program or by root, not writable by group or others); no update replaces it.
+// is the trust root, so it is read only when no other user can have written it (the file itself,
+// not a link; owned by the user running the program or by root, not writable by group or others);
+// no update replaces it.
 
 #include <QByteArray>
 #include <QList>
@@ -58,8 +59,8 @@ QByteArray decodeSignatureFile(const QByteArray& text);
 QList<QByteArray> parseKeysFile(const QByteArray& text, QString* errorText = nullptr);
 
 /// The keys of appFolder + kKeysFileName. Empty, with errorText saying why, when the file is
-/// missing, is no regular file, is owned by a user other than the one running the program (or
-/// root), or may be written by its group or by others.
+/// missing, is a link (never followed), is no regular file, is owned by a user other than the one
+/// running the program (or root), or may be written by its group or by others.
 QList<QByteArray> acceptedPublicKeys(const QString& appFolder, QString* errorText = nullptr);
 
 } // namespace fs::update
