@@ -418,6 +418,50 @@ TEST_F(AccessoryPage, CommentHoldsFifteenLinesAndFourHundredFiftyCharacters)
     EXPECT_EQ(page_.CommentText().size(), kMaxCommentLength);
 }
 
+// At either limit, what is typed or pasted in the middle of the comment goes in only as far as it
+// fits: the end of the comment stays and the caret stays behind what went in.
+TEST_F(AccessoryPage, CommentRefusesInputBeyondItsLimitsWhereItGoesIn)
+{
+    const QString fullChars = QString(225, QLatin1Char('a')) + QString(225, QLatin1Char('b'));
+    QStringList fourteen;
+    for (int i = 1; i <= 14; ++i)
+        fourteen << q("Zeile ") + QString::number(i);
+    const QString fourteenLines = fourteen.join(QLatin1Char('\n'));
+    const int afterLine2 = int(fourteenLines.indexOf(q("Zeile 3")));
+    const struct {
+        const char* name;
+        QString before;
+        int caret;
+        QString typed;  // typed key by key
+        QString pasted; // then pasted with Ctrl+V
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        { "letter_typed_into_a_full_comment", fullChars, 10, q("x"), QString(), fullChars, 10 },
+        { "paste_into_a_full_comment", fullChars, 300, QString(), q("12345"), fullChars, 300 },
+        { "paste_three_short_of_the_limit", fullChars.left(447), 10, QString(), q("12345"),
+            fullChars.left(10) + q("123") + fullChars.mid(10, 437), 13 },
+        { "paste_of_three_lines_into_fourteen", fourteenLines, afterLine2, QString(), q("p\nq\nr"),
+            fourteenLines.left(afterLine2) + q("p\nq") + fourteenLines.mid(afterLine2), afterLine2 + 3 },
+        { "paste_within_both_limits", q("ab"), 1, QString(), q("x\ny"), q("ax\nyb"), 4 },
+    };
+    QPlainTextEdit* memo = page_.CommentEdit();
+    for (const auto& c : cases) {
+        memo->setPlainText(c.before);
+        memo->setFocus();
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(c.caret);
+        memo->setTextCursor(cursor);
+        keyClicks(memo, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(page_.CommentText(), c.after) << c.name;
+        EXPECT_EQ(memo->textCursor().position(), c.caretAfter) << c.name;
+    }
+}
+
 
 TEST_F(AccessoryPage, ClickOnTheQuantityLeavesTheTenderTextToTheEditorThatFollows)
 {

@@ -1,9 +1,11 @@
 #pragma once
-// Validators of the program's entry fields. A line edit asks its validator about the whole text
-// after every change, typed or pasted, and keeps its old text when the validator refuses; so a
-// paste is judged exactly as the keys that would type it.
+// Validators of the program's entry fields and the limit of its comment fields. A line edit asks
+// its validator about the whole text after every change, typed or pasted, and keeps its old text
+// when the validator refuses; so a paste is judged exactly as the keys that would type it.
 
 #include <QValidator>
+
+class QPlainTextEdit;
 
 /// A number entry: digits and at most one decimal separator, which may be "," or "." whatever the
 /// format settings say (readers such as TextToFloatDef take both). Nothing else passes: no sign,
@@ -38,3 +40,27 @@ public:
     /// text with every line break and tab replaced by one blank (CR LF counts as one break).
     static QString SingleLine(const QString& text);
 };
+
+/// What an edit that turned Before into After inserted: After's characters [Head, End), between
+/// the text both share at the start and the text both share at the end (neither overlapping in
+/// either text). With Caret (the caret after the edit, so the end of what was typed or pasted),
+/// the insertion ends there when the text behind the caret is Before's end; otherwise, and without
+/// Caret (-1), the shared end is as long as it can be.
+struct TWKInsertion {
+    qsizetype Head = 0;
+    qsizetype End = 0;
+};
+TWKInsertion InsertionOf(const QString& Before, const QString& After, int Caret = -1);
+
+/// The text after an edit turned Before into After, held to Max characters and, when MaxLines is
+/// above 0, to MaxLines lines ("\n" separates them): of what the edit inserted (InsertionOf) only
+/// as much is kept as fits; the text around it stays. Caret: where the kept insertion ends. A
+/// text within the limits comes back unchanged; text around the insertion beyond them (a text set
+/// longer by the program) is cut.
+QString LimitInsertedText(const QString& Before, const QString& After, int Max, int* Caret = nullptr, int MaxLines = 0);
+
+/// Holds a plain-text edit to MaxChars characters and, when MaxLines is above 0, MaxLines lines:
+/// input beyond them, typed or pasted anywhere in the text, is refused where it goes in
+/// (LimitInsertedText); the text around it is never cut and the caret stays behind what went in.
+/// A text set by the program is cut to the limits.
+void LimitPlainTextInput(QPlainTextEdit* Edit, int MaxChars, int MaxLines = 0);
