@@ -1,8 +1,11 @@
-// TWKNumberValidator and TWKSingleLineValidator: the texts the number entries accept, line breaks
-// of single-line entries turned into blanks, and the character and line limits of plain-text
-// comment fields.
+// TWKNumberValidator and TWKSingleLineValidator: the texts the number entries accept (with the
+// blanks around a pasted value removed), line breaks of single-line entries turned into blanks,
+// and the character and line limits of plain-text comment fields.
 #include "base/widgets/WKInputValidators.h"
 
+#include "base/WKNumbers.h"
+
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -15,26 +18,33 @@ TWKNumberValidator::TWKNumberValidator(TKind kind, int maxLength, QObject* paren
     , kind_(kind)
     , maxLength_(maxLength)
 {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(parent))
+        accepted_ = edit->text();
 }
 
 bool TWKNumberValidator::Accepts(TKind kind, int maxLength, const QString& text)
 {
-    if (text.size() > maxLength)
-        return false;
-    int separators = 0;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            continue;
-        if (kind == Decimal && (c == u',' || c == u'.') && ++separators == 1)
-            continue;
-        return false;
-    }
-    return true;
+    return IsNumberEntryText(text, maxLength, kind == Whole);
 }
 
-QValidator::State TWKNumberValidator::validate(QString& input, int&) const
+QValidator::State TWKNumberValidator::validate(QString& input, int& pos) const
 {
-    return Accepts(kind_, maxLength_, input) ? Acceptable : Invalid;
+    if (!Accepts(kind_, maxLength_, input)) {
+        // A value copied from a spreadsheet cell ends with a line break, one copied out of a text
+        // often has blanks around it: they go before the value is judged. Whitespace inside the
+        // value stays, and so refuses it.
+        const TWKInsertion at = InsertionOf(accepted_, input, pos);
+        const QString inserted = input.mid(at.Head, at.End - at.Head).trimmed();
+        const QString trimmed = input.left(at.Head) + inserted + input.mid(at.End);
+        // Nothing but whitespace typed or pasted: refused like any other key a number cannot
+        // hold, so a selection it would replace stays.
+        if (inserted.isEmpty() || !Accepts(kind_, maxLength_, trimmed))
+            return Invalid;
+        input = trimmed;
+        pos = int(at.Head + inserted.size());
+    }
+    accepted_ = input;
+    return Acceptable;
 }
 
 QString TWKSingleLineValidator::SingleLine(const QString& text)

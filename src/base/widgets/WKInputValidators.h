@@ -1,7 +1,8 @@
 #pragma once
 // Validators of the program's entry fields and the limit of its comment fields. A line edit asks
 // its validator about the whole text after every change, typed or pasted, and keeps its old text
-// when the validator refuses; so a paste is judged exactly as the keys that would type it.
+// when the validator refuses; so a paste is judged exactly as the keys that would type it, once
+// the blanks and line breaks around a pasted value are gone.
 
 #include <QValidator>
 
@@ -12,12 +13,16 @@ class QPlainTextEdit;
 /// no exponent, no blank, no letter (so neither "inf" nor "nan"), and no text longer than
 /// maxLength characters, so the value is always a finite number of at most that many digits.
 /// The empty text is accepted (it reads as 0).
+/// Blanks, tabs and line breaks around what was just typed or pasted are removed before the text
+/// is judged (a spreadsheet cell is copied as "4400\r\n"); inside a number they are refused, and a
+/// blank typed alone changes nothing.
 class TWKNumberValidator : public QValidator {
 public:
     enum TKind {
         Decimal, ///< digits with one optional decimal separator
         Whole,   ///< digits only (counts of pieces)
     };
+    /// With a line edit as parent, its text is the text before the first change judged.
     TWKNumberValidator(TKind kind, int maxLength, QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
 
@@ -27,6 +32,8 @@ public:
 private:
     TKind kind_;
     int maxLength_;
+    /// The text last accepted: what the edit holds before the change being judged.
+    mutable QString accepted_;
 };
 
 /// A single-line text entry: a line break (CR, LF, CR LF, the Unicode line and paragraph
