@@ -1,6 +1,7 @@
 // What closing the main window writes to "Zorvex.ini", on the small sample data set (whose
 // settings hold the duty 3000 m³/h at 400 Pa): the duty the user had last, also when no fan was
-// chosen, and every key even when an address line holds a line break.
+// chosen, and every key even when an address line holds a line break; a duty in the file that
+// the viewer's entry would refuse is neither shown nor written back.
 
 #include "ConfigFiles.h"
 #include "FanSelectionPanel.h"
@@ -8,6 +9,7 @@
 #include "FormViewer.h"
 #include "app/MainWindowStubs.h"
 #include "samplegen/SampleGen.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,5 +125,37 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2500.5, 120, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged duty in the settings file (a pressure of -5, which the entry refuses when typed) is
+// not put into the viewer's entry, and closing writes the default in its place.
+TEST(SettingsAtStart, DutyTheEntryWouldRefuseIsNeitherShownNorWrittenBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
+    const QString folder = dir.path() + u'/';
+    const QString ini = folder + QString::fromLatin1(kSettingsFileName);
+    QByteArray text = fs::test::readFile(ini);
+    ASSERT_TRUE(text.contains("\r\nPressure=400\r\n"));
+    text.replace("\r\nPressure=400\r\n", "\r\nPressure=-5\r\n");
+    fs::test::writeFile(ini, text);
+    apptest::SilentDialogs dialogs;
+    apptest::Writable access;
+    {
+        TFormMain w(apptest::windowOptions(folder, access, dialogs));
+        w.resize(1600, 900);
+        w.FormCreate();
+        ASSERT_EQ(w.StartUpOutcome().End, TStartUpEnd::Completed);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.FanViewer()->EditAirflow()->text(), u"3000"_s);
+        EXPECT_EQ(w.FanViewer()->EditPressure()->text(), u"0"_s);
+        w.close();
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    const QByteArray written = fs::test::readFile(ini);
+    EXPECT_TRUE(written.contains("\r\nAirflow=3000\r\nPressure=0\r\n")) << written.toStdString();
+}
 
 } // namespace

@@ -30,9 +30,6 @@ QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& text)
     return edit;
 }
 
-// Characters the density entry takes.
-constexpr int kMaxDensityChars = 15;
-
 } // namespace
 
 TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget* parent)
@@ -77,7 +74,7 @@ TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget
     uf->addRow(QStringLiteral("Schalldaten:"), CB_SoundType);
     EditDensity = new QLineEdit(fs::floatToStr(settings.AirDensity));
     // Digits and one decimal separator, "," or "." whatever the format settings, typed or pasted.
-    EditDensity->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kMaxDensityChars, EditDensity));
+    EditDensity->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kSettingsNumberChars, EditDensity));
     densityHint_ = new QLabel(DensityRangeMessage());
     densityHint_->setObjectName(QStringLiteral("DensityHint"));
     densityHint_->setStyleSheet(QStringLiteral("color: #c00000"));
