@@ -217,6 +217,21 @@ bool NumberKeyFilter(const QString& Text, QChar& Key)
     return false;
 }
 
+bool IsNumberEntryText(const QString& Text, int MaxLength, bool Whole)
+{
+    if (Text.size() > MaxLength)
+        return false;
+    int separators = 0;
+    for (const QChar c : Text) {
+        if (c >= u'0' && c <= u'9')
+            continue;
+        if (!Whole && (c == u',' || c == u'.') && ++separators == 1)
+            continue;
+        return false;
+    }
+    return true;
+}
+
 int CountChar(const QString& Text, const QString& Ch)
 {
     if (Ch.size() != 1)

@@ -46,6 +46,12 @@ bool DigitKeyFilter(QChar& Key);
 /// to the null character and the result is false.
 bool NumberKeyFilter(const QString& Text, QChar& Key);
 
+/// True when Text is what a number entry takes: digits with at most one decimal separator, which
+/// may be "," or "." whatever the format settings (none when Whole), and at most MaxLength
+/// characters. No sign, exponent, blank or letter passes, so the value is always a finite number
+/// of at most MaxLength digits. The empty text is taken (it reads as 0).
+bool IsNumberEntryText(const QString& Text, int MaxLength, bool Whole);
+
 /// Number of characters of Text equal to Ch (case-sensitive). Ch must be one character; an empty
 /// or longer Ch never matches and gives 0.
 int CountChar(const QString& Text, const QString& Ch);

@@ -212,8 +212,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RangeCase{"lower_bound", "0,5", "0", 0.5, 0}, RangeCase{"upper_bound", "2", "1", 2.0, 1},
                       RangeCase{"dot_under_german", "1.2", "1", 1.2, 1},
                       RangeCase{"too_thin", "0,3", "5", 1.15, 1}, RangeCase{"too_dense", "2,5", "-1", 1.15, 0},
-                      RangeCase{"zero", "0", "256", 1.15, 1}, RangeCase{"text", "abc", "x", 1.15, 1}),
+                      RangeCase{"zero", "0", "256", 1.15, 1}, RangeCase{"text", "abc", "x", 1.15, 1},
+                      RangeCase{"more_digits_than_the_entry_takes", "1,23456789012345678", "1", 1.15, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stored duty that the viewer's entry would refuse (a sign, an exponent in its text, more digits
+// than the entry takes) is never put into the entry: it gets the default 0. What the entry shows
+// for a value is its number text, so an exponent written in the file is fine when the number is.
+TEST_F(ConfigFiles, StoredDutyTheEntryWouldRefuseGetsItsDefault)
+{
+    const fs::ScopedFormatSettings german(fs::FormatSettings::german());
+    const struct {
+        const char* name;
+        const char* airflow;
+        const char* pressure;
+        double expectedAirflow, expectedPressure;
+    } cases[] = {
+        { "negative_pressure", "3000", "-5", 3000, 0 },
+        { "negative_airflow", "-3000", "400", 0, 400 },
+        { "beyond_fifteen_digits", "1e20", "1234567890123456", 0, 0 },
+        { "fifteen_digits", "123456789012345", "0,25", 123456789012345.0, 0.25 },
+        { "exponent_of_a_plain_number", "4,4e3", "3.5E2", 4400, 350 },
+        { "decimal_comma_and_point", "2500,5", "120.75", 2500.5, 120.75 },
+    };
+    for (const auto& c : cases) {
+        writeFile(path(kSettingsFileName),
+            QByteArray("[OperatingPoint]\nAirflow=") + c.airflow + "\nPressure=" + c.pressure + "\n");
+        TAppSettings s;
+        ASSERT_EQ(ReadSettingsFile(folder(), s), TSettingsRead::Read) << c.name;
+        EXPECT_DOUBLE_EQ(s.OPAirflow, c.expectedAirflow) << c.name;
+        EXPECT_DOUBLE_EQ(s.OPPressure, c.expectedPressure) << c.name;
+    }
+}
 
 TEST_F(ConfigFiles, NamesInOtherLetterCaseAndMissingAddress)
 {

@@ -1,6 +1,7 @@
 // The settings dialog offscreen: OK takes the address, sound unit and density over (a German "1,2"
 // typed key by key included) and remembers the page; Cancel changes nothing; a density outside
-// the accepted range or an unfinished text never becomes the stored density.
+// the accepted range or an unfinished text never becomes the stored density, and its message
+// stands below the entry without changing the entry's or the dialog's width.
 #include "FormSettings.h"
 #include "SoundUnits.h"
 #include "platform/core/FormatSettings.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -118,6 +120,42 @@ INSTANTIATE_TEST_SUITE_P(
                       DensityCase{"too_dense", "2,5", 1.15, true}, DensityCase{"zero", "0", 1.15, true},
                       DensityCase{"empty", "", 1.15, true}, DensityCase{"separator_only", ",", 1.15, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The range message gets a line of its own below the density entry: neither the entry nor the
+// dialog changes its width when it appears or goes, and the typed number stays readable.
+TEST(FormSettings, DensityMessageBelowTheEntryChangesNoWidth)
+{
+    const fs::ScopedFormatSettings german(fs::FormatSettings::german());
+    TFormSettings dlg(startSettings(), TFormSettings::kUnitsPage);
+    dlg.show();
+    QApplication::processEvents();
+    QLineEdit* entry = dlg.EditDensity;
+    auto* hint = dlg.findChild<QLabel*>(u8("DensityHint"));
+    ASSERT_TRUE(hint);
+    const int entryWidth = entry->width();
+    const QSize dialogSize = dlg.size();
+
+    entry->setFocus();
+    entry->selectAll();
+    typeText(entry, u8("99999"));
+    QApplication::processEvents();
+    ASSERT_EQ(entry->text(), u8("99999"));
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(entry->width(), entryWidth);
+    EXPECT_EQ(dlg.size(), dialogSize);
+    EXPECT_GE(entry->contentsRect().width(), entry->fontMetrics().horizontalAdvance(u8("99999,999")));
+    const QRect entryBox(entry->mapTo(&dlg, QPoint(0, 0)), entry->size());
+    const QRect hintBox(hint->mapTo(&dlg, QPoint(0, 0)), hint->size());
+    EXPECT_GE(hintBox.top(), entryBox.bottom()) << "the message stands below the entry";
+    EXPECT_LE(hintBox.right(), dlg.rect().right()) << "the whole message lies within the dialog";
+
+    entry->selectAll();
+    typeText(entry, u8("1,2"));
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(entry->width(), entryWidth);
+    EXPECT_EQ(dlg.size(), dialogSize);
+}
 
 TEST(FormSettings, ReopeningShowsTheLastPage)
 {

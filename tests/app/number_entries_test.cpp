@@ -1,7 +1,8 @@
 // The number entries of the window, offscreen: the viewer's airflow and the settings dialog's air
 // density take a pasted text (clipboard and Ctrl+V) exactly when the keys that type it would be
-// taken, accept "," and "." as the decimal separator under German and under C format settings,
-// and a density out of range is refused on OK with its message instead of being dropped.
+// taken once the blanks and line breaks around it are gone, accept "," and "." as the decimal
+// separator under German and under C format settings, and a density out of range is refused on
+// OK with its message instead of being dropped.
 
 #include "AppData.h"
 #include "FormSettings.h"
@@ -49,6 +50,8 @@ struct PasteCase {
     const char* name;
     QString pasted;
     std::optional<double> value; // the number the entry then holds; none: the paste is refused
+    QString shown = {}; // the entry's text then, when it is not the pasted text
+    QString Shown() const { return shown.isEmpty() ? pasted : shown; }
 };
 
 /// What a user may paste into a decimal entry; the values by hand.
@@ -65,6 +68,11 @@ const PasteCase kDecimalPastes[] = {
     { "blank_inside", u"4 500"_s, std::nullopt },
     { "too_many_digits", u"1234567890123456789"_s, std::nullopt },
     { "tender_text", kTenderText, std::nullopt },
+    { "spreadsheet_cell", u"4500\r\n"_s, 4500.0, u"4500"_s },
+    { "blanks_around", u" 1,15 "_s, 1.15, u"1,15"_s },
+    { "tab_and_line_feed_around", u"\t1.15\n"_s, 1.15, u"1.15"_s },
+    { "blank_inside_with_a_line_break", u"4 500\r\n"_s, std::nullopt },
+    { "only_a_line_break", u"\r\n"_s, std::nullopt },
 };
 
 struct EntryCase {
@@ -107,7 +115,7 @@ TEST_P(DutyPaste, AirflowTakesWhatKeysWouldTake)
     viewer.CalcOP();
     const std::optional<double> value = GetParam().paste.value;
     if (value) {
-        EXPECT_EQ(airflow->text(), GetParam().paste.pasted);
+        EXPECT_EQ(airflow->text(), GetParam().paste.Shown());
         EXPECT_DOUBLE_EQ(viewer.OPVol(), *value);
     } else {
         EXPECT_EQ(airflow->text(), u"3000"_s) << "the paste was not refused";
@@ -154,7 +162,7 @@ TEST_P(DensityPaste, DensityTakesWhatKeysWouldTake)
         EXPECT_DOUBLE_EQ(dlg.CurDensity(), 1.3);
         return;
     }
-    EXPECT_EQ(dlg.EditDensity->text(), GetParam().paste.pasted);
+    EXPECT_EQ(dlg.EditDensity->text(), GetParam().paste.Shown());
     // Inside 0.5 .. 2 kg/m³ the density is taken; outside it is refused, visibly.
     const bool inRange = *value >= 0.5 && *value <= 2.0;
     EXPECT_DOUBLE_EQ(dlg.CurDensity(), inRange ? *value : 1.3);

@@ -26,9 +26,10 @@ TEST(PIPreviewGeometry, PicturesMoveWithTheScrollPosition)
     a.FWidth = 200;
     a.FHeight = 150;
     b.FTop = 200;
-    // 30 scroll steps of 5 pixels.
-    EXPECT_EQ(PreviewPictureRect(a, 150), QRect(300, -140, 200, 150));
-    EXPECT_EQ(PreviewPictureRect(b, 150).top(), 50);
+    // 30 scroll steps of 5 pixels down, and 100 pixels sideways.
+    EXPECT_EQ(PreviewPictureRect(a, QPoint(0, 150)), QRect(300, -140, 200, 150));
+    EXPECT_EQ(PreviewPictureRect(b, QPoint(0, 150)).top(), 50);
+    EXPECT_EQ(PreviewPictureRect(a, QPoint(100, 150)), QRect(200, -140, 200, 150));
 }
 
 TEST(PIPreviewGeometry, FrameVisibility)
@@ -153,6 +154,65 @@ TEST(PIPreviewBlock, TextExpandedAndPicturesPainted)
     TBlock none;
     preview.LoadBlock(false, none, ntProg);
     EXPECT_TRUE(preview.RichEditor().document().isEmpty());
+}
+
+// Pictures stand at their own places beside the text: where they reach beyond the view, the view
+// scrolls sideways to the last of them (shadow included), and the text is laid out as wide as
+// they reach so they keep their places beside it. A view wide enough scrolls no more.
+TEST(PIPreviewBlock, PicturesBeyondTheViewAreReachedBySideways)
+{
+    TFormPIPreview preview;
+    preview.resize(400, 300);
+    preview.ImageDir = QString::fromUtf16(kTempPicDir);
+    preview.show();
+    TBlock block;
+    block.Texte.Add(
+        TPITranslate { u"{\\rtf1\\ansi Radialventilator mit Gehäuse aus Stahlblech\\par}"_s, 1031, 0, false });
+    const struct {
+        int left, top, width, shadowSize, shadowOffset;
+    } placed[] = { { 40, 120, 100, 0, 0 }, { 380, 20, 120, 0, 0 }, { 520, 150, 100, 4, 2 } };
+    for (const auto& p : placed) {
+        TPic& pic = block.Pics.addItem();
+        pic.Filename = u"bild.png"_s;
+        pic.FLeft = p.left;
+        pic.FTop = p.top;
+        pic.FWidth = p.width;
+        pic.FHeight = 60;
+        pic.ShadowSize = p.shadowSize;
+        pic.ShadowOffset = p.shadowOffset;
+    }
+    const int right = 520 + 100 + 4 + 2;
+    EXPECT_EQ(PreviewPicturesRight(block.Pics), right);
+    preview.LoadBlock(false, block, ntProg);
+    QApplication::processEvents();
+
+    QTextEdit* view = preview.View();
+    QScrollBar* bar = view->horizontalScrollBar();
+    ASSERT_LT(view->viewport()->width(), right);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_GE(bar->maximum() + view->viewport()->width(), right);
+    EXPECT_GE(preview.RichEditor().document().textWidth(), right);
+
+    // Scrolled to the right end, the last picture (the light grey placeholder) is in the view.
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    const QPoint inLast = QPoint(530, 180) - QPoint(bar->value(), 0);
+    ASSERT_TRUE(shot.rect().contains(inLast));
+    EXPECT_EQ(shot.pixelColor(inLast), QColor(0xE8, 0xE8, 0xE8));
+
+    // Wide enough for every picture: no sideways scrolling, the text at the view's width.
+    preview.resize(900, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(int(preview.RichEditor().document().textWidth()), view->viewport()->width());
+
+    // Narrowed again, the view scrolls sideways again.
+    preview.resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_GE(bar->maximum() + view->viewport()->width(), right);
 }
 
 TEST(PIPreviewBlock, ProductInformationBlocksOneBelowTheOther)

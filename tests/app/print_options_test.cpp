@@ -3,6 +3,7 @@
 #include "AppData.h"
 #include "Datasheet.h"
 #include "FormPrintOptions.h"
+#include "base/widgets/WKInputValidators.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,7 @@ TEST(PrintOptionsComment, InsertionBeyondTheLimitIsRefusedTheTextAroundItStays)
         int max;
         const char* kept;
         int caret;
+        int maxLines = 0;
     } cases[] = {
         { "within_limit", "abc", "abXc", 4, "abXc", 4 },
         { "typed_in_the_middle_of_a_full_text", "abcd", "abXcd", 4, "abcd", 2 },
@@ -35,10 +37,13 @@ TEST(PrintOptionsComment, InsertionBeyondTheLimitIsRefusedTheTextAroundItStays)
         { "paste_over_a_selection", "abcdef", "a12345f", 6, "a1234f", 5 },
         { "same_letters_around_the_insertion", "aaaa", "aaaaaa", 5, "aaaaa", 5 },
         { "text_set_longer_than_the_limit", "", "xxxxxxxx", 5, "xxxxx", 5 },
+        { "line_break_beyond_the_line_limit", "a\nb", "a\nx\nyb", 20, "a\nxb", 3, 2 },
+        { "paste_of_lines_in_the_middle", "a\nb\nc", "a\nb1\n2\n3\nc", 20, "a\nb1\n2\nc", 6, 4 },
+        { "text_set_with_too_many_lines", "", "1\n2\n3\n4", 20, "1\n2\n3", 5, 3 },
     };
     for (const auto& c : cases) {
         int caret = -1;
-        EXPECT_EQ(LimitInsertedText(QString::fromUtf8(c.before), QString::fromUtf8(c.after), c.max, &caret),
+        EXPECT_EQ(LimitInsertedText(QString::fromUtf8(c.before), QString::fromUtf8(c.after), c.max, &caret, c.maxLines),
             QString::fromUtf8(c.kept))
             << c.name;
         EXPECT_EQ(caret, c.caret) << c.name;

@@ -1,6 +1,7 @@
 // What closing the main window writes to "Zorvex.ini", on the small sample data set (whose
 // settings hold the duty 3000 m³/h at 400 Pa): the duty the user had last, also when no fan was
-// chosen, and every key even when an address line holds a line break.
+// chosen, and every key even when an address line holds a line break; a duty in the file that
+// the viewer's entry would refuse is neither shown nor written back.
 
 #include "ConfigFiles.h"
 #include "FanSelectionPanel.h"
@@ -8,6 +9,7 @@
 #include "FormViewer.h"
 #include "app/MainWindowStubs.h"
 #include "samplegen/SampleGen.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,21 +65,21 @@ void chooseFan(TFormMain& w)
     ASSERT_TRUE(w.FanViewer()->SelFan());
 }
 
-class SettingsAtClose : public ::testing::TestWithParam<CloseCase> {};
-
-TEST_P(SettingsAtClose, TheUsersLastStateIsWritten)
+/// Lays the small sample data set out in dir; its folder with a trailing "/".
+void layOutSample(const QTemporaryDir& dir, QString& folder)
 {
-    QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString error;
     ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
-    const QString folder = dir.path() + u'/';
+    folder = dir.path() + u'/';
+}
+
+/// Starts the main window on folder at 1600 × 900, lets act work on it and closes it; the
+/// messages it showed meanwhile.
+void runWindow(const QString& folder, const std::function<void(TFormMain&)>& act, QStringList& messages)
+{
     apptest::SilentDialogs dialogs;
     apptest::Writable access;
-    TAppSettings atStart;
-    ASSERT_EQ(ReadSettingsFile(folder, atStart), TSettingsRead::Read);
-    ASSERT_DOUBLE_EQ(atStart.OPAirflow, 3000);
-    ASSERT_DOUBLE_EQ(atStart.OPPressure, 400);
     {
         TFormMain w(apptest::windowOptions(folder, access, dialogs));
         w.resize(1600, 900);
@@ -85,10 +87,26 @@ TEST_P(SettingsAtClose, TheUsersLastStateIsWritten)
         ASSERT_EQ(w.StartUpOutcome().End, TStartUpEnd::Completed);
         w.show();
         QApplication::processEvents();
-        GetParam().act(w);
+        act(w);
         w.close();
     }
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    messages = dialogs.messages;
+}
+
+class SettingsAtClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(SettingsAtClose, TheUsersLastStateIsWritten)
+{
+    QTemporaryDir dir;
+    QString folder;
+    ASSERT_NO_FATAL_FAILURE(layOutSample(dir, folder));
+    TAppSettings atStart;
+    ASSERT_EQ(ReadSettingsFile(folder, atStart), TSettingsRead::Read);
+    ASSERT_DOUBLE_EQ(atStart.OPAirflow, 3000);
+    ASSERT_DOUBLE_EQ(atStart.OPPressure, 400);
+    QStringList messages;
+    ASSERT_NO_FATAL_FAILURE(runWindow(folder, GetParam().act, messages));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     TAppSettings written;
     ASSERT_EQ(ReadSettingsFile(folder, written), TSettingsRead::Read);
     EXPECT_DOUBLE_EQ(written.OPAirflow, GetParam().airflow);
@@ -123,5 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2500.5, 120, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged duty in the settings file (a pressure of -5, which the entry refuses when typed) is
+// not put into the viewer's entry, and closing writes the default in its place.
+TEST(SettingsAtStart, DutyTheEntryWouldRefuseIsNeitherShownNorWrittenBack)
+{
+    QTemporaryDir dir;
+    QString folder;
+    ASSERT_NO_FATAL_FAILURE(layOutSample(dir, folder));
+    const QString ini = folder + QString::fromLatin1(kSettingsFileName);
+    QByteArray text = fs::test::readFile(ini);
+    ASSERT_TRUE(text.contains("\r\nPressure=400\r\n"));
+    text.replace("\r\nPressure=400\r\n", "\r\nPressure=-5\r\n");
+    fs::test::writeFile(ini, text);
+    QStringList messages;
+    ASSERT_NO_FATAL_FAILURE(runWindow(
+        folder,
+        [](TFormMain& w) {
+            EXPECT_EQ(w.FanViewer()->EditAirflow()->text(), u"3000"_s);
+            EXPECT_EQ(w.FanViewer()->EditPressure()->text(), u"0"_s);
+        },
+        messages));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const QByteArray written = fs::test::readFile(ini);
+    EXPECT_TRUE(written.contains("\r\nAirflow=3000\r\nPressure=0\r\n")) << written.toStdString();
+}
 
 } // namespace

@@ -276,13 +276,15 @@ TEST_F(AccessoryPage, TypedQuantityPassesTheDigitFilterAndRebuildsWhenCrossingZe
     EXPECT_EQ(part_->Anzahl(), part_->Std_Count);
 }
 
-// Pasted quantities are judged as typed keys would be: whole pieces pass, anything a key would
-// refuse (a sign, an exponent, a decimal, letters, an overlong text) leaves the editor's text as
-// it was, and Enter then keeps the count and the alternative mark.
+// Pasted quantities are judged as typed keys would be, once the blanks and line breaks around
+// them are gone: whole pieces pass, anything a key would refuse (a sign, an exponent, a decimal,
+// letters, a blank inside, an overlong text) leaves the editor's text as it was, and Enter then
+// keeps the count and the alternative mark.
 struct PasteCase {
     const char* name;
     const char* pasted;
     double expected; // the alternative article starts at 2
+    const char* shown = nullptr; // the editor's text when taken, if not the pasted text
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os)
@@ -303,11 +305,12 @@ TEST_P(AccessoryPaste, PastedQuantityPassesOnlyWhatKeysWould)
     e->selectAll();
     QApplication::clipboard()->setText(q(GetParam().pasted));
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(e->text(), GetParam().expected == 2 ? q("2") : q(GetParam().pasted));
+    const char* shown = GetParam().shown ? GetParam().shown : GetParam().pasted;
+    EXPECT_EQ(e->text(), GetParam().expected == 2 ? q("2") : q(shown));
     keyClick(e, Qt::Key_Return, q("\r"));
     QApplication::processEvents();
     EXPECT_EQ(alt_->Anzahl(), GetParam().expected);
-    EXPECT_EQ(cell(row, 0), q(GetParam().expected == 2 ? "2" : GetParam().pasted));
+    EXPECT_EQ(cell(row, 0), q(GetParam().expected == 2 ? "2" : shown));
     // Enter takes the editor's quantity, and with it the row's check state: the row was filled unchecked.
     EXPECT_FALSE(alt_->Alternative);
 }
@@ -318,7 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"negative", "-500", 2}, PasteCase{"exponent", "1e309", 2},
                       PasteCase{"infinity", "inf", 2}, PasteCase{"not_a_number", "nan", 2},
                       PasteCase{"decimal_point", "2.5", 2}, PasteCase{"decimal_comma", "2,5", 2},
-                      PasteCase{"long_text", "Ventilator mit Zubehör: Gitter, Stutzen und Schalter", 2}),
+                      PasteCase{"long_text", "Ventilator mit Zubehör: Gitter, Stutzen und Schalter", 2},
+                      PasteCase{"spreadsheet_cell", "12\r\n", 12, "12"}, PasteCase{"blanks_around", " 7 ", 7, "7"},
+                      PasteCase{"blank_inside", " 1 2 ", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccessoryPage, QuantityTakenFromTheEditorSetsTheAlternativeMarkFromTheRowsCheckState)
@@ -416,6 +421,50 @@ TEST_F(AccessoryPage, CommentHoldsFifteenLinesAndFourHundredFiftyCharacters)
     EXPECT_EQ(memo->document()->blockCount(), kMaxCommentLines);
     memo->setPlainText(QString(600, QLatin1Char('y')));
     EXPECT_EQ(page_.CommentText().size(), kMaxCommentLength);
+}
+
+// At either limit, what is typed or pasted in the middle of the comment goes in only as far as it
+// fits: the end of the comment stays and the caret stays behind what went in.
+TEST_F(AccessoryPage, CommentRefusesInputBeyondItsLimitsWhereItGoesIn)
+{
+    const QString fullChars = QString(225, QLatin1Char('a')) + QString(225, QLatin1Char('b'));
+    QStringList fourteen;
+    for (int i = 1; i <= 14; ++i)
+        fourteen << q("Zeile ") + QString::number(i);
+    const QString fourteenLines = fourteen.join(QLatin1Char('\n'));
+    const int afterLine2 = int(fourteenLines.indexOf(q("Zeile 3")));
+    const struct {
+        const char* name;
+        QString before;
+        int caret;
+        QString typed;  // typed key by key
+        QString pasted; // then pasted with Ctrl+V
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        { "letter_typed_into_a_full_comment", fullChars, 10, q("x"), QString(), fullChars, 10 },
+        { "paste_into_a_full_comment", fullChars, 300, QString(), q("12345"), fullChars, 300 },
+        { "paste_three_short_of_the_limit", fullChars.left(447), 10, QString(), q("12345"),
+            fullChars.left(10) + q("123") + fullChars.mid(10, 437), 13 },
+        { "paste_of_three_lines_into_fourteen", fourteenLines, afterLine2, QString(), q("p\nq\nr"),
+            fourteenLines.left(afterLine2) + q("p\nq") + fourteenLines.mid(afterLine2), afterLine2 + 3 },
+        { "paste_within_both_limits", q("ab"), 1, QString(), q("x\ny"), q("ax\nyb"), 4 },
+    };
+    QPlainTextEdit* memo = page_.CommentEdit();
+    for (const auto& c : cases) {
+        memo->setPlainText(c.before);
+        memo->setFocus();
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(c.caret);
+        memo->setTextCursor(cursor);
+        keyClicks(memo, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(page_.CommentText(), c.after) << c.name;
+        EXPECT_EQ(memo->textCursor().position(), c.caretAfter) << c.name;
+    }
 }
 
 

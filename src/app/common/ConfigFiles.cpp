@@ -4,7 +4,9 @@
 #include "ConfigFiles.h"
 
 #include "base/WKIniFile.h"
+#include "base/WKNumbers.h"
 #include "base/WKPath.h"
+#include "platform/core/FloatText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,12 @@ bool writeUpdateKey(const QString& appFolder, const QString& key, int value, QSt
     return ini.Save(errorText);
 }
 
+/// value when the number entry that shows it takes its text; else fallback.
+double entryValueOr(double value, double fallback)
+{
+    return IsNumberEntryText(fs::floatToStr(value), kSettingsNumberChars, false) ? value : fallback;
+}
+
 } // namespace
 
 bool IsValidAirDensity(double density)
@@ -117,13 +125,15 @@ TSettingsRead ReadSettingsFile(const QString& appFolder, TAppSettings& settings,
     settings.Filter.EC = ini.ReadBool(kSelection, QStringLiteral("EC"), defaults.Filter.EC);
 
     const double density = ini.ReadFloat(kSettings, QStringLiteral("AirDensity"), defaults.AirDensity);
-    settings.AirDensity = IsValidAirDensity(density) ? density : defaults.AirDensity;
+    settings.AirDensity = IsValidAirDensity(density) ? entryValueOr(density, defaults.AirDensity) : defaults.AirDensity;
     settings.HideCat = ini.ReadBool(kSettings, QStringLiteral("HideCat"), defaults.HideCat);
     settings.TenderTextMaxLength = ini.ReadInteger(kMaxLengths, QStringLiteral("TenderText"), defaults.TenderTextMaxLength);
     const int unit = ini.ReadInteger(kSettings, QStringLiteral("LwAUnitSystem"), defaults.NoiseUnitSystem);
     settings.NoiseUnitSystem = quint8(std::clamp(unit, 0, 1));
-    settings.OPAirflow = ini.ReadFloat(kOperatingPoint, QStringLiteral("Airflow"), defaults.OPAirflow);
-    settings.OPPressure = ini.ReadFloat(kOperatingPoint, QStringLiteral("Pressure"), defaults.OPPressure);
+    const double airflow = ini.ReadFloat(kOperatingPoint, QStringLiteral("Airflow"), defaults.OPAirflow);
+    const double pressure = ini.ReadFloat(kOperatingPoint, QStringLiteral("Pressure"), defaults.OPPressure);
+    settings.OPAirflow = entryValueOr(airflow, defaults.OPAirflow);
+    settings.OPPressure = entryValueOr(pressure, defaults.OPPressure);
     return TSettingsRead::Read;
 }
 

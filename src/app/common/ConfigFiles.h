@@ -49,6 +49,10 @@ inline constexpr double kDefaultAirDensity = 1.15;
 /// True when density (kg/m³) lies within [kMinAirDensity, kMaxAirDensity]; false for NaN.
 bool IsValidAirDensity(double density);
 
+/// Characters the number entries of these settings take (the viewer's airflow and pressure, the
+/// settings dialog's air density): 15 digits keep every value a finite number the engine can use.
+inline constexpr int kSettingsNumberChars = 15;
+
 /// Everything "Zorvex.ini" holds. The member initialisers are the defaults of a first start.
 struct TAppSettings {
     TAddress Address;
@@ -80,7 +84,10 @@ enum class TSettingsRead {
 /// defaults apply. An [Address] section is read key by key (missing keys give empty fields); no
 /// such section clears the address. Section and key names are found in any letter case. A sound
 /// unit other than 0 or 1 is clamped to them; an air density outside 0.5 .. 2.0 kg/m³, or one that
-/// does not convert, gives 1.15; an operating-point value that does not convert gives 0.
+/// does not convert, gives 1.15; an operating-point value that does not convert gives 0. A number
+/// its entry would refuse (IsNumberEntryText of its text: a sign, an exponent, more than
+/// kSettingsNumberChars characters) gets its default as well, so a damaged file never puts into an
+/// entry what could not be typed there, nor is it written back.
 TSettingsRead ReadSettingsFile(const QString& appFolder, TAppSettings& settings, QString* errorText = nullptr);
 
 /// Writes settings into "Zorvex.ini" in appFolder, in the order [Versions] Config = "3.1",

@@ -3,6 +3,7 @@
 #include "FormPrintOptions.h"
 
 #include "AppData.h"
+#include "base/widgets/WKInputValidators.h"
 #include "base/widgets/WKLabel.h"
 
 #include <QCheckBox>
@@ -12,36 +13,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
-
-QString LimitInsertedText(const QString& Before, const QString& After, int Max, int* Caret)
-{
-    if (After.size() <= Max) {
-        if (Caret)
-            *Caret = int(After.size());
-        return After;
-    }
-    // What the edit left alone at the start and at the end; the rest of After is its insertion.
-    const qsizetype shorter = std::min(Before.size(), After.size());
-    qsizetype head = 0;
-    while (head < shorter && Before[head] == After[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && Before[Before.size() - 1 - tail] == After[After.size() - 1 - tail])
-        ++tail;
-    const qsizetype inserted = After.size() - head - tail;
-    const qsizetype kept = std::clamp<qsizetype>(Max - head - tail, 0, inserted);
-    // Text around the insertion beyond Max can only come from a text set longer before: cut it.
-    const QString out = (After.left(head + kept) + After.right(tail)).left(Max);
-    if (Caret)
-        *Caret = int(std::min(head + kept, out.size()));
-    return out;
-}
 
 TFormPrintOptions::TFormPrintOptions(QWidget* parent)
     : QDialog(parent)
@@ -95,19 +69,7 @@ TFormPrintOptions::TFormPrintOptions(QWidget* parent)
     top->addLayout(form);
     // The comment takes at most kProjectCommentMax characters: input beyond that is refused
     // (typed or pasted anywhere in the text), the comment itself is never cut.
-    connect(memoComments_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = memoComments_->toPlainText();
-        if (t.size() > kProjectCommentMax) {
-            int caret = 0;
-            const QString kept = LimitInsertedText(comment_, t, kProjectCommentMax, &caret);
-            const QSignalBlocker block(memoComments_);
-            memoComments_->setPlainText(kept);
-            QTextCursor c = memoComments_->textCursor();
-            c.setPosition(caret);
-            memoComments_->setTextCursor(c);
-        }
-        comment_ = memoComments_->toPlainText();
-    });
+    LimitPlainTextInput(memoComments_, kProjectCommentMax);
 
     chSchaltbild_ = new QCheckBox(u"Schaltbild"_s, this);
     chSchaltbild_->setObjectName(u"ChBox_Schaltbild"_s);
@@ -138,8 +100,7 @@ void TFormPrintOptions::Load(const TProjectData& Data)
 {
     editProjekt_->setText(Data.Name);
     editProjektNr_->setText(Data.No);
-    comment_ = Data.Comment.left(kProjectCommentMax);
-    memoComments_->setPlainText(comment_);
+    memoComments_->setPlainText(Data.Comment.left(kProjectCommentMax));
     chSchaltbild_->setChecked(Data.PrintSB);
     chZeichnung_->setChecked(Data.PrintDrawing);
 }

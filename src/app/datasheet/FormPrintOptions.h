@@ -14,12 +14,6 @@ struct TProjectData;
 /// Longest project comment (characters).
 inline constexpr int kProjectCommentMax = 100;
 
-/// The text after an edit turned Before into After, held to Max characters: of what the edit
-/// inserted (the part between the text both share at the start and at the end) only as much is
-/// kept as fits; the text around it stays. Caret: where the kept insertion ends. A text within
-/// Max comes back unchanged.
-QString LimitInsertedText(const QString& Before, const QString& After, int Max, int* Caret = nullptr);
-
 class TFormPrintOptions : public QDialog {
     Q_OBJECT
 public:
@@ -46,5 +40,4 @@ private:
     QCheckBox* chZeichnung_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    QString comment_; ///< the comment as it stood before the last edit
 };

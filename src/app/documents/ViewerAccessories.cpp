@@ -229,18 +229,9 @@ TAccessoryPage::TAccessoryPage(QWidget* parent)
     comment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     comment_->setFixedHeight(110);
     comment_->installEventFilter(this);
-    connect(comment_, &QPlainTextEdit::textChanged, this, [this] {
-        // Pasted text is cut to the limits as well.
-        const QString text = comment_->toPlainText();
-        QStringList lines = text.split(QLatin1Char('\n'));
-        QString limited = lines.size() > kMaxCommentLines ? lines.mid(0, kMaxCommentLines).join(QLatin1Char('\n')) : text;
-        limited.truncate(kMaxCommentLength);
-        if (limited != text) {
-            const QSignalBlocker block(comment_);
-            comment_->setPlainText(limited);
-            comment_->moveCursor(QTextCursor::End);
-        }
-    });
+    // Input beyond the limits, typed or pasted anywhere in the comment, is refused where it
+    // goes in; the comment itself is never cut.
+    LimitPlainTextInput(comment_, kMaxCommentLength, kMaxCommentLines);
     listColumn->addWidget(comment_);
     top->addLayout(listColumn, 1);
 

@@ -30,9 +30,6 @@ QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& text)
     return edit;
 }
 
-// Characters the density entry takes.
-constexpr int kMaxDensityChars = 15;
-
 } // namespace
 
 TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget* parent)
@@ -77,7 +74,7 @@ TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget
     uf->addRow(QStringLiteral("Schalldaten:"), CB_SoundType);
     EditDensity = new QLineEdit(fs::floatToStr(settings.AirDensity));
     // Digits and one decimal separator, "," or "." whatever the format settings, typed or pasted.
-    EditDensity->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kMaxDensityChars, EditDensity));
+    EditDensity->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kSettingsNumberChars, EditDensity));
     densityHint_ = new QLabel(DensityRangeMessage());
     densityHint_->setObjectName(QStringLiteral("DensityHint"));
     densityHint_->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -85,9 +82,12 @@ TFormSettings::TFormSettings(const TAppSettings& settings, int lastPage, QWidget
     auto* densityRow = new QHBoxLayout;
     densityRow->addWidget(EditDensity);
     densityRow->addWidget(new QLabel(QStringLiteral("kg/m³")));
-    densityRow->addWidget(densityHint_);
     densityRow->addStretch();
     uf->addRow(QStringLiteral("Luftdichte:"), densityRow);
+    // The range message has a line of its own below the entry, wrapped within the page, so that
+    // neither the entry nor the dialog changes its width when it appears.
+    densityHint_->setWordWrap(true);
+    uf->setWidget(uf->rowCount(), QFormLayout::FieldRole, densityHint_);
     connect(EditDensity, &QLineEdit::textChanged, this, &TFormSettings::EditDensityChange);
 
     AdvPageControl1 = new QStackedWidget;
@@ -149,7 +149,7 @@ QString DensityRangeMessage()
 void TFormSettings::OKClick()
 {
     // A density that is no number or lies outside the range is not dropped in favour of the old
-    // one: the dialog stays open on its page with the message beside the entry.
+    // one: the dialog stays open on its page with the message below the entry.
     if (DensityRejected()) {
         GB_Click(kUnitsPage);
         EditDensity->setFocus();

@@ -32,7 +32,7 @@ public:
     /// within 0.5 .. 2.0 kg/m³ (either decimal separator), otherwise the density the dialog
     /// started with, so an unfinished or out-of-range text never stores a number nobody typed.
     double CurDensity() const { return curDensity_; }
-    /// True while the density text is not accepted (the range message is shown beside it).
+    /// True while the density text is not accepted (the range message is shown below it).
     bool DensityRejected() const;
     /// OK: closes the dialog with result Accepted, unless the density is refused; then the dialog
     /// stays open on the units page with the message shown and the entry selected.

@@ -22,6 +22,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Qt::Literals::StringLiterals;
 
 /// The text view that paints the block's pictures over the text after the text itself.
@@ -38,7 +41,14 @@ protected:
     {
         QTextEdit::paintEvent(event);
         QPainter painter(viewport());
-        owner_.paintPictures(painter, verticalScrollBar()->value(), viewport()->size());
+        owner_.paintPictures(
+            painter, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTextEdit::resizeEvent(event);
+        owner_.fitLayoutWidth();
     }
 
 private:
@@ -74,9 +84,21 @@ const QImage& placeholderPicture()
 
 } // namespace
 
-QRect PreviewPictureRect(const TPic& Pic, int ScrollY)
+QRect PreviewPictureRect(const TPic& Pic, QPoint Scroll)
 {
-    return QRect(Pic.FLeft, Pic.FTop - ScrollY, Pic.FWidth, Pic.FHeight);
+    return QRect(Pic.FLeft - Scroll.x(), Pic.FTop - Scroll.y(), Pic.FWidth, Pic.FHeight);
+}
+
+int PreviewPicturesRight(const TPics& Pics)
+{
+    int right = 0;
+    for (int i = 0; i < Pics.Count(); ++i) {
+        const TPic& pic = Pics.getItem(i);
+        // A shadow on the right runs beside the picture, its offset away from it.
+        const int shadow = std::abs(pic.ShadowSize) + std::max(0, pic.ShadowOffset);
+        right = std::max(right, pic.FLeft + pic.FWidth + shadow);
+    }
+    return right;
 }
 
 bool PreviewFrameVisible(const QRect& Frame, const QSize& View)
@@ -197,7 +219,6 @@ TFormPIPreview::TFormPIPreview(QWidget* parent)
     view_->setReadOnly(true);
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->verticalScrollBar()->setSingleStep(5);
     layout->addWidget(view_);
     buildCommands();
@@ -448,8 +469,14 @@ void TFormPIPreview::LoadPI(const TProductInfo& PI, TNZType NLType)
     shapes_.ClearData();
     images_.clear();
     editor_->clear();
-    // Lay the text out at the width it is shown with, so that the block positions hold on screen.
-    editor_->document().setTextWidth(view_->viewport()->width());
+    // Lay the text out at the width it is shown with, so that the block positions hold on screen:
+    // the view's, or wider when the blocks' pictures reach beyond it.
+    TPics allPics;
+    for (int i = 0; i < PI.UsedBlocks.Count() && !IgnorePics; ++i)
+        for (int j = 0; j < PI.UsedBlocks.getItem(i).Pics.Count(); ++j)
+            allPics.addItem().Assign(PI.UsedBlocks.getItem(i).Pics.getItem(j));
+    const int width = std::max(view_->viewport()->width(), PreviewPicturesRight(allPics));
+    editor_->document().setTextWidth(width);
     for (int i = 0; i < PI.UsedBlocks.Count(); ++i) {
         const TBlock& block = PI.UsedBlocks.getItem(i);
         int offset = 0;
@@ -458,7 +485,7 @@ void TFormPIPreview::LoadPI(const TProductInfo& PI, TNZType NLType)
             editor_->cursor().movePosition(QTextCursor::End);
             editor_->insertText(QStringLiteral("\r\n"));
             offset = int(editor_->lastParagraphRect().top());
-            shapes_.AddItem() = QRect(0, offset, view_->viewport()->width(), 2);
+            shapes_.AddItem() = QRect(0, offset, width, 2);
         }
         fs::richtext::RichText temp;
         const QString rtf = block.Texte.GetTranslation(quint16(Language));
@@ -485,10 +512,28 @@ void TFormPIPreview::Clear()
 
 void TFormPIPreview::Finish()
 {
+    fitLayoutWidth();
     editor_->moveToStart();
     view_->setTextCursor(QTextCursor(&editor_->document()));
     view_->verticalScrollBar()->setValue(0);
+    view_->horizontalScrollBar()->setValue(0);
     view_->viewport()->update();
+}
+
+void TFormPIPreview::fitLayoutWidth()
+{
+    // The pictures stand at fixed places beside the text; where they reach beyond the view the
+    // text is laid out as wide as they reach, so that the view scrolls sideways to them and they
+    // keep their places beside the text.
+    const int right = PreviewPicturesRight(pics_);
+    if (right > view_->viewport()->width()) {
+        if (view_->lineWrapMode() != QTextEdit::FixedPixelWidth || view_->lineWrapColumnOrWidth() != right) {
+            view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+            view_->setLineWrapColumnOrWidth(right);
+        }
+    } else if (view_->lineWrapMode() != QTextEdit::WidgetWidth) {
+        view_->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
 }
 
 QImage TFormPIPreview::pictureImage(const TPic& Pic)
@@ -504,14 +549,14 @@ QImage TFormPIPreview::pictureImage(const TPic& Pic)
     return *it;
 }
 
-void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY, const QSize& View)
+void TFormPIPreview::paintPictures(QPainter& Painter, QPoint Scroll, const QSize& View)
 {
     for (int i = 0; i < pics_.Count(); ++i) {
         const TPic& pic = pics_.getItem(i);
         const QImage image = pictureImage(pic);
         if (image.isNull())
             continue; // a missing file paints nothing, no shadow either
-        const QRect target = PreviewPictureRect(pic, ScrollY);
+        const QRect target = PreviewPictureRect(pic, Scroll);
         Painter.drawImage(target, image);
         DrawPictureShadow(Painter, target, pic.Shadows, pic.ShadowType, pic.ShadowSize, colourOfBGR(pic.ShadowColor),
             pic.ShadowOffset, pic.ShadowLengthOffset);
@@ -520,7 +565,7 @@ void TFormPIPreview::paintPictures(QPainter& Painter, int ScrollY, const QSize& 
     Painter.setPen(QColor(0xC0, 0xC0, 0xC0));
     Painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < shapes_.Count(); ++i) {
-        const QRect frame = shapes_.getItem(i).translated(0, -ScrollY);
+        const QRect frame = shapes_.getItem(i).translated(-Scroll);
         if (PreviewFrameVisible(frame, View))
             Painter.drawRect(frame);
     }

@@ -27,8 +27,12 @@ struct Report;
 class ReportDataSet;
 }
 
-/// Where a picture is painted in the view scrolled down by ScrollY pixels.
-QRect PreviewPictureRect(const TPic& Pic, int ScrollY);
+/// Where a picture is painted in the view scrolled right by Scroll.x() and down by Scroll.y()
+/// pixels.
+QRect PreviewPictureRect(const TPic& Pic, QPoint Scroll);
+/// How far right the pictures reach in document coordinates, their shadows included; 0 without
+/// pictures.
+int PreviewPicturesRight(const TPics& Pics);
 /// A frame is drawn when it lies at least partly inside a view of the size.
 bool PreviewFrameVisible(const QRect& Frame, const QSize& View);
 /// The picture's file name with its first "LNG_" (any case) replaced by ShortCut + "_".
@@ -177,7 +181,8 @@ public:
     /// The commands offered in the view's context menu (and the stand-alone window's tool bar):
     /// "Drucken", "Als PDF exportieren", "Als RTF speichern", "Als HTML speichern".
     QList<QAction*> Commands() const { return commands_; }
-    /// After the owner has changed RichEditor(): scroll to the top, caret to the start, repaint.
+    /// After the owner has changed RichEditor(): scroll to the top left, caret to the start,
+    /// repaint.
     void Finish();
     /// The pictures painted over the text, positions in document coordinates.
     const TPics& Pics() const { return pics_; }
@@ -193,8 +198,11 @@ private:
     bool showReport();
     QString askFile(const QString& Caption, const QString& Filter, const QString& Proposed);
     void showError(const QString& Text);
-    /// Paints the pictures and their shadows for the view scrolled down by ScrollY.
-    void paintPictures(QPainter& Painter, int ScrollY, const QSize& View);
+    /// Paints the pictures and their shadows for the view scrolled by Scroll.
+    void paintPictures(QPainter& Painter, QPoint Scroll, const QSize& View);
+    /// Lays the text out at the view's width, or, while the pictures reach beyond the view, at
+    /// the fixed width up to their right edge (the view then scrolls sideways).
+    void fitLayoutWidth();
     /// Adds the block's pictures (unless IgnorePics) with their tops moved down by OffsetY.
     void addPictures(const TBlock& Block, int OffsetY);
     /// Shows one block: its text expanded by the operating-point rules (OPRules, WithOP) or the

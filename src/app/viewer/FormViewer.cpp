@@ -58,8 +58,6 @@ constexpr int kPanelDataTop = 101;
 constexpr int kPanelDataTopOverload = 145;
 constexpr int kOverloadTop = 79; // the overload panel's heading starts here, over the line
 constexpr int kListRowHeight = 20; // room for descenders of the list font
-// Characters a duty entry takes: 15 digits keep every value a finite number the engine can use.
-constexpr int kMaxNumberChars = 15;
 
 // Colours of the lists' rows.
 const QColor kOddRowColour(0xAA, 0xB1, 0xB6);
@@ -227,7 +225,7 @@ QWidget* TFormViewer::buildOPPanel()
         edit->setGeometry(kTitleWidth, y, kValueWidth, 26);
         edit->setAlignment(Qt::AlignRight);
         // Digits and one decimal separator ("," or "."), typed or pasted alike.
-        edit->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kMaxNumberChars, edit));
+        edit->setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, kSettingsNumberChars, edit));
         auto* u = new QLabel(u' ' + unit, opPanel_);
         u->setGeometry(kTitleWidth + kValueWidth, y, kUnitWidth, 26);
         connect(edit, &QLineEdit::textChanged, this, [this] {

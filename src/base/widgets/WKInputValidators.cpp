@@ -1,32 +1,50 @@
-// TWKNumberValidator and TWKSingleLineValidator: the texts the number entries accept, and line
-// breaks of single-line entries turned into blanks.
+// TWKNumberValidator and TWKSingleLineValidator: the texts the number entries accept (with the
+// blanks around a pasted value removed), line breaks of single-line entries turned into blanks,
+// and the character and line limits of plain-text comment fields.
 #include "base/widgets/WKInputValidators.h"
+
+#include "base/WKNumbers.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <memory>
 
 TWKNumberValidator::TWKNumberValidator(TKind kind, int maxLength, QObject* parent)
     : QValidator(parent)
     , kind_(kind)
     , maxLength_(maxLength)
 {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(parent))
+        accepted_ = edit->text();
 }
 
 bool TWKNumberValidator::Accepts(TKind kind, int maxLength, const QString& text)
 {
-    if (text.size() > maxLength)
-        return false;
-    int separators = 0;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            continue;
-        if (kind == Decimal && (c == u',' || c == u'.') && ++separators == 1)
-            continue;
-        return false;
-    }
-    return true;
+    return IsNumberEntryText(text, maxLength, kind == Whole);
 }
 
-QValidator::State TWKNumberValidator::validate(QString& input, int&) const
+QValidator::State TWKNumberValidator::validate(QString& input, int& pos) const
 {
-    return Accepts(kind_, maxLength_, input) ? Acceptable : Invalid;
+    if (!Accepts(kind_, maxLength_, input)) {
+        // A value copied from a spreadsheet cell ends with a line break, one copied out of a text
+        // often has blanks around it: they go before the value is judged. Whitespace inside the
+        // value stays, and so refuses it.
+        const TWKInsertion at = InsertionOf(accepted_, input, pos);
+        const QString inserted = input.mid(at.Head, at.End - at.Head).trimmed();
+        const QString trimmed = input.left(at.Head) + inserted + input.mid(at.End);
+        // Nothing but whitespace typed or pasted: refused like any other key a number cannot
+        // hold, so a selection it would replace stays.
+        if (inserted.isEmpty() || !Accepts(kind_, maxLength_, trimmed))
+            return Invalid;
+        input = trimmed;
+        pos = int(at.Head + inserted.size());
+    }
+    accepted_ = input;
+    return Acceptable;
 }
 
 QString TWKSingleLineValidator::SingleLine(const QString& text)
@@ -59,4 +77,92 @@ QValidator::State TWKSingleLineValidator::validate(QString& input, int& pos) con
 void TWKSingleLineValidator::fixup(QString& input) const
 {
     input = SingleLine(input);
+}
+
+TWKInsertion InsertionOf(const QString& Before, const QString& After, int Caret)
+{
+    // With the caret behind the insertion, the text behind it is what the edit left at the end.
+    qsizetype tail = -1;
+    if (Caret >= 0 && Caret <= After.size()) {
+        const qsizetype behind = After.size() - Caret;
+        if (behind <= Before.size() && QStringView(After).right(behind) == QStringView(Before).right(behind))
+            tail = behind;
+    }
+    const qsizetype shorter = std::min(Before.size(), After.size());
+    const qsizetype headLimit = tail >= 0 ? std::min(Before.size() - tail, After.size() - tail) : shorter;
+    qsizetype head = 0;
+    while (head < headLimit && Before[head] == After[head])
+        ++head;
+    if (tail < 0) {
+        tail = 0;
+        while (tail < shorter - head && Before[Before.size() - 1 - tail] == After[After.size() - 1 - tail])
+            ++tail;
+    }
+    return { head, After.size() - tail };
+}
+
+namespace {
+
+/// text up to its MaxLines-th line break (the whole text when it has fewer lines).
+QString firstLines(const QString& text, int MaxLines)
+{
+    qsizetype at = -1;
+    for (int line = 0; line < MaxLines; ++line) {
+        at = text.indexOf(u'\n', at + 1);
+        if (at < 0)
+            return text;
+    }
+    return text.left(at);
+}
+
+} // namespace
+
+QString LimitInsertedText(const QString& Before, const QString& After, int Max, int* Caret, int MaxLines)
+{
+    const auto lineCount = [](QStringView text) { return text.count(u'\n') + 1; };
+    if (After.size() <= Max && (MaxLines <= 0 || lineCount(After) <= MaxLines)) {
+        if (Caret)
+            *Caret = int(After.size());
+        return After;
+    }
+    // What the edit left alone at the start and at the end; the rest of After is its insertion.
+    const TWKInsertion at = InsertionOf(Before, After);
+    const qsizetype head = at.Head;
+    const qsizetype tail = After.size() - at.End;
+    qsizetype kept = std::clamp<qsizetype>(Max - head - tail, 0, at.End - head);
+    if (MaxLines > 0) {
+        // The lines of the text around the insertion leave the rest to it.
+        const QStringView around[] = { QStringView(After).left(head), QStringView(After).right(tail) };
+        qsizetype breaksLeft = MaxLines - (lineCount(around[0]) + lineCount(around[1]) - 1);
+        for (qsizetype i = 0; i < kept; ++i)
+            if (After[head + i] == u'\n' && --breaksLeft < 0) {
+                kept = i;
+                break;
+            }
+    }
+    // Text around the insertion beyond the limits can only come from a text set longer before: cut it.
+    QString out = (After.left(head + kept) + After.right(tail)).left(Max);
+    if (MaxLines > 0)
+        out = firstLines(out, MaxLines);
+    if (Caret)
+        *Caret = int(std::min(head + kept, out.size()));
+    return out;
+}
+
+void LimitPlainTextInput(QPlainTextEdit* Edit, int MaxChars, int MaxLines)
+{
+    auto before = std::make_shared<QString>(Edit->toPlainText());
+    QObject::connect(Edit, &QPlainTextEdit::textChanged, Edit, [Edit, MaxChars, MaxLines, before] {
+        const QString text = Edit->toPlainText();
+        int caret = 0;
+        const QString kept = LimitInsertedText(*before, text, MaxChars, &caret, MaxLines);
+        if (kept != text) {
+            const QSignalBlocker block(Edit);
+            Edit->setPlainText(kept);
+            QTextCursor c = Edit->textCursor();
+            c.setPosition(caret);
+            Edit->setTextCursor(c);
+        }
+        *before = kept;
+    });
 }

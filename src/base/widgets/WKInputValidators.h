@@ -1,21 +1,28 @@
 #pragma once
-// Validators of the program's entry fields. A line edit asks its validator about the whole text
-// after every change, typed or pasted, and keeps its old text when the validator refuses; so a
-// paste is judged exactly as the keys that would type it.
+// Validators of the program's entry fields and the limit of its comment fields. A line edit asks
+// its validator about the whole text after every change, typed or pasted, and keeps its old text
+// when the validator refuses; so a paste is judged exactly as the keys that would type it, once
+// the blanks and line breaks around a pasted value are gone.
 
 #include <QValidator>
+
+class QPlainTextEdit;
 
 /// A number entry: digits and at most one decimal separator, which may be "," or "." whatever the
 /// format settings say (readers such as TextToFloatDef take both). Nothing else passes: no sign,
 /// no exponent, no blank, no letter (so neither "inf" nor "nan"), and no text longer than
 /// maxLength characters, so the value is always a finite number of at most that many digits.
 /// The empty text is accepted (it reads as 0).
+/// Blanks, tabs and line breaks around what was just typed or pasted are removed before the text
+/// is judged (a spreadsheet cell is copied as "4400\r\n"); inside a number they are refused, and a
+/// blank typed alone changes nothing.
 class TWKNumberValidator : public QValidator {
 public:
     enum TKind {
         Decimal, ///< digits with one optional decimal separator
         Whole,   ///< digits only (counts of pieces)
     };
+    /// With a line edit as parent, its text is the text before the first change judged.
     TWKNumberValidator(TKind kind, int maxLength, QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
 
@@ -25,6 +32,8 @@ public:
 private:
     TKind kind_;
     int maxLength_;
+    /// The text last accepted: what the edit holds before the change being judged.
+    mutable QString accepted_;
 };
 
 /// A single-line text entry: a line break (CR, LF, CR LF, the Unicode line and paragraph
@@ -38,3 +47,27 @@ public:
     /// text with every line break and tab replaced by one blank (CR LF counts as one break).
     static QString SingleLine(const QString& text);
 };
+
+/// What an edit that turned Before into After inserted: After's characters [Head, End), between
+/// the text both share at the start and the text both share at the end (neither overlapping in
+/// either text). With Caret (the caret after the edit, so the end of what was typed or pasted),
+/// the insertion ends there when the text behind the caret is Before's end; otherwise, and without
+/// Caret (-1), the shared end is as long as it can be.
+struct TWKInsertion {
+    qsizetype Head = 0;
+    qsizetype End = 0;
+};
+TWKInsertion InsertionOf(const QString& Before, const QString& After, int Caret = -1);
+
+/// The text after an edit turned Before into After, held to Max characters and, when MaxLines is
+/// above 0, to MaxLines lines ("\n" separates them): of what the edit inserted (InsertionOf) only
+/// as much is kept as fits; the text around it stays. Caret: where the kept insertion ends. A
+/// text within the limits comes back unchanged; text around the insertion beyond them (a text set
+/// longer by the program) is cut.
+QString LimitInsertedText(const QString& Before, const QString& After, int Max, int* Caret = nullptr, int MaxLines = 0);
+
+/// Holds a plain-text edit to MaxChars characters and, when MaxLines is above 0, MaxLines lines:
+/// input beyond them, typed or pasted anywhere in the text, is refused where it goes in
+/// (LimitInsertedText); the text around it is never cut and the caret stays behind what went in.
+/// A text set by the program is cut to the limits.
+void LimitPlainTextInput(QPlainTextEdit* Edit, int MaxChars, int MaxLines = 0);
