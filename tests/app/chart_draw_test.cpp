@@ -1,7 +1,8 @@
 // The characteristic chart of sample fans of each kind, filled from the component and drawn into
 // images: the roles of the series, the operating point on its curve in pixels, nothing of a series
-// outside the plot, and a fan grid after a fan leaving no curve behind. With FS_CHART_PNG_DIR set
-// the images are also written there for a look.
+// outside the plot, a fan grid after a fan leaving no curve behind, and the labels kept off every
+// line, circle and other label. With FS_CHART_PNG_DIR set the images are also written there for a
+// look.
 
 #include "AppData.h"
 #include "FormViewer.h"
@@ -9,6 +10,7 @@
 #include "chart/ChartPainter.h"
 #include "chart/ChartScale.h"
 #include "chart/ViewerChartWidget.h"
+#include "base/WKChartMarker.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QSettings>
@@ -29,19 +32,34 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <string>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The small sample with the chart's sample types after it (logarithmic axes, stall dip), written
-/// once for this executable.
+/// The fan-type count of a sample that ends with the first generated axial fan, "AXA1 250-2E" (an
+/// AC fan with sound levels on its curves) and its 60 Hz twin: the small list, the chart's sample
+/// types and the first generated series of the larger samples.
+int countToFirstGeneratedAxial()
+{
+    const fs::samplegen::CataloguePlan plan = fs::samplegen::planCatalogue(fs::samplegen::kMediumFanTypeCount, 1);
+    for (size_t i = 0; i < plan.types.size(); ++i)
+        if (plan.types[i].vtyp == u"AXA1 250-2E"_s)
+            return static_cast<int>(i) + 2;
+    ADD_FAILURE() << "the medium sample plans no AXA1 250-2E";
+    return fs::samplegen::smallFanTypeCount() + fs::samplegen::kChartSampleCount;
+}
+
+/// The small sample with the chart's sample types after it (logarithmic axes, stall dip) and the
+/// first generated series up to the first axial fan, written once for this executable.
 const sampletest::CatalogueFolder& chartSample()
 {
     static const std::unique_ptr<sampletest::CatalogueFolder> folder = [] {
         auto f = std::make_unique<sampletest::CatalogueFolder>();
         QString error;
-        const int count = fs::samplegen::smallFanTypeCount() + fs::samplegen::kChartSampleCount;
+        const int count = countToFirstGeneratedAxial();
         if (!f->dir.isValid() || !fs::samplegen::generateSampleData({ f->dir.path(), count, 1 }, &error))
             ADD_FAILURE() << "sample data: " << error.toStdString();
         return f;
@@ -85,6 +103,18 @@ std::pair<double, double> dutyOnMaxCurve(TKesvan& k, int point, int of)
     k.SetCurvePoints(keep);
     k.SetCurveIndex(-1);
     return d;
+}
+
+/// Shows in the chart the operating point of a duty on the maximum curve (half way along it, at
+/// 85 % of its pressure); returns the component's result for it.
+TProcessOPResult showDutyOnMaxCurve(chart::TChartModel& m, TKesvan& k)
+{
+    const auto [vol, dp] = dutyOnMaxCurve(k, 5, 10);
+    k.SetOPVol(vol);
+    k.SetOPdp(dp);
+    const TProcessOPResult result = k.ProcessOP(false);
+    chart::ShowOperatingPoint(m, k, true, result == popReached, true);
+    return result;
 }
 
 constexpr QSize kImageSize(1000, 700);
@@ -171,11 +201,7 @@ TEST_P(ChartOfFan, SeriesRolesOperatingPointAndPlotBounds)
 
     chart::TChartModel m;
     chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
-    const auto [vol, dp] = dutyOnMaxCurve(*k, 5, 10);
-    k->SetOPVol(vol);
-    k->SetOPdp(dp);
-    const TProcessOPResult result = k->ProcessOP(false);
-    chart::ShowOperatingPoint(m, *k, true, result == popReached, true);
+    const TProcessOPResult result = showDutyOnMaxCurve(m, *k);
 
     // Roles: the curves, the limit parabolas, then the two operating-point series.
     ASSERT_GE(m.SeriesCount(), 3);
@@ -648,6 +674,212 @@ TEST(ChartLabels, AreaLabelMovesOffACurveLabelAtItsPlace)
             EXPECT_FALSE(texts[i].Box.intersects(texts[j].Box)) << i << " over " << j;
     }
 }
+
+namespace {
+
+/// A fan of the sample whose chart's texts are checked: a name for the test and its type's prefix.
+struct TextFan {
+    const char* name;
+    const char* prefix;
+    /// Whether the viewer's chart in the 1024 × 640 window (a plot of about 290 × 290 px) leaves
+    /// every label a place that no line meets. Where it does not, a label may meet another
+    /// series' line, but still no circle, no other label, not its own line or border, not the frame.
+    bool roomInSmallWindow;
+};
+
+std::ostream& operator<<(std::ostream& os, const TextFan& f)
+{
+    return os << f.prefix;
+}
+
+/// The viewer's chart in a window of the size.
+struct ChartRect {
+    const char* window;
+    QSize size;
+    bool small;
+};
+
+std::ostream& operator<<(std::ostream& os, const ChartRect& r)
+{
+    return os << "window " << r.window;
+}
+
+/// The fan, the chart's rectangle and the air density (kg/m³).
+using TextsCase = std::tuple<TextFan, ChartRect, double>;
+
+class ChartTextsOffTheLines : public ::testing::TestWithParam<TextsCase> {};
+
+/// White a label keeps around it, px: no stroke the chart draws comes nearer to its box.
+constexpr double kLabelMargin = 2.0;
+
+/// A line as drawn with a pen of the width (dashed lines taken whole: a label in a gap between
+/// dashes still sits on the line).
+QPainterPath stroked(const QPainterPath& line, double width)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::SquareCap);
+    return stroker.createStroke(line);
+}
+
+/// One axis of the plot as the operating-point marks read it.
+class FrameAxis : public TChartAxisMapping {
+public:
+    FrameAxis(const chart::TChartFrame& f, const chart::TChartAxis& a, bool horizontal)
+        : f_(f), a_(a), h_(horizontal)
+    {
+    }
+    double Minimum() const override { return a_.ShownMin(); }
+    double Maximum() const override { return a_.Max; }
+    int ValueToPixel(double v) const override { return int(std::lround(h_ ? f_.XToPixel(v) : f_.YToPixel(v))); }
+
+private:
+    const chart::TChartFrame& f_;
+    const chart::TChartAxis& a_;
+    bool h_;
+};
+
+struct DrawnShape {
+    std::string what;
+    QPainterPath shape;
+    /// Kept clear by every label in every chart: the frame and the circles.
+    bool always = false;
+    /// The label whose own line or field border this is.
+    QString owner;
+};
+
+/// Everything the chart draws on its plot besides the labels, as the area it covers: the frame,
+/// the series, the borders of the fields drawn with one, the operating-point marks and the sound
+/// levels' circles.
+std::vector<DrawnShape> drawnShapes(const chart::TChartModel& m, const chart::TChartFrame& f,
+                                    const std::vector<chart::TChartText>& texts)
+{
+    std::vector<DrawnShape> out;
+    QPainterPath frame;
+    frame.addRect(f.Plot());
+    out.push_back({ "the plot's frame", stroked(frame, 1.0), true, {} });
+    for (const chart::TChartSeries& s : m.Series) {
+        if (!s.Color.isValid() || s.Color.alpha() == 0 || s.Points.size() < 2)
+            continue;
+        const std::string name = s.Role == chart::TSeriesRole::OpCurve        ? std::string("operating-point curve")
+                                 : s.Role == chart::TSeriesRole::SysParabola ? std::string("system parabola")
+                                                                             : s.Legend.toStdString();
+        out.push_back({ "the line of " + name, stroked(chart::SeriesPath(s, f), s.Width), false, s.Legend });
+    }
+    for (const chart::TChartArea& a : m.Areas) {
+        if (a.Kind == chart::TChartArea::Permitted) // filled only
+            continue;
+        QPolygonF border;
+        for (const QPointF& v : a.Points)
+            border << f.ToPixel(v);
+        QPainterPath path;
+        path.addPolygon(border);
+        path.closeSubpath();
+        out.push_back({ "the border of " + a.Label.toStdString(), stroked(path, 1.0), false, a.Label });
+    }
+    if (m.MarkColor.isValid()) {
+        const FrameAxis h(f, m.Bottom, true), v(f, m.Left, false);
+        for (const chart::TOPMark& mark : m.Marks)
+            for (const QLine& l : ChartCrosshairGeometry(h, v, mark.X, mark.Y, mark.Factor).segments) {
+                QPainterPath path(QPointF(l.p1()));
+                path.lineTo(QPointF(l.p2()));
+                out.push_back({ "an operating-point mark", stroked(path, 1.0), false, {} });
+            }
+    }
+    for (const chart::TChartText& t : texts) {
+        if (t.Kind != chart::TChartText::NoiseMark)
+            continue;
+        QPainterPath circle;
+        circle.addEllipse(t.Box);
+        out.push_back({ "the circle of " + t.Text.toStdString(), circle, true, {} });
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_P(ChartTextsOffTheLines, CurveAndAreaLabelsMeetNoLineCircleFrameOrOtherLabel)
+{
+    const auto& [fan, chartRect, density] = GetParam();
+    const QSize size = chartRect.size;
+    TFanListItem* item = findFan(QString::fromLatin1(fan.prefix));
+    ASSERT_NE(item, nullptr);
+    auto k = load(*item);
+    ASSERT_TRUE(k->DataLoaded());
+    k->SetDensity(density);
+    k->RecalcLineData();
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+    showDutyOnMaxCurve(m, *k);
+    ASSERT_GE(m.OpCurve().Points.size(), 2u) << "the operating-point curve crosses the chart";
+
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const chart::TChartPainter painter(m);
+    const QRectF rect(QPointF(0, 0), QSizeF(size));
+    const chart::TChartFrame frame = painter.Layout(p, rect);
+    const std::vector<chart::TChartText> texts = painter.Texts(p, rect);
+    painter.Draw(p, rect);
+    p.end();
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    keep(img, test.substr(test.rfind('/') + 1).c_str());
+
+    // Every labelled series and field has its label.
+    size_t labelledSeries = 0, labelledAreas = 0, curveLabels = 0, areaLabels = 0;
+    for (const chart::TChartSeries& s : m.Series) {
+        labelledSeries += s.Role != chart::TSeriesRole::OpCurve && !s.Points.empty() && !s.Legend.isEmpty()
+                          && s.Color.isValid();
+    }
+    for (const chart::TChartArea& a : m.Areas)
+        labelledAreas += !a.Label.isEmpty();
+    for (const chart::TChartText& t : texts) {
+        curveLabels += t.Kind == chart::TChartText::CurveLabel;
+        areaLabels += t.Kind == chart::TChartText::AreaLabel;
+    }
+    EXPECT_GE(labelledSeries, 3u);
+    EXPECT_EQ(curveLabels, labelledSeries);
+    EXPECT_EQ(areaLabels, labelledAreas);
+
+    const std::vector<DrawnShape> drawn = drawnShapes(m, frame, texts);
+    const bool everyLine = !chartRect.small || fan.roomInSmallWindow;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const chart::TChartText& t = texts[i];
+        if (t.Kind == chart::TChartText::NoiseMark)
+            continue;
+        const std::string label = '"' + t.Text.toStdString() + '"';
+        EXPECT_TRUE(frame.Plot().contains(t.Box)) << label << " leaves the plot";
+        const QRectF around = t.Box.adjusted(-kLabelMargin, -kLabelMargin, kLabelMargin, kLabelMargin);
+        for (const DrawnShape& d : drawn) {
+            if (everyLine || d.always || d.owner == t.Text) {
+                EXPECT_FALSE(d.shape.intersects(around)) << label << " meets " << d.what;
+            }
+        }
+        for (size_t j = 0; j < texts.size(); ++j) {
+            if (j != i && texts[j].Kind != chart::TChartText::NoiseMark) {
+                EXPECT_FALSE(texts[j].Box.intersects(around))
+                    << label << " meets \"" << texts[j].Text.toStdString() << '"';
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleFans, ChartTextsOffTheLines,
+    ::testing::Combine(
+        ::testing::Values(TextFan{ "ec_with_areas", "RKE 400", true },
+                          // Five speed curves with 17 sound levels.
+                          TextFan{ "iec_sound_levels", "RKN 400", false },
+                          // Four voltage curves about 35 px apart at the pressure axis, closer further right.
+                          TextFan{ "ac_axial_sound_levels", "AXA1 250", false },
+                          // The ErP field, about 20 × 12 px, between a sound level, three lines and the mark.
+                          TextFan{ "ec_logarithmic", "RKE 225", false }),
+        ::testing::Values(ChartRect{ "1024x640", QSize(356, 348), true }, ChartRect{ "1600x900", QSize(912, 608), false }),
+        ::testing::Values(1.2, 1.3)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_window" + std::get<1>(info.param).window + "_rho"
+               + std::to_string(std::lround(std::get<2>(info.param) * 10));
+    });
 
 TEST(ChartNoise, SoundLevelCirclesAtTheTopEdgeAreWhole)
 {

@@ -30,6 +30,11 @@ constexpr double kGap = 4.0;            // px between labels, ticks and titles
 constexpr double kTick = 4.0;           // px
 constexpr double kMargin = 10.0;        // px right and top of the plot
 constexpr double kLabelDrop = 5.0;      // px below a curve's first point for its default label
+constexpr double kTextClearance = 3.0;  // px between a text on the plot and any line, circle or text
+constexpr int kNearSteps = 8;           // half text heights an area label may move out of its field
+constexpr int kFieldPreference = 8;     // half text heights an area label goes further to be in its field
+constexpr int kOtherSideSteps = 8;      // half text heights a curve label goes further to stay below its line
+constexpr double kLineCell = 16.0;      // px, side of the cells the drawn lines are sorted into
 const QColor kGridColor(0xD8, 0xD8, 0xD8);
 const QColor kMinorGridColor(0xEE, 0xEE, 0xEE);
 const QColor kAxisColor(Qt::black);
@@ -120,12 +125,19 @@ private:
     bool h_;
 };
 
+/// A field's outline in device coordinates.
+QPolygonF fieldOutline(const TChartArea& a, const TChartFrame& f)
+{
+    QPolygonF poly;
+    for (const QPointF& v : a.Points)
+        poly << f.ToPixel(v);
+    return poly;
+}
+
 void drawAreas(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
 {
     for (const TChartArea& a : m.Areas) {
-        QPolygonF poly;
-        for (const QPointF& v : a.Points)
-            poly << f.ToPixel(v);
+        const QPolygonF poly = fieldOutline(a, f);
         QColor fill = a.Color;
         QPen pen(a.Color.darker(130), s);
         QBrush brush;
@@ -250,112 +262,312 @@ struct TPlacedText {
     double radius = 0.0;
 };
 
-/// The drawn lines of the chart as straight pieces, to keep area labels off them.
-class TLineObstacles {
+/// Lines drawn on the plot as straight pieces, sorted into square cells over the plot so that a
+/// look at a place reads only the pieces near it. What lies outside the plot is clipped away and
+/// left out.
+class TDrawnLines {
 public:
-    TLineObstacles(const TChartModel& m, const TChartFrame& f)
+    TDrawnLines(const QRectF& plot, double cell)
+        : plot_(plot), cell_(cell), cols_(cellCount(plot.width(), cell)), rows_(cellCount(plot.height(), cell)),
+          cells_(static_cast<size_t>(cols_) * static_cast<size_t>(rows_))
     {
-        for (const TChartSeries& ser : m.Series) {
-            if (!penColor(ser).isValid() || ser.Points.size() < 2)
-                continue;
-            for (const QPolygonF& line : SeriesPath(ser, f).toSubpathPolygons())
-                for (qsizetype i = 1; i < line.size(); ++i)
-                    pieces_.push_back(QLineF(line[i - 1], line[i]));
-        }
     }
+    double Cell() const { return cell_; }
+    /// Adds one line (a path with all its subpaths, or a polygon).
+    void Add(const QPainterPath& line)
+    {
+        for (const QPolygonF& poly : line.toSubpathPolygons())
+            addPieces(poly);
+        ++lines_;
+    }
+    void Add(const QPolygonF& line)
+    {
+        addPieces(line);
+        ++lines_;
+    }
+    /// Whether a line passes through r (its edges included).
     bool Meets(const QRectF& r) const
     {
-        for (const QLineF& l : pieces_) {
-            if (std::max(l.x1(), l.x2()) < r.left() || std::min(l.x1(), l.x2()) > r.right()
-                || std::max(l.y1(), l.y2()) < r.top() || std::min(l.y1(), l.y2()) > r.bottom())
-                continue;
-            if (r.contains(l.p1()) || r.contains(l.p2()))
-                return true;
-            const QLineF edges[] = { QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
-                                     QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft()) };
-            for (const QLineF& e : edges)
-                if (l.intersects(e, nullptr) == QLineF::BoundedIntersection)
-                    return true;
-        }
-        return false;
+        return look(r, [](int) { return true; });
+    }
+    /// How many of the lines pass through r.
+    int CountMeeting(const QRectF& r) const
+    {
+        std::vector<int> met;
+        look(r, [&met](int line) {
+            if (std::find(met.begin(), met.end(), line) == met.end())
+                met.push_back(line);
+            return false;
+        });
+        return static_cast<int>(met.size());
     }
 
 private:
-    std::vector<QLineF> pieces_;
+    struct TPiece {
+        QLineF l;
+        int line; ///< which of the lines added it belongs to
+    };
+
+    static int cellCount(double length, double cell) { return std::max(1, static_cast<int>(std::ceil(length / cell))); }
+    size_t cellIndex(int row, int col) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col);
+    }
+
+    /// The first and last cell over [lo, hi] along one side of the plot (from its start at
+    /// origin), held to the cells there are.
+    std::pair<int, int> span(double lo, double hi, double origin, int count) const
+    {
+        const auto at = [&](double v) {
+            return std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, count - 1);
+        };
+        return { at(lo), at(hi) };
+    }
+
+    /// Calls Met with the line of every piece that passes through r until it returns true;
+    /// returns whether it did.
+    template <typename F>
+    bool look(const QRectF& r, F met) const
+    {
+        const auto [c0, c1] = span(r.left(), r.right(), plot_.left(), cols_);
+        const auto [r0, r1] = span(r.top(), r.bottom(), plot_.top(), rows_);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                for (size_t i : cells_[cellIndex(row, col)])
+                    if (meets(pieces_[i].l, r) && met(pieces_[i].line))
+                        return true;
+        return false;
+    }
+
+    static bool meets(const QLineF& l, const QRectF& r)
+    {
+        if (std::max(l.x1(), l.x2()) < r.left() || std::min(l.x1(), l.x2()) > r.right()
+            || std::max(l.y1(), l.y2()) < r.top() || std::min(l.y1(), l.y2()) > r.bottom())
+            return false;
+        if (r.contains(l.p1()) || r.contains(l.p2()))
+            return true;
+        const QLineF edges[] = { QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
+                                 QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft()) };
+        for (const QLineF& e : edges)
+            if (l.intersects(e, nullptr) == QLineF::BoundedIntersection)
+                return true;
+        return false;
+    }
+
+    void addPieces(const QPolygonF& poly)
+    {
+        for (qsizetype i = 1; i < poly.size(); ++i) {
+            const QLineF l(poly[i - 1], poly[i]);
+            const double left = std::min(l.x1(), l.x2()), right = std::max(l.x1(), l.x2());
+            const double top = std::min(l.y1(), l.y2()), bottom = std::max(l.y1(), l.y2());
+            if (right < plot_.left() || left > plot_.right() || bottom < plot_.top() || top > plot_.bottom())
+                continue;
+            const auto [c0, c1] = span(left, right, plot_.left(), cols_);
+            const auto [r0, r1] = span(top, bottom, plot_.top(), rows_);
+            for (int row = r0; row <= r1; ++row)
+                for (int col = c0; col <= c1; ++col)
+                    cells_[cellIndex(row, col)].push_back(pieces_.size());
+            pieces_.push_back({ l, lines_ });
+        }
+    }
+
+    QRectF plot_;
+    double cell_;
+    int cols_, rows_;
+    int lines_ = 0;
+    std::vector<TPiece> pieces_;
+    std::vector<std::vector<size_t>> cells_; ///< per cell, row by row: the pieces whose box reaches it
 };
 
-/// The place of an area label: the catalogue's place (moved onto the plot) when it is free, else
-/// the nearest free place around it, preferring one inside the label's own area and off the
-/// lines; the catalogue's place when no place is free of other texts.
-QRectF placeAreaLabel(const QRectF& wanted, const QPolygonF& area, const QRectF& plot, const std::vector<TPlacedText>& taken,
-                      const TLineObstacles& lines)
+/// What the chart draws on its plot: the series, the borders of the fields drawn with one and the
+/// operating-point marks. The texts keep off them.
+TDrawnLines chartLines(const TChartModel& m, const TChartFrame& f, double cell)
 {
-    constexpr int kStepsX = 4; // quarter label widths, up to one width either side
-    constexpr int kStepsY = 8; // half label heights, up to four heights up and down
-    const double w = wanted.width(), h = wanted.height();
-    std::vector<QPointF> offsets;
-    for (int i = -kStepsX; i <= kStepsX; ++i)
-        for (int j = -kStepsY; j <= kStepsY; ++j)
-            offsets.emplace_back(i * w / kStepsX, j * h / 2);
-    std::stable_sort(offsets.begin(), offsets.end(), [](const QPointF& a, const QPointF& b) {
-        return a.x() * a.x() + a.y() * a.y() < b.x() * b.x() + b.y() * b.y();
-    });
-    const QRectF room = plot.adjusted(1, 1, -1, -1);
-    // A place off the plot (a field's corner on a logarithmic axis's 0, above the axis's end) is
-    // first moved onto it.
+    TDrawnLines lines(f.Plot(), cell);
+    for (const TChartSeries& ser : m.Series)
+        if (penColor(ser).isValid() && ser.Points.size() >= 2)
+            lines.Add(SeriesPath(ser, f));
+    for (const TChartArea& a : m.Areas) {
+        if (a.Kind == TChartArea::Permitted) // filled without a border
+            continue;
+        QPolygonF border = fieldOutline(a, f);
+        if (!border.isEmpty())
+            border << border.front();
+        lines.Add(border);
+    }
+    if (m.MarkColor.isValid() && m.MarkColor.alpha() > 0) {
+        const TAxisMapping h(f, m.Bottom, true), v(f, m.Left, false);
+        for (const TOPMark& mark : m.Marks) {
+            QPainterPath cross;
+            for (const QLine& l : ChartCrosshairGeometry(h, v, mark.X, mark.Y, mark.Factor).segments) {
+                cross.moveTo(l.p1());
+                cross.lineTo(l.p2());
+            }
+            lines.Add(cross);
+        }
+    }
+    return lines;
+}
+
+/// Places for a text of the given size beside a line: at points Step apart along it, the text's
+/// corner Gap off the point diagonally, on each of the four sides. Nearest to Near first, where a
+/// place above the line counts kOtherSideSteps steps further: a curve's label is below it, as at
+/// its catalogue place, unless that side has no room nearby.
+std::vector<QRectF> placesBeside(const QPainterPath& line, const QSizeF& size, double step, double gap,
+                                 const QPointF& near)
+{
+    struct TPlace {
+        QRectF box;
+        double distance;
+    };
+    std::vector<TPlace> places;
+    const double w = size.width(), h = size.height();
+    const auto add = [&](const QPointF& corner, bool above) {
+        const QRectF box(corner, size);
+        const QPointF d = box.center() - near;
+        places.push_back({ box, std::hypot(d.x(), d.y()) + (above ? kOtherSideSteps * step : 0.0) });
+    };
+    for (const QPolygonF& poly : line.toSubpathPolygons()) {
+        double next = 0.0; // distance along the current piece to the next point
+        for (qsizetype i = 1; i < poly.size(); ++i) {
+            const QLineF piece(poly[i - 1], poly[i]);
+            const double length = piece.length();
+            if (!(length > 0.0))
+                continue;
+            for (; next <= length; next += step) {
+                const QPointF p = piece.pointAt(next / length);
+                add(QPointF(p.x() - gap - w, p.y() + gap), false);    // below left
+                add(QPointF(p.x() + gap, p.y() + gap), false);        // below right
+                add(QPointF(p.x() + gap, p.y() - gap - h), true);     // above right
+                add(QPointF(p.x() - gap - w, p.y() - gap - h), true); // above left
+            }
+            next -= length;
+        }
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const TPlace& a, const TPlace& b) { return a.distance < b.distance; });
+    std::vector<QRectF> out;
+    out.reserve(places.size());
+    for (const TPlace& p : places)
+        out.push_back(p.box);
+    return out;
+}
+
+/// What a text of the plot names: a curve label its line, an area label its field.
+struct TNamed {
+    QPainterPath line; ///< the curve label's line, or the border of the area label's field (empty: none drawn)
+    QPolygonF field;   ///< the area label's field; empty for a curve label
+};
+
+/// The place of a text of the plot, where it plainly names its line or field: a curve label at
+/// its wanted place or beside its line, an area label near its wanted place or inside its field.
+/// A place is free when it keeps Clearance away from the plot's frame, every text placed before
+/// and every drawn line. The wanted place (moved onto the plot) is taken when it is free. Else a
+/// curve label takes the free place beside its line nearest to the wanted place; an area label
+/// the nearest free place up to kNearSteps steps of half its height around the wanted place, or
+/// further out inside its field, where a place inside the field wins over one outside that is up
+/// to kFieldPreference steps nearer. Where no place is free, of those places that cover no other
+/// text and that the named line or border does not meet, the first that the fewest other lines
+/// meet is taken; else the wanted place.
+QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, const std::vector<TPlacedText>& taken,
+                 const TDrawnLines& lines, double clearance)
+{
+    const double step = wanted.height() / 2;
+    const QRectF room = plot.adjusted(clearance, clearance, -clearance, -clearance);
+    if (!(step > 0.0) || wanted.width() > room.width() || wanted.height() > room.height())
+        return wanted;
+    // A place off the plot (a curve's start on the pressure axis, a field's corner on a
+    // logarithmic axis's 0, above the axis's end) is first moved onto it.
     QRectF start = wanted;
-    if (start.width() <= room.width() && start.height() <= room.height()) {
-        start.moveLeft(std::clamp(start.left(), room.left(), room.right() - start.width()));
-        start.moveTop(std::clamp(start.top(), room.top(), room.bottom() - start.height()));
-    }
-    std::optional<QRectF> offLines, free;
-    for (const QPointF& d : offsets) {
-        const QRectF r = start.translated(d);
+    start.moveLeft(std::clamp(start.left(), room.left(), room.right() - start.width()));
+    start.moveTop(std::clamp(start.top(), room.top(), room.bottom() - start.height()));
+
+    const bool curveLabel = named.field.isEmpty();
+    std::optional<TDrawnLines> own; // the named line alone, made when a place meets lines
+    std::optional<QRectF> found, offField, fallback;
+    int offFieldSteps = 0, fallbackLines = 0;
+    // Looks at a place Steps out; true when the search is over.
+    const auto look = [&](const QRectF& r, int steps, bool onlyInField) {
+        if (offField && steps >= offFieldSteps + kFieldPreference) {
+            found = offField;
+            return true;
+        }
         if (!room.contains(r))
-            continue;
-        const bool covers = std::any_of(taken.begin(), taken.end(), [&r](const TPlacedText& t) { return t.box.intersects(r); });
-        if (covers)
-            continue;
-        if (!free)
-            free = r;
-        if (lines.Meets(r))
-            continue;
-        if (area.containsPoint(r.center(), Qt::OddEvenFill))
-            return r;
-        if (!offLines)
-            offLines = r;
+            return false;
+        const bool inField = !curveLabel && named.field.containsPoint(r.center(), Qt::OddEvenFill);
+        if (onlyInField && !inField)
+            return false;
+        const QRectF near = r.adjusted(-clearance, -clearance, clearance, clearance);
+        const bool meetsLines = lines.Meets(near);
+        if (meetsLines && fallback && fallbackLines <= 1)
+            return false; // no better fallback to be had here
+        if (std::any_of(taken.begin(), taken.end(), [&near](const TPlacedText& t) { return t.box.intersects(near); }))
+            return false;
+        if (meetsLines) {
+            if (!own) {
+                own.emplace(plot, lines.Cell());
+                own->Add(named.line);
+            }
+            if (own->Meets(near))
+                return false;
+            const int met = lines.CountMeeting(near);
+            if (!fallback || met < fallbackLines) {
+                fallback = r;
+                fallbackLines = met;
+            }
+            return false;
+        }
+        if (curveLabel || inField) {
+            found = r;
+            return true;
+        }
+        if (!offField) {
+            offField = r;
+            offFieldSteps = steps;
+        }
+        return false;
+    };
+    // The places K steps out in x or y (the larger of the two), nearest first: M steps along the
+    // ring's side from its middle is K² + M² away.
+    const auto lookAtRing = [&](int k, bool onlyInField) {
+        const auto at = [&](int i, int j) { return look(start.translated(i * step, j * step), k, onlyInField); };
+        if (k == 0)
+            return at(0, 0);
+        for (int m = 0; m <= k; ++m) {
+            // The sides' points M from their middles; at M = 0 and M = K some coincide.
+            const bool corner = m == k;
+            if (at(m, k) || at(-m, -k) || at(k, -m) || at(-k, m))
+                return true;
+            if (m > 0 && !corner && (at(-m, k) || at(m, -k) || at(k, m) || at(-k, -m)))
+                return true;
+        }
+        return false;
+    };
+    bool done = lookAtRing(0, false);
+    if (curveLabel) {
+        if (!done) {
+            for (const QRectF& r : placesBeside(named.line, start.size(), step, clearance + 1.0, start.center()))
+                if (look(r, 0, false))
+                    break;
+        }
+    } else {
+        const double reach = std::max({ start.left() - room.left(), room.right() - start.right(),
+                                        start.top() - room.top(), room.bottom() - start.bottom() });
+        const int lastRing = static_cast<int>(std::ceil(reach / step));
+        for (int k = 1; !done && k <= std::min(kNearSteps, lastRing); ++k)
+            done = lookAtRing(k, false);
+        for (int k = kNearSteps + 1; !done && k <= lastRing; ++k)
+            done = lookAtRing(k, true);
+        if (!found)
+            found = offField;
     }
-    return offLines ? *offLines : free ? *free : start;
+    return found ? *found : fallback ? *fallback : start;
 }
 
 std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
 {
     std::vector<TPlacedText> out;
-    // Curve labels at their places.
-    const QFont labelFont = chartFont(kLabelFontPt);
-    const QFontMetricsF fm(labelFont, p.device());
-    for (const TChartSeries& ser : m.Series) {
-        const QColor c = penColor(ser);
-        if (ser.Role == TSeriesRole::OpCurve || ser.Points.empty() || ser.Legend.isEmpty() || !c.isValid())
-            continue;
-        QPointF at;
-        if (ser.LabelAt)
-            at = f.ToPixel(*ser.LabelAt);
-        else
-            at = QPointF(f.XToPixel(0.0), f.YToPixel(ser.Points.front().y()) + kLabelDrop * s);
-        // The label's top left corner sits at the position; keep it inside the plot's width.
-        const double w = fm.horizontalAdvance(ser.Legend);
-        at.setX(std::clamp(at.x(), f.Plot().left() + 2 * s, std::max(f.Plot().left() + 2 * s, f.Plot().right() - w - 2 * s)));
-        TPlacedText t;
-        t.kind = TChartText::CurveLabel;
-        t.text = ser.Legend;
-        t.box = QRectF(at, QSizeF(w, fm.height()));
-        t.baseline = at + QPointF(0, fm.ascent());
-        t.font = labelFont;
-        t.colour = c;
-        out.push_back(std::move(t));
-    }
-    // Sound levels in their circles.
+    // Sound levels in their circles: they mark their points and stay there.
     if (!m.Noise.empty()) {
         std::vector<double> levels;
         levels.reserve(m.Noise.size());
@@ -380,13 +592,33 @@ std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TCh
             out.push_back(std::move(t));
         }
     }
-    // Area labels where they cover nothing else.
-    bool anyAreaLabel = false;
-    for (const TChartArea& a : m.Areas)
-        anyAreaLabel = anyAreaLabel || !a.Label.isEmpty();
-    if (!anyAreaLabel)
-        return out;
-    const TLineObstacles lines(m, f);
+    const TDrawnLines lines = chartLines(m, f, kLineCell * s);
+    const double clearance = kTextClearance * s;
+    // Curve labels at their places, or where the nearest free place around them is.
+    const QFont labelFont = chartFont(kLabelFontPt);
+    const QFontMetricsF fm(labelFont, p.device());
+    for (const TChartSeries& ser : m.Series) {
+        const QColor c = penColor(ser);
+        if (ser.Role == TSeriesRole::OpCurve || ser.Points.empty() || ser.Legend.isEmpty() || !c.isValid())
+            continue;
+        // The label's top left corner sits at its place: the catalogue's, or below the curve's
+        // first point at airflow 0.
+        QPointF at;
+        if (ser.LabelAt)
+            at = f.ToPixel(*ser.LabelAt);
+        else
+            at = QPointF(f.XToPixel(0.0), f.YToPixel(ser.Points.front().y()) + kLabelDrop * s);
+        TPlacedText t;
+        t.kind = TChartText::CurveLabel;
+        t.text = ser.Legend;
+        const QRectF wanted(at, QSizeF(fm.horizontalAdvance(ser.Legend), fm.height()));
+        t.box = placeText(wanted, { SeriesPath(ser, f), {} }, f.Plot(), out, lines, clearance);
+        t.baseline = t.box.topLeft() + QPointF(0, fm.ascent());
+        t.font = labelFont;
+        t.colour = c;
+        out.push_back(std::move(t));
+    }
+    // Area labels, preferably inside their own fields.
     for (const TChartArea& a : m.Areas) {
         if (a.Label.isEmpty())
             continue;
@@ -395,13 +627,16 @@ std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TCh
         // The catalogue's place: the text's base line starts just right of and above the point.
         const QPointF base = f.ToPixel(a.LabelAt) + QPointF(3, -3);
         const QRectF wanted(base.x(), base.y() - am.ascent(), am.horizontalAdvance(a.Label), am.ascent() + am.descent());
-        QPolygonF area;
-        for (const QPointF& v : a.Points)
-            area << f.ToPixel(v);
+        TNamed named;
+        named.field = fieldOutline(a, f);
+        if (a.Kind != TChartArea::Permitted) { // drawn with a border
+            named.line.addPolygon(named.field);
+            named.line.closeSubpath();
+        }
         TPlacedText t;
         t.kind = TChartText::AreaLabel;
         t.text = a.Label;
-        t.box = placeAreaLabel(wanted, area, f.Plot(), out, lines);
+        t.box = placeText(wanted, named, f.Plot(), out, lines, clearance);
         t.baseline = QPointF(t.box.left(), t.box.top() + am.ascent());
         t.font = font;
         t.colour = a.LabelColor;

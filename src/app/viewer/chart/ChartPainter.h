@@ -63,10 +63,14 @@ public:
     void Draw(QPainter& Painter, const QRectF& Rect) const;
     /// The layout Draw uses for Rect on the painter's device.
     TChartFrame Layout(QPainter& Painter, const QRectF& Rect) const;
-    /// The texts Draw writes on the plot for Rect, where it writes them: the curve labels and
-    /// sound levels at their places, then each area label at the place nearest its catalogue
-    /// position where it covers no other text and, where there is such a place, no line.
-    /// Empty when the chart draws no texts (no curve) or has no range.
+    /// The texts Draw writes on the plot for Rect, where it writes them: the sound levels at
+    /// their points, then the curve labels and the area labels. A label goes to its own place
+    /// when that is free (a few pixels away from the plot's frame, the texts placed before it
+    /// and every line drawn on the plot: series, field borders, operating-point marks), else to
+    /// the nearest free place beside its curve, or near its place or inside its field for an
+    /// area label. Where the plot has no free place for it there, it takes one of those places
+    /// that covers no other text and that its own line or border does not cross, met by as few
+    /// other lines as may be. Empty when the chart draws no texts (no curve) or has no range.
     std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
 
 private:
