@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -278,6 +280,50 @@ TEST_F(FormMainTest, UnreadableSettingsFileIsReportedInGerman)
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(u"is a folder"_s)) << shown.toStdString();
     w->close();
+}
+
+// Every kind of unusable catalogue file stops the start-up with the same clear message: an empty
+// file once stopped it with an internal error instead ("no such table: Version").
+TEST_F(FormMainTest, UnusableCatalogueIsNamedAsSuch)
+{
+    const QString catalogue = folder + u"Source/KFX.mdb"_s;
+    QByteArray whole;
+    {
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    ASSERT_GT(whole.size(), 4096);
+    const struct {
+        const char* name;
+        std::function<bool()> damage;
+    } cases[] = {
+        {"empty", [&] { return QFile(catalogue).resize(0); }},
+        {"cut", [&] { return QFile(catalogue).resize(whole.size() / 2); }},
+        {"text", [&] {
+             QFile f(catalogue);
+             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("Katalog\r\n") > 0;
+         }},
+        {"folder", [&] { return QFile::remove(catalogue) && QDir().mkdir(catalogue); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(catalogue).removeRecursively();
+        QFile::remove(catalogue);
+        {
+            QFile f(catalogue);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(whole) == whole.size());
+        }
+        ASSERT_TRUE(c.damage());
+        dialogs.errors.clear();
+        auto w = makeWindow(true);
+        w->FormCreate();
+        EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Failed);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(u"Der Katalog kann nicht geöffnet werden"_s))
+            << dialogs.errors[0].toStdString();
+        w->close();
+    }
 }
 
 TEST_F(FormMainTest, NoWriteAccessWarnsLoadsNothingAndWritesNothing)
