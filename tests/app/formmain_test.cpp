@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -163,6 +164,31 @@ TEST_F(FormMainTest, ViewerShowsTheDrawingAndWiringDiagramOfTheSelectedFan)
     ASSERT_TRUE(wiring);
     EXPECT_TRUE(wiring->pixmap().isNull());
     EXPECT_EQ(wiring->text(), u"Kein Schaltbild vorhanden."_s);
+    w->close();
+}
+
+// Saves that never ended left hidden temporary files beside the settings and the catalogue; the
+// start-up removes those that no save can still need and keeps a fresh one.
+TEST_F(FormMainTest, StartUpRemovesWhatInterruptedSavesLeft)
+{
+    const QString oldSettings = folder + u".Zorvex.ini.save-1ab2c"_s;
+    const QString oldCatalogue = folder + u"Source/.KFX.mdb.save-3de4f"_s;
+    const QString fresh = folder + u"Source/.KFX.mdb.save-5gh6i"_s;
+    for (const QString& path : {oldSettings, oldCatalogue, fresh}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a file") > 0);
+    }
+    const QDateTime twoMinutesAgo = QDateTime::currentDateTime().addSecs(-120);
+    for (const QString& path : {oldSettings, oldCatalogue}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(twoMinutesAgo, QFileDevice::FileModificationTime));
+    }
+    auto w = makeWindow(true);
+    w->FormCreate();
+    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(oldSettings));
+    EXPECT_FALSE(QFileInfo::exists(oldCatalogue));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
     w->close();
 }
 

@@ -20,6 +20,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/SafeFile.h"
 #include "texts/TextModules.h"
 #include "texts/TextTables.h"
 
@@ -58,6 +59,11 @@ void TFormMain::HideDataFolders()
     app_->DataFolder = ForceFolderPath(app_->AppFolder, u"Source"_s, false);
     if (QFileInfo(app_->DataFolder).isDir())
         ForceFolderPath(app_->DataFolder, u"res"_s, false);
+    // What saves that never ended left beside the configuration files and the catalogues (a
+    // catalogue's is as large as the catalogue).
+    fs::removeStaleSaveFiles(app_->AppFolder);
+    if (QFileInfo(app_->DataFolder).isDir())
+        fs::removeStaleSaveFiles(app_->DataFolder);
 }
 
 void TFormMain::ShowWarning(const QString& text)
