@@ -3,8 +3,12 @@
 // clean-up; the language prefix, the messages and the panels a fan type or accessory offers.
 #include "FileFetch.h"
 #include "DownloadAndAccessoryPages.h"
+#include "TenderText.h"
 #include "ViewerDownloads.h"
 #include "base/WKDownload.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/richtext/HtmlWriter.h"
+#include "platform/richtext/RtfWriter.h"
 #include "fancomp/Accessories.h"
 #include "samplegen/DocumentTree.h"
 #include "support/LoopbackHttpServer.h"
@@ -25,9 +29,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 using fs::test::readFile;
 using fs::test::writeFile;
@@ -396,6 +402,57 @@ TEST_F(DocumentDownloads, DateVersionReplacesOlderVersionsWithoutCountingUp)
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(QDir(f).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{ q("Doc_Vers20240101.pdf"), q("Doc_Vers20240101.txt"), q("Other_Vers1.pdf") }));
+}
+
+// Files the user keeps get the permissions the umask gives, as any program's saved files: a
+// fetched document once kept its temporary file's 0600, readable by nobody else.
+TEST_F(DocumentDownloads, KeptFilesFollowTheUmask)
+{
+    fs::richtext::RichText editor;
+    editor.insertText(q("Radialventilator, rückwärts gekrümmte Schaufeln."));
+    fs::report::Layout onePage;
+    onePage.sheets.push_back(fs::report::Sheet{ 0, QSizeF(210, 297), {}, {}, {} });
+    const QString saved = dir_.path() + q("/saved");
+    TDownloadPanelData manual{ q("B"), q("B"), q("BA_X.pdf"), q("ftpdf"), dtManual, {}, 0, QString() };
+    const struct {
+        const char* name;
+        std::function<QString()> write; // the file written; empty when writing failed
+    } writers[] = {
+        { "fetched_document",
+          [&] {
+              RunPanelClick(places_, services(), manual, dtManual, manual.FileType, L);
+              return rec_.opened.value(0);
+          } },
+        { "copy_saved_from_a_panel",
+          [&] {
+              return RunPanelClick(places_, services(), manual, dtManual, manual.FileType, R) == TPanelClickResult::Saved
+                  ? saveTarget_
+                  : QString();
+          } },
+        { "tender_doc", [&] { return SaveTenderText(editor, saved + q(".doc"), true, 0) ? saved + q(".doc") : QString(); } },
+        { "tender_txt", [&] { return SaveTenderText(editor, saved + q(".txt"), false, 0) ? saved + q(".txt") : QString(); } },
+        { "rtf", [&] { return fs::richtext::writeRtf(editor.document(), saved + q(".rtf")) ? saved + q(".rtf") : QString(); } },
+        { "html",
+          [&] { return fs::richtext::writeHtml(editor.document(), saved + q(".html"), q("T")) ? saved + q(".html") : QString(); } },
+        { "data_sheet_pdf", [&] { return fs::report::exportPdf(onePage, saved + q(".pdf")) ? saved + q(".pdf") : QString(); } },
+    };
+    for (const mode_t mask : { mode_t(022), mode_t(027), mode_t(077) }) {
+        const mode_t before = ::umask(mask);
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.name) + " with umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8));
+            rec_ = Recorded();
+            QDir(places_.DataFolder).removeRecursively();
+            for (const QString& old : QDir(dir_.path()).entryList({ q("saved.*") }, QDir::Files))
+                QFile::remove(dir_.path() + u'/' + old);
+            QFile::remove(saveTarget_);
+            const QString path = w.write();
+            ASSERT_FALSE(path.isEmpty());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        }
+        ::umask(before);
+    }
 }
 
 // ---- version rule --------------------------------------------------------------------------------
