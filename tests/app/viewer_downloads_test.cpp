@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -189,7 +190,6 @@ protected:
 
 apptest::CountingServer* DocumentDownloads::server_ = nullptr;
 
-const QString kSupport = q("Bitte wenden Sie sich an den Kesvan - Support.");
 
 // ---- one click on a panel, as a table ----------------------------------------------------------
 
@@ -283,14 +283,17 @@ INSTANTIATE_TEST_SUITE_P(
                    TPanelClickResult::Opened, "", "/PDF_BA/DE_Anleitung.pdf", 1, "file", "",
                    { "Data/PDF_BA/DE_Anleitung.pdf" } },
         ClickCase{ "not_found_404", dtManual, "ftpdf", "missing.pdf", "", L, "", "", false, TPanelClickResult::Failed,
-                   "Datei nicht gefunden.Bitte wenden Sie sich an den Kesvan - Support.", "/PDF_BA/missing.pdf", 1,
+                   "Die Datei „missing.pdf“ liegt nicht auf dem Download-Server.\nBitte wenden Sie sich an den "
+                   "Kesvan - Support.",
+                   "/PDF_BA/missing.pdf", 1,
                    "", "", {} },
         ClickCase{ "cut_off", dtManual, "ftpdf", "cut.pdf", "", L, "", "", false, TPanelClickResult::Failed,
-                   "Download fehlgeschlagen\nFehlercode: 206\nBitte wenden Sie sich an den Kesvan - Support.",
+                   "Die Datei „cut.pdf“ konnte nicht geladen werden: Der Download-Server ist nicht erreichbar, oder "
+                   "die Übertragung brach ab.",
                    "/PDF_BA/cut.pdf", 1, "", "", {} },
         ClickCase{ "error_page_with_success_status", dtManual, "ftpdf", "errorpage.pdf", "", L, "", "", false,
                    TPanelClickResult::Failed,
-                   "Download fehlgeschlagen\nFehlercode: 209\nBitte wenden Sie sich an den Kesvan - Support.",
+                   "Die Datei „errorpage.pdf“ kam nicht als brauchbares Dokument vom Download-Server",
                    "/PDF_BA/errorpage.pdf", 1, "", "", {} },
         ClickCase{ "cancelled", dtManual, "ftpdf", "slow.pdf", "", L, "", "", true, TPanelClickResult::Cancelled, "",
                    "/PDF_BA/slow.pdf", 0, "", "", {} },
@@ -575,14 +578,89 @@ TEST(DocumentNames, LanguagePrefixTypeCodesAndFolders)
         EXPECT_FALSE(IsOpenableDocumentType(q(keep))) << keep;
 }
 
-TEST(DocumentMessages, ByStatus)
+// Every failure is told in words that name the file; the status code goes to the log only (a
+// stopped server once showed "Fehlercode: 206", and the 404 text ran two sentences together).
+TEST(DocumentMessages, SayWhatHappenedInWords)
 {
-    EXPECT_EQ(DownloadFailureMessage(kFetchCancelled), QString());
-    EXPECT_EQ(DownloadFailureMessage(kFetchOk), QString());
-    EXPECT_EQ(DownloadFailureMessage(404), q("Datei nicht gefunden.") + kSupport);
-    EXPECT_EQ(DownloadFailureMessage(555),
-              q("Datei konnte nicht erstellt werden, bitte Schreib- und Änderungsrechte für Kesvan10 bei Ihrer IT anfordern"));
-    EXPECT_EQ(DownloadFailureMessage(-1), q("Download fehlgeschlagen\nFehlercode: -1\n") + kSupport);
+    const struct {
+        int status;
+        const char* says;
+    } cases[] = {
+        { 404, "Die Datei „BA_X.pdf“ liegt nicht auf dem Download-Server." },
+        { 206, "Die Datei „BA_X.pdf“ konnte nicht geladen werden: Der Download-Server ist nicht erreichbar, oder die "
+               "Übertragung brach ab." },
+        { kFetchNotUsable, "Die Datei „BA_X.pdf“ kam nicht als brauchbares Dokument vom Download-Server" },
+        { kFetchException, "Beim Laden der Datei „BA_X.pdf“ ist ein Fehler aufgetreten." },
+        { -1, "Beim Laden der Datei „BA_X.pdf“ ist ein Fehler aufgetreten." },
+        { kFetchNoFile, "Für dieses Dokument ist kein gültiger Dateiname hinterlegt." },
+        { kFetchNotAFile, "Datei konnte nicht erstellt werden, bitte Schreib- und Änderungsrechte für Kesvan10 bei "
+                          "Ihrer IT anfordern" },
+    };
+    const QRegularExpression runTogether(q("[.:][^\\s.]"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const QString text = DownloadFailureMessage(c.status, q("BA_X.pdf"));
+        EXPECT_TRUE(text.startsWith(q(c.says))) << text.toStdString();
+        EXPECT_FALSE(text.contains(q("Fehlercode"))) << text.toStdString();
+        EXPECT_FALSE(QString(text).remove(q("BA_X.pdf")).contains(runTogether)) << text.toStdString();
+    }
+    EXPECT_EQ(DownloadFailureMessage(kFetchCancelled, q("BA_X.pdf")), QString());
+    EXPECT_EQ(DownloadFailureMessage(kFetchOk, q("BA_X.pdf")), QString());
+}
+
+// What the program writes to its log (Qt's messages on stderr), collected while an object lives.
+class LogLines {
+public:
+    LogLines()
+        : previous_(qInstallMessageHandler(&LogLines::collect))
+    {
+        lines().clear();
+    }
+    ~LogLines() { qInstallMessageHandler(previous_); }
+    static QStringList& lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+    QtMessageHandler previous_;
+};
+
+TEST_F(DocumentDownloads, FailureCodeGoesToTheLogAndTheWordsToTheUser)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        bool serverStopped;
+        int status;
+        const char* says;
+    } cases[] = {
+        { "not_found", "missing.pdf", false, 404, "Die Datei „missing.pdf“ liegt nicht auf dem Download-Server." },
+        { "server_stopped", "BA_X.pdf", true, 206, "Die Datei „BA_X.pdf“ konnte nicht geladen werden: Der "
+                                                   "Download-Server ist nicht erreichbar" },
+        { "error_page", "errorpage.pdf", false, kFetchNotUsable, "Die Datei „errorpage.pdf“ kam nicht als brauchbares" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_ = Recorded();
+        const LogLines log;
+        const QString base = c.serverStopped
+            ? q("http://127.0.0.1:%1/").arg(closedLoopbackPort())
+            : places_.BaseUrl;
+        int status = 0;
+        EXPECT_TRUE(DownloadDataFile(places_, services(), base + q("PDF_BA/"), q(c.file), q("Data/PDF_BA/"), 1,
+                                     q("pdf"), &status)
+                        .isEmpty());
+        EXPECT_EQ(status, c.status);
+        ASSERT_EQ(rec_.messages.size(), 1);
+        EXPECT_TRUE(rec_.messages[0].startsWith(q(c.says))) << rec_.messages[0].toStdString();
+        EXPECT_FALSE(rec_.messages[0].contains(QString::number(c.status))) << rec_.messages[0].toStdString();
+        const QStringList logged = log.lines().filter(q(c.file));
+        ASSERT_EQ(logged.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(logged[0].contains(q("status %1").arg(c.status))) << logged[0].toStdString();
+    }
 }
 
 TEST(DocumentButtons, VisibleButtonsAreLaidOutInStepsAndTheCurrentPageFollows)

@@ -101,14 +101,17 @@ TDocumentServices DesktopDocumentServices(QWidget* dialogParent);
 /// language 1031 and by "EN_" otherwise.
 QString LocalDocumentName(const QString& fileName, quint16 languageId);
 
-/// The message for a failed download's status; empty for a cancel (kFetchCancelled) and success.
-/// Texts translated by TranslateText.
-QString DownloadFailureMessage(int status);
+/// The message for a failed download's status, in words that name the file (fileName) and what
+/// happened (not found on the server, server unreachable or transfer broken off, an unusable copy,
+/// the local file not creatable), without the status code, which the caller logs; empty for a
+/// cancel (kFetchCancelled) and success. Texts translated by TranslateText.
+QString DownloadFailureMessage(int status, const QString& fileName);
 
 /// Fetches fileName (LNG_ replaced) from url + name into DataFolder + subfolder unless a usable
 /// copy is there; a copy that fails the content check of its type is fetched again. A new copy of
 /// a version name "…_Vers<n>" removes the older versions of the folder once it is in place.
-/// Failures show their message unless mode is 2. Returns the local path, empty when none;
+/// Failures show their message unless mode is 2 and are logged with their status code (a cancel
+/// neither). Returns the local path, empty when none;
 /// status (when given) gets the result code of FetchIfMissing.
 QString DownloadDataFile(const TDocumentPlaces& places, const TDocumentServices& services, const QString& url,
                          const QString& fileName, const QString& subfolder, int mode, const QString& extension,
