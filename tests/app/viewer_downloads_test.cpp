@@ -3,6 +3,7 @@
 // clean-up; the language prefix, the messages and the panels a fan type or accessory offers.
 #include "FileFetch.h"
 #include "DownloadAndAccessoryPages.h"
+#include "DocumentOpen.h"
 #include "TenderText.h"
 #include "ViewerDownloads.h"
 #include "base/WKDownload.h"
@@ -12,19 +13,24 @@
 #include "fancomp/Accessories.h"
 #include "samplegen/DocumentTree.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/QtPrint.h"
 
 #include "app/CountingServer.h"
 #include "support/TestFiles.h"
 
 #include "../fancomp/sample_catalogue.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -189,7 +195,6 @@ protected:
 };
 
 apptest::CountingServer* DocumentDownloads::server_ = nullptr;
-
 
 // ---- one click on a panel, as a table ----------------------------------------------------------
 
@@ -405,6 +410,99 @@ TEST_F(DocumentDownloads, DateVersionReplacesOlderVersionsWithoutCountingUp)
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(QDir(f).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{ q("Doc_Vers20240101.pdf"), q("Doc_Vers20240101.txt"), q("Other_Vers1.pdf") }));
+}
+
+// ---- a document the desktop has no program for --------------------------------------------------
+
+// A machine without a PDF viewer: the click fetched the file and then nothing happened. Now the
+// user reads which file it is and where it lies, and may have the folder opened instead.
+TEST_F(DocumentDownloads, DocumentWithoutAProgramIsNamedWithItsFolder)
+{
+    const QString local = folder("Data/PDF_BA/BA_X.pdf");
+    const QString where = QFileInfo(local).absolutePath();
+    const struct {
+        const char* name;
+        bool fileOpens, folderOpens, takeOffer;
+        TPanelClickResult result;
+        QStringList opened;
+        bool told; // the folder cannot be opened either: a message says so
+    } cases[] = {
+        { "desktop_opens_it", true, true, true, TPanelClickResult::Opened, { local }, false },
+        { "no_program_user_closes", false, true, false, TPanelClickResult::NotOpened, { local }, false },
+        { "no_program_folder_opened", false, true, true, TPanelClickResult::FolderShownInstead, { local, where }, false },
+        { "no_launcher_at_all", false, false, true, TPanelClickResult::NotOpened, { local, where }, true },
+    };
+    TDownloadPanelData panel{ q("B"), q("B"), q("BA_X.pdf"), q("ftpdf"), dtManual, {}, 0, QString() };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_ = Recorded();
+        QStringList offers;
+        TDocumentServices s = services();
+        s.Open = [&](const QString& target) {
+            rec_.opened << target;
+            return target == local ? c.fileOpens : c.folderOpens;
+        };
+        s.Offer = [&](const QString& text, const QString& button) {
+            offers << text + u'|' + button;
+            return c.takeOffer;
+        };
+        EXPECT_EQ(RunPanelClick(places_, s, panel, dtManual, panel.FileType, L), c.result);
+        EXPECT_EQ(rec_.opened, c.opened);
+        if (c.fileOpens) {
+            EXPECT_TRUE(offers.isEmpty());
+        } else {
+            ASSERT_EQ(offers.size(), 1);
+            EXPECT_EQ(offers[0], DocumentNotOpenedText(local) + q("|Ordner öffnen"));
+            EXPECT_TRUE(offers[0].startsWith(q("Die Datei „BA_X.pdf“ kann nicht geöffnet werden"))) << offers[0].toStdString();
+            EXPECT_TRUE(offers[0].contains(q("Sie liegt im Ordner:\n") + where + u'|')) << offers[0].toStdString();
+        }
+        EXPECT_EQ(rec_.messages, c.told ? QStringList{ FolderNotOpenedText(where) } : QStringList{});
+        EXPECT_TRUE(QFileInfo(local).isFile());
+    }
+}
+
+// The same with the program's own dialogs: the offer is a message box with "Ordner öffnen" beside
+// "Schließen", and a folder that cannot be opened either is said in a second box.
+TEST_F(DocumentDownloads, ProgramDialogsOfferTheFolder)
+{
+    TDocumentServices s = DesktopDocumentServices(nullptr);
+    s.Download = services().Download;
+    QStringList opened;
+    s.Open = [&opened](const QString& target) {
+        opened << target;
+        return false; // as on a machine without any launcher
+    };
+    QStringList seen; // text and buttons of each box, in order
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        QStringList buttons;
+        QAbstractButton* folderButton = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text();
+            if (b->text() == q("Ordner öffnen"))
+                folderButton = b;
+        }
+        buttons.sort();
+        seen << box->text() + q(" [") + buttons.join(u',') + u']';
+        if (folderButton) {
+            folderButton->click();
+            QTimer::singleShot(20, answer); // the second box follows
+        } else {
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        }
+    };
+    QTimer::singleShot(20, answer);
+    TDownloadPanelData panel{ q("B"), q("B"), q("BA_X.pdf"), q("ftpdf"), dtManual, {}, 0, QString() };
+    EXPECT_EQ(RunPanelClick(places_, s, panel, dtManual, panel.FileType, L), TPanelClickResult::NotOpened);
+    const QString local = folder("Data/PDF_BA/BA_X.pdf");
+    const QString where = QFileInfo(local).absolutePath();
+    EXPECT_EQ(opened, (QStringList{ local, where }));
+    EXPECT_EQ(seen, (QStringList{ DocumentNotOpenedText(local) + q(" [Ordner öffnen,Schließen]"),
+                                  FolderNotOpenedText(where) + q(" [OK]") }));
 }
 
 // Files the user keeps get the permissions the umask gives, as any program's saved files: a

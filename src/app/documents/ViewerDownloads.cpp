@@ -2,6 +2,7 @@
 // and folders of its files, fetching them with their failure messages, the checked copy, unpacking
 // a CAD file from its archive, and the desktop services behind a click.
 #include "ViewerDownloads.h"
+#include "DocumentOpen.h"
 #include "UserMessages.h"
 
 #include "FileFetch.h"
@@ -391,9 +392,15 @@ TPanelClickResult RunPanelClick(const TDocumentPlaces& places, const TDocumentSe
     if (button != Qt::LeftButton)
         return TPanelClickResult::Downloaded;
     if (IsOpenableDocumentType(QFileInfo(local).suffix())) {
-        if (services.Open)
-            services.Open(local);
-        return TPanelClickResult::Opened;
+        switch (OpenDocument(local, { services.Open, services.Offer, services.Message })) {
+        case TDocumentOpenResult::Opened:
+            return TPanelClickResult::Opened;
+        case TDocumentOpenResult::FolderOpened:
+            return TPanelClickResult::FolderShownInstead;
+        case TDocumentOpenResult::NotOpened:
+            break;
+        }
+        return TPanelClickResult::NotOpened;
     }
     if (services.Open)
         services.Open(QFileInfo(local).absolutePath());
@@ -418,5 +425,6 @@ TDocumentServices DesktopDocumentServices(QWidget* dialogParent)
         return dialog.selectedFiles().front();
     };
     s.Open = [](const QString& target) { return ShellOpen(target); };
+    s.Offer = DesktopOpenServices(dialogParent).Offer;
     return s;
 }

@@ -8,7 +8,8 @@
 // - catalogue file and folder names are used only as plain names (no separators, no ".."), a
 //   link only when it is an http(s) address;
 // - a downloaded file is opened with the desktop only when it is a document type (pdf, doc,
-//   docx, xls, xlsx, txt, rtf, png, jpg); any other file is kept and its folder is shown;
+//   docx, xls, xlsx, txt, rtf, png, jpg); any other file is kept and its folder is shown; a
+//   document the desktop has no program for is named with its folder, which the user may open;
 // - archives are unpacked into a fresh folder of their own inside the download folder, and an
 //   archive with an entry that would leave it is refused as a whole;
 // - a cancelled download shows no message.
@@ -86,15 +87,18 @@ struct TDocumentServices {
     std::function<QString(const QString& title, const QString& filter, const QString& suffix,
                           const QString& proposed)>
         AskSaveName;
-    /// Opens a document, folder or web address with the desktop.
+    /// Opens a document, folder or web address with the desktop; false when it could not.
     std::function<bool(const QString& target)> Open;
+    /// Shows a text with a button of the given caption beside "Schließen"; true when the user chose
+    /// the button (the offer to open a document's folder when the document cannot be opened).
+    std::function<bool(const QString& text, const QString& button)> Offer;
     /// The tender text of the variant (tags 1, 2) or of the selected accessory (11, 12).
     std::function<void(int tag)> TenderText;
     std::function<void(int tag)> AccessoryTenderText;
 };
 
 /// The program's services: DownloadFile with progress window, message box, save dialog,
-/// ShellOpen.
+/// ShellOpen and the offer to open a folder.
 TDocumentServices DesktopDocumentServices(QWidget* dialogParent);
 
 /// The file name as it is fetched and kept: the first "LNG_" (any case) replaced by "DE_" in
@@ -138,6 +142,8 @@ enum class TPanelClickResult {
     Failed, ///< download or unpacking failed (a message was shown unless cancelled)
     Cancelled, ///< the download was cancelled (no message)
     Opened, ///< the document was opened with the desktop
+    NotOpened, ///< the desktop has no program for the document: the user was told where it lies
+    FolderShownInstead, ///< the same, and the user had the document's folder opened
     FolderShown, ///< a file the desktop may not open: its folder was shown
     Saved, ///< a copy was saved where the user chose
     Downloaded, ///< only fetched (another mouse button)
