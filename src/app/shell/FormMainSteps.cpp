@@ -229,11 +229,13 @@ void TFormMain::ConnectTextDatabases()
     }
     dbConnected_ = true;
     fanPanel_->SetShortTextConnection(txtSDesc_->ADOConnection());
+    fanPanel_->SetTextModules(textModulesFromConnection(txtBS_->ADOConnection()));
 }
 
 void TFormMain::DisconnectTextDatabases()
 {
     fanPanel_->SetShortTextConnection(nullptr);
+    fanPanel_->SetTextModules({});
     for (auto* holder : {&txtSDesc_, &txtTender_, &txtBS_})
         if (*holder)
             (*holder)->StopConn(dcsNew);
