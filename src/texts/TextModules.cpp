@@ -9,6 +9,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -239,6 +240,40 @@ void ApplyLineBreakPlaceholders(fs::richtext::RichText& editor, TNZType nzType)
             editor.deleteCurrentParagraph();
     }
     editor.moveToStart();
+}
+
+void RemovePlaceholders(fs::richtext::RichText& editor)
+{
+    static const std::pair<QString, QString> kMarkers[] = {
+        { kBegin, kEnd },
+        { QStringLiteral("$B_TD$"), QStringLiteral("$E_TD$") },
+        { QStringLiteral("$B_AD$"), QStringLiteral("$E_AD$") },
+    };
+    for (const auto& [begin, end] : kMarkers) {
+        QStringList placeholders;
+        CollectPlaceholders(editor.plainText(), begin, end, placeholders);
+        for (const QString& placeholder : placeholders) {
+            editor.moveToStart();
+            if (placeholder.isEmpty() || !editor.find(placeholder))
+                continue;
+            editor.deleteSelection();
+            if (editor.cursor().block().length() <= 1)
+                editor.deleteCurrentParagraph();
+        }
+    }
+    editor.moveToStart();
+}
+
+bool LoadScreenText(fs::richtext::RichText& editor, const QString& rtf, int lang, const ModuleSource& modules,
+    const std::function<void(fs::richtext::RichText&)>& fill, QString* error)
+{
+    if (!LoadRTFWithTextModules(editor, rtf, lang, true, modules, error))
+        return false;
+    ApplyLineBreakPlaceholders(editor, ntProg);
+    if (fill)
+        fill(editor);
+    RemovePlaceholders(editor);
+    return true;
 }
 
 bool SaveRichTextAsText(fs::richtext::RichText& editor, const QString& fileName, int maxLength, QString* error)

@@ -92,6 +92,20 @@ bool LoadRTFWithTextModulesOP(bool withOperatingPoint, fs::richtext::RichText& e
 /// left empty.
 void ApplyLineBreakPlaceholders(fs::richtext::RichText& editor, TNZType nzType);
 
+/// Removes every placeholder still in the editor's text, since nothing fills it any more: "$B$…$E$"
+/// (a module or line break no step resolved, also one that arrived with a module),
+/// "$B_TD$…$E_TD$" and "$B_AD$…$E_AD$" (values of a variant or accessory the text is shown
+/// without). A paragraph left empty goes with its placeholder.
+void RemovePlaceholders(fs::richtext::RichText& editor);
+
+/// Loads a text to be shown on screen: its modules expanded by the plain rules
+/// (ExpandTextModulesPlain), the line breaks meant for the screen applied (type PROG; a
+/// paragraph with one of type PRINT goes), fill called for the values the caller has (empty: none),
+/// then every other placeholder removed (RemovePlaceholders). The caret ends at the start. False
+/// with error when an RTF text cannot be read (the editor is then empty).
+bool LoadScreenText(fs::richtext::RichText& editor, const QString& rtf, int lang, const ModuleSource& modules,
+    const std::function<void(fs::richtext::RichText&)>& fill = {}, QString* error = nullptr);
+
 /// Writes the editor's plain text to the file, wrapped at maxLength when it is above 0: UTF-8 with
 /// a byte-order mark, every line followed by CR LF; an empty document gives an empty file. Safe
 /// write: the file is complete or untouched. Afterwards (also on failure) the caret stands at the

@@ -10,6 +10,7 @@
 #include "base/WKInputBlock.h"
 #include "fancomp/ListOfFans.h"
 #include "samplegen/SampleGen.h"
+#include "support/QtPrint.h"
 
 #include "app/MainWindowStubs.h"
 
@@ -210,8 +211,10 @@ TEST_F(FanPageTest, FanEntriesSelectTheFanAndShowItsShortDescription)
     EXPECT_FALSE(BlockMouseInput);
     EXPECT_EQ(panel->TypeTextEdit()->text(), u"RKE 250"_s);
     // Its short description is stored under "KB_LÜFTER_RKE"; the type names it "kb_lüfter_rke".
-    EXPECT_TRUE(panel->ShortDescription().plainText().startsWith(u"Kompakter Lüfter für Wohnräume"_s))
-        << panel->ShortDescription().plainText().toStdString();
+    // Shown on screen, the paragraph marked for print ("$B$NZ_PRINT_2$E$ Maße siehe Zeichnung.")
+    // goes, and no placeholder is left.
+    EXPECT_EQ(panel->ShortDescription().plainText(), u"Kompakter Lüfter für Wohnräume – geräuscharm, \"leise\" und sparsam."_s);
+    EXPECT_EQ(panel->ShortDescriptionView()->toPlainText(), panel->ShortDescription().plainText());
 
     // Keys are values, never SQL or column names: a quote cannot widen the search, and "de" (the
     // language column's name) finds no row.

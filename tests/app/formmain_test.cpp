@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -164,6 +167,31 @@ TEST_F(FormMainTest, ViewerShowsTheDrawingAndWiringDiagramOfTheSelectedFan)
     w->close();
 }
 
+// Saves that never ended left hidden temporary files beside the settings and the catalogue; the
+// start-up removes those that no save can still need and keeps a fresh one.
+TEST_F(FormMainTest, StartUpRemovesWhatInterruptedSavesLeft)
+{
+    const QString oldSettings = folder + u".Zorvex.ini.save-1ab2c"_s;
+    const QString oldCatalogue = folder + u"Source/.KFX.mdb.save-3de4f"_s;
+    const QString fresh = folder + u"Source/.KFX.mdb.save-5gh6i"_s;
+    for (const QString& path : {oldSettings, oldCatalogue, fresh}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a file") > 0);
+    }
+    const QDateTime twoMinutesAgo = QDateTime::currentDateTime().addSecs(-120);
+    for (const QString& path : {oldSettings, oldCatalogue}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(twoMinutesAgo, QFileDevice::FileModificationTime));
+    }
+    auto w = makeWindow(true);
+    w->FormCreate();
+    ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(oldSettings));
+    EXPECT_FALSE(QFileInfo::exists(oldCatalogue));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    w->close();
+}
+
 TEST_F(FormMainTest, FailedStartUpLeavesTheSettingsUntouchedAndResetsTheUpdateCounter)
 {
     // A text database missing: the start-up stops after the update step, before the settings are
@@ -278,6 +306,50 @@ TEST_F(FormMainTest, UnreadableSettingsFileIsReportedInGerman)
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(u"is a folder"_s)) << shown.toStdString();
     w->close();
+}
+
+// Every kind of unusable catalogue file stops the start-up with the same clear message: an empty
+// file once stopped it with an internal error instead ("no such table: Version").
+TEST_F(FormMainTest, UnusableCatalogueIsNamedAsSuch)
+{
+    const QString catalogue = folder + u"Source/KFX.mdb"_s;
+    QByteArray whole;
+    {
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    ASSERT_GT(whole.size(), 4096);
+    const struct {
+        const char* name;
+        std::function<bool()> damage;
+    } cases[] = {
+        {"empty", [&] { return QFile(catalogue).resize(0); }},
+        {"cut", [&] { return QFile(catalogue).resize(whole.size() / 2); }},
+        {"text", [&] {
+             QFile f(catalogue);
+             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("Katalog\r\n") > 0;
+         }},
+        {"folder", [&] { return QFile::remove(catalogue) && QDir().mkdir(catalogue); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(catalogue).removeRecursively();
+        QFile::remove(catalogue);
+        {
+            QFile f(catalogue);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(whole) == whole.size());
+        }
+        ASSERT_TRUE(c.damage());
+        dialogs.errors.clear();
+        auto w = makeWindow(true);
+        w->FormCreate();
+        EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Failed);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(u"Der Katalog kann nicht geöffnet werden"_s))
+            << dialogs.errors[0].toStdString();
+        w->close();
+    }
 }
 
 TEST_F(FormMainTest, NoWriteAccessWarnsLoadsNothingAndWritesNothing)

@@ -5,6 +5,7 @@
 #include "base/widgets/WKListView.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
+#include "support/QtPrint.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -373,6 +374,8 @@ TEST_F(AccessoryPage, ShortDescriptionsHaveTheirTextModulesAndValuesFilledIn)
         { "missing_module", "{\\rtf1 Haube $B$Fehlt$E$.}", "Haube ." },
         // The article's own values, as in its tender text.
         { "article_values", "{\\rtf1 Zubeh\\'f6r $B_AD$ArtNummer$E_AD$ $B$Material$E$}", "Zubehör SG-1 aus Stahlblech " },
+        // Shown on screen: a paragraph marked for print goes, and no placeholder stays.
+        { "screen_text", "{\\rtf1 Gitter\\par $B$NZ_PRINT_1$E$ nur im Druck\\par Typ $B_TD$Typ$E_TD$}", "Gitter\nTyp " },
     };
     for (const auto& c : cases) {
         const QString stored = q(c.stored);

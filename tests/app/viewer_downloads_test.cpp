@@ -3,31 +3,44 @@
 // clean-up; the language prefix, the messages and the panels a fan type or accessory offers.
 #include "FileFetch.h"
 #include "DownloadAndAccessoryPages.h"
+#include "DocumentOpen.h"
+#include "TenderText.h"
 #include "ViewerDownloads.h"
 #include "base/WKDownload.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/richtext/HtmlWriter.h"
+#include "platform/richtext/RtfWriter.h"
 #include "fancomp/Accessories.h"
 #include "samplegen/DocumentTree.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/QtPrint.h"
 
 #include "app/CountingServer.h"
 #include "support/TestFiles.h"
 
 #include "../fancomp/sample_catalogue.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 using fs::test::readFile;
 using fs::test::writeFile;
@@ -183,8 +196,6 @@ protected:
 
 apptest::CountingServer* DocumentDownloads::server_ = nullptr;
 
-const QString kSupport = q("Bitte wenden Sie sich an den Kesvan - Support.");
-
 // ---- one click on a panel, as a table ----------------------------------------------------------
 
 struct ClickCase {
@@ -277,14 +288,17 @@ INSTANTIATE_TEST_SUITE_P(
                    TPanelClickResult::Opened, "", "/PDF_BA/DE_Anleitung.pdf", 1, "file", "",
                    { "Data/PDF_BA/DE_Anleitung.pdf" } },
         ClickCase{ "not_found_404", dtManual, "ftpdf", "missing.pdf", "", L, "", "", false, TPanelClickResult::Failed,
-                   "Datei nicht gefunden.Bitte wenden Sie sich an den Kesvan - Support.", "/PDF_BA/missing.pdf", 1,
+                   "Die Datei „missing.pdf“ liegt nicht auf dem Download-Server.\nBitte wenden Sie sich an den "
+                   "Kesvan - Support.",
+                   "/PDF_BA/missing.pdf", 1,
                    "", "", {} },
         ClickCase{ "cut_off", dtManual, "ftpdf", "cut.pdf", "", L, "", "", false, TPanelClickResult::Failed,
-                   "Download fehlgeschlagen\nFehlercode: 206\nBitte wenden Sie sich an den Kesvan - Support.",
+                   "Die Datei „cut.pdf“ konnte nicht geladen werden: Der Download-Server ist nicht erreichbar, oder "
+                   "die Übertragung brach ab.",
                    "/PDF_BA/cut.pdf", 1, "", "", {} },
         ClickCase{ "error_page_with_success_status", dtManual, "ftpdf", "errorpage.pdf", "", L, "", "", false,
                    TPanelClickResult::Failed,
-                   "Download fehlgeschlagen\nFehlercode: 209\nBitte wenden Sie sich an den Kesvan - Support.",
+                   "Die Datei „errorpage.pdf“ kam nicht als brauchbares Dokument vom Download-Server",
                    "/PDF_BA/errorpage.pdf", 1, "", "", {} },
         ClickCase{ "cancelled", dtManual, "ftpdf", "slow.pdf", "", L, "", "", true, TPanelClickResult::Cancelled, "",
                    "/PDF_BA/slow.pdf", 0, "", "", {} },
@@ -396,6 +410,150 @@ TEST_F(DocumentDownloads, DateVersionReplacesOlderVersionsWithoutCountingUp)
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(QDir(f).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{ q("Doc_Vers20240101.pdf"), q("Doc_Vers20240101.txt"), q("Other_Vers1.pdf") }));
+}
+
+// ---- a document the desktop has no program for --------------------------------------------------
+
+// A machine without a PDF viewer: the click fetched the file and then nothing happened. Now the
+// user reads which file it is and where it lies, and may have the folder opened instead.
+TEST_F(DocumentDownloads, DocumentWithoutAProgramIsNamedWithItsFolder)
+{
+    const QString local = folder("Data/PDF_BA/BA_X.pdf");
+    const QString where = QFileInfo(local).absolutePath();
+    const struct {
+        const char* name;
+        bool fileOpens, folderOpens, takeOffer;
+        TPanelClickResult result;
+        QStringList opened;
+        bool told; // the folder cannot be opened either: a message says so
+    } cases[] = {
+        { "desktop_opens_it", true, true, true, TPanelClickResult::Opened, { local }, false },
+        { "no_program_user_closes", false, true, false, TPanelClickResult::NotOpened, { local }, false },
+        { "no_program_folder_opened", false, true, true, TPanelClickResult::FolderShownInstead, { local, where }, false },
+        { "no_launcher_at_all", false, false, true, TPanelClickResult::NotOpened, { local, where }, true },
+    };
+    TDownloadPanelData panel{ q("B"), q("B"), q("BA_X.pdf"), q("ftpdf"), dtManual, {}, 0, QString() };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_ = Recorded();
+        QStringList offers;
+        TDocumentServices s = services();
+        s.Open = [&](const QString& target) {
+            rec_.opened << target;
+            return target == local ? c.fileOpens : c.folderOpens;
+        };
+        s.Offer = [&](const QString& text, const QString& button) {
+            offers << text + u'|' + button;
+            return c.takeOffer;
+        };
+        EXPECT_EQ(RunPanelClick(places_, s, panel, dtManual, panel.FileType, L), c.result);
+        EXPECT_EQ(rec_.opened, c.opened);
+        if (c.fileOpens) {
+            EXPECT_TRUE(offers.isEmpty());
+        } else {
+            ASSERT_EQ(offers.size(), 1);
+            EXPECT_EQ(offers[0], DocumentNotOpenedText(local) + q("|Ordner öffnen"));
+            EXPECT_TRUE(offers[0].startsWith(q("Die Datei „BA_X.pdf“ kann nicht geöffnet werden"))) << offers[0].toStdString();
+            EXPECT_TRUE(offers[0].contains(q("Sie liegt im Ordner:\n") + where + u'|')) << offers[0].toStdString();
+        }
+        EXPECT_EQ(rec_.messages, c.told ? QStringList{ FolderNotOpenedText(where) } : QStringList{});
+        EXPECT_TRUE(QFileInfo(local).isFile());
+    }
+}
+
+// The same with the program's own dialogs: the offer is a message box with "Ordner öffnen" beside
+// "Schließen", and a folder that cannot be opened either is said in a second box.
+TEST_F(DocumentDownloads, ProgramDialogsOfferTheFolder)
+{
+    TDocumentServices s = DesktopDocumentServices(nullptr);
+    s.Download = services().Download;
+    QStringList opened;
+    s.Open = [&opened](const QString& target) {
+        opened << target;
+        return false; // as on a machine without any launcher
+    };
+    QStringList seen; // text and buttons of each box, in order
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        QStringList buttons;
+        QAbstractButton* folderButton = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text();
+            if (b->text() == q("Ordner öffnen"))
+                folderButton = b;
+        }
+        buttons.sort();
+        seen << box->text() + q(" [") + buttons.join(u',') + u']';
+        if (folderButton) {
+            folderButton->click();
+            QTimer::singleShot(20, answer); // the second box follows
+        } else {
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        }
+    };
+    QTimer::singleShot(20, answer);
+    TDownloadPanelData panel{ q("B"), q("B"), q("BA_X.pdf"), q("ftpdf"), dtManual, {}, 0, QString() };
+    EXPECT_EQ(RunPanelClick(places_, s, panel, dtManual, panel.FileType, L), TPanelClickResult::NotOpened);
+    const QString local = folder("Data/PDF_BA/BA_X.pdf");
+    const QString where = QFileInfo(local).absolutePath();
+    EXPECT_EQ(opened, (QStringList{ local, where }));
+    EXPECT_EQ(seen, (QStringList{ DocumentNotOpenedText(local) + q(" [Ordner öffnen,Schließen]"),
+                                  FolderNotOpenedText(where) + q(" [OK]") }));
+}
+
+// Files the user keeps get the permissions the umask gives, as any program's saved files: a
+// fetched document once kept its temporary file's 0600, readable by nobody else.
+TEST_F(DocumentDownloads, KeptFilesFollowTheUmask)
+{
+    fs::richtext::RichText editor;
+    editor.insertText(q("Radialventilator, rückwärts gekrümmte Schaufeln."));
+    fs::report::Layout onePage;
+    onePage.sheets.push_back(fs::report::Sheet{ 0, QSizeF(210, 297), {}, {}, {} });
+    const QString saved = dir_.path() + q("/saved");
+    TDownloadPanelData manual{ q("B"), q("B"), q("BA_X.pdf"), q("ftpdf"), dtManual, {}, 0, QString() };
+    const struct {
+        const char* name;
+        std::function<QString()> write; // the file written; empty when writing failed
+    } writers[] = {
+        { "fetched_document",
+          [&] {
+              RunPanelClick(places_, services(), manual, dtManual, manual.FileType, L);
+              return rec_.opened.value(0);
+          } },
+        { "copy_saved_from_a_panel",
+          [&] {
+              return RunPanelClick(places_, services(), manual, dtManual, manual.FileType, R) == TPanelClickResult::Saved
+                  ? saveTarget_
+                  : QString();
+          } },
+        { "tender_doc", [&] { return SaveTenderText(editor, saved + q(".doc"), true, 0) ? saved + q(".doc") : QString(); } },
+        { "tender_txt", [&] { return SaveTenderText(editor, saved + q(".txt"), false, 0) ? saved + q(".txt") : QString(); } },
+        { "rtf", [&] { return fs::richtext::writeRtf(editor.document(), saved + q(".rtf")) ? saved + q(".rtf") : QString(); } },
+        { "html",
+          [&] { return fs::richtext::writeHtml(editor.document(), saved + q(".html"), q("T")) ? saved + q(".html") : QString(); } },
+        { "data_sheet_pdf", [&] { return fs::report::exportPdf(onePage, saved + q(".pdf")) ? saved + q(".pdf") : QString(); } },
+    };
+    for (const mode_t mask : { mode_t(022), mode_t(027), mode_t(077) }) {
+        const mode_t before = ::umask(mask);
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.name) + " with umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8));
+            rec_ = Recorded();
+            QDir(places_.DataFolder).removeRecursively();
+            for (const QString& old : QDir(dir_.path()).entryList({ q("saved.*") }, QDir::Files))
+                QFile::remove(dir_.path() + u'/' + old);
+            QFile::remove(saveTarget_);
+            const QString path = w.write();
+            ASSERT_FALSE(path.isEmpty());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        }
+        ::umask(before);
+    }
 }
 
 // ---- version rule --------------------------------------------------------------------------------
@@ -518,14 +676,89 @@ TEST(DocumentNames, LanguagePrefixTypeCodesAndFolders)
         EXPECT_FALSE(IsOpenableDocumentType(q(keep))) << keep;
 }
 
-TEST(DocumentMessages, ByStatus)
+// Every failure is told in words that name the file; the status code goes to the log only (a
+// stopped server once showed "Fehlercode: 206", and the 404 text ran two sentences together).
+TEST(DocumentMessages, SayWhatHappenedInWords)
 {
-    EXPECT_EQ(DownloadFailureMessage(kFetchCancelled), QString());
-    EXPECT_EQ(DownloadFailureMessage(kFetchOk), QString());
-    EXPECT_EQ(DownloadFailureMessage(404), q("Datei nicht gefunden.") + kSupport);
-    EXPECT_EQ(DownloadFailureMessage(555),
-              q("Datei konnte nicht erstellt werden, bitte Schreib- und Änderungsrechte für Kesvan10 bei Ihrer IT anfordern"));
-    EXPECT_EQ(DownloadFailureMessage(-1), q("Download fehlgeschlagen\nFehlercode: -1\n") + kSupport);
+    const struct {
+        int status;
+        const char* says;
+    } cases[] = {
+        { 404, "Die Datei „BA_X.pdf“ liegt nicht auf dem Download-Server." },
+        { 206, "Die Datei „BA_X.pdf“ konnte nicht geladen werden: Der Download-Server ist nicht erreichbar, oder die "
+               "Übertragung brach ab." },
+        { kFetchNotUsable, "Die Datei „BA_X.pdf“ kam nicht als brauchbares Dokument vom Download-Server" },
+        { kFetchException, "Beim Laden der Datei „BA_X.pdf“ ist ein Fehler aufgetreten." },
+        { -1, "Beim Laden der Datei „BA_X.pdf“ ist ein Fehler aufgetreten." },
+        { kFetchNoFile, "Für dieses Dokument ist kein gültiger Dateiname hinterlegt." },
+        { kFetchNotAFile, "Datei konnte nicht erstellt werden, bitte Schreib- und Änderungsrechte für Kesvan10 bei "
+                          "Ihrer IT anfordern" },
+    };
+    const QRegularExpression runTogether(q("[.:][^\\s.]"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const QString text = DownloadFailureMessage(c.status, q("BA_X.pdf"));
+        EXPECT_TRUE(text.startsWith(q(c.says))) << text.toStdString();
+        EXPECT_FALSE(text.contains(q("Fehlercode"))) << text.toStdString();
+        EXPECT_FALSE(QString(text).remove(q("BA_X.pdf")).contains(runTogether)) << text.toStdString();
+    }
+    EXPECT_EQ(DownloadFailureMessage(kFetchCancelled, q("BA_X.pdf")), QString());
+    EXPECT_EQ(DownloadFailureMessage(kFetchOk, q("BA_X.pdf")), QString());
+}
+
+// What the program writes to its log (Qt's messages on stderr), collected while an object lives.
+class LogLines {
+public:
+    LogLines()
+        : previous_(qInstallMessageHandler(&LogLines::collect))
+    {
+        lines().clear();
+    }
+    ~LogLines() { qInstallMessageHandler(previous_); }
+    static QStringList& lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+    QtMessageHandler previous_;
+};
+
+TEST_F(DocumentDownloads, FailureCodeGoesToTheLogAndTheWordsToTheUser)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        bool serverStopped;
+        int status;
+        const char* says;
+    } cases[] = {
+        { "not_found", "missing.pdf", false, 404, "Die Datei „missing.pdf“ liegt nicht auf dem Download-Server." },
+        { "server_stopped", "BA_X.pdf", true, 206, "Die Datei „BA_X.pdf“ konnte nicht geladen werden: Der "
+                                                   "Download-Server ist nicht erreichbar" },
+        { "error_page", "errorpage.pdf", false, kFetchNotUsable, "Die Datei „errorpage.pdf“ kam nicht als brauchbares" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_ = Recorded();
+        const LogLines log;
+        const QString base = c.serverStopped
+            ? q("http://127.0.0.1:%1/").arg(closedLoopbackPort())
+            : places_.BaseUrl;
+        int status = 0;
+        EXPECT_TRUE(DownloadDataFile(places_, services(), base + q("PDF_BA/"), q(c.file), q("Data/PDF_BA/"), 1,
+                                     q("pdf"), &status)
+                        .isEmpty());
+        EXPECT_EQ(status, c.status);
+        ASSERT_EQ(rec_.messages.size(), 1);
+        EXPECT_TRUE(rec_.messages[0].startsWith(q(c.says))) << rec_.messages[0].toStdString();
+        EXPECT_FALSE(rec_.messages[0].contains(QString::number(c.status))) << rec_.messages[0].toStdString();
+        const QStringList logged = log.lines().filter(q(c.file));
+        ASSERT_EQ(logged.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(logged[0].contains(q("status %1").arg(c.status))) << logged[0].toStdString();
+    }
 }
 
 TEST(DocumentButtons, VisibleButtonsAreLaidOutInStepsAndTheCurrentPageFollows)

@@ -249,7 +249,7 @@ TEST_P(DamagedCatalogue, FailsWithAClearErrorAndStaysAsItIs)
     ASSERT_FALSE(errors.isEmpty()) << "a damaged catalogue read without any error";
     for (const QString& e : errors)
         EXPECT_TRUE(e.contains(u8("malformed")) || e.contains(u8("not a database")) || e.contains(u8("no such table")) ||
-                    e.contains(u8("Unrecognised database file format")))
+                    e.contains(u8("Unrecognised database file format")) || e.contains(u8("Empty database file")))
             << e.toStdString();
     EXPECT_EQ(fileHash(path_), before);
 }

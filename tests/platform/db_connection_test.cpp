@@ -171,8 +171,12 @@ TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)
         QString expected;
     };
     const QString missing = dir.filePath(u8("Missing.mdb"));
+    const QString empty = dir.filePath(u8("Empty.mdb"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
     const Case cases[] = {
         {accessString(missing), u8("Database file not found: ") + missing},
+        // Read-only, an empty file holds no table: refused at open, not at the first read.
+        {accessString(empty), u8("Empty database file: ") + empty},
         {accessString(dir.path()), u8("Not a database file: ") + dir.path()},
         // A header of zeros reads as a Jet 3 file whose password is the header mask.
         {accessString(jet.fileName()), u8("Access file \"") + jet.fileName() + u8("\": the password is not correct")},
@@ -191,6 +195,10 @@ TEST_F(DbConnection, OpenFailuresNameTheFileOrProviderButNeverThePassword)
         EXPECT_FALSE(message.contains(u8("secret-pw")));
         EXPECT_FALSE(c.isOpen());
     }
+    // A connection that may write makes the empty file a new database.
+    Connection w;
+    w.setConnectionString(accessString(empty, "ReadWrite"));
+    EXPECT_EQ(openError(w), QString());
 }
 
 TEST(DbConnectionAccessFiles, RealJetAndAceFilesOpenThroughTheImport)

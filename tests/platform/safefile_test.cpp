@@ -1,6 +1,7 @@
 // Saving a file through SafeFile: the earlier file survives every failure (full disk, a failed
 // write or sync, a read-only folder, a link in place of the file), and a success replaces it whole.
 #include "platform/core/SafeFile.h"
+#include "support/ForkedChild.h"
 #include "support/SmallTmpfs.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -287,6 +290,152 @@ TEST(SafeFile, DroppedWithoutCommitLeavesTheEarlierFile)
     }
     EXPECT_EQ(readAll(target), kOld);
     EXPECT_TRUE(strayEntries(dir.path(), { QStringLiteral("target.txt") }).isEmpty());
+}
+
+// ---- saves that never ended --------------------------------------------------------------------
+
+// The hidden temporary files of saves in folder, sorted.
+QStringList temporaries(const QString& folder)
+{
+    QStringList out;
+    for (const QString& e : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (e.startsWith(u'.') && e.contains(QStringLiteral(".save-")))
+            out << e;
+    out.sort();
+    return out;
+}
+
+// A save of path that dies in the middle, as kill -9 ends it: 3 MB written, never committed.
+void interruptedSave(const QString& path)
+{
+    const fs::test::ChildOutcome outcome = fs::test::runInChild({}, [&path] {
+        fs::SafeFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return std::string("not opened: ") + f.errorText().toStdString();
+        f.write(QByteArray(3 << 20, 'n'));
+        ::raise(SIGKILL);
+        return std::string("not killed");
+    });
+    ASSERT_FALSE(outcome.result.has_value()) << *outcome.result;
+}
+
+// Moves the modification time of path (a link itself, not what it points to) seconds back.
+void age(const QString& path, int seconds)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// 30 saves killed in the middle once left 28 catalogue-sized hidden files for good. Now a save
+// removes what the saves of its file before it left, and the sweep at start-up those of every
+// file; a save still under way, and anything that is no regular file, stay.
+TEST(SafeFileLeftovers, NextSaveOfTheFileAndTheStartUpSweepRemoveThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const QString target = folder + QStringLiteral("/target.bin");
+    const QString other = folder + QStringLiteral("/other.bin");
+    writePlain(target, kOld);
+    writePlain(other, kOld);
+
+    // This process's own save of the file, under way for more than a minute.
+    fs::SafeFile running(target);
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    ASSERT_EQ(temporaries(folder).size(), 1);
+    const QString runningTemporary = temporaries(folder)[0];
+    age(folder + u'/' + runningTemporary, 120);
+
+    // Five saves killed one after the other: each removes the one its predecessor left.
+    for (int i = 0; i < 5; ++i)
+        interruptedSave(target);
+    QStringList left = temporaries(folder);
+    left.removeOne(runningTemporary);
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    const QString lastKilled = left[0];
+    EXPECT_TRUE(lastKilled.startsWith(QStringLiteral(".target.bin.save-"))) << lastKilled.toStdString();
+    EXPECT_EQ(readAll(target), kOld);
+    interruptedSave(other);
+    const QStringList otherLeft = temporaries(folder).filter(QStringLiteral(".other.bin.save-"));
+    ASSERT_EQ(otherLeft.size(), 1);
+
+    // Names of an older version tell no process: they go by their age alone. A fresh one may be
+    // another program's save under way.
+    const QString oldName = QStringLiteral(".target.bin.save-1ab2c");
+    const QString freshName = QStringLiteral(".target.bin.save-3de4f");
+    writePlain(folder + u'/' + oldName, "old");
+    age(folder + u'/' + oldName, 120);
+    writePlain(folder + u'/' + freshName, "fresh");
+    // Another machine's process cannot be looked at from here: its saves, too, go by their age.
+    const QString otherMachineOld = QStringLiteral(".target.bin.save-4242-zz9zz-1ab2c");
+    const QString otherMachineFresh = QStringLiteral(".target.bin.save-4242-zz9zz-3de4f");
+    writePlain(folder + u'/' + otherMachineOld, "old");
+    age(folder + u'/' + otherMachineOld, 120);
+    writePlain(folder + u'/' + otherMachineFresh, "fresh");
+    // A folder or a link by such a name is never removed, nor followed.
+    const QString folderName = QStringLiteral(".target.bin.save-5gh6i");
+    const QString linkName = QStringLiteral(".target.bin.save-7jk8l");
+    ASSERT_TRUE(QDir().mkdir(folder + u'/' + folderName));
+    age(folder + u'/' + folderName, 120);
+    ASSERT_TRUE(QFile::link(other, folder + u'/' + linkName));
+    age(folder + u'/' + linkName, 120);
+
+    ASSERT_TRUE(fs::writeFileSafely(target, "new")) << "the next save of the file";
+    EXPECT_EQ(readAll(target), QByteArray("new"));
+    QStringList expected { runningTemporary, otherLeft[0], freshName, otherMachineFresh, folderName, linkName };
+    expected.sort();
+    EXPECT_EQ(temporaries(folder), expected);
+
+    // The start-up's sweep over the folder: what other files' saves left.
+    EXPECT_EQ(fs::removeStaleSaveFiles(folder), QStringList { otherLeft[0] });
+    EXPECT_EQ(readAll(other), kOld);
+    expected.removeOne(otherLeft[0]);
+    EXPECT_EQ(temporaries(folder), expected);
+    EXPECT_TRUE(QFileInfo(other).isFile()) << "the link's target stays";
+
+    running.cancel();
+    expected.removeOne(runningTemporary);
+    EXPECT_EQ(temporaries(folder), expected);
+}
+
+// A read-only file names itself as the cause; a folder without write rights is named as before.
+// As root every file is writable, so the saves run in a child with the rights of an ordinary user.
+TEST(SafeFileRights, TheFileOrTheFolderThatRefusesIsNamed)
+{
+    const struct {
+        const char* name;
+        mode_t folderMode, fileMode;
+        const char* cause;
+    } cases[] = {
+        { "read_only_file", 0777, 0444, "Keine Berechtigung, die Datei „target.txt“ zu überschreiben" },
+        { "read_only_folder", 0555, 0666, "Keine Berechtigung, in diesen Ordner zu schreiben" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("in"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString target = folder + QStringLiteral("/target.txt");
+        writePlain(target, kOld);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        const fs::test::ChildOutcome outcome = fs::test::runInChild({ -1, true }, [&target] {
+            QString error;
+            return fs::writeFileSafely(target, kSmall, &error) ? std::string("saved") : error.toStdString();
+        });
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ASSERT_TRUE(outcome.result.has_value()) << outcome.failure;
+        const QString error = QString::fromStdString(*outcome.result);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: ").arg(target)))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.cause))) << error.toStdString();
+        EXPECT_EQ(readAll(target), kOld);
+    }
 }
 
 } // namespace

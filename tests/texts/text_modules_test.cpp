@@ -246,6 +246,49 @@ TEST(ApplyLineBreakPlaceholders, CountsTypesAndNeighbouringText)
     }
 }
 
+// A text shown on screen (the quick information's short description) keeps no placeholder: its
+// modules are filled, the screen's line breaks applied, and whatever nothing fills is removed
+// (the quick information once read "$B$NZ_PRINT_2$E$ Maße siehe Zeichnung.").
+TEST(LoadScreenText, FillsModulesAppliesScreenBreaksAndRemovesTheRest)
+{
+    FakeModules modules;
+    modules.rtf.insert(QStringLiteral("$B$Gehaeuse$E$"), QStringLiteral("{\\rtf1 Stahlblech\\par }"));
+    modules.rtf.insert(QStringLiteral("$B$ND_Gewicht$E$"), QStringLiteral("{\\rtf1 12 kg}"));
+    // A module that brings a placeholder of its own: it is not expanded again.
+    modules.rtf.insert(QStringLiteral("$B$Mit$E$"), QStringLiteral("{\\rtf1 Innen $B$Innen$E$ Ende}"));
+    struct Case {
+        const char* name;
+        const char* body; ///< RTF body between "{\rtf1 " and "}"
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"print_break_paragraph_goes", "Kompakter L\\'fcfter.\\par $B$NZ_PRINT_2$E$ Ma\\'dfe siehe Zeichnung.",
+         "Kompakter Lüfter."},
+        {"screen_break_applied", "A\\par $B$NZ_PROG_1$E$\\par B", "A\r\n\r\nB"},
+        {"module_filled", "Geh\\'e4use: $B$Gehaeuse$E$.", "Gehäuse: Stahlblech ."},
+        {"nominal_data_is_a_module", "Gewicht $B$ND_Gewicht$E$", "Gewicht 12 kg"},
+        {"missing_module_removed", "A $B$Fehlt$E$B", "A B"},
+        {"placeholder_from_a_module_removed", "$B$Mit$E$", "Innen  Ende"},
+        {"variant_values_removed", "Typ $B_TD$Typ$E_TD$, Nr. $B_AD$ArtNummer$E_AD$.", "Typ , Nr. ."},
+        {"paragraph_of_a_value_alone_goes", "A\\par $B_TD$HS_Name$E_TD$\\par B", "A\r\nB"},
+    };
+    for (const Case& c : cases) {
+        RichText editor;
+        ASSERT_TRUE(LoadScreenText(editor, QStringLiteral("{\\rtf1 ") + QString::fromUtf8(c.body) + QStringLiteral("}"),
+            1031, modules.source()));
+        EXPECT_EQ(editor.plainText(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(editor.cursor().position(), 0) << c.name;
+    }
+    // The caller's values go in before the rest is removed.
+    RichText editor;
+    ASSERT_TRUE(LoadScreenText(editor, QStringLiteral("{\\rtf1 Zubeh\\'f6r $B_AD$KurzTyp$E_AD$ $B_AD$Fehlt$E_AD$}"), 1031,
+        modules.source(), [](RichText& e) {
+            if (e.find(QStringLiteral("$B_AD$KurzTyp$E_AD$")))
+                e.insertText(QStringLiteral("SG"));
+        }));
+    EXPECT_EQ(editor.plainText(), QStringLiteral("Zubehör SG "));
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);

@@ -42,6 +42,7 @@ constexpr std::array kRules{
     TMessageRule{u"(.+) cannot be renamed to (.+?)(: .*)?", u"„%1“ kann nicht in „%2“ umbenannt werden."},
     TMessageRule{u"Database file not found: (.+)", u"Die Datenbankdatei „%1“ wurde nicht gefunden."},
     TMessageRule{u"Not a database file: (.+)", u"„%1“ ist keine Datenbankdatei."},
+    TMessageRule{u"Empty database file: (.+)", u"Die Datenbankdatei „%1“ ist leer."},
     TMessageRule{u"Unrecognised database file format: (.+)", u"Das Format der Datenbankdatei „%1“ ist unbekannt."},
     TMessageRule{u"Cannot open database (.+?): .*", u"Die Datenbank „%1“ kann nicht geöffnet werden."},
     TMessageRule{u"The database provider (.+) is not available on this system",

@@ -3,11 +3,11 @@
 #include "FileFetch.h"
 
 #include "ViewerFileNames.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,14 +57,27 @@ bool SplitVersionName(const QString& name, const QString& extension, QString& he
     return true;
 }
 
+// Removes a temporary file on every way out but the one that puts it in place.
+struct TemporaryFile {
+    QString path;
+    bool kept = false;
+    ~TemporaryFile()
+    {
+        if (!kept)
+            QFile::remove(path);
+    }
+};
+
 // Fetches url into a temporary file in target's folder, checks it, and renames it over target.
+// The temporary file is the one a save of target uses: it gets the permissions the umask gives a
+// new file (a document the user keeps, like any saved file), and the leftovers of a download that
+// never ended go at the next fetch of the same file.
 int DownloadChecked(const TFileDownloader& download, const TFetchRequest& request, const QString& target)
 {
-    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.download-XXXXXX"));
-    if (!temp.open())
+    const QString tempName = fs::createSaveTemporary(QFileInfo(target).absoluteFilePath());
+    if (tempName.isEmpty())
         return kFetchNotAFile;
-    const QString tempName = temp.fileName();
-    temp.close();
+    TemporaryFile temp { tempName };
 
     int status = 0;
     bool ok = false;
@@ -82,7 +95,7 @@ int DownloadChecked(const TFileDownloader& download, const TFetchRequest& reques
     // rename(2) replaces an older regular file at target in one step.
     if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target).constData()) != 0)
         return kFetchNotAFile;
-    temp.setAutoRemove(false);
+    temp.kept = true;
     return kFetchOk;
 }
 

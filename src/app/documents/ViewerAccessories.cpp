@@ -419,11 +419,11 @@ void TAccessoryPage::ShowAccessoryDocs(TAccessory* article)
     if (!IsRtfText(text) && Qt::mightBeRichText(text)) {
         description_->setHtml(text);
     } else {
-        // RTF or plain text, its text modules expanded and the article's own values filled in
-        // (short descriptions name them as the accessory tender texts do).
+        // RTF or plain text as a text on screen, the article's own values filled in (short
+        // descriptions name them as the accessory tender texts do).
         fs::richtext::RichText rich;
-        LoadRTFWithTextModules(rich, text, Language, true, TextModules);
-        FillAccessoryPlaceholders(rich, *article);
+        LoadScreenText(rich, text, Language, TextModules,
+            [article](fs::richtext::RichText& editor) { FillAccessoryPlaceholders(editor, *article); });
         description_->setDocument(rich.document().clone(description_)); // the old one goes with it
     }
     description_->moveCursor(QTextCursor::Start);

@@ -2,6 +2,7 @@
 // and folders of its files, fetching them with their failure messages, the checked copy, unpacking
 // a CAD file from its archive, and the desktop services behind a click.
 #include "ViewerDownloads.h"
+#include "DocumentOpen.h"
 #include "UserMessages.h"
 
 #include "FileFetch.h"
@@ -228,9 +229,10 @@ QString LocalDocumentName(const QString& fileName, quint16 languageId)
     return result;
 }
 
-QString DownloadFailureMessage(int status)
+QString DownloadFailureMessage(int status, const QString& fileName)
 {
     const QString support = TranslateText(QStringLiteral("Bitte wenden Sie sich an den Kesvan - Support."));
+    const auto named = [&fileName](const QString& text) { return TranslateText(text).arg(fileName); };
     switch (status) {
     case kFetchOk:
     case kFetchCancelled:
@@ -238,12 +240,22 @@ QString DownloadFailureMessage(int status)
     case kFetchNotAFile:
         return TranslateText(QStringLiteral(
             "Datei konnte nicht erstellt werden, bitte Schreib- und Änderungsrechte für Kesvan10 bei Ihrer IT anfordern"));
+    case kFetchNoFile:
+        return TranslateText(QStringLiteral("Für dieses Dokument ist kein gültiger Dateiname hinterlegt.")) + QLatin1Char('\n')
+            + support;
     case 404:
-        return TranslateText(QStringLiteral("Datei nicht gefunden.")) + support;
-    default:
-        return TranslateText(QStringLiteral("Download fehlgeschlagen")) + QLatin1Char('\n')
-            + TranslateText(QStringLiteral("Fehlercode")) + QStringLiteral(": ") + QString::number(status)
+        return named(QStringLiteral("Die Datei „%1“ liegt nicht auf dem Download-Server.")) + QLatin1Char('\n') + support;
+    case 206:
+        return named(QStringLiteral("Die Datei „%1“ konnte nicht geladen werden: Der Download-Server ist nicht "
+                                    "erreichbar, oder die Übertragung brach ab."))
+            + QLatin1Char('\n')
+            + TranslateText(QStringLiteral("Bitte prüfen Sie die Internetverbindung und versuchen Sie es später noch einmal."));
+    case kFetchNotUsable:
+        return named(QStringLiteral("Die Datei „%1“ kam nicht als brauchbares Dokument vom Download-Server (unvollständig "
+                                    "oder eine Fehlerseite)."))
             + QLatin1Char('\n') + support;
+    default:
+        return named(QStringLiteral("Beim Laden der Datei „%1“ ist ein Fehler aufgetreten.")) + QLatin1Char('\n') + support;
     }
 }
 
@@ -296,8 +308,12 @@ QString DownloadDataFile(const TDocumentPlaces& places, const TDocumentServices&
         *status = result.status;
     if (result.ok())
         return result.path;
+    // The user reads what happened in words; the status code goes to the log.
+    if (result.status != kFetchCancelled)
+        qWarning("Fetching %s into %s failed with status %d", qUtf8Printable(request.url),
+                 qUtf8Printable(request.folder + request.name), result.status);
     if (mode != 2 && services.Message) {
-        const QString text = DownloadFailureMessage(result.status);
+        const QString text = DownloadFailureMessage(result.status, request.name);
         if (!text.isEmpty())
             services.Message(text);
     }
@@ -344,7 +360,7 @@ TPanelClickResult RunPanelClick(const TDocumentPlaces& places, const TDocumentSe
     QString serverPath, subfolder;
     if (!PlacesOfTag(tag, panel.Folder, serverPath, subfolder)) {
         if (tag == dtAddFile && services.Message)
-            services.Message(DownloadFailureMessage(kFetchNotAFile));
+            services.Message(DownloadFailureMessage(kFetchNotAFile, panel.FileName));
         return tag == dtAddFile ? TPanelClickResult::Failed : TPanelClickResult::Nothing;
     }
     int status = 0;
@@ -376,9 +392,15 @@ TPanelClickResult RunPanelClick(const TDocumentPlaces& places, const TDocumentSe
     if (button != Qt::LeftButton)
         return TPanelClickResult::Downloaded;
     if (IsOpenableDocumentType(QFileInfo(local).suffix())) {
-        if (services.Open)
-            services.Open(local);
-        return TPanelClickResult::Opened;
+        switch (OpenDocument(local, { services.Open, services.Offer, services.Message })) {
+        case TDocumentOpenResult::Opened:
+            return TPanelClickResult::Opened;
+        case TDocumentOpenResult::FolderOpened:
+            return TPanelClickResult::FolderShownInstead;
+        case TDocumentOpenResult::NotOpened:
+            break;
+        }
+        return TPanelClickResult::NotOpened;
     }
     if (services.Open)
         services.Open(QFileInfo(local).absolutePath());
@@ -403,5 +425,6 @@ TDocumentServices DesktopDocumentServices(QWidget* dialogParent)
         return dialog.selectedFiles().front();
     };
     s.Open = [](const QString& target) { return ShellOpen(target); };
+    s.Offer = DesktopOpenServices(dialogParent).Offer;
     return s;
 }

@@ -8,7 +8,8 @@
 // - catalogue file and folder names are used only as plain names (no separators, no ".."), a
 //   link only when it is an http(s) address;
 // - a downloaded file is opened with the desktop only when it is a document type (pdf, doc,
-//   docx, xls, xlsx, txt, rtf, png, jpg); any other file is kept and its folder is shown;
+//   docx, xls, xlsx, txt, rtf, png, jpg); any other file is kept and its folder is shown; a
+//   document the desktop has no program for is named with its folder, which the user may open;
 // - archives are unpacked into a fresh folder of their own inside the download folder, and an
 //   archive with an entry that would leave it is refused as a whole;
 // - a cancelled download shows no message.
@@ -86,29 +87,35 @@ struct TDocumentServices {
     std::function<QString(const QString& title, const QString& filter, const QString& suffix,
                           const QString& proposed)>
         AskSaveName;
-    /// Opens a document, folder or web address with the desktop.
+    /// Opens a document, folder or web address with the desktop; false when it could not.
     std::function<bool(const QString& target)> Open;
+    /// Shows a text with a button of the given caption beside "Schließen"; true when the user chose
+    /// the button (the offer to open a document's folder when the document cannot be opened).
+    std::function<bool(const QString& text, const QString& button)> Offer;
     /// The tender text of the variant (tags 1, 2) or of the selected accessory (11, 12).
     std::function<void(int tag)> TenderText;
     std::function<void(int tag)> AccessoryTenderText;
 };
 
 /// The program's services: DownloadFile with progress window, message box, save dialog,
-/// ShellOpen.
+/// ShellOpen and the offer to open a folder.
 TDocumentServices DesktopDocumentServices(QWidget* dialogParent);
 
 /// The file name as it is fetched and kept: the first "LNG_" (any case) replaced by "DE_" in
 /// language 1031 and by "EN_" otherwise.
 QString LocalDocumentName(const QString& fileName, quint16 languageId);
 
-/// The message for a failed download's status; empty for a cancel (kFetchCancelled) and success.
-/// Texts translated by TranslateText.
-QString DownloadFailureMessage(int status);
+/// The message for a failed download's status, in words that name the file (fileName) and what
+/// happened (not found on the server, server unreachable or transfer broken off, an unusable copy,
+/// the local file not creatable), without the status code, which the caller logs; empty for a
+/// cancel (kFetchCancelled) and success. Texts translated by TranslateText.
+QString DownloadFailureMessage(int status, const QString& fileName);
 
 /// Fetches fileName (LNG_ replaced) from url + name into DataFolder + subfolder unless a usable
 /// copy is there; a copy that fails the content check of its type is fetched again. A new copy of
 /// a version name "…_Vers<n>" removes the older versions of the folder once it is in place.
-/// Failures show their message unless mode is 2. Returns the local path, empty when none;
+/// Failures show their message unless mode is 2 and are logged with their status code (a cancel
+/// neither). Returns the local path, empty when none;
 /// status (when given) gets the result code of FetchIfMissing.
 QString DownloadDataFile(const TDocumentPlaces& places, const TDocumentServices& services, const QString& url,
                          const QString& fileName, const QString& subfolder, int mode, const QString& extension,
@@ -135,6 +142,8 @@ enum class TPanelClickResult {
     Failed, ///< download or unpacking failed (a message was shown unless cancelled)
     Cancelled, ///< the download was cancelled (no message)
     Opened, ///< the document was opened with the desktop
+    NotOpened, ///< the desktop has no program for the document: the user was told where it lies
+    FolderShownInstead, ///< the same, and the user had the document's folder opened
     FolderShown, ///< a file the desktop may not open: its folder was shown
     Saved, ///< a copy was saved where the user chose
     Downloaded, ///< only fetched (another mouse button)

@@ -429,7 +429,7 @@ void TFanSelectionPanel::LoadShortDescription(const QString& Kennung)
         return;
     // The key is bound as a value of the statement, never read as a column name or SQL.
     const QString rtf = ReadShortDescription(shortTexts_, Kennung, app_.LanguageID);
-    if (!rtf.isEmpty() && !richText_.loadRtf(rtf))
+    if (IsRtfText(rtf) && !LoadScreenText(richText_, rtf, app_.LanguageID, modules_))
         richText_.clear();
     richText_.moveToStart();
 }

@@ -10,9 +10,11 @@
 
 #include "FanCatalogueView.h"
 #include "platform/richtext/RichText.h"
+#include "texts/TextModules.h"
 
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,8 @@ public:
 
     /// The connection of the short descriptions (table "TexteKB"); nullptr: none are shown.
     void SetShortTextConnection(fs::db::Connection* Connection) { shortTexts_ = Connection; }
+    /// The text modules the short descriptions name; empty: their placeholders are removed.
+    void SetTextModules(ModuleSource Modules) { modules_ = std::move(Modules); }
 
     // ---- filter buttons ----------------------------------------------------------------------
     TFilterState Filter() const;
@@ -77,8 +81,9 @@ public:
     /// The category of a type-tree item: its picture, "Ventilator wählen" and the main and series
     /// texts for a series, "Ventilatortyp wählen" and the main text for a main category.
     void ShowTypeQuickInfo(const TCatListItem* Node);
-    /// Shows the RTF short description stored under Kennung in the program language; an empty
-    /// Kennung, a missing row or a text that is no RTF leave the text empty.
+    /// Shows the RTF short description stored under Kennung in the program language, as a text
+    /// on screen (LoadScreenText: modules filled, the screen's line breaks applied, no placeholder
+    /// left); an empty Kennung, a missing row or a text that is no RTF leave the text empty.
     void LoadShortDescription(const QString& Kennung);
     QLineEdit* TypeTextEdit() const { return editVtyp_; }
     QLabel* CategoryImage() const { return imageCategory_; }
@@ -98,6 +103,7 @@ private:
 
     TAppData& app_;
     fs::db::Connection* shortTexts_ = nullptr;
+    ModuleSource modules_;
     QToolButton* filterButtons_[4] = {};
     QTreeWidget* typeTree_ = nullptr;
     QTreeWidget* fanTree_ = nullptr;

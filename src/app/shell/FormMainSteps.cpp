@@ -20,6 +20,7 @@
 #include "fancomp/Accessories.h"
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/SafeFile.h"
 #include "texts/TextModules.h"
 #include "texts/TextTables.h"
 
@@ -58,6 +59,11 @@ void TFormMain::HideDataFolders()
     app_->DataFolder = ForceFolderPath(app_->AppFolder, u"Source"_s, false);
     if (QFileInfo(app_->DataFolder).isDir())
         ForceFolderPath(app_->DataFolder, u"res"_s, false);
+    // What saves that never ended left beside the configuration files and the catalogues (a
+    // catalogue's is as large as the catalogue).
+    fs::removeStaleSaveFiles(app_->AppFolder);
+    if (QFileInfo(app_->DataFolder).isDir())
+        fs::removeStaleSaveFiles(app_->DataFolder);
 }
 
 void TFormMain::ShowWarning(const QString& text)
@@ -226,11 +232,13 @@ void TFormMain::ConnectTextDatabases()
     }
     dbConnected_ = true;
     fanPanel_->SetShortTextConnection(txtSDesc_->ADOConnection());
+    fanPanel_->SetTextModules(textModulesFromConnection(txtBS_->ADOConnection()));
 }
 
 void TFormMain::DisconnectTextDatabases()
 {
     fanPanel_->SetShortTextConnection(nullptr);
+    fanPanel_->SetTextModules({});
     for (auto* holder : {&txtSDesc_, &txtTender_, &txtBS_})
         if (*holder)
             (*holder)->StopConn(dcsNew);

@@ -50,7 +50,8 @@ public:
     virtual QString AppFolder() const = 0;
     /// Permission check and real write test of the program folder.
     virtual bool ProgramFolderWritable() = 0;
-    /// Creates "Source" and "Source/res" below the program folder (HideDataFolders).
+    /// Creates "Source" and "Source/res" below the program folder (HideDataFolders) and removes
+    /// what interrupted saves left in the program folder and in "Source".
     virtual void HideDataFolders() = 0;
     virtual void ShowWarning(const QString& text) = 0;
     virtual void ShowError(const QString& text) = 0;

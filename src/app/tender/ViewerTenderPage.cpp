@@ -4,10 +4,10 @@
 #include "UserMessages.h"
 
 #include "AppData.h"
+#include "DocumentOpen.h"
 #include "FormViewer.h"
 #include "PIPreview.h"
 #include "base/WKLanguage.h"
-#include "base/WKShellOpen.h"
 #include "base/widgets/WKWaitCursor.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
@@ -139,7 +139,7 @@ void TViewerTenderPage::SaveClick(TSaveKind Kind)
         QMessageBox::warning(&viewer_, QString(), error);
         return;
     }
-    ShellOpen(file, QString(), QString(), swShowNormal);
+    OpenDocument(file, DesktopOpenServices(&viewer_));
 }
 
 bool TViewerTenderPage::SaveAccessoryTo(const TAccessory& Acc, TSaveKind Kind, const QString& FileName, QString* Error)
@@ -173,7 +173,7 @@ void TViewerTenderPage::SaveAccessoryClick(const TAccessory& Acc, TSaveKind Kind
         QMessageBox::warning(&viewer_, QString(), error);
         return;
     }
-    ShellOpen(file, QString(), QString(), swShowNormal);
+    OpenDocument(file, DesktopOpenServices(&viewer_));
 }
 
 TViewerTenderPage* InstallViewerTenderPage(

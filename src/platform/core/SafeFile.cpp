@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +47,122 @@ QString folderPart(const QString& path)
     if (slash < 0)
         return QStringLiteral(".");
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+const QString kSaveMark = QStringLiteral(".save-");
+// Longest file name part a temporary name repeats, so that it stays within the 255 bytes a folder
+// entry may have.
+constexpr qsizetype kNamePartChars = 200;
+
+// A short tag of this machine in every temporary name (FNV-1a over the host name): the process
+// number in a name tells only on the machine that wrote it whether that save still runs, and a
+// shared folder sees the saves of several machines.
+const QString& machineTag()
+{
+    static const QString tag = [] {
+        quint32 h = 2166136261u;
+        for (const char c : QSysInfo::machineHostName().toUtf8()) {
+            h ^= quint8(c);
+            h *= 16777619u;
+        }
+        return QString::number(h, 36);
+    }();
+    return tag;
+}
+
+bool isTagText(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 7) // a 32-bit number in base 36
+        return false;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')))
+            return false;
+    return true;
+}
+
+// Whose save a temporary name's tail (after ".save-") tells: "<process>-<machine>-<random>".
+// The tail of the random number alone, as older versions wrote it, tells nobody. False when the
+// tail is no save's.
+struct SaveOwner {
+    bool known = false;
+    qint64 process = 0;
+    QString machine;
+};
+
+bool readSaveTail(QStringView tail, SaveOwner& owner)
+{
+    const QList<QStringView> parts = tail.split(u'-');
+    if (parts.size() == 1)
+        return isTagText(parts[0]);
+    if (parts.size() != 3 || !isTagText(parts[1]) || !isTagText(parts[2]) || parts[0].size() > 10)
+        return false;
+    bool number = false;
+    owner.process = parts[0].toLongLong(&number);
+    if (!number || owner.process <= 0 || owner.process > 0x7fffffff)
+        return false;
+    owner.known = true;
+    owner.machine = parts[1].toString();
+    return true;
+}
+
+bool processRuns(qint64 process)
+{
+    return ::kill(pid_t(process), 0) == 0 || errno == EPERM;
+}
+
+// A save of this machine is left over once its process has ended (this process's own saves and
+// those of another running process stay, however slowly they write); whose save it is cannot be
+// told on another machine or from an older name, so those go by their age.
+bool isLeftOver(const SaveOwner& owner, time_t modified, time_t now)
+{
+    if (owner.known && owner.machine == machineTag())
+        return owner.process != qint64(::getpid()) && !processRuns(owner.process);
+    return now - modified > kStaleSaveSeconds;
+}
+
+QString withoutLeadingDots(const QString& name)
+{
+    qsizetype i = 0;
+    while (i < name.size() && name[i] == u'.')
+        ++i;
+    return name.mid(i);
+}
+
+// The temporary name of a new save of path.
+QString temporaryName(const QString& path)
+{
+    return folderPart(path) + QStringLiteral("/.") + fileNamePart(path).left(kNamePartChars) + kSaveMark
+        + QString::number(qint64(::getpid())) + u'-' + machineTag() + u'-'
+        + QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
+// Creates the temporary file of a save of path exclusively, never through a link: its descriptor
+// and name, or -1 with errno set.
+int createTemporaryFile(const QString& path, mode_t permissions, QString* name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = temporaryName(path);
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+QString temporaryFailureCause(int errorNumber)
+{
+    return errorNumber == EEXIST ? QStringLiteral("Keine freie Zwischendatei im Ordner") : safeFileCauseText(errorNumber);
+}
+
+QString failureText(const QString& path, const QString& cause)
+{
+    return QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2.").arg(path, cause);
 }
 
 // Syncs the folder so that the rename itself survives a power loss. Best effort: some file
@@ -104,7 +224,7 @@ bool SafeFile::failWith(int errorNumber, const QString& cause)
         errorCode_ = errorNumber;
         struct stat st {};
         const bool earlier = ::lstat(QFile::encodeName(path_).constData(), &st) == 0;
-        errorText_ = QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2.").arg(path_, cause);
+        errorText_ = failureText(path_, cause);
         if (earlier)
             errorText_ += QStringLiteral(" Die bisherige Datei ist unverändert.");
         setErrorString(errorText_);
@@ -151,8 +271,13 @@ bool SafeFile::open(OpenMode mode)
         if (!S_ISREG(st.st_mode))
             return failWith(0, QStringLiteral("An der Stelle der Datei steht keine gewöhnliche Datei"));
         // The earlier file must be replaceable at all; a read-only file stays read-only.
-        if (::access(QFile::encodeName(path_).constData(), W_OK) != 0)
-            return failWith(errno, safeFileCauseText(errno));
+        if (::access(QFile::encodeName(path_).constData(), W_OK) != 0) {
+            const int why = errno;
+            if (why == EACCES || why == EPERM) // the file refuses, not its folder
+                return failWith(why, QStringLiteral("Keine Berechtigung, die Datei „%1“ zu überschreiben")
+                                         .arg(fileNamePart(path_)));
+            return failWith(why, safeFileCauseText(why));
+        }
         permissions = st.st_mode & 07777;
         keepPermissions = true;
     } else if (errno != ENOENT) {
@@ -161,22 +286,12 @@ bool SafeFile::open(OpenMode mode)
 
     // Hidden, beside the target (a rename works only within one file system), and short enough
     // for the longest names a folder takes.
-    const QString prefix
-        = folderPart(path_) + QStringLiteral("/.") + fileNamePart(path_).left(200) + QStringLiteral(".save-");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = prefix + QString::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(QFile::encodeName(candidate).constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-        if (fd >= 0) {
-            fd_ = fd;
-            temporary_ = candidate;
-            break;
-        }
-        if (errno != EEXIST)
-            return failWith(errno, safeFileCauseText(errno));
+    removeStaleSaveFiles(folderPart(path_), fileNamePart(path_));
+    fd_ = createTemporaryFile(path_, permissions, &temporary_);
+    if (fd_ < 0) {
+        const int why = errno;
+        return failWith(why, temporaryFailureCause(why));
     }
-    if (fd_ < 0)
-        return failWith(EEXIST, QStringLiteral("Keine freie Zwischendatei im Ordner"));
     if (keepPermissions)
         ::fchmod(fd_, permissions);
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -265,6 +380,54 @@ void SafeFile::cancel()
 {
     discardTemporary();
     QIODevice::close();
+}
+
+QStringList removeStaleSaveFiles(const QString& folder, const QString& fileName)
+{
+    QStringList removed;
+    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir)
+        return removed;
+    const QString wanted = fileName.isEmpty() ? QString() : withoutLeadingDots(fileName.left(kNamePartChars)) + kSaveMark;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const qsizetype mark = name.lastIndexOf(kSaveMark);
+        SaveOwner owner;
+        if (mark < 1 || !readSaveTail(QStringView(name).mid(mark + kSaveMark.size()), owner))
+            continue;
+        // A download's temporary file is itself saved through a temporary file (".." in front):
+        // both belong to the same target.
+        if (!wanted.isEmpty() && !withoutLeadingDots(name).startsWith(wanted))
+            continue;
+        const QByteArray path = native + '/' + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (isLeftOver(owner, st.st_mtime, now) && ::unlink(path.constData()) == 0)
+            removed << name;
+    }
+    ::closedir(dir);
+    removed.sort();
+    return removed;
+}
+
+QString createSaveTemporary(const QString& path, QString* errorText)
+{
+    removeStaleSaveFiles(folderPart(path), fileNamePart(path));
+    QString name;
+    const int fd = createTemporaryFile(path, 0666, &name); // the umask applies
+    if (fd < 0) {
+        const int why = errno;
+        if (errorText)
+            *errorText = failureText(path, temporaryFailureCause(why));
+        return QString();
+    }
+    ::close(fd);
+    return name;
 }
 
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* errorText)

@@ -19,6 +19,11 @@
 // are) or that is no regular file (a folder, a device, a pipe). A new file gets the permissions
 // the process's umask gives; a replaced file keeps the permissions it had.
 //
+// The temporary file is hidden beside the target: ".<name>.save-<process>-<machine>-<random>". A
+// save that never ended (the program was killed, the machine lost power) leaves it behind; open()
+// first removes such leftovers of the same target (see removeStaleSaveFiles), and the program
+// removes those of its own folders as it starts.
+//
 // Error texts are German and meant for the user as they stand: they name the file, the cause and
 // that the earlier file was kept, e.g. "Die Datei „/a/b.txt“ konnte nicht gespeichert werden: Kein
 // Speicherplatz mehr auf dem Datenträger. Die bisherige Datei ist unverändert." errorCode() gives
@@ -29,6 +34,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <sys/types.h>
 
@@ -80,6 +86,24 @@ private:
     QString errorText_;
     int errorCode_ = 0;
 };
+
+/// A save's temporary file whose process cannot be told (written on another machine, or named by
+/// an older version) counts as left over once it is older than this.
+inline constexpr int kStaleSaveSeconds = 60;
+
+/// Removes what interrupted saves left in folder: the hidden temporary files of SafeFile (of the
+/// file name when one is given, of any file otherwise) whose process on this machine no longer
+/// runs, and those whose process cannot be told once they are older than kStaleSaveSeconds. The
+/// temporary files of running saves stay (this process's own and other processes'), and so does
+/// anything that is no regular file; links are never followed. Returns the names removed, sorted.
+QStringList removeStaleSaveFiles(const QString& folder, const QString& fileName = QString());
+
+/// Creates an empty file under the temporary name a save of path uses, after removing the
+/// leftovers of earlier saves of path: for a writer that fills the file by its own means and
+/// renames it over path itself once it has checked the content (a download). The file gets the
+/// permissions the umask gives a new file. Returns its path; empty with the German message in
+/// errorText when it cannot be created. The caller removes it when it does not use it.
+QString createSaveTemporary(const QString& path, QString* errorText = nullptr);
 
 /// Writes bytes to path through SafeFile. True when path now holds exactly bytes; false with the
 /// German message in errorText otherwise (the earlier file, if any, unchanged).

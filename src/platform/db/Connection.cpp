@@ -11,6 +11,7 @@
 #include "platform/db/StatementCache.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -98,6 +99,10 @@ void Connection::openAccessProvider(const QString& dataSource, const QString& pa
     case DatabaseFileKind::Unknown:
         throw Error(QStringLiteral("Unrecognised database file format: %1").arg(dataSource));
     case DatabaseFileKind::Sqlite:
+        // An empty file is a new database only to a connection that may write into it; read-only
+        // it holds no table, and every read would fail later with a missing table.
+        if (readOnly && QFileInfo(dataSource).size() == 0)
+            throw Error(QStringLiteral("Empty database file: %1").arg(dataSource));
         // SQLite catalogue files carry no password; any password is accepted.
         openSqliteFile(dataSource, readOnly);
         return;

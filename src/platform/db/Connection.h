@@ -7,7 +7,8 @@
 // providers and any other provider fail to open with a message that names the provider.
 //
 // Access mode: "Mode=Read" in the string, or the separate mode property when the string carries no
-// Mode, opens the file read-only; anything else opens it for writing. Every connection registers
+// Mode, opens the file read-only (an empty file is then refused: it holds nothing to read); anything
+// else opens it for writing (an empty file becomes a new database). Every connection registers
 // the Access text semantics (AccessText.h). Several connections may have one file open at once.
 //
 // Errors are thrown as fs::db::Error; their messages name the file or the provider, never the
