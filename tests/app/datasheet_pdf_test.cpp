@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -346,40 +347,74 @@ TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensTh
     EXPECT_TRUE(fs::test::pdfText(pdf, 1).contains(u"Projektdaten"_s));
 }
 
-TEST_F(DatasheetFixture, LongProjectNameAndNumberStayOnTheirLines)
+TEST_F(DatasheetFixture, LongProjectNameAndNumberShrinkToSevenPointsThenWrap)
 {
     TFanListItem* fan = findFan(u"RKE 250"_s, false);
     ASSERT_NE(fan, nullptr);
     viewer->SetSelFan(fan);
     ASSERT_NE(viewer->SelVar(), nullptr);
-    // 93 and 86 characters: each wider than its 105 mm line at 9 pt (about 60 characters fit),
-    // narrower than it at 5 pt.
-    const QString name = u"Erweiterung der Lüftungsanlage im Verwaltungsgebäude Nord, Bauabschnitt 3, Treppenhaus West"_s;
-    const QString number = u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B, Nachtrag 2 zum Hauptauftrag"_s;
-    app.ProjectData.Name = name;
-    app.ProjectData.No = number;
-    const auto sheet = MakeDatasheet(*viewer, app);
-    ASSERT_NE(sheet, nullptr);
-    const fs::report::Layout layout = sheet->Layout();
-    int seen = 0;
-    for (const auto& s : layout.sheets)
-        for (const auto& b : s.bands)
-            for (const auto& o : b.objects)
-                if (o.name == u"Memo_Project"_s || o.name == u"Memo_ProjectNo"_s) {
-                    ++seen;
-                    EXPECT_FALSE(o.wordWrap) << o.name.toStdString();
-                    EXPECT_LT(o.fontSize_pt, 9.0) << o.name.toStdString();
-                    EXPECT_GE(o.fontSize_pt, 5.0) << o.name.toStdString();
+    app.Settings.Address.MyInitials.clear(); // nothing beside the project rows in the PDF's text
+    struct Case {
+        const char* name;
+        QString project, number;
+        double maxFont_pt; ///< largest font the project name may keep
+        bool wraps;        ///< the project name takes a second line
+    };
+    // 105 mm take some 60 characters at 9 pt and some 78 at 7 pt.
+    const std::vector<Case> cases = {
+        { "short_rows_keep_their_font", u"Halle 3"_s, u"P-17"_s, 9, false },
+        { "longer_rows_shrink_on_one_line", u"Erweiterung der Lüftungsanlage, Verwaltungsgebäude Nord, Treppenhaus West"_s,
+          u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B"_s, 8, false },
+        { "far_too_long_wraps_at_seven_points",
+          u"Neubau eines Verwaltungsgebäudes mit Rechenzentrum und Kantine der Stadtwerke, Bauabschnitt 12, "
+          u"Lüftung im Untergeschoss, Tiefgaragen"_s,
+          u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B, Nachtrag 2 zum Hauptauftrag der Stadtwerke"_s, 7,
+          true },
+    };
+    for (const Case& c : cases) {
+        app.ProjectData.Name = c.project;
+        app.ProjectData.No = c.number;
+        app.ProjectData.Comment = u"Bemerkung"_s; // the project page prints too: project rows on all pages
+        const auto sheet = MakeDatasheet(*viewer, app);
+        ASSERT_NE(sheet, nullptr);
+        const fs::report::Layout layout = sheet->Layout();
+        int bands = 0;
+        for (const auto& s : layout.sheets)
+            for (const auto& b : s.bands) {
+                if (!b.name.startsWith(u"ChildProjectData"_s))
+                    continue;
+                ++bands;
+                std::map<QString, const fs::report::ReportObject*> o;
+                for (const auto& x : b.objects)
+                    o[x.name] = &x;
+                ASSERT_TRUE(o.count(u"Memo_Project"_s) && o.count(u"Memo_ProjectNo"_s) && o.count(u"Line_Project"_s))
+                    << c.name;
+                const auto& project = *o[u"Memo_Project"_s];
+                const auto& number = *o[u"Memo_ProjectNo"_s];
+                EXPECT_LE(project.fontSize_pt, c.maxFont_pt) << c.name;
+                for (const auto* m : { &project, &number }) {
+                    EXPECT_GE(m->fontSize_pt, 7.0) << c.name;
+                    // Every line of the text lies inside the memo: nothing is cut.
+                    EXPECT_LE(fs::report::memoContentHeight_mm(*m, m->text), m->rect_mm.height() + 1e-6) << c.name;
                 }
-    EXPECT_GT(seen, 0);
-    // In the PDF each stands whole on one line.
-    const QString pdf = dir.filePath(u"long-project.pdf"_s);
-    QString error;
-    ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
-    const QStringList lines = fs::test::pdfText(pdf, 1).split(u'\n');
-    for (const QString& text : { name, number })
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&text](const QString& l) { return l.contains(text); }))
-            << text.toStdString();
+                // Two lines take more than the 5 mm of one row; the rows below follow, and so does
+                // the band.
+                EXPECT_EQ(project.rect_mm.height() > 5.0 + 1e-6, c.wraps) << c.name;
+                EXPECT_GE(number.rect_mm.top(), project.rect_mm.bottom() - 1e-6) << c.name;
+                EXPECT_NEAR(o[u"Memo_ProjectNoLabel"_s]->rect_mm.top(), number.rect_mm.top(), 1e-6) << c.name;
+                EXPECT_GE(o[u"Line_Project"_s]->rect_mm.top(), number.rect_mm.bottom() - 1e-6) << c.name;
+                EXPECT_GE(b.height_mm, o[u"Line_Project"_s]->rect_mm.bottom() - 1e-6) << c.name;
+            }
+        // Project page, data sheet and article list each hold the block.
+        EXPECT_GE(bands, 3) << c.name;
+        // In the PDF each text stands whole, on as many lines as it needs.
+        const QString pdf = dir.filePath(u"long-project.pdf"_s);
+        QString error;
+        ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
+        const QString page = fs::test::pdfText(pdf, 2).simplified();
+        for (const QString& text : { c.project, c.number })
+            EXPECT_TRUE(page.contains(text)) << c.name << ": " << text.toStdString() << "\n" << page.toStdString();
+    }
 }
 
 TEST_F(DatasheetFixture, PrintTellsTheUserWhenTheWiringDiagramAskedForIsMissing)
