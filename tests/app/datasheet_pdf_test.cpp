@@ -225,9 +225,10 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     EXPECT_EQ(sheet.contains(u"Soll - Betriebspunkt:"_s), result != popReached);
     // Sound rows of the component's spectra at the point, as the viewer's list shows them: caption,
     // total truncated (nothing for 0), bands rounded with halves to even, "-" for a missing band
-    // (and for 63 Hz also for 0).
+    // (and for 63 Hz also for 0 until a row above has shown a 63 Hz value).
     const TOperatingPoint& op = ref.k->MainOP();
     int soundRows = 0;
+    bool found63 = false;
     for (const TOctaves* o : { &op.OctavesIN, &op.OctavesOUT, &op.OctavesCAS }) {
         if (o->Typ.isEmpty())
             continue;
@@ -239,8 +240,9 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
         const double bands[] = { o->Oct63Hz, o->Oct125Hz, o->Oct250Hz, o->Oct500Hz,
                                  o->Oct1kHz, o->Oct2kHz,  o->Oct4kHz,  o->Oct8kHz };
         for (int b = 0; b < 8; ++b) {
-            const bool missing = bands[b] < -900 || (b == 0 && bands[b] == 0);
+            const bool missing = bands[b] < -900 || (b == 0 && bands[b] == 0 && !found63);
             cells << (missing ? u"-"_s : QString::number(int(std::nearbyint(bands[b]))));
+            found63 = found63 || (b == 0 && !missing);
         }
         const QRegularExpression row(cells.join(u"\\s+"_s));
         EXPECT_TRUE(row.match(sheet).hasMatch()) << row.pattern().toStdString() << "\n" << sheet.toStdString();
