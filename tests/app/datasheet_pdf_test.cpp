@@ -206,12 +206,12 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     const std::vector<std::pair<double, QString>> rows = {
         { r.Vol, u"m³/h"_s }, { r.dp, u"Pa"_s },   { r.dp_dyn, u"Pa"_s },   { r.eta_stat, u"%"_s },
         { r.eta_tot, u"%"_s }, { r.P, u"kW"_s },   { r.I, u"A"_s },          { r.N, u"U/min"_s },
-        { r.Lw, u"dB(A)"_s },  { r.Control, u"V"_s },
+        { r.Lw, u"dB(A)"_s },  { r.Control, u"V"_s },     { r.SFP, u"Ws/m³"_s },
     };
     for (const auto& [value, unit] : rows)
         EXPECT_TRUE(valueWithUnit(sheet, fs::floatToStr(value), unit))
             << fs::floatToStr(value).toStdString() << " " << unit.toStdString() << "\n" << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains(u"Ws/m³"_s));
+    EXPECT_GT(r.SFP, 0.0); // the component computes it at every reached point
     // Titles by motor type.
     EXPECT_TRUE(sheet.contains(motor == u"EC" ? u"ηed,fs"_s : u"ηe,fs"_s)) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(motor == u"EC" ? u"Data @ [V]"_s : u"C [µF]"_s));

@@ -156,7 +156,7 @@ TEST(DatasheetValues, KFactorOrMinimumPressure)
 TEST(DatasheetValues, OperatingPointNamesCarryTheirRow)
 {
     TDatasheetState s = baseState(u"AC"_s);
-    s.OP = { 1234, 250, 14, 44.6, 47.6, 0.155, 0.76, 1325, 80, 213, 4.834 };
+    s.OP = { 1234, 250, 14, 44.6, 47.6, 0.155, 0.76, 1325, 80, 213, 4.834, 450 };
     s.MainOctTyp = u"<A>"_s;
     s.MainLWA = u"IN"_s;
     s.Translate = [](const QString& t) { return t == u"U/min"_s ? u"rpm"_s : t; };
@@ -165,7 +165,8 @@ TEST(DatasheetValues, OperatingPointNamesCarryTheirRow)
         { u"BPV_2"_s, u"250"_s },
         { u"BPV_08"_s, u"1325"_s },
         { u"BPV_11"_s, u"4.83"_s },  // the velocity to two decimals
-        { u"BPV_12"_s, QString() },  // SFP has no value
+        { u"BPV_12"_s, u"450"_s },   // SFP: 0.155 kW over 1234 m³/h is 452 W·s/m³, 2 digits
+        { u"BPV_13"_s, QString() },  // rows beyond the twelve printed have no value
         { u"BPU_8"_s, u"rpm"_s },    // translated
         { u"BPU_12"_s, u"Ws/m³"_s },
         { u"BPT_9"_s, u"L<sub>WA</sub> <sub>&lt;A&gt;,IN</sub>"_s }, // catalogue part escaped

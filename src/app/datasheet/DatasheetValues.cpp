@@ -195,6 +195,7 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
         case 10: return number(op.Control);
         // The air velocity is not rounded by the component; the sheet shows two decimals.
         case 11: return number(RoundToDecimals(2, 0, op.Velocity));
+        case 12: return number(op.SFP);
         default: return plain(QString());
         }
     }

@@ -24,10 +24,10 @@
 class TAccessory;
 class TVariante;
 
-/// The values of the rounded main operating point the sheet prints.
+/// The values of the rounded main operating point the sheet prints (SFP in W·s/m³).
 struct TDatasheetOP {
     double Vol = 0, dp = 0, dp_dyn = 0, eta_stat = 0, eta_tot = 0, P = 0, I = 0, N = 0, Lw = 0, Control = 0,
-           Velocity = 0;
+           Velocity = 0, SFP = 0;
 };
 
 /// Everything the data sheet's values are computed from.
