@@ -419,6 +419,49 @@ TEST_F(DatasheetFixture, LongProjectNameAndNumberShrinkToSevenPointsThenWrap)
     }
 }
 
+TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
+{
+    // Far beyond RKE 400-3EC, fixed: the component finds no point at all.
+    TFanListItem* fan = findFan(u"RKE 400"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->EditAirflow()->setText(u"20000"_s);
+    viewer->EditPressure()->setText(u"5000"_s);
+    viewer->ResetOPEntry();
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    ASSERT_TRUE(viewer->Arretiert());
+    ASSERT_NE(viewer->OPResult(), popReached);
+    ASSERT_DOUBLE_EQ(viewer->Kesvan().rMainOP().Vol, 0.0);
+    ASSERT_DOUBLE_EQ(viewer->Kesvan().rMainOP().dp, 0.0);
+
+    const auto sheet = MakeDatasheet(*viewer, app);
+    ASSERT_NE(sheet, nullptr);
+    const fs::report::Layout layout = sheet->Layout();
+    std::map<QString, QString> values;
+    for (const auto& s : layout.sheets)
+        for (const auto& b : s.bands)
+            for (const auto& o : b.objects)
+                if (o.name.startsWith(u"BPVI"_s))
+                    values[o.name] = o.text;
+    ASSERT_EQ(values.size(), 12u);
+    for (const auto& [name, text] : values)
+        EXPECT_EQ(text, name == u"BPVI1_H"_s ? u"nicht erreicht"_s : QString()) << name.toStdString();
+
+    const QString pdf = dir.filePath(u"not-reached.pdf"_s);
+    QString error;
+    ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
+    const QString text = fs::test::pdfText(pdf, 1);
+    EXPECT_TRUE(text.contains(u"nicht erreicht"_s)) << text.toStdString();
+    // The requested point and its units print; no row prints a zero with its unit.
+    EXPECT_TRUE(text.contains(u"Soll - Betriebspunkt:"_s)) << text.toStdString();
+    EXPECT_TRUE(valueWithUnit(text, u"20000"_s, u"m³/h"_s)) << text.toStdString();
+    for (const char* unit : { "m³/h", "Pa", "%", "kW", "A", "U/min", "dB(A)", "V", "m/s", "Ws/m³" })
+        EXPECT_FALSE(QRegularExpression(u"(^|\\s)0\\s+"_s + QRegularExpression::escape(QString::fromUtf8(unit)))
+                         .match(text)
+                         .hasMatch())
+            << unit << "\n" << text.toStdString();
+}
+
 TEST_F(DatasheetFixture, PrintTellsTheUserWhenTheWiringDiagramAskedForIsMissing)
 {
     // No wiring diagram anywhere: an empty local folder and no download server.

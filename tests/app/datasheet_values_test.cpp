@@ -209,6 +209,40 @@ TEST(DatasheetValues, RequestedPointOnlyWhenFixedAndNotReached)
     }
 }
 
+TEST(DatasheetValues, PointWithoutResultPrintsNoZeros)
+{
+    // A duty the fan does not reach where the component found no point at all leaves the rounded
+    // point at zero: its rows stay empty and a fixed point says so in the first row. A point on
+    // the pressure axis (no airflow) is a result and prints as one.
+    struct Case {
+        const char* name;
+        TDatasheetOP op;
+        bool fixed;
+        std::vector<const char*> rows; ///< BPV_1 to BPV_12
+    };
+    const std::vector<Case> cases = {
+        { "fixed_not_computed", {}, true, { "nicht erreicht", "", "", "", "", "", "", "", "", "", "", "" } },
+        { "not_fixed_not_computed", {}, false, { "", "", "", "", "", "", "", "", "", "", "", "" } },
+        { "shut_off_point",
+          { 0, 480, 0, 0, 0, 0.12, 0.5, 1400, 70, 10, 0, 0 },
+          true,
+          { "0", "480", "0", "0", "0", "0.12", "0.5", "1400", "70", "10", "0", "0" } },
+    };
+    for (const Case& c : cases) {
+        TDatasheetState s = baseState(u"EC"_s);
+        s.Fixed = c.fixed;
+        s.OPResult = popNotReached;
+        s.OP = c.op;
+        ASSERT_EQ(c.rows.size(), 12u);
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(DatasheetValue(s, u"BPV_%1"_s.arg(n)).text.replace(u',', u'.'), QString::fromUtf8(c.rows[n - 1]))
+                << c.name << " row " << n;
+        // Titles and units stay.
+        EXPECT_EQ(DatasheetValue(s, u"BPU_1"_s).text, u"m³/h"_s) << c.name;
+        EXPECT_EQ(DatasheetValue(s, u"BPT_12"_s).text, u"SFP"_s) << c.name;
+    }
+}
+
 TEST(DatasheetValues, UserAndCatalogueTextsArePlainProgramTitlesMarkup)
 {
     TDatasheetState s = baseState(u"AC"_s);

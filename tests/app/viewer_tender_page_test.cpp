@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -278,6 +279,31 @@ TEST_F(ViewerTenderPage, ANewDutyRebuildsTheText)
         const QString line = dutyLine();
         EXPECT_TRUE(line.startsWith(u"Betriebspunkt: "_s + QString::fromUtf16(airflow) + u" "_s)) << line.toStdString();
     }
+}
+
+TEST_F(ViewerTenderPage, ADutyTheFanDoesNotReachReadsNotReached)
+{
+    // RKE 400-3EC, in the series of the first RKE.
+    ASSERT_TRUE(select(u"RKE"_s));
+    QTreeWidgetItem* rke400 = nullptr;
+    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rke400; ++it)
+        if (TFanListItem* fan = TFanSelectionPanel::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKE 400"_s))
+            rke400 = *it;
+    ASSERT_TRUE(rke400);
+    w->FanTree()->setCurrentItem(rke400);
+    TFormViewer& viewer = *w->FanViewer();
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    viewer.EditAirflow()->setText(u"20000"_s);
+    viewer.EditPressure()->setText(u"5000"_s);
+    viewer.CalcOP();
+    viewer.SetOPPoint();
+    ASSERT_TRUE(viewer.Arretiert());
+    ASSERT_DOUBLE_EQ(viewer.Kesvan().rMainOP().Vol, 0.0); // the component found no point
+    const QStringList lines = preview->RichEditor().plainText().split(u"\r\n"_s);
+    EXPECT_TRUE(lines.contains(u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s)) << lines.join(u'\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QRegularExpression(u"(^|\\s)0 (m³/h|Pa|KW|A|U/min|Lw)"_s))) << line.toStdString();
 }
 
 TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)

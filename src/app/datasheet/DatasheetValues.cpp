@@ -182,6 +182,9 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
     }
     if (kind == u"BPV") {
         const TDatasheetOP& op = s.OP;
+        // A point the component could not compute has no values; zeros would read as results.
+        if (!s.HasOPResult())
+            return plain(n == 1 && s.Fixed ? s.T(u"nicht erreicht"_s) : QString());
         switch (n) {
         case 1: return number(op.Vol);
         case 2: return number(op.dp);

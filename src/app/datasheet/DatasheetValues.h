@@ -11,6 +11,7 @@
 #include "AppData.h"
 #include "ViewerLists.h"
 #include "base/WKAddress.h"
+#include "curves/OperatingPoint.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanTypes.h"
 #include "platform/report/ReportModel.h"
@@ -60,6 +61,9 @@ struct TDatasheetState {
     QString T(const QString& s) const { return Translate ? Translate(s) : s; }
     /// The requested point is shown: fixed and not reached.
     bool ShowRequestedPoint() const { return Fixed && OPResult != popReached; }
+    /// The operating point holds a result; without one its rows stay empty (a fixed point then
+    /// says "nicht erreicht" in its first row) instead of printing zeros.
+    bool HasOPResult() const { return IsOperatingPointResult(OP.Vol, OP.dp); }
 };
 
 /// The value of a variable of the data sheet; a name no rule serves gives the empty text.
