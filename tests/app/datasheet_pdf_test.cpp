@@ -462,6 +462,31 @@ TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
             << unit << "\n" << text.toStdString();
 }
 
+TEST_F(DatasheetFixture, ArticleListNamesAFanArticleWithoutTextKeyAsItsVariant)
+{
+    // The sample's second RKE 250-1EC variant and its fan article carry the text key "noid".
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    viewer->SelectVariantRow(1);
+    const TVariante* v = viewer->SelVar();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->LangID.isEmpty());
+    ASSERT_TRUE(v->fFans && v->SelFan());
+    const auto sheet = MakeDatasheet(*viewer, app);
+    ASSERT_NE(sheet, nullptr);
+    const fs::report::Layout layout = sheet->Layout();
+    QStringList names;
+    for (const auto& s : layout.sheets)
+        for (const auto& b : s.bands)
+            for (const auto& o : b.objects)
+                if (o.name == u"MEMOARTNAME"_s)
+                    names << o.text;
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.front(), v->Bezeichnung.toHtmlEscaped());
+    EXPECT_FALSE(names.join(u' ').contains(u"noid"_s, Qt::CaseInsensitive)) << names.join(u" | "_s).toStdString();
+}
+
 TEST_F(DatasheetFixture, PrintTellsTheUserWhenTheWiringDiagramAskedForIsMissing)
 {
     // No wiring diagram anywhere: an empty local folder and no download server.

@@ -342,6 +342,23 @@ TEST(DatasheetDataSets, ArticleListFanFirstThenOrderedAccessoriesAlternativesGre
     EXPECT_TRUE(read().empty());
 }
 
+TEST(DatasheetDataSets, FanArticleWithoutNameIsNamedAsItsVariant)
+{
+    // A fan article whose catalogue row has no text key (and the loaders give no designation).
+    TVariante v(static_cast<TWKADOCom*>(nullptr));
+    addArticle(v.Fans(), u"F-1"_s, 1, {}, {});
+    addArticle(v.Accessories(), u"A-1"_s, 1, {}, {});
+    TDatasheetState s;
+    s.Variant = &v;
+    s.Bezeichnung = u"RKE 250-1EC"_s;
+    TAccessoryDataSet set(s);
+    std::vector<QStringList> rows;
+    for (set.first(); !set.eof(); set.next())
+        rows.push_back({ set.value(u"ArtNo"_s).text, set.value(u"ArtName"_s).text });
+    // An accessory without a name is not named after the fan.
+    EXPECT_EQ(rows, (std::vector<QStringList>{ { u"F-1"_s, u"RKE 250-1EC"_s }, { u"A-1"_s, QString() } }));
+}
+
 // ---- preparation ------------------------------------------------------------------------------------
 
 namespace {

@@ -399,8 +399,11 @@ ReportValue TAccessoryDataSet::value(const QString& field)
         return plain(QString());
     if (field == u"ArtNo")
         return plain(a->KdArtNo);
-    if (field == u"ArtName")
-        return plain(a->LangID.isEmpty() ? a->Bezeichnung : s_.T(a->LangID));
+    if (field == u"ArtName") {
+        const QString name = a->LangID.isEmpty() ? a->Bezeichnung : s_.T(a->LangID);
+        // A fan article without a text key of its own is named as its variant.
+        return plain(name.isEmpty() && cur_ < 0 ? s_.Bezeichnung : name);
+    }
     if (field == u"Quantity")
         return a->AccIncluded ? plain(QString()) : number(a->Anzahl());
     return plain(QString());

@@ -95,7 +95,8 @@ private:
 };
 
 /// The article list: the variant's fan article first, then its ordered accessories that are not
-/// included in the main article, in list order.
+/// included in the main article, in list order. An article is named by its translated text key,
+/// else by its designation; a fan article with neither by its variant's designation.
 class TAccessoryDataSet : public fs::report::ReportDataSet {
 public:
     explicit TAccessoryDataSet(const TDatasheetState& s)
