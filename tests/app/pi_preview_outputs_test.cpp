@@ -5,6 +5,7 @@
 #include "PIPreview.h"
 
 #include "base/WKLanguage.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/richtext/RtfReader.h"
 #include "samplegen/SampleGen.h"
 #include "support/AccessConnection.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -98,6 +100,80 @@ TEST(PIPreviewReport, BlockPdfHoldsTheTextAndTheReportTexts)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"leer.pdf"_s)));
     EXPECT_FALSE(empty.PrintPI(false));
+}
+
+TEST(PIPreviewReport, BlockPicturesPrintWithinTheTextWidth)
+{
+    // Pictures stand where the view puts them relative to the text (pixels of 96 dpi); on paper the
+    // text is 185 mm (699 px) wide from the left margin at 15 mm (56.7 px) to 200 mm (755.9 px).
+    // Sheets are drawn at 96 dpi, so a picture that keeps its size keeps its pixels.
+    struct Pic {
+        QRgb colour;
+        int left, top, width, height;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pic> pics;
+        std::vector<QRect> expected; ///< where each picture lands on the sheet
+    };
+    constexpr int kMargin = 57, kRight = 756; // 15 mm and 200 mm at 96 dpi
+    const std::vector<Case> cases = {
+        // Beside a text in a wide view: moved left together up to the right margin, their places
+        // to each other kept.
+        { "beside_the_text",
+          { { qRgb(255, 0, 0), 940, 20, 200, 150 }, { qRgb(0, 255, 0), 1160, 20, 120, 80 },
+            { qRgb(0, 0, 255), 940, 200, 160, 120 } },
+          { QRect(kRight - 340, 0, 200, 150), QRect(kRight - 120, 0, 120, 80), QRect(kRight - 340, 180, 160, 120) } },
+        // Within the width: where the view has it.
+        { "within_the_width", { { qRgb(255, 0, 0), 20, 60, 80, 60 } }, { QRect(kMargin + 20, 0, 80, 60) } },
+        // Wider than the text: scaled down to its width, from the left margin.
+        { "wider_than_the_text", { { qRgb(255, 0, 0), 100, 10, 1400, 200 } }, { QRect(kMargin, 0, 699, 100) } },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TBlock block = textBlock("{\\rtf1\\ansi Kurzer Text\\par}", 1);
+        for (std::size_t i = 0; i < c.pics.size(); ++i) {
+            const Pic& p = c.pics[i];
+            QImage image(p.width, p.height, QImage::Format_RGB32);
+            image.fill(p.colour);
+            const QString file = u"bild%1.png"_s.arg(i);
+            ASSERT_TRUE(image.save(dir.filePath(file)));
+            TPic& pic = block.Pics.addItem();
+            pic.Filename = file;
+            pic.FLeft = p.left;
+            pic.FTop = p.top;
+            pic.FWidth = p.width;
+            pic.FHeight = p.height;
+        }
+        TFormPIPreview preview;
+        preview.ImageDir = dir.path() + u'/';
+        preview.LoadBlock(false, block, ntProg);
+        ASSERT_TRUE(preview.PrintBlock(false)) << c.name;
+        const QImage sheet = fs::report::renderSheet(fs::report::layoutReport(*preview.LastReport()), 0, 96);
+        std::vector<QRect> found;
+        for (const Pic& p : c.pics) {
+            QRect box;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 0; x < sheet.width(); ++x)
+                    if (sheet.pixel(x, y) == p.colour)
+                        box |= QRect(x, y, 1, 1);
+            found.push_back(box);
+        }
+        ASSERT_EQ(found.size(), c.expected.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const QRect& f = found[i];
+            const QRect& e = c.expected[i];
+            ASSERT_FALSE(f.isEmpty()) << c.name << " picture " << i << " is not on the sheet";
+            EXPECT_GE(f.left(), kMargin - 1) << c.name << " " << i;
+            EXPECT_LE(f.right(), kRight + 1) << c.name << " " << i;
+            EXPECT_NEAR(f.left(), e.left(), 2) << c.name << " " << i;
+            EXPECT_NEAR(f.width(), e.width(), 2) << c.name << " " << i;
+            EXPECT_NEAR(f.height(), e.height(), 2) << c.name << " " << i;
+            // Tops relative to the first picture's.
+            EXPECT_NEAR(f.top() - found[0].top(), e.top() - c.expected[0].top(), 2) << c.name << " " << i;
+        }
+    }
 }
 
 TEST(PIPreviewReport, ProductInformationPdfWithTitleContentAndBlocks)

@@ -15,7 +15,9 @@
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/report/ReportEngine.h"
 #include "samplegen/SampleGen.h"
+#include "support/PdfTools.h"
 #include "support/SmallTmpfs.h"
 
 #include <QLineEdit>
@@ -304,6 +306,40 @@ TEST_F(ViewerTenderPage, ADutyTheFanDoesNotReachReadsNotReached)
     EXPECT_TRUE(lines.contains(u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s)) << lines.join(u'\n').toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains(QRegularExpression(u"(^|\\s)0 (m³/h|Pa|KW|A|U/min|Lw)"_s))) << line.toStdString();
+}
+
+TEST_F(ViewerTenderPage, PrintedTextCarriesTheUsersAddressAndTheBlocksPictures)
+{
+    TAddress& address = w->AppData().Settings.Address;
+    address.Firma = u"Lufttechnik Süd GmbH"_s;
+    address.Stadt = u"Ulm"_s;
+    address.Telefon = u"0731 98765"_s;
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer& viewer = *w->FanViewer();
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    ASSERT_GT(preview->Pics().Count(), 0);
+
+    // "Als PDF exportieren": the footer asks to call the user's number and names the address.
+    const QString pdf = dir.filePath(u"block.pdf"_s);
+    QString error;
+    ASSERT_TRUE(preview->ExportBlock(pdf, &error)) << error.toStdString();
+    const QString text = fs::test::pdfText(pdf).simplified();
+    for (const QString& expected : { u"Rufen Sie uns an unter 0731 98765"_s, u"Lufttechnik Süd GmbH"_s, u"Tel: 0731 98765"_s })
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+
+    // The block's pictures stand beside the text in the view (from 940 px on); on paper they lie
+    // within the printable width, from 15 to 200 mm (56.7 to 755.9 px at 96 dpi). Every picture
+    // of the sample has a casing drawn in one light colour.
+    ASSERT_TRUE(preview->PrintBlock(false));
+    const QImage sheet = fs::report::renderSheet(fs::report::layoutReport(*preview->LastReport()), 0, 96);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) == qRgb(235, 240, 245))
+                (x >= 56 && x <= 757 ? inside : outside)++;
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)

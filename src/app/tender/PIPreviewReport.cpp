@@ -110,8 +110,11 @@ QString reportMarkup(const QTextDocument& doc)
     return fs::richtext::htmlText(*copy, QString());
 }
 
+/// Pictures with their places in mm.
+using PlacedPictures = QList<QPair<QRectF, QImage>>;
+
 /// The report object that paints a block's pictures at their places relative to its text.
-void setPictures(ReportObject& o, const QList<QPair<QRectF, QImage>>& pictures)
+void setPictures(ReportObject& o, const PlacedPictures& pictures)
 {
     double bottom = 0;
     for (const auto& p : pictures)
@@ -125,6 +128,32 @@ void setPictures(ReportObject& o, const QList<QPair<QRectF, QImage>>& pictures)
             painter.drawImage(target, p.second);
         }
     };
+}
+
+/// The pictures of a block as they print (places in mm relative to the block's text): where the
+/// view's places reach beyond the printable width, the pictures move left together, keeping
+/// their places to each other; a group wider than the printable width is also scaled down, its
+/// top staying where it was.
+PlacedPictures fitToWidth(PlacedPictures pictures, double width_mm)
+{
+    if (pictures.isEmpty())
+        return pictures;
+    double left = pictures.front().first.left(), right = pictures.front().first.right();
+    double top = pictures.front().first.top();
+    for (const auto& p : pictures) {
+        left = std::min(left, p.first.left());
+        right = std::max(right, p.first.right());
+        top = std::min(top, p.first.top());
+    }
+    const double scale = right - left > width_mm ? width_mm / (right - left) : 1.0;
+    // The group's new left edge: unchanged when it fits, else as far right as the width allows.
+    const double newLeft = std::clamp(left, 0.0, std::max(0.0, width_mm - (right - left) * scale));
+    for (auto& p : pictures) {
+        const QRectF& r = p.first;
+        p.first = QRectF(newLeft + (r.left() - left) * scale, top + (r.top() - top) * scale, r.width() * scale,
+            r.height() * scale);
+    }
+    return pictures;
 }
 
 ReportObject memo(const char* name, const QRectF& rect, const char* text, double points = 9.0, bool bold = false)
@@ -255,8 +284,8 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
     fs::report::Report& r = *report_;
     const double width = 185.0; // A4 less the margins
 
-    auto pictureList = [this](const TPics& pics, int offsetY) {
-        QList<QPair<QRectF, QImage>> out;
+    auto pictureList = [this, width](const TPics& pics, int offsetY) {
+        PlacedPictures out;
         if (IgnorePics)
             return out;
         for (int i = 0; i < pics.Count(); ++i) {
@@ -268,7 +297,7 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
                             p.FHeight * kMmPerPixel),
                 image});
         }
-        return out;
+        return fitToWidth(std::move(out), width);
     };
 
     // Title and content pages of a product information.
