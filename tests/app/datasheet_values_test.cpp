@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using fs::report::ReportObject;
@@ -237,8 +238,10 @@ TEST(DatasheetValues, PointWithoutResultPrintsNoZeros)
         for (int n = 1; n <= 12; ++n)
             EXPECT_EQ(DatasheetValue(s, u"BPV_%1"_s.arg(n)).text.replace(u',', u'.'), QString::fromUtf8(c.rows[n - 1]))
                 << c.name << " row " << n;
-        // Titles and units stay.
-        EXPECT_EQ(DatasheetValue(s, u"BPU_1"_s).text, u"m³/h"_s) << c.name;
+        // Titles and units stay, but for the unit beside "nicht erreicht".
+        EXPECT_EQ(DatasheetValue(s, u"BPU_1"_s).text, c.rows[0] == std::string("nicht erreicht") ? QString() : u"m³/h"_s)
+            << c.name;
+        EXPECT_EQ(DatasheetValue(s, u"BPU_2"_s).text, u"Pa"_s) << c.name;
         EXPECT_EQ(DatasheetValue(s, u"BPT_12"_s).text, u"SFP"_s) << c.name;
     }
 }

@@ -164,7 +164,8 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
     }
     if (kind == u"BPU") {
         switch (n) {
-        case 1: return plain(s.VolumeUnitText);
+        case 1: // no unit beside "nicht erreicht"
+            return plain(s.HasOPResult() || !s.Fixed ? s.VolumeUnitText : QString());
         case 2:
         case 3: return plain(s.PressureUnitText);
         case 4:

@@ -62,7 +62,8 @@ struct TDatasheetState {
     /// The requested point is shown: fixed and not reached.
     bool ShowRequestedPoint() const { return Fixed && OPResult != popReached; }
     /// The operating point holds a result; without one its rows stay empty (a fixed point then
-    /// says "nicht erreicht" in its first row) instead of printing zeros.
+    /// says "nicht erreicht" in its first row, in place of its value and unit) instead of
+    /// printing zeros.
     bool HasOPResult() const { return IsOperatingPointResult(OP.Vol, OP.dp); }
 };
 
