@@ -377,9 +377,25 @@ TEST_F(DatasheetFixture, LongProjectNameAndNumberShrinkToSevenPointsThenWrap)
         app.ProjectData.Name = c.project;
         app.ProjectData.No = c.number;
         app.ProjectData.Comment = u"Bemerkung"_s; // the project page prints too: project rows on all pages
+        app.ProjectData.PrintSB = true;
+        app.ProjectData.PrintDrawing = true;
         const auto sheet = MakeDatasheet(*viewer, app);
         ASSERT_NE(sheet, nullptr);
         const fs::report::Layout layout = sheet->Layout();
+        // The wiring diagram and the drawing stay on the sheet of their page's project and type
+        // blocks, a little smaller where the project rows took more lines.
+        int pictureSheets = 0;
+        for (const auto& s : layout.sheets) {
+            const QString page = sheet->Report().pages.at(std::size_t(s.page)).name;
+            if (page != u"PageSchaltbild"_s && page != u"Pagezeichnung"_s)
+                continue;
+            ++pictureSheets;
+            QStringList bands;
+            for (const auto& b : s.bands)
+                bands << b.name;
+            EXPECT_EQ(bands.size(), 3) << c.name << ": " << bands.join(u", "_s).toStdString();
+        }
+        EXPECT_EQ(pictureSheets, 2) << c.name;
         int bands = 0;
         for (const auto& s : layout.sheets)
             for (const auto& b : s.bands) {

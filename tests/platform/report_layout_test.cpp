@@ -314,6 +314,54 @@ TEST(ReportLayout, ShrinkStopsAtTheMemosSmallestSizeThenWrapsAndRowsBelowMove)
     }
 }
 
+TEST(ReportLayout, BandThatMayShrinkTakesTheRestOfTheSheetWhenHalfOfItIsLeft)
+{
+    // Bands sit between 20 and 80 mm: a first band of some height, then a 50 mm picture band whose
+    // picture keeps 2 mm to the band's bottom.
+    struct Case {
+        const char* name;
+        double before_mm;
+        bool shrinks;
+        int sheet;        ///< where the picture band lands
+        double height_mm; ///< its height there
+    };
+    const std::vector<Case> cases = {
+        { "fits", 10, true, 0, 50 },
+        { "shrinks_to_the_rest", 20, true, 0, 40 },
+        { "less_than_half_left_moves_on", 40, true, 1, 50 },
+        { "may_not_shrink_moves_on", 20, false, 1, 50 },
+    };
+    for (const Case& c : cases) {
+        Report r;
+        ReportPage p = smallPage();
+        ReportBand first;
+        first.name = u"First"_s;
+        first.height_mm = c.before_mm;
+        ReportBand pictureBand;
+        pictureBand.name = u"Picture"_s;
+        pictureBand.height_mm = 50;
+        pictureBand.shrinkToSheet = c.shrinks;
+        ReportObject pic;
+        pic.name = u"Pic"_s;
+        pic.kind = ObjectKind::Picture;
+        pic.rect_mm = QRectF(0, 3, 80, 45);
+        ReportObject caption = memo(u"Bild"_s, QRectF(0, 0, 80, 3));
+        pictureBand.objects = { caption, pic };
+        p.bands = { first, pictureBand };
+        r.pages = { p };
+        const Layout l = layoutReport(r);
+        ASSERT_EQ(int(l.sheets.size()), c.sheet + 1) << c.name;
+        const PlacedBand& placed = l.sheets[std::size_t(c.sheet)].bands.back();
+        ASSERT_EQ(placed.name, u"Picture"_s) << c.name;
+        EXPECT_NEAR(placed.height_mm, c.height_mm, kTol) << c.name;
+        EXPECT_LE(placed.top_mm + placed.height_mm, 80 + kTol) << c.name;
+        // The picture keeps its top and its distance to the band's bottom; the caption is untouched.
+        EXPECT_NEAR(placed.objects.at(1).rect_mm.top(), 3, kTol) << c.name;
+        EXPECT_NEAR(placed.objects.at(1).rect_mm.bottom(), c.height_mm - 2, kTol) << c.name;
+        EXPECT_NEAR(placed.objects.at(0).rect_mm.height(), 3, kTol) << c.name;
+    }
+}
+
 TEST(ReportValues, ValuesAreFilledInOnceAndEscapedUnlessMarkup)
 {
     struct Case {

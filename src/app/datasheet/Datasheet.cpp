@@ -431,8 +431,12 @@ ReportPage picturePage(const TDatasheetPictures& pictures, const QString& name, 
 {
     ReportPage p = openPage(name, title, u"ChildProjectData_"_s + suffix, pictures.Logo);
     p.bands.push_back(typeBand(u"Child_"_s + suffix, u"PIC_TYPE_"_s + suffix, pictures.Category));
-    // The picture takes what the project and type blocks leave of the sheet.
-    p.bands.push_back(band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) }));
+    // The picture takes what the project and type blocks leave of the sheet, a little less when a
+    // long project name takes more lines.
+    ReportBand pictureBand =
+        band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) });
+    pictureBand.shrinkToSheet = true;
+    p.bands.push_back(std::move(pictureBand));
     return p;
 }
 

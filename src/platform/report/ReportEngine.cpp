@@ -305,6 +305,22 @@ struct Placer {
         open = true;
     }
 
+    /// A band that may shrink to the rest of the sheet: when at least half of it is left, the band
+    /// and its objects ending below that rest are cut to it.
+    void shrinkToRest(PlacedBand& b)
+    {
+        if (!open)
+            newSheet();
+        const double room = bottom - y;
+        if (b.height_mm <= room + 1e-6 || room < b.height_mm / 2)
+            return;
+        const double cut = b.height_mm - room;
+        for (ReportObject& o : b.objects)
+            if (o.rect_mm.bottom() > room + 1e-6)
+                o.rect_mm.setBottom(std::max(o.rect_mm.top(), o.rect_mm.bottom() - cut));
+        b.height_mm = room;
+    }
+
     /// Places a band; one that does not fit on the rest of the sheet starts the next sheet. A band
     /// taller than a whole sheet breaks inside its growing memo, between two lines, and goes on
     /// at the top of the next sheets.
@@ -509,7 +525,10 @@ Layout layoutReport(const Report& report)
             if (!band.visible)
                 continue;
             if (band.kind == BandKind::Child) {
-                placer.place(resolveBand(band, report, pictures));
+                PlacedBand placed = resolveBand(band, report, pictures);
+                if (band.shrinkToSheet)
+                    placer.shrinkToRest(placed);
+                placer.place(std::move(placed));
                 continue;
             }
             const auto ds = report.dataSets.find(band.dataSet);

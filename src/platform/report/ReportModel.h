@@ -108,6 +108,10 @@ struct ReportBand {
     BandKind kind = BandKind::Child;
     double height_mm = 10.0;
     bool visible = true;
+    /// Child: a band taller than the rest of its sheet takes that rest when it is at least half
+    /// the band's height, its objects ending lower moving their bottoms up with it (a picture
+    /// then prints smaller); with less room left it starts the next sheet as any band.
+    bool shrinkToSheet = false;
     std::vector<ReportObject> objects;
     /// MasterData: the data set whose rows the band prints.
     QString dataSet;
