@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using fs::test::pdfPageCount;
 using fs::test::pdfText;
@@ -106,28 +110,35 @@ TEST(PIPreviewReport, BlockPicturesPrintWithinTheTextWidth)
 {
     // Pictures stand where the view puts them relative to the text (pixels of 96 dpi); on paper the
     // text is 185 mm (699 px) wide from the left margin at 15 mm (56.7 px) to 200 mm (755.9 px).
-    // Sheets are drawn at 96 dpi, so a picture that keeps its size keeps its pixels.
+    // Sheets are drawn at 96 dpi, so a picture that keeps its size keeps its pixels. A picture
+    // within the width prints in its place; one beyond it (beside the text of a wide view) follows
+    // the text, in reading order, scaled down to the width where it is wider.
     struct Pic {
         QRgb colour;
         int left, top, width, height;
     };
+    constexpr int kFollows = -1; // the left edge of a picture that follows another, a blank apart
+    struct Expected {
+        int left; ///< or kFollows
+        int width, height;
+        bool afterText;
+    };
     struct Case {
         const char* name;
         std::vector<Pic> pics;
-        std::vector<QRect> expected; ///< where each picture lands on the sheet
+        std::vector<Expected> expected;
     };
     constexpr int kMargin = 57, kRight = 756; // 15 mm and 200 mm at 96 dpi
+    constexpr int kTextTop = 129;             // 10 mm margin and 24 mm page header
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
     const std::vector<Case> cases = {
-        // Beside a text in a wide view: moved left together up to the right margin, their places
-        // to each other kept.
         { "beside_the_text",
-          { { qRgb(255, 0, 0), 940, 20, 200, 150 }, { qRgb(0, 255, 0), 1160, 20, 120, 80 },
-            { qRgb(0, 0, 255), 940, 200, 160, 120 } },
-          { QRect(kRight - 340, 0, 200, 150), QRect(kRight - 120, 0, 120, 80), QRect(kRight - 340, 180, 160, 120) } },
-        // Within the width: where the view has it.
-        { "within_the_width", { { qRgb(255, 0, 0), 20, 60, 80, 60 } }, { QRect(kMargin + 20, 0, 80, 60) } },
-        // Wider than the text: scaled down to its width, from the left margin.
-        { "wider_than_the_text", { { qRgb(255, 0, 0), 100, 10, 1400, 200 } }, { QRect(kMargin, 0, 699, 100) } },
+          { { green, 1160, 20, 120, 80 }, { red, 940, 20, 200, 150 }, { blue, 940, 200, 160, 120 } },
+          { { kFollows, 120, 80, true }, { kMargin, 200, 150, true }, { kFollows, 160, 120, true } } },
+        { "within_the_width", { { red, 20, 60, 80, 60 } }, { { kMargin + 20, 80, 60, false } } },
+        { "wider_than_the_text", { { red, 100, 10, 1400, 200 } }, { { kMargin, 699, 100, true } } },
+        { "partly_beyond", { { red, 20, 0, 80, 60 }, { green, 650, 0, 100, 50 } },
+          { { kMargin + 20, 80, 60, false }, { kMargin, 100, 50, true } } },
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -151,27 +162,54 @@ TEST(PIPreviewReport, BlockPicturesPrintWithinTheTextWidth)
         preview.LoadBlock(false, block, ntProg);
         ASSERT_TRUE(preview.PrintBlock(false)) << c.name;
         const QImage sheet = fs::report::renderSheet(fs::report::layoutReport(*preview.LastReport()), 0, 96);
+        // The text's last dark pixel between the page header's line and the footer.
+        int textBottom = -1;
+        for (int y = 125; y < 1000; ++y)
+            for (int x = kMargin; x < kRight; ++x)
+                if (const QRgb px = sheet.pixel(x, y); qRed(px) < 100 && qGreen(px) < 100 && qBlue(px) < 100)
+                    textBottom = y;
+        ASSERT_GT(textBottom, 0) << c.name;
+        ASSERT_EQ(c.pics.size(), c.expected.size());
         std::vector<QRect> found;
         for (const Pic& p : c.pics) {
-            QRect box;
+            QRect f;
             for (int y = 0; y < sheet.height(); ++y)
                 for (int x = 0; x < sheet.width(); ++x)
                     if (sheet.pixel(x, y) == p.colour)
-                        box |= QRect(x, y, 1, 1);
-            found.push_back(box);
+                        f |= QRect(x, y, 1, 1);
+            found.push_back(f);
         }
-        ASSERT_EQ(found.size(), c.expected.size());
-        for (std::size_t i = 0; i < found.size(); ++i) {
+        // Reading order of the pictures that follow the text: by their places in the view.
+        std::vector<std::size_t> after;
+        for (std::size_t i = 0; i < c.pics.size(); ++i)
+            if (c.expected[i].afterText)
+                after.push_back(i);
+        std::sort(after.begin(), after.end(), [&c](std::size_t a, std::size_t b) {
+            return std::pair(c.pics[a].top, c.pics[a].left) < std::pair(c.pics[b].top, c.pics[b].left);
+        });
+        for (std::size_t i = 0; i < c.pics.size(); ++i) {
             const QRect& f = found[i];
-            const QRect& e = c.expected[i];
+            const Expected& e = c.expected[i];
             ASSERT_FALSE(f.isEmpty()) << c.name << " picture " << i << " is not on the sheet";
             EXPECT_GE(f.left(), kMargin - 1) << c.name << " " << i;
             EXPECT_LE(f.right(), kRight + 1) << c.name << " " << i;
-            EXPECT_NEAR(f.left(), e.left(), 2) << c.name << " " << i;
-            EXPECT_NEAR(f.width(), e.width(), 2) << c.name << " " << i;
-            EXPECT_NEAR(f.height(), e.height(), 2) << c.name << " " << i;
-            // Tops relative to the first picture's.
-            EXPECT_NEAR(f.top() - found[0].top(), e.top() - c.expected[0].top(), 2) << c.name << " " << i;
+            EXPECT_NEAR(f.width(), e.width, 2) << c.name << " " << i;
+            EXPECT_NEAR(f.height(), e.height, 2) << c.name << " " << i;
+            if (e.left == kFollows) {
+                const auto at = std::find(after.begin(), after.end(), i);
+                ASSERT_TRUE(at != after.begin() && at != after.end()) << c.name << " " << i;
+                const QRect& before = found[*(at - 1)];
+                EXPECT_GT(f.left(), before.right()) << c.name << " " << i;
+                EXPECT_LT(f.left(), before.right() + 10) << c.name << " " << i;
+            } else {
+                EXPECT_NEAR(f.left(), e.left, 2) << c.name << " " << i;
+            }
+            // A picture that follows the text covers none of it; one in place stands where the
+            // view has it.
+            if (e.afterText)
+                EXPECT_GT(f.top(), textBottom) << c.name << " " << i;
+            else
+                EXPECT_NEAR(f.top(), kTextTop + c.pics[i].top, 2) << c.name << " " << i;
         }
     }
 }

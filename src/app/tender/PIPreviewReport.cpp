@@ -57,9 +57,13 @@ void scaleFrameTables(QTextFrame* frame)
     }
 }
 
+/// A picture with the size it is drawn in (pixels of 96 dpi).
+using SizedPicture = QPair<QSizeF, QImage>;
+
 /// The document's rich text as the report's memo markup: fonts in pixels of the report's 1/10 mm
-/// units, lengths and picture sizes scaled to them, pictures inline.
-QString reportMarkup(const QTextDocument& doc)
+/// units, lengths and picture sizes scaled to them, pictures inline; the pictures after, in a
+/// paragraph of their own at the end, side by side as far as the width allows.
+QString reportMarkup(const QTextDocument& doc, const QList<SizedPicture>& after = {})
 {
     const std::unique_ptr<QTextDocument> copy(doc.clone());
     const double defaultPoints = doc.defaultFont().pointSizeF() > 0 ? doc.defaultFont().pointSizeF() : 10.0;
@@ -107,14 +111,27 @@ QString reportMarkup(const QTextDocument& doc)
         }
     }
     scaleFrameTables(copy->rootFrame());
+    if (!after.isEmpty()) {
+        QTextCursor c(copy.get());
+        c.movePosition(QTextCursor::End);
+        c.insertBlock(QTextBlockFormat());
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (i > 0)
+                c.insertText(u" "_s);
+            const QString name = u"report-picture-%1"_s.arg(i);
+            copy->addResource(QTextDocument::ImageResource, QUrl(name), after[i].second);
+            QTextImageFormat f;
+            f.setName(name);
+            f.setWidth(after[i].first.width() * kUnitsPerPixel);
+            f.setHeight(after[i].first.height() * kUnitsPerPixel);
+            c.insertImage(f);
+        }
+    }
     return fs::richtext::htmlText(*copy, QString());
 }
 
-/// Pictures with their places in mm.
-using PlacedPictures = QList<QPair<QRectF, QImage>>;
-
 /// The report object that paints a block's pictures at their places relative to its text.
-void setPictures(ReportObject& o, const PlacedPictures& pictures)
+void setPictures(ReportObject& o, const QList<QPair<QRectF, QImage>>& pictures)
 {
     double bottom = 0;
     for (const auto& p : pictures)
@@ -130,30 +147,41 @@ void setPictures(ReportObject& o, const PlacedPictures& pictures)
     };
 }
 
-/// The pictures of a block as they print (places in mm relative to the block's text): where the
-/// view's places reach beyond the printable width, the pictures move left together, keeping
-/// their places to each other; a group wider than the printable width is also scaled down, its
-/// top staying where it was.
-PlacedPictures fitToWidth(PlacedPictures pictures, double width_mm)
+// The text of a report page is 185 mm wide: A4 less the margins.
+constexpr double kTextWidth_mm = 185.0;
+constexpr double kTextWidth_px = kTextWidth_mm / kMmPerPixel;
+
+/// Whether a picture lies within the text's width where the view puts it (its place is in pixels
+/// relative to the text): there it prints in its place, over the text as on screen.
+bool withinTextWidth(const TPic& pic)
 {
-    if (pictures.isEmpty())
-        return pictures;
-    double left = pictures.front().first.left(), right = pictures.front().first.right();
-    double top = pictures.front().first.top();
-    for (const auto& p : pictures) {
-        left = std::min(left, p.first.left());
-        right = std::max(right, p.first.right());
-        top = std::min(top, p.first.top());
+    return pic.FLeft >= 0 && pic.FLeft + pic.FWidth <= kTextWidth_px;
+}
+
+/// The pictures that reach beyond the text's width where the view puts them (beside the text of a
+/// wide view): on paper they follow the text instead of covering it, in reading order (top, then
+/// left), in their size or scaled down to the text's width. imageOf gives a picture's image; a
+/// missing one prints nothing.
+template <class ImageOf>
+QList<SizedPicture> picturesAfterText(const TPics& pics, ImageOf imageOf)
+{
+    std::vector<const TPic*> beyond;
+    for (int i = 0; i < pics.Count(); ++i)
+        if (!withinTextWidth(pics.getItem(i)))
+            beyond.push_back(&pics.getItem(i));
+    std::stable_sort(beyond.begin(), beyond.end(),
+        [](const TPic* a, const TPic* b) { return std::pair(a->FTop, a->FLeft) < std::pair(b->FTop, b->FLeft); });
+    QList<SizedPicture> out;
+    for (const TPic* p : beyond) {
+        const QImage image = imageOf(*p);
+        if (image.isNull() || p->FWidth <= 0 || p->FHeight <= 0)
+            continue;
+        QSizeF size(p->FWidth, p->FHeight);
+        if (size.width() > kTextWidth_px)
+            size *= kTextWidth_px / size.width();
+        out.append({size, image});
     }
-    const double scale = right - left > width_mm ? width_mm / (right - left) : 1.0;
-    // The group's new left edge: unchanged when it fits, else as far right as the width allows.
-    const double newLeft = std::clamp(left, 0.0, std::max(0.0, width_mm - (right - left) * scale));
-    for (auto& p : pictures) {
-        const QRectF& r = p.first;
-        p.first = QRectF(newLeft + (r.left() - left) * scale, top + (r.top() - top) * scale, r.width() * scale,
-            r.height() * scale);
-    }
-    return pictures;
+    return out;
 }
 
 ReportObject memo(const char* name, const QRectF& rect, const char* text, double points = 9.0, bool bold = false)
@@ -225,7 +253,10 @@ public:
         } else if (form_.FmyPI && index_ < form_.FmyPI->UsedBlocks.Count()) {
             form_.LoadBlock(form_.FmyPI->UsedBlocks.getItem(index_), ntPrint);
         }
-        return ReportValue::html(reportMarkup(form_.RichEditor().document()));
+        const QList<SizedPicture> after = form_.IgnorePics
+            ? QList<SizedPicture>()
+            : picturesAfterText(form_.pics_, [this](const TPic& p) { return form_.pictureImage(p); });
+        return ReportValue::html(reportMarkup(form_.RichEditor().document(), after));
     }
 
 private:
@@ -282,14 +313,16 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
     report_ = std::make_unique<fs::report::Report>();
     bloecke_ = std::make_unique<TBloeckeDataSet>(*this);
     fs::report::Report& r = *report_;
-    const double width = 185.0; // A4 less the margins
+    const double width = kTextWidth_mm;
 
-    auto pictureList = [this, width](const TPics& pics, int offsetY) {
-        PlacedPictures out;
+    auto pictureList = [this](const TPics& pics, int offsetY) {
+        QList<QPair<QRectF, QImage>> out;
         if (IgnorePics)
             return out;
         for (int i = 0; i < pics.Count(); ++i) {
             const TPic& p = pics.getItem(i);
+            if (!withinTextWidth(p))
+                continue; // printed after the text
             const QImage image = pictureImage(p);
             if (image.isNull())
                 continue; // a missing file prints nothing
@@ -297,7 +330,7 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
                             p.FHeight * kMmPerPixel),
                 image});
         }
-        return fitToWidth(std::move(out), width);
+        return out;
     };
 
     // Title and content pages of a product information.
@@ -373,7 +406,11 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
         if (name == u"TitleText"_s || name == u"ContentText"_s) {
             fs::richtext::RichText text;
             LoadRTFWithTextModules(text, ReportVariable(name), Language, false, Modules);
-            return ReportValue::html(reportMarkup(text.document()));
+            QList<SizedPicture> after;
+            if (FmyPI && !IgnorePics)
+                after = picturesAfterText(name == u"TitleText"_s ? FmyPI->TitleBlock.Pics : FmyPI->ContentBlock.Pics,
+                    [this](const TPic& p) { return pictureImage(p); });
+            return ReportValue::html(reportMarkup(text.document(), after));
         }
         return ReportValue::plain(ReportVariable(name));
     };
