@@ -89,6 +89,11 @@ public:
     double Control = 0.0; ///< control value at the point
 };
 
+/// Whether a computed point holds a result (flow and pressure as the point gives them): a
+/// calculation that fails leaves the point's results cleared, and a point of neither airflow nor
+/// pressure is no operating point. A point on a curve's pressure or flow axis is one.
+inline bool IsOperatingPointResult(double Vol, double dp) { return Vol > 0.0 || dp > 0.0; }
+
 class TOperatingPoints : public TOwningCursorList<TOperatingPoint> {
 public:
     /// Creates a point with its own curve, appends and returns it.

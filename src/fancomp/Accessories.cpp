@@ -9,6 +9,10 @@
 
 #include <utility>
 
+QString CatalogueLangID(const QString& Column)
+{
+    return Column.toUpper() == QStringLiteral("NOID") ? QString() : Column;
+}
 
 // ---- TAccessory ---------------------------------------------------------------------------------
 

@@ -30,6 +30,11 @@ extern QString AccPicFolder;
 
 class TAccessoryList;
 
+/// A text key of a designation ("LangID" of the articles and variants) as the catalogue column
+/// holds it, made the program's key: "NOID" in any letter case marks a row without a text key and
+/// gives the empty key; any other text is the key as it stands.
+QString CatalogueLangID(const QString& Column);
+
 class TAccessory {
 public:
     /// A cleared article without list and without sub-list.
@@ -45,7 +50,7 @@ public:
     bool ProgSelected = false; ///< preselected by the catalogue ("ProgSelect")
     QString ArtNo;
     QString KdArtNo; ///< customer article number
-    QString LangID; ///< text key of the designation
+    QString LangID; ///< text key of the designation; empty for "NOID"
     QString Bezeichnung; ///< designation; loaders leave it empty (the motor accessory gets one)
     QString ShortCut; ///< short designation ("KurzBezeichnung")
     QString AccType; ///< accessory type key, searched by FindByAccType

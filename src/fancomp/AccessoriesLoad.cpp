@@ -74,7 +74,7 @@ void TAccessoryList::readRow(TAccessory& Acc, TWKADOQuery& Q, RowKind kind)
     else if (kind == RowKind::SingleFan)
         Acc.Standard = true;
     Acc.KdArtNo = text(u"KdArtNr"_s);
-    Acc.LangID = text(u"LangID"_s);
+    Acc.LangID = CatalogueLangID(text(u"LangID"_s));
     Acc.Bezeichnung.clear();
     Acc.ShortCut = text(u"KurzBezeichnung"_s);
     Acc.AccType = text(u"AccType"_s);

@@ -266,9 +266,7 @@ TVariante* TVarianten::readVariant(const TVariantLoadContext& Ctx, bool joined, 
         v->Preis = Ctx.GCC.isEmpty() ? 0.0 : art->AsDouble(Ctx.GCC, 0.0);
     }
     v->Position = q.AsInteger(QStringLiteral("Pos"), 0);
-    v->LangID = text(u"LangID"_s);
-    if (v->LangID.toUpper() == QStringLiteral("NOID"))
-        v->LangID.clear();
+    v->LangID = CatalogueLangID(text(u"LangID"_s));
     v->Bezeichnung = text(u"Bezeichnung"_s);
     v->DrawingFile = withPrefix(text(u"DrawingFile"_s), Ctx.DataPrefix);
     v->StepFile = text(u"StepFile"_s);

@@ -358,6 +358,30 @@ TEST(ChartOfFanChange, PointNotFixedDrawsNoOperatingPointSeries)
     EXPECT_EQ(countColour(img, QRectF(QPointF(0, 0), QSizeF(kImageSize)), chart::kOperatingPointColor).inside, 0);
 }
 
+TEST(ChartOfFanChange, PointWithoutResultLeavesNoMarkInThePlotsCorner)
+{
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    chart::TChartModel m;
+    chart::BuildCurveSeries(m, *k, chart::TChartUnits{});
+    // Far beyond the fan: the component finds no point at all and leaves its results at zero.
+    const TProcessOPResult r = k->ProcessOP(20000, 5000, false);
+    ASSERT_NE(r, popReached);
+    ASSERT_DOUBLE_EQ(k->MainOP().Vol, 0.0);
+    ASSERT_DOUBLE_EQ(k->MainOP().dp, 0.0);
+    chart::ShowOperatingPoint(m, *k, true, false, true);
+    // Only the requested point is marked.
+    ASSERT_EQ(m.Marks.size(), 1u);
+    EXPECT_DOUBLE_EQ(m.Marks[0].X, 20000.0);
+    EXPECT_DOUBLE_EQ(m.Marks[0].Y, 5000.0);
+    chart::TChartFrame frame;
+    const QImage img = draw(m, &frame);
+    keep(img, "point_without_result");
+    const QRectF corner(frame.Plot().bottomLeft() - QPointF(25, 25), QSizeF(50, 50));
+    EXPECT_EQ(countColour(img, corner, chart::kOperatingPointColor).inside, 0);
+}
+
 TEST(ChartInViewer, FanThenFanGridThroughTheViewer)
 {
     TAppData app;

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -205,12 +206,12 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     const std::vector<std::pair<double, QString>> rows = {
         { r.Vol, u"m³/h"_s }, { r.dp, u"Pa"_s },   { r.dp_dyn, u"Pa"_s },   { r.eta_stat, u"%"_s },
         { r.eta_tot, u"%"_s }, { r.P, u"kW"_s },   { r.I, u"A"_s },          { r.N, u"U/min"_s },
-        { r.Lw, u"dB(A)"_s },  { r.Control, u"V"_s },
+        { r.Lw, u"dB(A)"_s },  { r.Control, u"V"_s },     { r.SFP, u"Ws/m³"_s },
     };
     for (const auto& [value, unit] : rows)
         EXPECT_TRUE(valueWithUnit(sheet, fs::floatToStr(value), unit))
             << fs::floatToStr(value).toStdString() << " " << unit.toStdString() << "\n" << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains(u"Ws/m³"_s));
+    EXPECT_GT(r.SFP, 0.0); // the component computes it at every reached point
     // Titles by motor type.
     EXPECT_TRUE(sheet.contains(motor == u"EC" ? u"ηed,fs"_s : u"ηe,fs"_s)) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(motor == u"EC" ? u"Data @ [V]"_s : u"C [µF]"_s));
@@ -224,9 +225,10 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
     EXPECT_EQ(sheet.contains(u"Soll - Betriebspunkt:"_s), result != popReached);
     // Sound rows of the component's spectra at the point, as the viewer's list shows them: caption,
     // total truncated (nothing for 0), bands rounded with halves to even, "-" for a missing band
-    // (and for 63 Hz also for 0).
+    // (and for 63 Hz also for 0 until a row above has shown a 63 Hz value).
     const TOperatingPoint& op = ref.k->MainOP();
     int soundRows = 0;
+    bool found63 = false;
     for (const TOctaves* o : { &op.OctavesIN, &op.OctavesOUT, &op.OctavesCAS }) {
         if (o->Typ.isEmpty())
             continue;
@@ -238,8 +240,9 @@ TEST_P(DatasheetPdf, PagesValuesUnitsAndTextsAsTheComponentGivesThem)
         const double bands[] = { o->Oct63Hz, o->Oct125Hz, o->Oct250Hz, o->Oct500Hz,
                                  o->Oct1kHz, o->Oct2kHz,  o->Oct4kHz,  o->Oct8kHz };
         for (int b = 0; b < 8; ++b) {
-            const bool missing = bands[b] < -900 || (b == 0 && bands[b] == 0);
+            const bool missing = bands[b] < -900 || (b == 0 && bands[b] == 0 && !found63);
             cells << (missing ? u"-"_s : QString::number(int(std::nearbyint(bands[b]))));
+            found63 = found63 || (b == 0 && !missing);
         }
         const QRegularExpression row(cells.join(u"\\s+"_s));
         EXPECT_TRUE(row.match(sheet).hasMatch()) << row.pattern().toStdString() << "\n" << sheet.toStdString();
@@ -346,40 +349,158 @@ TEST_F(DatasheetFixture, PrintSequenceCancelKeepsProjectDataOkStoresItAndOpensTh
     EXPECT_TRUE(fs::test::pdfText(pdf, 1).contains(u"Projektdaten"_s));
 }
 
-TEST_F(DatasheetFixture, LongProjectNameAndNumberStayOnTheirLines)
+TEST_F(DatasheetFixture, LongProjectNameAndNumberShrinkToSevenPointsThenWrap)
 {
     TFanListItem* fan = findFan(u"RKE 250"_s, false);
     ASSERT_NE(fan, nullptr);
     viewer->SetSelFan(fan);
     ASSERT_NE(viewer->SelVar(), nullptr);
-    // 93 and 86 characters: each wider than its 105 mm line at 9 pt (about 60 characters fit),
-    // narrower than it at 5 pt.
-    const QString name = u"Erweiterung der Lüftungsanlage im Verwaltungsgebäude Nord, Bauabschnitt 3, Treppenhaus West"_s;
-    const QString number = u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B, Nachtrag 2 zum Hauptauftrag"_s;
-    app.ProjectData.Name = name;
-    app.ProjectData.No = number;
+    app.Settings.Address.MyInitials.clear(); // nothing beside the project rows in the PDF's text
+    struct Case {
+        const char* name;
+        QString project, number;
+        double maxFont_pt; ///< largest font the project name may keep
+        bool wraps;        ///< the project name takes a second line
+    };
+    // 105 mm take some 60 characters at 9 pt and some 78 at 7 pt.
+    const std::vector<Case> cases = {
+        { "short_rows_keep_their_font", u"Halle 3"_s, u"P-17"_s, 9, false },
+        { "longer_rows_shrink_on_one_line", u"Erweiterung der Lüftungsanlage, Verwaltungsgebäude Nord, Treppenhaus West"_s,
+          u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B"_s, 8, false },
+        { "far_too_long_wraps_at_seven_points",
+          u"Neubau eines Verwaltungsgebäudes mit Rechenzentrum und Kantine der Stadtwerke, Bauabschnitt 12, "
+          u"Lüftung im Untergeschoss, Tiefgaragen"_s,
+          u"P-2026-0815 / Los 4 / Angebot 17 vom 14.12.2026, Fassung B, Nachtrag 2 zum Hauptauftrag der Stadtwerke"_s, 7,
+          true },
+    };
+    for (const Case& c : cases) {
+        app.ProjectData.Name = c.project;
+        app.ProjectData.No = c.number;
+        app.ProjectData.Comment = u"Bemerkung"_s; // the project page prints too: project rows on all pages
+        app.ProjectData.PrintSB = true;
+        app.ProjectData.PrintDrawing = true;
+        const auto sheet = MakeDatasheet(*viewer, app);
+        ASSERT_NE(sheet, nullptr);
+        const fs::report::Layout layout = sheet->Layout();
+        // The wiring diagram and the drawing stay on the sheet of their page's project and type
+        // blocks, a little smaller where the project rows took more lines.
+        int pictureSheets = 0;
+        for (const auto& s : layout.sheets) {
+            const QString page = sheet->Report().pages.at(std::size_t(s.page)).name;
+            if (page != u"PageSchaltbild"_s && page != u"Pagezeichnung"_s)
+                continue;
+            ++pictureSheets;
+            QStringList bands;
+            for (const auto& b : s.bands)
+                bands << b.name;
+            EXPECT_EQ(bands.size(), 3) << c.name << ": " << bands.join(u", "_s).toStdString();
+        }
+        EXPECT_EQ(pictureSheets, 2) << c.name;
+        int bands = 0;
+        for (const auto& s : layout.sheets)
+            for (const auto& b : s.bands) {
+                if (!b.name.startsWith(u"ChildProjectData"_s))
+                    continue;
+                ++bands;
+                std::map<QString, const fs::report::ReportObject*> o;
+                for (const auto& x : b.objects)
+                    o[x.name] = &x;
+                ASSERT_TRUE(o.count(u"Memo_Project"_s) && o.count(u"Memo_ProjectNo"_s) && o.count(u"Line_Project"_s))
+                    << c.name;
+                const auto& project = *o[u"Memo_Project"_s];
+                const auto& number = *o[u"Memo_ProjectNo"_s];
+                EXPECT_LE(project.fontSize_pt, c.maxFont_pt) << c.name;
+                for (const auto* m : { &project, &number }) {
+                    EXPECT_GE(m->fontSize_pt, 7.0) << c.name;
+                    // Every line of the text lies inside the memo: nothing is cut.
+                    EXPECT_LE(fs::report::memoContentHeight_mm(*m, m->text), m->rect_mm.height() + 1e-6) << c.name;
+                }
+                // Two lines take more than the 5 mm of one row; the rows below follow, and so does
+                // the band.
+                EXPECT_EQ(project.rect_mm.height() > 5.0 + 1e-6, c.wraps) << c.name;
+                EXPECT_GE(number.rect_mm.top(), project.rect_mm.bottom() - 1e-6) << c.name;
+                EXPECT_NEAR(o[u"Memo_ProjectNoLabel"_s]->rect_mm.top(), number.rect_mm.top(), 1e-6) << c.name;
+                EXPECT_GE(o[u"Line_Project"_s]->rect_mm.top(), number.rect_mm.bottom() - 1e-6) << c.name;
+                EXPECT_GE(b.height_mm, o[u"Line_Project"_s]->rect_mm.bottom() - 1e-6) << c.name;
+            }
+        // Project page, data sheet and article list each hold the block.
+        EXPECT_GE(bands, 3) << c.name;
+        // In the PDF each text stands whole, on as many lines as it needs.
+        const QString pdf = dir.filePath(u"long-project.pdf"_s);
+        QString error;
+        ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
+        const QString page = fs::test::pdfText(pdf, 2).simplified();
+        for (const QString& text : { c.project, c.number })
+            EXPECT_TRUE(page.contains(text)) << c.name << ": " << text.toStdString() << "\n" << page.toStdString();
+    }
+}
+
+TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
+{
+    // Far beyond RKE 400-3EC, fixed: the component finds no point at all.
+    TFanListItem* fan = findFan(u"RKE 400"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->EditAirflow()->setText(u"20000"_s);
+    viewer->EditPressure()->setText(u"5000"_s);
+    viewer->ResetOPEntry();
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+    ASSERT_TRUE(viewer->Arretiert());
+    ASSERT_NE(viewer->OPResult(), popReached);
+    ASSERT_DOUBLE_EQ(viewer->Kesvan().rMainOP().Vol, 0.0);
+    ASSERT_DOUBLE_EQ(viewer->Kesvan().rMainOP().dp, 0.0);
+
     const auto sheet = MakeDatasheet(*viewer, app);
     ASSERT_NE(sheet, nullptr);
     const fs::report::Layout layout = sheet->Layout();
-    int seen = 0;
+    std::map<QString, QString> values;
     for (const auto& s : layout.sheets)
         for (const auto& b : s.bands)
             for (const auto& o : b.objects)
-                if (o.name == u"Memo_Project"_s || o.name == u"Memo_ProjectNo"_s) {
-                    ++seen;
-                    EXPECT_FALSE(o.wordWrap) << o.name.toStdString();
-                    EXPECT_LT(o.fontSize_pt, 9.0) << o.name.toStdString();
-                    EXPECT_GE(o.fontSize_pt, 5.0) << o.name.toStdString();
-                }
-    EXPECT_GT(seen, 0);
-    // In the PDF each stands whole on one line.
-    const QString pdf = dir.filePath(u"long-project.pdf"_s);
+                if (o.name.startsWith(u"BPVI"_s))
+                    values[o.name] = o.text;
+    ASSERT_EQ(values.size(), 12u);
+    for (const auto& [name, text] : values)
+        EXPECT_EQ(text, name == u"BPVI1_H"_s ? u"nicht erreicht"_s : QString()) << name.toStdString();
+
+    const QString pdf = dir.filePath(u"not-reached.pdf"_s);
     QString error;
     ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
-    const QStringList lines = fs::test::pdfText(pdf, 1).split(u'\n');
-    for (const QString& text : { name, number })
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&text](const QString& l) { return l.contains(text); }))
-            << text.toStdString();
+    const QString text = fs::test::pdfText(pdf, 1);
+    EXPECT_TRUE(text.contains(u"nicht erreicht"_s)) << text.toStdString();
+    // The requested point and its units print; no row prints a zero with its unit.
+    EXPECT_TRUE(text.contains(u"Soll - Betriebspunkt:"_s)) << text.toStdString();
+    EXPECT_TRUE(valueWithUnit(text, u"20000"_s, u"m³/h"_s)) << text.toStdString();
+    for (const char* unit : { "m³/h", "Pa", "%", "kW", "A", "U/min", "dB(A)", "V", "m/s", "Ws/m³" })
+        EXPECT_FALSE(QRegularExpression(u"(^|\\s)0\\s+"_s + QRegularExpression::escape(QString::fromUtf8(unit)))
+                         .match(text)
+                         .hasMatch())
+            << unit << "\n" << text.toStdString();
+}
+
+TEST_F(DatasheetFixture, ArticleListNamesAFanArticleWithoutTextKeyAsItsVariant)
+{
+    // The sample's second RKE 250-1EC variant and its fan article carry the text key "noid".
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    viewer->SelectVariantRow(1);
+    const TVariante* v = viewer->SelVar();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->LangID.isEmpty());
+    ASSERT_TRUE(v->fFans && v->SelFan());
+    const auto sheet = MakeDatasheet(*viewer, app);
+    ASSERT_NE(sheet, nullptr);
+    const fs::report::Layout layout = sheet->Layout();
+    QStringList names;
+    for (const auto& s : layout.sheets)
+        for (const auto& b : s.bands)
+            for (const auto& o : b.objects)
+                if (o.name == u"MEMOARTNAME"_s)
+                    names << o.text;
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.front(), v->Bezeichnung.toHtmlEscaped());
+    EXPECT_FALSE(names.join(u' ').contains(u"noid"_s, Qt::CaseInsensitive)) << names.join(u" | "_s).toStdString();
 }
 
 TEST_F(DatasheetFixture, PrintTellsTheUserWhenTheWiringDiagramAskedForIsMissing)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using fs::report::ReportObject;
@@ -156,7 +157,7 @@ TEST(DatasheetValues, KFactorOrMinimumPressure)
 TEST(DatasheetValues, OperatingPointNamesCarryTheirRow)
 {
     TDatasheetState s = baseState(u"AC"_s);
-    s.OP = { 1234, 250, 14, 44.6, 47.6, 0.155, 0.76, 1325, 80, 213, 4.834 };
+    s.OP = { 1234, 250, 14, 44.6, 47.6, 0.155, 0.76, 1325, 80, 213, 4.834, 450 };
     s.MainOctTyp = u"<A>"_s;
     s.MainLWA = u"IN"_s;
     s.Translate = [](const QString& t) { return t == u"U/min"_s ? u"rpm"_s : t; };
@@ -165,7 +166,8 @@ TEST(DatasheetValues, OperatingPointNamesCarryTheirRow)
         { u"BPV_2"_s, u"250"_s },
         { u"BPV_08"_s, u"1325"_s },
         { u"BPV_11"_s, u"4.83"_s },  // the velocity to two decimals
-        { u"BPV_12"_s, QString() },  // SFP has no value
+        { u"BPV_12"_s, u"450"_s },   // SFP: 0.155 kW over 1234 m³/h is 452 W·s/m³, 2 digits
+        { u"BPV_13"_s, QString() },  // rows beyond the twelve printed have no value
         { u"BPU_8"_s, u"rpm"_s },    // translated
         { u"BPU_12"_s, u"Ws/m³"_s },
         { u"BPT_9"_s, u"L<sub>WA</sub> <sub>&lt;A&gt;,IN</sub>"_s }, // catalogue part escaped
@@ -205,6 +207,42 @@ TEST(DatasheetValues, RequestedPointOnlyWhenFixedAndNotReached)
         EXPECT_EQ(DatasheetValue(s, u"SBPV_dp"_s).text, c.shown ? u"124"_s : QString()) << c.name;
         EXPECT_EQ(DatasheetValue(s, u"SBPT_Vol"_s).text, c.shown ? u"q<sub>V</sub>"_s : QString()) << c.name;
         EXPECT_EQ(DatasheetValue(s, u"SBPU_dp"_s).text, c.shown ? u"Pa"_s : QString()) << c.name;
+    }
+}
+
+TEST(DatasheetValues, PointWithoutResultPrintsNoZeros)
+{
+    // A duty the fan does not reach where the component found no point at all leaves the rounded
+    // point at zero: its rows stay empty and a fixed point says so in the first row. A point on
+    // the pressure axis (no airflow) is a result and prints as one.
+    struct Case {
+        const char* name;
+        TDatasheetOP op;
+        bool fixed;
+        std::vector<const char*> rows; ///< BPV_1 to BPV_12
+    };
+    const std::vector<Case> cases = {
+        { "fixed_not_computed", {}, true, { "nicht erreicht", "", "", "", "", "", "", "", "", "", "", "" } },
+        { "not_fixed_not_computed", {}, false, { "", "", "", "", "", "", "", "", "", "", "", "" } },
+        { "shut_off_point",
+          { 0, 480, 0, 0, 0, 0.12, 0.5, 1400, 70, 10, 0, 0 },
+          true,
+          { "0", "480", "0", "0", "0", "0.12", "0.5", "1400", "70", "10", "0", "0" } },
+    };
+    for (const Case& c : cases) {
+        TDatasheetState s = baseState(u"EC"_s);
+        s.Fixed = c.fixed;
+        s.OPResult = popNotReached;
+        s.OP = c.op;
+        ASSERT_EQ(c.rows.size(), 12u);
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(DatasheetValue(s, u"BPV_%1"_s.arg(n)).text.replace(u',', u'.'), QString::fromUtf8(c.rows[n - 1]))
+                << c.name << " row " << n;
+        // Titles and units stay, but for the unit beside "nicht erreicht".
+        EXPECT_EQ(DatasheetValue(s, u"BPU_1"_s).text, c.rows[0] == std::string("nicht erreicht") ? QString() : u"m³/h"_s)
+            << c.name;
+        EXPECT_EQ(DatasheetValue(s, u"BPU_2"_s).text, u"Pa"_s) << c.name;
+        EXPECT_EQ(DatasheetValue(s, u"BPT_12"_s).text, u"SFP"_s) << c.name;
     }
 }
 
@@ -305,6 +343,23 @@ TEST(DatasheetDataSets, ArticleListFanFirstThenOrderedAccessoriesAlternativesGre
     v.Accessories().GetItem(1)->SetAnzahl(0);
     v.Accessories().GetItem(3)->SetAnzahl(0);
     EXPECT_TRUE(read().empty());
+}
+
+TEST(DatasheetDataSets, FanArticleWithoutNameIsNamedAsItsVariant)
+{
+    // A fan article whose catalogue row has no text key (and the loaders give no designation).
+    TVariante v(static_cast<TWKADOCom*>(nullptr));
+    addArticle(v.Fans(), u"F-1"_s, 1, {}, {});
+    addArticle(v.Accessories(), u"A-1"_s, 1, {}, {});
+    TDatasheetState s;
+    s.Variant = &v;
+    s.Bezeichnung = u"RKE 250-1EC"_s;
+    TAccessoryDataSet set(s);
+    std::vector<QStringList> rows;
+    for (set.first(); !set.eof(); set.next())
+        rows.push_back({ set.value(u"ArtNo"_s).text, set.value(u"ArtName"_s).text });
+    // An accessory without a name is not named after the fan.
+    EXPECT_EQ(rows, (std::vector<QStringList>{ { u"F-1"_s, u"RKE 250-1EC"_s }, { u"A-1"_s, QString() } }));
 }
 
 // ---- preparation ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "PIPreview.h"
 
 #include "base/WKLanguage.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/richtext/RtfReader.h"
 #include "samplegen/SampleGen.h"
 #include "support/AccessConnection.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -25,6 +27,10 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using fs::test::pdfPageCount;
@@ -98,6 +104,114 @@ TEST(PIPreviewReport, BlockPdfHoldsTheTextAndTheReportTexts)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"leer.pdf"_s)));
     EXPECT_FALSE(empty.PrintPI(false));
+}
+
+TEST(PIPreviewReport, BlockPicturesPrintWithinTheTextWidth)
+{
+    // Pictures stand where the view puts them relative to the text (pixels of 96 dpi); on paper the
+    // text is 185 mm (699 px) wide from the left margin at 15 mm (56.7 px) to 200 mm (755.9 px).
+    // Sheets are drawn at 96 dpi, so a picture that keeps its size keeps its pixels. A picture
+    // within the width prints in its place; one beyond it (beside the text of a wide view) follows
+    // the text, in reading order, scaled down to the width where it is wider.
+    struct Pic {
+        QRgb colour;
+        int left, top, width, height;
+    };
+    constexpr int kFollows = -1; // the left edge of a picture that follows another, a blank apart
+    struct Expected {
+        int left; ///< or kFollows
+        int width, height;
+        bool afterText;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pic> pics;
+        std::vector<Expected> expected;
+    };
+    constexpr int kMargin = 57, kRight = 756; // 15 mm and 200 mm at 96 dpi
+    constexpr int kTextTop = 129;             // 10 mm margin and 24 mm page header
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+    const std::vector<Case> cases = {
+        { "beside_the_text",
+          { { green, 1160, 20, 120, 80 }, { red, 940, 20, 200, 150 }, { blue, 940, 200, 160, 120 } },
+          { { kFollows, 120, 80, true }, { kMargin, 200, 150, true }, { kFollows, 160, 120, true } } },
+        { "within_the_width", { { red, 20, 60, 80, 60 } }, { { kMargin + 20, 80, 60, false } } },
+        { "wider_than_the_text", { { red, 100, 10, 1400, 200 } }, { { kMargin, 699, 100, true } } },
+        { "partly_beyond", { { red, 20, 0, 80, 60 }, { green, 650, 0, 100, 50 } },
+          { { kMargin + 20, 80, 60, false }, { kMargin, 100, 50, true } } },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TBlock block = textBlock("{\\rtf1\\ansi Kurzer Text\\par}", 1);
+        for (std::size_t i = 0; i < c.pics.size(); ++i) {
+            const Pic& p = c.pics[i];
+            QImage image(p.width, p.height, QImage::Format_RGB32);
+            image.fill(p.colour);
+            const QString file = u"bild%1.png"_s.arg(i);
+            ASSERT_TRUE(image.save(dir.filePath(file)));
+            TPic& pic = block.Pics.addItem();
+            pic.Filename = file;
+            pic.FLeft = p.left;
+            pic.FTop = p.top;
+            pic.FWidth = p.width;
+            pic.FHeight = p.height;
+        }
+        TFormPIPreview preview;
+        preview.ImageDir = dir.path() + u'/';
+        preview.LoadBlock(false, block, ntProg);
+        ASSERT_TRUE(preview.PrintBlock(false)) << c.name;
+        const QImage sheet = fs::report::renderSheet(fs::report::layoutReport(*preview.LastReport()), 0, 96);
+        // The text's last dark pixel between the page header's line and the footer.
+        int textBottom = -1;
+        for (int y = 125; y < 1000; ++y)
+            for (int x = kMargin; x < kRight; ++x)
+                if (const QRgb px = sheet.pixel(x, y); qRed(px) < 100 && qGreen(px) < 100 && qBlue(px) < 100)
+                    textBottom = y;
+        ASSERT_GT(textBottom, 0) << c.name;
+        ASSERT_EQ(c.pics.size(), c.expected.size());
+        std::vector<QRect> found;
+        for (const Pic& p : c.pics) {
+            QRect f;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 0; x < sheet.width(); ++x)
+                    if (sheet.pixel(x, y) == p.colour)
+                        f |= QRect(x, y, 1, 1);
+            found.push_back(f);
+        }
+        // Reading order of the pictures that follow the text: by their places in the view.
+        std::vector<std::size_t> after;
+        for (std::size_t i = 0; i < c.pics.size(); ++i)
+            if (c.expected[i].afterText)
+                after.push_back(i);
+        std::sort(after.begin(), after.end(), [&c](std::size_t a, std::size_t b) {
+            return std::pair(c.pics[a].top, c.pics[a].left) < std::pair(c.pics[b].top, c.pics[b].left);
+        });
+        for (std::size_t i = 0; i < c.pics.size(); ++i) {
+            const QRect& f = found[i];
+            const Expected& e = c.expected[i];
+            ASSERT_FALSE(f.isEmpty()) << c.name << " picture " << i << " is not on the sheet";
+            EXPECT_GE(f.left(), kMargin - 1) << c.name << " " << i;
+            EXPECT_LE(f.right(), kRight + 1) << c.name << " " << i;
+            EXPECT_NEAR(f.width(), e.width, 2) << c.name << " " << i;
+            EXPECT_NEAR(f.height(), e.height, 2) << c.name << " " << i;
+            if (e.left == kFollows) {
+                const auto at = std::find(after.begin(), after.end(), i);
+                ASSERT_TRUE(at != after.begin() && at != after.end()) << c.name << " " << i;
+                const QRect& before = found[*(at - 1)];
+                EXPECT_GT(f.left(), before.right()) << c.name << " " << i;
+                EXPECT_LT(f.left(), before.right() + 10) << c.name << " " << i;
+            } else {
+                EXPECT_NEAR(f.left(), e.left, 2) << c.name << " " << i;
+            }
+            // A picture that follows the text covers none of it; one in place stands where the
+            // view has it.
+            if (e.afterText)
+                EXPECT_GT(f.top(), textBottom) << c.name << " " << i;
+            else
+                EXPECT_NEAR(f.top(), kTextTop + c.pics[i].top, 2) << c.name << " " << i;
+        }
+    }
 }
 
 TEST(PIPreviewReport, ProductInformationPdfWithTitleContentAndBlocks)

@@ -361,6 +361,44 @@ TEST_F(TenderTextTest, ValuePlaceholdersAsTable)
     }
 }
 
+TEST_F(TenderTextTest, PointWithoutResultReadsNotReachedInsteadOfZeros)
+{
+    // A fixed duty the component found no point for leaves the rounded point at zero: its values
+    // read "nicht erreicht" without a unit; titles, sound type and nominal data stay as they are.
+    TVariante var(static_cast<TVarianten*>(nullptr));
+    var.fNenndaten.U = u"230"_s;
+    TTenderValues none = baseValues(&var);
+    none.OctaveType = u"IN"_s;
+    none.MainLWA = u"A"_s;
+    TTenderValues shutOff = none; // a point on the pressure axis is a result
+    shutOff.dp = 480;
+    struct Case {
+        const char* placeholder;
+        QString withoutResult, onPressureAxis;
+    };
+    const QString notReached = u"nicht erreicht"_s;
+    const std::vector<Case> cases = {
+        { "$B_TD$BP_VolStr$E_TD$", notReached, u"0 m³/h"_s },
+        { "$B_TD$BP_Druck$E_TD$", notReached, u"480 Pa"_s },
+        { "$B_TD$BP_Power$E_TD$", notReached, u"0 KW"_s },
+        { "$B_TD$BP_Wellenleistung$E_TD$", notReached, u"0 KW"_s },
+        { "$B_TD$BP_Strom$E_TD$", notReached, u"0 A"_s },
+        { "$B_TD$BP_Drehzahl$E_TD$", notReached, u"0 U/min"_s },
+        { "$B_TD$BP_Schall$E_TD$", notReached, u"0 Lw"_s },
+        { "$B_TD$BP_FMT$E_TD$", notReached, u"0 °C"_s },
+        { "$B_TD$BP_Control$E_TD$", notReached, u"0 V"_s },
+        { "$B_TD$BP_SchallTyp$E_TD$", u"LwA (IN,A)"_s, u"LwA (IN,A)"_s },
+        { "$B_TD$BP_ControlTitle$E_TD$", u"Spannung [U]"_s, u"Spannung [U]"_s },
+        { "$B_TD$ND_Spannung$E_TD$", u"230 V"_s, u"230 V"_s },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TenderValue(QString::fromUtf8(c.placeholder), none), c.withoutResult) << c.placeholder;
+        EXPECT_EQ(TenderValue(QString::fromUtf8(c.placeholder), shutOff), c.onPressureAxis) << c.placeholder;
+    }
+    const QString block = rtf({ u"Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"_s });
+    EXPECT_EQ(assemble(block, none, true), u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s);
+}
+
 TEST_F(TenderTextTest, OperatingPointPartOnlyWhenThePointIsFixed)
 {
     TVariante var(static_cast<TVarianten*>(nullptr));

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -102,6 +105,43 @@ TEST(ViewerSoundRows, SpectraOfCatalogueAndOperatingPoint)
         { u"LwCAS [dB]"_s, u"60"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"-"_s },
     };
     EXPECT_EQ(texts(fixed), expectFixed);
+}
+
+TEST(ViewerSoundRows, SixtyThreeHzZeroIsAValueOnceAnEarlierRowShowedOne)
+{
+    // The 63 Hz bands of IN, OUT and CAS and what the list shows for them: 0 reads "not measured"
+    // only until a row above has shown a 63 Hz value; a missing band stays "-" throughout.
+    struct Case {
+        const char* name;
+        std::array<double, 3> band63;
+        std::array<const char*, 3> shown;
+    };
+    const Case cases[] = {
+        { "zero_before_and_after_a_value", { 0, 55, 0 }, { "-", "55", "0" } },
+        { "value_first_then_zero_and_missing", { 55, 0, -1000 }, { "55", "0", "-" } },
+        { "missing_is_no_value", { -1000, 0, 60 }, { "-", "-", "60" } },
+        { "zeros_only", { 0, 0, 0 }, { "-", "-", "-" } },
+    };
+    for (const Case& c : cases) {
+        TSoundData sound;
+        sound.OctIN = spectrum("IN", 70, { c.band63[0], 60, 61, 62, 63, 64, 65, 66 });
+        sound.OctOUT = spectrum("OUT", 71, { c.band63[1], 60, 61, 62, 63, 64, 65, 66 });
+        sound.OctCAS = spectrum("CAS", 72, { c.band63[2], 60, 61, 62, 63, 64, 65, 66 });
+        // At a fixed point the operating point's spectra follow the same rule.
+        TOperatingPoint op(false);
+        op.OctavesIN = sound.OctIN;
+        op.OctavesOUT = sound.OctOUT;
+        op.OctavesCAS = sound.OctCAS;
+        for (bool fixed : { false, true }) {
+            const auto rows = BuildOctaveRows(sound, op, fixed, u"LwA"_s, u"dB(A)"_s);
+            ASSERT_EQ(rows.size(), 3u) << c.name;
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                EXPECT_EQ(rows[r].Cells[1], QString::fromLatin1(c.shown[r])) << c.name << " row " << r << " fixed " << fixed;
+            const bool anyShown = std::any_of(std::begin(c.shown), std::end(c.shown),
+                                              [](const char* t) { return std::string(t) != "-"; });
+            EXPECT_EQ(OctaveColumnsShown(rows)[1], anyShown) << c.name;
+        }
+    }
 }
 
 TEST(ViewerSoundRows, UnloadedSpectrumGivesNoRowAndEmptyColumnsHide)

@@ -15,7 +15,9 @@
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/report/ReportEngine.h"
 #include "samplegen/SampleGen.h"
+#include "support/PdfTools.h"
 #include "support/SmallTmpfs.h"
 
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -278,6 +281,65 @@ TEST_F(ViewerTenderPage, ANewDutyRebuildsTheText)
         const QString line = dutyLine();
         EXPECT_TRUE(line.startsWith(u"Betriebspunkt: "_s + QString::fromUtf16(airflow) + u" "_s)) << line.toStdString();
     }
+}
+
+TEST_F(ViewerTenderPage, ADutyTheFanDoesNotReachReadsNotReached)
+{
+    // RKE 400-3EC, in the series of the first RKE.
+    ASSERT_TRUE(select(u"RKE"_s));
+    QTreeWidgetItem* rke400 = nullptr;
+    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rke400; ++it)
+        if (TFanListItem* fan = TFanSelectionPanel::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKE 400"_s))
+            rke400 = *it;
+    ASSERT_TRUE(rke400);
+    w->FanTree()->setCurrentItem(rke400);
+    TFormViewer& viewer = *w->FanViewer();
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    viewer.EditAirflow()->setText(u"20000"_s);
+    viewer.EditPressure()->setText(u"5000"_s);
+    viewer.CalcOP();
+    viewer.SetOPPoint();
+    ASSERT_TRUE(viewer.Arretiert());
+    ASSERT_DOUBLE_EQ(viewer.Kesvan().rMainOP().Vol, 0.0); // the component found no point
+    const QStringList lines = preview->RichEditor().plainText().split(u"\r\n"_s);
+    EXPECT_TRUE(lines.contains(u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s)) << lines.join(u'\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QRegularExpression(u"(^|\\s)0 (m³/h|Pa|KW|A|U/min|Lw)"_s))) << line.toStdString();
+}
+
+TEST_F(ViewerTenderPage, PrintedTextCarriesTheUsersAddressAndTheBlocksPictures)
+{
+    TAddress& address = w->AppData().Settings.Address;
+    address.Firma = u"Lufttechnik Süd GmbH"_s;
+    address.Stadt = u"Ulm"_s;
+    address.Telefon = u"0731 98765"_s;
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer& viewer = *w->FanViewer();
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    ASSERT_GT(preview->Pics().Count(), 0);
+
+    // "Als PDF exportieren": the footer asks to call the user's number and names the address.
+    const QString pdf = dir.filePath(u"block.pdf"_s);
+    QString error;
+    ASSERT_TRUE(preview->ExportBlock(pdf, &error)) << error.toStdString();
+    const QString text = fs::test::pdfText(pdf).simplified();
+    for (const QString& expected : { u"Rufen Sie uns an unter 0731 98765"_s, u"Lufttechnik Süd GmbH"_s, u"Tel: 0731 98765"_s })
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+
+    // The block's pictures stand beside the text in the view (from 940 px on); on paper they lie
+    // within the printable width, from 15 to 200 mm (56.7 to 755.9 px at 96 dpi). Every picture
+    // of the sample has a casing drawn in one light colour.
+    ASSERT_TRUE(preview->PrintBlock(false));
+    const QImage sheet = fs::report::renderSheet(fs::report::layoutReport(*preview->LastReport()), 0, 96);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) == qRgb(235, 240, 245))
+                (x >= 56 && x <= 757 ? inside : outside)++;
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(ViewerTenderPage, AirCurtainShowsOneLinePerStep)

@@ -1,9 +1,12 @@
 // The accessory loaders on the sample catalogue: lists by key, fan lists, single articles, the
 // column mapping of each loader, sub-lists, documents and failing connections.
 #include "fancomp/Accessories.h"
-#include "sample_holder.h"
+#include "variant_context.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -255,6 +258,58 @@ TEST_F(AccessoryLoad, SingleArticlesWithQuotesAndMissingOnes)
     EXPECT_EQ(free.SubAccessories->Count(), 2);
     EXPECT_FALSE(free.LoadFromDB(com.get(), QStringLiteral("NO-SUCH"), QString(), false, 0.0));
     EXPECT_TRUE(free.ArtNo.isEmpty());
+}
+
+TEST_F(AccessoryLoad, NoidTextKeyReadsAsNoKeyInEveryLoader)
+{
+    // "NOID" in any letter case marks an article without a text key, as it does for a variant: the
+    // sample's second RKE 250-1EC variant and its fan article both carry "noid".
+    auto rke = samplehold::variantSetup("RKE 250-1EC", "50/60Hz");
+    TVarianten variants(nullptr);
+    ASSERT_TRUE(variants.LoadFromDB(rke->ctx));
+    ASSERT_EQ(variants.Count(), 2);
+    const TVariante& noid = *variants.GetItem(1);
+    ASSERT_TRUE(noid.LangID.isEmpty());
+    TAccessoryList fan(rke->com.get());
+    fan.LoadSingleFan(noid.ArtNr);
+    ASSERT_EQ(fan.Count(), 1);
+    EXPECT_TRUE(fan.GetItem(0)->LangID.isEmpty()) << fan.GetItem(0)->LangID.toStdString();
+
+    // Every loader reads the key the same way; an article with a key keeps it.
+    auto copy = samplehold::changedCopy({ "UPDATE Artikel SET LangID='NoId' WHERE Artikelnummer='SG-250'",
+                                          "UPDATE Artikel SET LangID='NOID' WHERE Artikelnummer='SCH-M8'",
+                                          "UPDATE Artikel SET LangID='noid' WHERE Artikelnummer='100027'",
+                                          "UPDATE Artikel SET LangID='nOiD' WHERE Artikelnummer IN "
+                                          "(SELECT VentArtNr FROM Ventilatoren WHERE VentID='VL_FWE450-3EC')" });
+    auto com = samplehold::holderOn(*copy);
+    struct Case {
+        const char* loader;
+        std::function<void(TAccessoryList&)> load;
+        const char* artNo; ///< empty: every article it reads
+        const char* key;   ///< the expected text key
+    };
+    const Case cases[] = {
+        { "by_key", [](TAccessoryList& l) { QStringList k{ QStringLiteral("ZB_RKE_250") }; l.LoadFromDB(k); }, "SG-250", "" },
+        { "by_key_keeps_a_key", [](TAccessoryList& l) { QStringList k{ QStringLiteral("ZB_RKE_250") }; l.LoadFromDB(k); },
+          "ED-250", "$T_Acc_ED" },
+        { "sub_list", [](TAccessoryList& l) { l.LoadAsSubList(QStringLiteral("SUB_MS_250")); }, "SCH-M8", "" },
+        { "single_article", [](TAccessoryList& l) { l.LoadSingleAcc(QStringLiteral("SG-250")); }, "SG-250", "" },
+        { "single_fan", [](TAccessoryList& l) { l.LoadSingleFan(QStringLiteral("100027")); }, "100027", "" },
+        { "fan_list", [](TAccessoryList& l) { l.LoadVentiList(QStringLiteral("VL_FWE450-3EC")); }, "", "" },
+    };
+    for (const Case& c : cases) {
+        TAccessoryList list(com.get());
+        c.load(list);
+        int seen = 0;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TAccessory* a = list.GetItem(i);
+            if (*c.artNo && a->ArtNo != QString::fromUtf8(c.artNo))
+                continue;
+            ++seen;
+            EXPECT_EQ(a->LangID.toStdString(), std::string(c.key)) << c.loader << " " << a->ArtNo.toStdString();
+        }
+        EXPECT_GT(seen, 0) << c.loader;
+    }
 }
 
 TEST_F(AccessoryLoad, NoConnectionReadsNothing)

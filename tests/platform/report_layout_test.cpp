@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace fs::report;
@@ -246,6 +247,118 @@ TEST(ReportLayout, LongTextShrinksInStepsOfOnePointDownToFive)
         EXPECT_NEAR(placed.fontSize_pt, std::round(placed.fontSize_pt), kTol);
         // The text is unchanged.
         EXPECT_EQ(placed.text, c.text.toHtmlEscaped());
+    }
+}
+
+TEST(ReportLayout, ShrinkStopsAtTheMemosSmallestSizeThenWrapsAndRowsBelowMove)
+{
+    // A row of label and value over a second row and a line, as in a project block: the value
+    // shrinks to 7 pt at the least, then wraps, and what lies below it moves down with it.
+    Report r;
+    ReportPage p = smallPage();
+    ReportBand b;
+    b.name = u"B"_s;
+    b.height_mm = 12;
+    ReportObject value = memo(QString(), QRectF(20, 1, 60, 5));
+    value.name = u"Value"_s;
+    value.fontSize_pt = 9;
+    value.shrinkToFit = true;
+    value.minFontSize_pt = 7;
+    value.grow = true;
+    ReportObject beside = memo(u"rechts"_s, QRectF(82, 1, 8, 5)); // beside it: stays
+    beside.name = u"Beside"_s;
+    beside.shiftWithGrowth = true;
+    ReportObject next = memo(u"zweite Zeile"_s, QRectF(0, 6, 80, 5));
+    next.name = u"Next"_s;
+    next.shiftWithGrowth = true;
+    ReportObject fixed = memo(u"fest"_s, QRectF(82, 6, 8, 5)); // below, but does not move
+    fixed.name = u"Fixed"_s;
+    ReportObject rule;
+    rule.name = u"Rule"_s;
+    rule.kind = ObjectKind::Line;
+    rule.rect_mm = QRectF(0, 11.5, 80, 0);
+    rule.shiftWithGrowth = true;
+    struct Case {
+        const char* name;
+        QString text;
+        double font_pt;
+        bool wraps;
+    };
+    // 60 mm take some 35 characters at 9 pt and some 45 at 7 pt.
+    const std::vector<Case> cases = { { "fits", u"Halle 3"_s, 9, false },
+                                      { "shrinks", u"Erweiterung der Lüftungsanlage in Halle 3N"_s, 8, false },
+                                      { "wraps_at_seven", QString(u"Lüftung "_s).repeated(12).trimmed(), 7, true } };
+    for (const Case& c : cases) {
+        b.objects = { value, beside, next, fixed, rule };
+        b.objects[0].text = c.text;
+        p.bands = { b };
+        r.pages = { p };
+        const Layout l = layoutReport(r);
+        ASSERT_EQ(l.sheets.size(), 1u) << c.name;
+        const PlacedBand& placed = l.sheets[0].bands.at(0);
+        std::map<QString, QRectF> at;
+        for (const ReportObject& o : placed.objects)
+            at[o.name] = o.rect_mm;
+        const ReportObject& v = placed.objects.at(0);
+        EXPECT_LE(v.fontSize_pt, c.font_pt + kTol) << c.name;
+        EXPECT_GE(v.fontSize_pt, 7 - kTol) << c.name;
+        // The whole text lies inside the memo.
+        EXPECT_LE(memoContentHeight_mm(v, v.text), v.rect_mm.height() + kTol) << c.name;
+        const double grown = v.rect_mm.height() - 5;
+        EXPECT_EQ(grown > kTol, c.wraps) << c.name;
+        EXPECT_NEAR(at[u"Beside"_s].top(), 1, kTol) << c.name;
+        EXPECT_NEAR(at[u"Next"_s].top(), 6 + grown, kTol) << c.name;
+        EXPECT_NEAR(at[u"Fixed"_s].top(), 6, kTol) << c.name;
+        EXPECT_NEAR(at[u"Rule"_s].top(), 11.5 + grown, kTol) << c.name;
+        EXPECT_NEAR(placed.height_mm, std::max(12.0, 11.5 + grown), kTol) << c.name;
+    }
+}
+
+TEST(ReportLayout, BandThatMayShrinkTakesTheRestOfTheSheetWhenHalfOfItIsLeft)
+{
+    // Bands sit between 20 and 80 mm: a first band of some height, then a 50 mm picture band whose
+    // picture keeps 2 mm to the band's bottom.
+    struct Case {
+        const char* name;
+        double before_mm;
+        bool shrinks;
+        int sheet;        ///< where the picture band lands
+        double height_mm; ///< its height there
+    };
+    const std::vector<Case> cases = {
+        { "fits", 10, true, 0, 50 },
+        { "shrinks_to_the_rest", 20, true, 0, 40 },
+        { "less_than_half_left_moves_on", 40, true, 1, 50 },
+        { "may_not_shrink_moves_on", 20, false, 1, 50 },
+    };
+    for (const Case& c : cases) {
+        Report r;
+        ReportPage p = smallPage();
+        ReportBand first;
+        first.name = u"First"_s;
+        first.height_mm = c.before_mm;
+        ReportBand pictureBand;
+        pictureBand.name = u"Picture"_s;
+        pictureBand.height_mm = 50;
+        pictureBand.shrinkToSheet = c.shrinks;
+        ReportObject pic;
+        pic.name = u"Pic"_s;
+        pic.kind = ObjectKind::Picture;
+        pic.rect_mm = QRectF(0, 3, 80, 45);
+        ReportObject caption = memo(u"Bild"_s, QRectF(0, 0, 80, 3));
+        pictureBand.objects = { caption, pic };
+        p.bands = { first, pictureBand };
+        r.pages = { p };
+        const Layout l = layoutReport(r);
+        ASSERT_EQ(int(l.sheets.size()), c.sheet + 1) << c.name;
+        const PlacedBand& placed = l.sheets[std::size_t(c.sheet)].bands.back();
+        ASSERT_EQ(placed.name, u"Picture"_s) << c.name;
+        EXPECT_NEAR(placed.height_mm, c.height_mm, kTol) << c.name;
+        EXPECT_LE(placed.top_mm + placed.height_mm, 80 + kTol) << c.name;
+        // The picture keeps its top and its distance to the band's bottom; the caption is untouched.
+        EXPECT_NEAR(placed.objects.at(1).rect_mm.top(), 3, kTol) << c.name;
+        EXPECT_NEAR(placed.objects.at(1).rect_mm.bottom(), c.height_mm - 2, kTol) << c.name;
+        EXPECT_NEAR(placed.objects.at(0).rect_mm.height(), 3, kTol) << c.name;
     }
 }
 

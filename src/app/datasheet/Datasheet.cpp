@@ -161,12 +161,23 @@ ReportBand pageFooter()
     return b;
 }
 
-/// A project name or number longer than its line stays on that line in a smaller font (a second
-/// line would be cut in half by the next one).
-ReportObject oneLine(ReportObject o)
+/// Smallest font of a project name or number that is longer than its line (pt).
+constexpr double kProjectMinFont_pt = 7.0;
+
+/// A project name or number longer than its line gets a smaller font, down to 7 pt; a text still
+/// longer wraps onto further lines, and the rows below it move down: nothing of it is cut.
+ReportObject fitted(ReportObject o)
 {
-    o.wordWrap = false;
     o.shrinkToFit = true;
+    o.minFontSize_pt = kProjectMinFont_pt;
+    o.grow = true;
+    return o;
+}
+
+/// An object that stays below a project row that takes more lines.
+ReportObject below(ReportObject o)
+{
+    o.shiftWithGrowth = true;
     return o;
 }
 
@@ -175,11 +186,11 @@ ReportBand projectBand(const QString& name)
 {
     return band(name, 12.5,
                 { memo(u"Memo_ProjectLabel"_s, 0, 1, 28, 5, u"Projekt:"_s, 9, true),
-                  oneLine(memo(u"Memo_Project"_s, 28, 1, 105, 5, u"[Project]"_s, 9)),
-                  memo(u"Memo_ProjectNoLabel"_s, 0, 6, 28, 5, u"Projekt-Nr.:"_s, 9, true),
-                  oneLine(memo(u"Memo_ProjectNo"_s, 28, 6, 105, 5, u"[ProjectNo]"_s, 9)),
+                  fitted(memo(u"Memo_Project"_s, 28, 1, 105, 5, u"[Project]"_s, 9)),
+                  below(memo(u"Memo_ProjectNoLabel"_s, 0, 6, 28, 5, u"Projekt-Nr.:"_s, 9, true)),
+                  below(fitted(memo(u"Memo_ProjectNo"_s, 28, 6, 105, 5, u"[ProjectNo]"_s, 9))),
                   memo(u"Memo_Initials"_s, 135, 1, kWidth - 135, 5, u"[Initials]"_s, 9, false, Qt::AlignRight | Qt::AlignTop),
-                  line(u"Line_Project"_s, 0, 11.8, kWidth, QColor::fromRgb(kSheetDarkRow), 0.2) });
+                  below(line(u"Line_Project"_s, 0, 11.8, kWidth, QColor::fromRgb(kSheetDarkRow), 0.2)) });
 }
 
 /// The type block: the category picture beside the type, its article number and the series.
@@ -420,8 +431,12 @@ ReportPage picturePage(const TDatasheetPictures& pictures, const QString& name, 
 {
     ReportPage p = openPage(name, title, u"ChildProjectData_"_s + suffix, pictures.Logo);
     p.bands.push_back(typeBand(u"Child_"_s + suffix, u"PIC_TYPE_"_s + suffix, pictures.Category));
-    // The picture takes what the project and type blocks leave of the sheet.
-    p.bands.push_back(band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) }));
+    // The picture takes what the project and type blocks leave of the sheet, a little less when a
+    // long project name takes more lines.
+    ReportBand pictureBand =
+        band(u"Band_"_s + suffix, kPictureBand, { picture(picName, 0, 3, kWidth, kPictureBand - 4, image) });
+    pictureBand.shrinkToSheet = true;
+    p.bands.push_back(std::move(pictureBand));
     return p;
 }
 

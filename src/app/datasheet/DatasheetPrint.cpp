@@ -54,7 +54,8 @@ TDatasheetState GatherDatasheetState(const TFormViewer& viewer, const TAppData& 
     s.sVol = k.MainOP().sVol;
     s.sdp = k.MainOP().sdp;
     const TOperatingPoint& op = k.rMainOP();
-    s.OP = { op.Vol, op.dp, op.dp_dyn, op.eta_stat, op.eta_tot, op.P, op.I, op.N, op.Lw, op.Control, op.Velocity };
+    s.OP = { op.Vol, op.dp, op.dp_dyn, op.eta_stat, op.eta_tot, op.P, op.I, op.N, op.Lw, op.Control, op.Velocity,
+             op.SFP };
 
     if (const TFanListItem* fan = viewer.SelFan()) {
         s.MotorType = fan->FMotortype;

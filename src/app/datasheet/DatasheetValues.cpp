@@ -164,7 +164,8 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
     }
     if (kind == u"BPU") {
         switch (n) {
-        case 1: return plain(s.VolumeUnitText);
+        case 1: // no unit beside "nicht erreicht"
+            return plain(s.HasOPResult() || !s.Fixed ? s.VolumeUnitText : QString());
         case 2:
         case 3: return plain(s.PressureUnitText);
         case 4:
@@ -182,6 +183,9 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
     }
     if (kind == u"BPV") {
         const TDatasheetOP& op = s.OP;
+        // A point the component could not compute has no values; zeros would read as results.
+        if (!s.HasOPResult())
+            return plain(n == 1 && s.Fixed ? s.T(u"nicht erreicht"_s) : QString());
         switch (n) {
         case 1: return number(op.Vol);
         case 2: return number(op.dp);
@@ -195,6 +199,7 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
         case 10: return number(op.Control);
         // The air velocity is not rounded by the component; the sheet shows two decimals.
         case 11: return number(RoundToDecimals(2, 0, op.Velocity));
+        case 12: return number(op.SFP);
         default: return plain(QString());
         }
     }
@@ -395,8 +400,11 @@ ReportValue TAccessoryDataSet::value(const QString& field)
         return plain(QString());
     if (field == u"ArtNo")
         return plain(a->KdArtNo);
-    if (field == u"ArtName")
-        return plain(a->LangID.isEmpty() ? a->Bezeichnung : s_.T(a->LangID));
+    if (field == u"ArtName") {
+        const QString name = a->LangID.isEmpty() ? a->Bezeichnung : s_.T(a->LangID);
+        // A fan article without a text key of its own is named as its variant.
+        return plain(name.isEmpty() && cur_ < 0 ? s_.Bezeichnung : name);
+    }
     if (field == u"Quantity")
         return a->AccIncluded ? plain(QString()) : number(a->Anzahl());
     return plain(QString());

@@ -11,6 +11,7 @@
 #include "AppData.h"
 #include "ViewerLists.h"
 #include "base/WKAddress.h"
+#include "curves/OperatingPoint.h"
 #include "fancomp/KesvanRecords.h"
 #include "fancomp/KesvanTypes.h"
 #include "platform/report/ReportModel.h"
@@ -24,10 +25,10 @@
 class TAccessory;
 class TVariante;
 
-/// The values of the rounded main operating point the sheet prints.
+/// The values of the rounded main operating point the sheet prints (SFP in W·s/m³).
 struct TDatasheetOP {
     double Vol = 0, dp = 0, dp_dyn = 0, eta_stat = 0, eta_tot = 0, P = 0, I = 0, N = 0, Lw = 0, Control = 0,
-           Velocity = 0;
+           Velocity = 0, SFP = 0;
 };
 
 /// Everything the data sheet's values are computed from.
@@ -60,6 +61,10 @@ struct TDatasheetState {
     QString T(const QString& s) const { return Translate ? Translate(s) : s; }
     /// The requested point is shown: fixed and not reached.
     bool ShowRequestedPoint() const { return Fixed && OPResult != popReached; }
+    /// The operating point holds a result; without one its rows stay empty (a fixed point then
+    /// says "nicht erreicht" in its first row, in place of its value and unit) instead of
+    /// printing zeros.
+    bool HasOPResult() const { return IsOperatingPointResult(OP.Vol, OP.dp); }
 };
 
 /// The value of a variable of the data sheet; a name no rule serves gives the empty text.
@@ -91,7 +96,8 @@ private:
 };
 
 /// The article list: the variant's fan article first, then its ordered accessories that are not
-/// included in the main article, in list order.
+/// included in the main article, in list order. An article is named by its translated text key,
+/// else by its designation; a fan article with neither by its variant's designation.
 class TAccessoryDataSet : public fs::report::ReportDataSet {
 public:
     explicit TAccessoryDataSet(const TDatasheetState& s)

@@ -57,9 +57,13 @@ void scaleFrameTables(QTextFrame* frame)
     }
 }
 
+/// A picture with the size it is drawn in (pixels of 96 dpi).
+using SizedPicture = QPair<QSizeF, QImage>;
+
 /// The document's rich text as the report's memo markup: fonts in pixels of the report's 1/10 mm
-/// units, lengths and picture sizes scaled to them, pictures inline.
-QString reportMarkup(const QTextDocument& doc)
+/// units, lengths and picture sizes scaled to them, pictures inline; the pictures after, in a
+/// paragraph of their own at the end, side by side as far as the width allows.
+QString reportMarkup(const QTextDocument& doc, const QList<SizedPicture>& after = {})
 {
     const std::unique_ptr<QTextDocument> copy(doc.clone());
     const double defaultPoints = doc.defaultFont().pointSizeF() > 0 ? doc.defaultFont().pointSizeF() : 10.0;
@@ -107,6 +111,22 @@ QString reportMarkup(const QTextDocument& doc)
         }
     }
     scaleFrameTables(copy->rootFrame());
+    if (!after.isEmpty()) {
+        QTextCursor c(copy.get());
+        c.movePosition(QTextCursor::End);
+        c.insertBlock(QTextBlockFormat());
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (i > 0)
+                c.insertText(u" "_s);
+            const QString name = u"report-picture-%1"_s.arg(i);
+            copy->addResource(QTextDocument::ImageResource, QUrl(name), after[i].second);
+            QTextImageFormat f;
+            f.setName(name);
+            f.setWidth(after[i].first.width() * kUnitsPerPixel);
+            f.setHeight(after[i].first.height() * kUnitsPerPixel);
+            c.insertImage(f);
+        }
+    }
     return fs::richtext::htmlText(*copy, QString());
 }
 
@@ -125,6 +145,43 @@ void setPictures(ReportObject& o, const QList<QPair<QRectF, QImage>>& pictures)
             painter.drawImage(target, p.second);
         }
     };
+}
+
+// The text of a report page is 185 mm wide: A4 less the margins.
+constexpr double kTextWidth_mm = 185.0;
+constexpr double kTextWidth_px = kTextWidth_mm / kMmPerPixel;
+
+/// Whether a picture lies within the text's width where the view puts it (its place is in pixels
+/// relative to the text): there it prints in its place, over the text as on screen.
+bool withinTextWidth(const TPic& pic)
+{
+    return pic.FLeft >= 0 && pic.FLeft + pic.FWidth <= kTextWidth_px;
+}
+
+/// The pictures that reach beyond the text's width where the view puts them (beside the text of a
+/// wide view): on paper they follow the text instead of covering it, in reading order (top, then
+/// left), in their size or scaled down to the text's width. imageOf gives a picture's image; a
+/// missing one prints nothing.
+template <class ImageOf>
+QList<SizedPicture> picturesAfterText(const TPics& pics, ImageOf imageOf)
+{
+    std::vector<const TPic*> beyond;
+    for (int i = 0; i < pics.Count(); ++i)
+        if (!withinTextWidth(pics.getItem(i)))
+            beyond.push_back(&pics.getItem(i));
+    std::stable_sort(beyond.begin(), beyond.end(),
+        [](const TPic* a, const TPic* b) { return std::pair(a->FTop, a->FLeft) < std::pair(b->FTop, b->FLeft); });
+    QList<SizedPicture> out;
+    for (const TPic* p : beyond) {
+        const QImage image = imageOf(*p);
+        if (image.isNull() || p->FWidth <= 0 || p->FHeight <= 0)
+            continue;
+        QSizeF size(p->FWidth, p->FHeight);
+        if (size.width() > kTextWidth_px)
+            size *= kTextWidth_px / size.width();
+        out.append({size, image});
+    }
+    return out;
 }
 
 ReportObject memo(const char* name, const QRectF& rect, const char* text, double points = 9.0, bool bold = false)
@@ -196,7 +253,10 @@ public:
         } else if (form_.FmyPI && index_ < form_.FmyPI->UsedBlocks.Count()) {
             form_.LoadBlock(form_.FmyPI->UsedBlocks.getItem(index_), ntPrint);
         }
-        return ReportValue::html(reportMarkup(form_.RichEditor().document()));
+        const QList<SizedPicture> after = form_.IgnorePics
+            ? QList<SizedPicture>()
+            : picturesAfterText(form_.pics_, [this](const TPic& p) { return form_.pictureImage(p); });
+        return ReportValue::html(reportMarkup(form_.RichEditor().document(), after));
     }
 
 private:
@@ -253,7 +313,7 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
     report_ = std::make_unique<fs::report::Report>();
     bloecke_ = std::make_unique<TBloeckeDataSet>(*this);
     fs::report::Report& r = *report_;
-    const double width = 185.0; // A4 less the margins
+    const double width = kTextWidth_mm;
 
     auto pictureList = [this](const TPics& pics, int offsetY) {
         QList<QPair<QRectF, QImage>> out;
@@ -261,6 +321,8 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
             return out;
         for (int i = 0; i < pics.Count(); ++i) {
             const TPic& p = pics.getItem(i);
+            if (!withinTextWidth(p))
+                continue; // printed after the text
             const QImage image = pictureImage(p);
             if (image.isNull())
                 continue; // a missing file prints nothing
@@ -344,7 +406,11 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
         if (name == u"TitleText"_s || name == u"ContentText"_s) {
             fs::richtext::RichText text;
             LoadRTFWithTextModules(text, ReportVariable(name), Language, false, Modules);
-            return ReportValue::html(reportMarkup(text.document()));
+            QList<SizedPicture> after;
+            if (FmyPI && !IgnorePics)
+                after = picturesAfterText(name == u"TitleText"_s ? FmyPI->TitleBlock.Pics : FmyPI->ContentBlock.Pics,
+                    [this](const TPic& p) { return pictureImage(p); });
+            return ReportValue::html(reportMarkup(text.document(), after));
         }
         return ReportValue::plain(ReportVariable(name));
     };

@@ -7,6 +7,7 @@
 #include "AppData.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
+#include "curves/OperatingPoint.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
@@ -128,11 +129,13 @@ QString asWritten(const TTenderValues&, const TVariante&)
 }
 
 /// One value placeholder of the variant: its name between "$B_TD$" and "$E_TD$", its value, and
-/// the unit written after it, separated by a blank (none: the value alone).
+/// the unit written after it, separated by a blank (none: the value alone). A result of the
+/// operating point reads "nicht erreicht" when the point has no result.
 struct TenderValueRule {
     const char16_t* name;
     TenderValueOf value;
     TenderValueOf unit;
+    bool opResult = false;
 };
 
 using V = const TTenderValues&; // the values of the rules below
@@ -141,20 +144,20 @@ using W = const TVariante&;     // the variant of the rules below
 /// The placeholders of a variant's values; names compared exactly.
 constexpr TenderValueRule kTenderValueRules[] = {
     // The rounded main operating point.
-    { u"BP_VolStr", [](V x, W) { return num(x.Vol); }, [](V x, W) { return x.VolumeUnitText; } },
-    { u"BP_Druck", [](V x, W) { return num(x.dp); }, [](V x, W) { return x.PressureUnitText; } },
-    { u"BP_Power", [](V x, W) { return num(x.P); }, translated<u"KW"> },
-    { u"BP_Wellenleistung", [](V x, W) { return num(x.PShaft); }, [](V, W v) { return powerUnit(v); } },
-    { u"BP_Strom", [](V x, W) { return num(x.I); }, translated<u"A"> },
-    { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min"> },
+    { u"BP_VolStr", [](V x, W) { return num(x.Vol); }, [](V x, W) { return x.VolumeUnitText; }, true },
+    { u"BP_Druck", [](V x, W) { return num(x.dp); }, [](V x, W) { return x.PressureUnitText; }, true },
+    { u"BP_Power", [](V x, W) { return num(x.P); }, translated<u"KW">, true },
+    { u"BP_Wellenleistung", [](V x, W) { return num(x.PShaft); }, [](V, W v) { return powerUnit(v); }, true },
+    { u"BP_Strom", [](V x, W) { return num(x.I); }, translated<u"A">, true },
+    { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min">, true },
     { u"BP_Schall", [](V x, W) { return num(x.Lw); },
-        [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); } },
+        [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); }, true },
     { u"BP_SchallTyp",
         [](V x, W) { return x.SoundPowerSymbol + u" ("_s + x.OctaveType + u","_s + x.MainLWA + u")"_s; }, nullptr },
-    { u"BP_FMT", [](V x, W) { return num(x.FMT); }, translated<u"°C"> },
+    { u"BP_FMT", [](V x, W) { return num(x.FMT); }, translated<u"°C">, true },
     { u"BP_ControlTitle", [](V x, W) { return controlTitle(x.ControlTyp); }, nullptr },
     { u"BP_Control", [](V x, W) { return num(x.Control); },
-        [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); } },
+        [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); }, true },
     // Nominal data; a pair is "first / second" of the values above 0.
     { u"ND_Spannung", [](V, W v) { return v.fNenndaten.U; }, translated<u"V"> },
     { u"ND_Frequenz", [](V, W v) { return v.fNenndaten.f; }, translated<u"Hz"> },
@@ -343,6 +346,9 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
         return {};
     for (const TenderValueRule& rule : kTenderValueRules)
         if (name == QStringView(rule.name)) {
+            // A point the component could not compute has no values; zeros would read as results.
+            if (rule.opResult && !IsOperatingPointResult(Values.Vol, Values.dp))
+                return T(u"nicht erreicht"_s);
             const QString value = rule.value(Values, *Values.Var);
             return rule.unit ? value + u" "_s + rule.unit(Values, *Values.Var) : value;
         }

@@ -59,7 +59,9 @@ void ReplaceNominalPlaceholders(
 
 /// The text of a "$B_TD$…$E_TD$" value placeholder; empty when the placeholder is unknown or has
 /// no value. Step placeholders ("$B_TD$TLS_Step_<n>$E_TD$" and the like) are answered by
-/// TenderStepValue, the company ones also without a variant.
+/// TenderStepValue, the company ones also without a variant. The operating point's values read
+/// "nicht erreicht" (no unit) when the point has neither airflow nor pressure: the component
+/// could not compute it.
 QString TenderValue(const QString& Placeholder, const TTenderValues& Values);
 /// The value of an air-curtain step placeholder; IsStep tells whether it is one at all. A step
 /// number that is no number or outside the steps gives the empty text.

@@ -69,9 +69,11 @@ void TViewerTenderPage::LoadTenderText(const TVariante* VarOrNone)
     const TVariante& Var = *VarOrNone;
     TWKWaitCursor wait;
     const int lang = app_.LanguageID;
-    // Pictures of the text blocks lie in the picture folder of the program.
+    // Pictures of the text blocks lie in the picture folder of the program; the printed block's
+    // footer names the user's address.
     preview_->ImageDir = app_.PicsFolder;
     preview_->Language = lang;
+    preview_->Address = app_.Settings.Address;
     block_.LoadFromDB(tenderTexts_, Var.AText);
     const TTenderValues values = TenderValuesOf(viewer_.Kesvan(), &Var, app_);
     preview_->LoadBlock(viewer_.Arretiert(), block_, ntProg);

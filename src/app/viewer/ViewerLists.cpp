@@ -90,7 +90,7 @@ QString OctaveTotalText(double Total)
 }
 
 bool BuildOctaveRow(const TOctaves& Catalogue, const TOctaves& Shown, const QString& SoundPowerSymbol,
-                    const QString& SoundUnitText, TOctaveRow& Row)
+                    const QString& SoundUnitText, TOctaveRow& Row, bool& Found63Hz)
 {
     if (!Catalogue.Loaded())
         return false;
@@ -100,9 +100,10 @@ bool BuildOctaveRow(const TOctaves& Catalogue, const TOctaves& Shown, const QStr
                               Shown.Oct1kHz, Shown.Oct2kHz, Shown.Oct4kHz, Shown.Oct8kHz };
     Row.Cells[0] = OctaveTotalText(Shown.Total);
     for (int i = 0; i < 8; ++i)
-        Row.Cells[std::size_t(i) + 1] = OctaveBandText(bands[i], i == 0);
+        Row.Cells[std::size_t(i) + 1] = OctaveBandText(bands[i], i == 0 && !Found63Hz);
     for (std::size_t i = 0; i < Row.Cells.size(); ++i)
         Row.HasValue[i] = !Row.Cells[i].isEmpty() && Row.Cells[i] != u"-"_s;
+    Found63Hz = Found63Hz || Row.HasValue[1];
     return true;
 }
 
@@ -112,9 +113,11 @@ std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatin
     std::vector<TOctaveRow> rows;
     const TOctaves* catalogue[3] = { &Sound.OctIN, &Sound.OctOUT, &Sound.OctCAS };
     const TOctaves* atPoint[3] = { &MainOP.OctavesIN, &MainOP.OctavesOUT, &MainOP.OctavesCAS };
+    bool found63Hz = false; // once a row shows a 63 Hz value, a 0 there is a value in the rows after it
     for (int i = 0; i < 3; ++i) {
         TOctaveRow row;
-        if (BuildOctaveRow(*catalogue[i], Fixed ? *atPoint[i] : *catalogue[i], SoundPowerSymbol, SoundUnitText, row))
+        if (BuildOctaveRow(*catalogue[i], Fixed ? *atPoint[i] : *catalogue[i], SoundPowerSymbol, SoundUnitText, row,
+                           found63Hz))
             rows.push_back(std::move(row));
     }
     return rows;

@@ -47,19 +47,23 @@ struct TOctaveRow {
 bool IsMissingOctaveBand(double Value);
 
 /// The text of one band: "-" when missing; for the 63 Hz band (First63) also for 0; otherwise the
-/// value rounded to a whole number, halves to even.
+/// value rounded to a whole number, halves to even. First63 is true for the 63 Hz band until a
+/// row of the same list has shown a 63 Hz value: from then on a 0 there is a value like any other.
 QString OctaveBandText(double Value, bool First63);
 /// The text of a total: truncated toward zero; empty when that is 0 or not a number.
 QString OctaveTotalText(double Total);
 
 /// The sound rows for IN, OUT and CAS: a row for each catalogue spectrum of Sound that is loaded;
-/// the values come from the operating point's spectra when Fixed, else from the catalogue's.
+/// the values come from the operating point's spectra when Fixed, else from the catalogue's. A
+/// 63 Hz value of 0 shows "-" until an earlier row has shown a 63 Hz value, then 0.
 std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatingPoint& MainOP, bool Fixed,
                                         const QString& SoundPowerSymbol, const QString& SoundUnitText);
 /// One row from the catalogue spectrum Catalogue (tells whether the row exists) and the spectrum
-/// Shown (its values); false and Row untouched when Catalogue is not loaded.
+/// Shown (its values); false and Row untouched when Catalogue is not loaded. Found63Hz tells
+/// whether an earlier row of the list has shown a 63 Hz value (then a 0 there is shown as 0) and
+/// becomes true when this row shows one.
 bool BuildOctaveRow(const TOctaves& Catalogue, const TOctaves& Shown, const QString& SoundPowerSymbol,
-                    const QString& SoundUnitText, TOctaveRow& Row);
+                    const QString& SoundUnitText, TOctaveRow& Row, bool& Found63Hz);
 
 /// Which of the kOctaveCells columns to show: those where some row has a value.
 std::array<bool, kOctaveCells> OctaveColumnsShown(const std::vector<TOctaveRow>& Rows);

@@ -20,7 +20,10 @@
 #include <map>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace fs::report {
 
@@ -109,12 +112,14 @@ std::unique_ptr<QTextDocument> makeDocument(const ReportObject& o, const QString
     return doc;
 }
 
-/// The font size a shrinking memo prints with: 1 pt less while its text is wider than the memo.
+/// The font size a shrinking memo prints with: 1 pt less while its text is wider than the memo,
+/// down to the memo's smallest size.
 double shrunkSize(const ReportObject& o, const QString& markup)
 {
     double size = o.fontSize_pt;
+    const double smallest = std::min(o.minFontSize_pt, o.fontSize_pt);
     const double avail = (o.rect_mm.width() - 2 * o.padding_mm) * kUnitsPerMm;
-    while (size > kMinShrinkFont_pt) {
+    while (size > smallest) {
         ReportObject probe = o;
         probe.wordWrap = false;
         const auto doc = makeDocument(probe, markup, size, avail);
@@ -122,7 +127,7 @@ double shrunkSize(const ReportObject& o, const QString& markup)
             break;
         size -= 1.0;
     }
-    return std::max(size, kMinShrinkFont_pt);
+    return std::max(size, smallest);
 }
 
 /// Pictures as the sheets print them, made once per layout: the same picture on several sheets
@@ -153,20 +158,49 @@ private:
     std::map<std::pair<qint64, int>, QImage> cache_;
 };
 
-/// Copies the band's objects, lets the hook adjust each, fills in values and grows memos; the
-/// band's height follows the lowest object.
+/// Moves the objects that shift with growth down by as much as the objects above them (ending at
+/// or above their top, as placed before growing) have grown or moved. before holds each object's
+/// rectangle before it grew.
+void shiftBelowGrowth(std::vector<ReportObject>& objects, const std::vector<QRectF>& before)
+{
+    if (std::none_of(objects.begin(), objects.end(), [](const ReportObject& o) { return o.shiftWithGrowth; }))
+        return;
+    // From the top down, so that a row that moved passes its move on to the rows below it.
+    std::vector<std::size_t> order(objects.size());
+    std::iota(order.begin(), order.end(), std::size_t{ 0 });
+    std::stable_sort(order.begin(), order.end(), [&before](std::size_t a, std::size_t b) {
+        return std::pair(before[a].top(), before[a].bottom()) < std::pair(before[b].top(), before[b].bottom());
+    });
+    std::vector<double> lowered(objects.size(), 0.0); // how far each object's bottom went down
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        double shift = 0.0;
+        if (objects[i].shiftWithGrowth)
+            for (std::size_t m = 0; m < k; ++m)
+                if (before[order[m]].bottom() <= before[i].top() + 1e-6)
+                    shift = std::max(shift, lowered[order[m]]);
+        objects[i].rect_mm.translate(0, shift);
+        lowered[i] = shift + objects[i].rect_mm.height() - before[i].height();
+    }
+}
+
+/// Copies the band's objects, lets the hook adjust each, fills in values, grows memos and moves
+/// the objects below them; the band's height follows the lowest object.
 PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCache& pictures)
 {
     PlacedBand placed;
     placed.name = band.name;
     placed.height_mm = band.height_mm;
     placed.objects.reserve(band.objects.size());
+    std::vector<QRectF> before;
+    before.reserve(band.objects.size());
     for (const ReportObject& source : band.objects) {
         ReportObject o = source;
         if (report.beforePrint)
             report.beforePrint(o);
         if (!o.visible)
             continue;
+        before.push_back(o.rect_mm);
         if (o.kind == ObjectKind::Memo) {
             o.text = expand(o.text, report);
             if (o.shrinkToFit)
@@ -179,9 +213,11 @@ PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCach
         }
         if (o.kind == ObjectKind::Picture)
             o.picture = pictures.printed(o.picture, o.rect_mm);
-        placed.height_mm = std::max(placed.height_mm, o.rect_mm.bottom());
         placed.objects.push_back(std::move(o));
     }
+    shiftBelowGrowth(placed.objects, before);
+    for (const ReportObject& o : placed.objects)
+        placed.height_mm = std::max(placed.height_mm, o.rect_mm.bottom());
     // Memos and frames that end at the band's bottom stay there when the band grows, so that the
     // cells of a table row keep one height.
     if (placed.height_mm > band.height_mm + 1e-6)
@@ -267,6 +303,22 @@ struct Placer {
         y = top;
         bottom = rp->size_mm.height() - rp->margins_mm.bottom() - footer.height_mm;
         open = true;
+    }
+
+    /// A band that may shrink to the rest of the sheet: when at least half of it is left, the band
+    /// and its objects ending below that rest are cut to it.
+    void shrinkToRest(PlacedBand& b)
+    {
+        if (!open)
+            newSheet();
+        const double room = bottom - y;
+        if (b.height_mm <= room + 1e-6 || room < b.height_mm / 2)
+            return;
+        const double cut = b.height_mm - room;
+        for (ReportObject& o : b.objects)
+            if (o.rect_mm.bottom() > room + 1e-6)
+                o.rect_mm.setBottom(std::max(o.rect_mm.top(), o.rect_mm.bottom() - cut));
+        b.height_mm = room;
     }
 
     /// Places a band; one that does not fit on the rest of the sheet starts the next sheet. A band
@@ -473,7 +525,10 @@ Layout layoutReport(const Report& report)
             if (!band.visible)
                 continue;
             if (band.kind == BandKind::Child) {
-                placer.place(resolveBand(band, report, pictures));
+                PlacedBand placed = resolveBand(band, report, pictures);
+                if (band.shrinkToSheet)
+                    placer.shrinkToRest(placed);
+                placer.place(std::move(placed));
                 continue;
             }
             const auto ds = report.dataSets.find(band.dataSet);

@@ -21,8 +21,6 @@ namespace fs::report {
 
 /// Painter units per millimetre.
 inline constexpr double kUnitsPerMm = 10.0;
-/// Smallest font size a shrinking memo goes down to (pt).
-inline constexpr double kMinShrinkFont_pt = 5.0;
 
 /// A band as placed on a sheet: its objects with their values filled in (memo texts are markup).
 struct PlacedBand {

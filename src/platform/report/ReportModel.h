@@ -26,6 +26,9 @@ class QPainter;
 
 namespace fs::report {
 
+/// Smallest font size a shrinking memo goes down to unless it names its own (pt).
+inline constexpr double kMinShrinkFont_pt = 5.0;
+
 /// One value handed to a memo template.
 struct ReportValue {
     QString text;
@@ -70,12 +73,18 @@ struct ReportObject {
     bool wordWrap = true;
     /// The memo grows downwards with its text (and its band with it).
     bool grow = false;
-    /// The font shrinks by 1 pt while the text is wider than the memo, down to 5 pt.
+    /// The font shrinks by 1 pt while the text is wider than the memo, down to minFontSize_pt; a
+    /// text still wider then wraps when wordWrap is set (and takes more lines when grow is set).
     bool shrinkToFit = false;
+    double minFontSize_pt = kMinShrinkFont_pt;
     Qt::Edges frame; ///< sides with a frame line
     QColor frameColor = QColor(0x80, 0x80, 0x80);
     double frameWidth_mm = 0.1;
     double padding_mm = 0.6; ///< inner space of the memo text
+
+    /// The object moves down by as much as the objects above it in its band (ending at or above
+    /// its top) have grown or moved: the rows below a memo that takes more lines stay below it.
+    bool shiftWithGrowth = false;
 
     /// Set by the layout for a growing memo continued from the sheet before: the height of its
     /// text printed there (its text starts this much further down).
@@ -99,6 +108,10 @@ struct ReportBand {
     BandKind kind = BandKind::Child;
     double height_mm = 10.0;
     bool visible = true;
+    /// Child: a band taller than the rest of its sheet takes that rest when it is at least half
+    /// the band's height, its objects ending lower moving their bottoms up with it (a picture
+    /// then prints smaller); with less room left it starts the next sheet as any band.
+    bool shrinkToSheet = false;
     std::vector<ReportObject> objects;
     /// MasterData: the data set whose rows the band prints.
     QString dataSet;

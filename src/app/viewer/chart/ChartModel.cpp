@@ -3,6 +3,7 @@
 
 #include "chart/ChartScale.h"
 #include "base/WKLanguage.h"
+#include "curves/OperatingPoint.h"
 #include "fancomp/Kesvan_Comp.h"
 
 #include <algorithm>
@@ -352,7 +353,10 @@ void ShowOperatingPoint(TChartModel& Model, TKesvan& Kesvan, bool Fixed, bool Re
         const double X = std::max(static_cast<double>(Kesvan.maxBPIntersection().X), Kesvan.OPVol());
         sys.Points = SystemParabola(main.AnlParabel, X, points);
     }
-    Model.Marks.push_back({main.Vol, main.dp, 0.04});
+    // A point the component could not compute has no place on the chart (its cleared values
+    // would put the mark into the plot's corner); the requested point still shows.
+    if (IsOperatingPointResult(main.Vol, main.dp))
+        Model.Marks.push_back({main.Vol, main.dp, 0.04});
     if (!Reached)
         Model.Marks.push_back({main.sVol, main.sdp, 0.02});
 }
