@@ -41,7 +41,9 @@ public:
     }
     bool AppDirAccess() override { return true; }
     void ShowMessage(const QString& text) override { steps << u"Message:"_s + text; }
+    bool cutShort = false;
     int GetFileCount() override { return files; }
+    bool CheckCutShort() override { return cutShort; }
     void DoUpdate() override { steps << u"DoUpdate(id=%1)"_s.arg(id); }
     bool AppNeedsRestart() override { return restart; }
     void ShowSubProgress(int n) override { steps << u"SubProgress %1"_s.arg(n); }
@@ -59,6 +61,7 @@ struct RunCase {
     bool result;
     QList<int> written;
     QStringList steps;
+    bool cutShort = false; ///< the run's version check got no answer in time, or was cancelled
 };
 
 class RunUpdateTable : public ::testing::TestWithParam<RunCase> { };
@@ -71,6 +74,7 @@ TEST_P(RunUpdateTable, CountsWritesAndDecides)
     s.restart = c.restart;
     s.usable = c.usable;
     s.files = c.files;
+    s.cutShort = c.cutShort;
     EXPECT_EQ(RunUpdateSequence(s, c.flag), c.result);
     EXPECT_EQ(s.written, c.written);
     EXPECT_EQ(s.steps, c.steps);
@@ -89,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Attempts, RunUpdateTable,
             "third_attempt_with_catalogue_goes_on", 3, false, true, true, 1, false, { 0 }, { kMessage, u"Reload"_s } },
         RunCase { "third_attempt_without_catalogue_stops", 3, true, true, false, 1, true, { 0 },
             { u"DeleteVersion"_s, kMessage } },
-        RunCase { "counter_above_three", 5, false, false, true, 0, false, { 0 }, { kMessage, u"Reload"_s } }),
+        RunCase { "counter_above_three", 5, false, false, true, 0, false, { 0 }, { kMessage, u"Reload"_s } },
+        // Nothing was tried: the counter goes back, and nothing runs that could restart.
+        RunCase { "check_cut_short_counts_nothing", 1, true, true, true, 2, false, { 2, 1 },
+            { u"DeleteVersion"_s, u"Reload"_s }, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDownloaded, ControlFileAndUncountedRunsDoNotAdvance)

@@ -11,6 +11,7 @@
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SilentServer.h"
 #include "support/TestFiles.h"
 
 #include "app/MainWindowStubs.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -80,7 +82,7 @@ TEST(SplashCancel, TheButtonIsThereWhileFilesAreFetchedAndAsksToCancel)
     delete splash;
 }
 
-// The splash as main() hands it to the start-up.
+// The splash as main() hands it to the start-up, with a hook where the test acts as the user.
 class RealSplash : public TSplashProgress {
 public:
     explicit RealSplash(TFormSplash* splash)
@@ -92,19 +94,40 @@ public:
     void SetSubSteps(int steps) override
     {
         splash_->SetCircSubProgress(steps);
-        // The user gives up on the slow update a moment after the files start to arrive.
-        QTimer::singleShot(400, splash_, [s = splash_] {
-            QPushButton* b = s->CancelButton();
-            if (b->isVisible())
-                click(b);
-        });
+        if (onSubSteps)
+            onSubSteps();
     }
     void SubStep() override { splash_->NextSubStep(); }
     bool UpdateCancelRequested() override { return splash_->UpdateCancelRequested(); }
+    void ShowUpdateCheck(bool running) override
+    {
+        splash_->ShowUpdateCheck(running);
+        if (running && onCheck)
+            onCheck();
+    }
+
+    std::function<void()> onSubSteps;
+    std::function<void()> onCheck;
 
 private:
     TFormSplash* splash_;
 };
+
+/// A click on the splash's "Abbrechen" after ms milliseconds, when the button shows then;
+/// onClick is told how late the click came (the event loop runs only when the start-up lets it).
+void cancelAfter(TFormSplash* splash, int ms, std::function<void(qint64 lateMs)> onClick = {})
+{
+    QElapsedTimer due;
+    due.start();
+    QTimer::singleShot(ms, splash, [splash, ms, due, onClick] {
+        QPushButton* b = splash->CancelButton();
+        if (!b->isVisible())
+            return;
+        if (onClick)
+            onClick(due.elapsed() - ms);
+        click(b);
+    });
+}
 
 class AcceptingDialogs : public apptest::SilentDialogs {
 public:
@@ -147,6 +170,8 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
     auto* form = new TFormSplash(app, std::make_unique<HandTimer>());
     form->show();
     RealSplash splash(form);
+    // The user gives up on the slow update a moment after the files start to arrive.
+    splash.onSubSteps = [form] { cancelAfter(form, 400); };
     AcceptingDialogs dialogs;
     apptest::Writable access;
     int restarts = 0;
@@ -172,6 +197,100 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
     EXPECT_EQ(restarts, 0);
     delete form;
 }
+
+// ---- the version check against a server that never answers -----------------------------------
+
+struct SilentCheckCase {
+    const char* name;
+    bool userUpdate; ///< the user asked for the update: the run's own check asks the server
+    bool cancel; ///< "Abbrechen" pressed while the check waits
+};
+
+class SilentUpdateServer : public ::testing::TestWithParam<SilentCheckCase> { };
+
+TEST_P(SilentUpdateServer, TheCheckEndsInTimeOrAtTheCancelAndCountsNoUpdate)
+{
+    const SilentCheckCase& c = GetParam();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
+    const QString app = dir.path() + u'/';
+    SilentServer server;
+    ASSERT_GT(server.port(), 0);
+    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
+    cfg += "UpdateURL=http://127.0.0.1:" + QByteArray::number(server.port()) + "/Update/ZORVEX.INF\r\n";
+    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+    // One counted attempt from an earlier start that never reached its close.
+    ASSERT_TRUE(WriteUpdateID(app, 1));
+    if (c.userUpdate) {
+        ASSERT_TRUE(WriteUserUpdate(app, true));
+    }
+
+    auto* form = new TFormSplash(app, std::make_unique<HandTimer>());
+    form->ApplyProgramStyle();
+    form->show();
+    RealSplash splash(form);
+    QString checkText;
+    bool cancelShown = false;
+    int checks = 0;
+    QElapsedTimer clicked;
+    qint64 clickLateMs = -1;
+    splash.onCheck = [&] {
+        ++checks;
+        checkText = form->InfoText();
+        cancelShown = form->CancelButton()->isVisible() && form->CancelButton()->isEnabled();
+        if (c.cancel)
+            cancelAfter(form, 300, [&](qint64 late) {
+                clickLateMs = late;
+                clicked.start();
+            });
+    };
+    AcceptingDialogs dialogs;
+    apptest::Writable access;
+    int restarts = 0;
+    TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
+    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
+    options.Splash = &splash;
+    options.Update = &web;
+    TFormMain window(options);
+    QElapsedTimer clock;
+    clock.start();
+    window.FormCreate();
+    const qint64 ms = clock.elapsed();
+
+    ASSERT_EQ(window.StartUpOutcome().End, TStartUpEnd::Completed) << window.StartUpOutcome().Error.toStdString();
+    // The splash said what it waited for and offered to stop waiting, from the start of the check.
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(checkText, u"Suche nach Aktualisierungen …"_s);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_LT(ms, 12000);
+    if (c.cancel) {
+        ASSERT_TRUE(clicked.isValid()) << "the button did not show during the check";
+        // The splash answers the click while the check waits, and the window follows at once.
+        EXPECT_LT(clickLateMs, 200);
+        EXPECT_LT(clicked.elapsed(), 1000);
+        EXPECT_TRUE(web.LastError().contains(u"cancelled"_s)) << web.LastError().toStdString();
+    } else {
+        EXPECT_TRUE(web.LastError().contains(u"within the version check's 10 s"_s)) << web.LastError().toStdString();
+        EXPECT_FALSE(form->CancelButton()->isVisible());
+        EXPECT_TRUE(form->InfoText().isEmpty()) << form->InfoText().toStdString();
+    }
+    EXPECT_TRUE(web.CheckCutShort());
+    // The program started with the catalogue it had, and no update was counted.
+    EXPECT_EQ(window.AppData().DataVersion, u"2024.2"_s);
+    TUpdateInfo info;
+    ASSERT_TRUE(ReadUpdateInfo(app, info));
+    EXPECT_EQ(info.UpdateID, 1);
+    EXPECT_EQ(restarts, 0);
+    delete form;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SilentUpdateServer,
+    ::testing::Values(SilentCheckCase { "offer_check_runs_out_of_time", false, false },
+        SilentCheckCase { "offer_check_cancelled", false, true },
+        SilentCheckCase { "requested_run_check_runs_out_of_time", true, false },
+        SilentCheckCase { "requested_run_check_cancelled", true, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the end of the start-up ------------------------------------------------------------------
 

@@ -117,11 +117,6 @@ bool TFormMain::DataFileExists(const QString& name)
     return QFileInfo::exists(app_->DataFolder + name);
 }
 
-bool TFormMain::NewVersionAvailable()
-{
-    return options_.Update->NewVersionAvailable();
-}
-
 bool TFormMain::ForceUpdate()
 {
     return options_.Update->ForceUpdate();
