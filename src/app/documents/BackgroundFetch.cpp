@@ -27,9 +27,13 @@ QThreadPool& fetchPool()
     if (!pool) {
         pool = new QThreadPool;
         pool->setMaxThreadCount(std::max(QThread::idealThreadCount(), kPicturePages));
-        // Before the application object goes, the pool waits for its fetches (the pool's end waits
-        // for its threads), so that every fetch still has the application to post its results to.
-        qAddPostRoutine([] { delete std::exchange(pool, nullptr); });
+        // Before the application object goes, the fetches not yet begun are dropped (their pictures
+        // would go to no page) and the pool waits for those under way (the pool's end waits for its
+        // threads), so that each of them still has the application to post its results to.
+        qAddPostRoutine([] {
+            pool->clear();
+            delete std::exchange(pool, nullptr);
+        });
     }
     return *pool;
 }
