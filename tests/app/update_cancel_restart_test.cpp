@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -134,6 +135,39 @@ public:
     int AskUpdate(QWidget*) override { return kUpdateDialogAccept; }
 };
 
+/// Points the program folder app (a sample) at the update control file url.
+void setUpdateUrl(const QString& app, const QByteArray& url)
+{
+    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
+    cfg += "UpdateURL=" + url + "\r\n";
+    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+}
+
+/// The main window started on the program folder app with the program's update component (its
+/// restarts counted) and the splash; the update question is answered "aktualisieren".
+struct UpdatingStart {
+    UpdatingStart(const QString& app, TSplashProgress& splash)
+        : web(app, app + u"Source/"_s, {}, [this] { ++restarts; })
+    {
+        TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
+        options.Splash = &splash;
+        options.Update = &web;
+        window = std::make_unique<TFormMain>(options);
+        QElapsedTimer clock;
+        clock.start();
+        window->FormCreate();
+        ms = clock.elapsed();
+    }
+    const TStartUpOutcome& outcome() const { return window->StartUpOutcome(); }
+
+    AcceptingDialogs dialogs;
+    apptest::Writable access;
+    int restarts = 0;
+    TWebUpdate web;
+    std::unique_ptr<TFormMain> window;
+    qint64 ms = 0; ///< the start-up's time
+};
+
 TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalogue)
 {
     QTemporaryDir dir;
@@ -163,38 +197,25 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
-    cfg += "UpdateURL=" + QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")) + "\r\n";
-    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+    setUpdateUrl(app, QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")));
 
     auto* form = new TFormSplash(app, std::make_unique<HandTimer>());
     form->show();
     RealSplash splash(form);
     // The user gives up on the slow update a moment after the files start to arrive.
     splash.onSubSteps = [form] { cancelAfter(form, 400); };
-    AcceptingDialogs dialogs;
-    apptest::Writable access;
-    int restarts = 0;
-    TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
-    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
-    options.Splash = &splash;
-    options.Update = &web;
-    TFormMain window(options);
-    QElapsedTimer clock;
-    clock.start();
-    window.FormCreate();
-    const qint64 ms = clock.elapsed();
+    UpdatingStart start(app, splash);
 
     EXPECT_TRUE(form->UpdateCancelRequested());
-    ASSERT_EQ(window.StartUpOutcome().End, TStartUpEnd::Completed) << window.StartUpOutcome().Error.toStdString();
-    EXPECT_LT(ms, 6000);
-    EXPECT_TRUE(web.LastError().contains(u"cancelled"_s)) << web.LastError().toStdString();
+    ASSERT_EQ(start.outcome().End, TStartUpEnd::Completed) << start.outcome().Error.toStdString();
+    EXPECT_LT(start.ms, 6000);
+    EXPECT_TRUE(start.web.LastError().contains(u"cancelled"_s)) << start.web.LastError().toStdString();
     // The catalogue it had, nothing half-fetched left behind, no restart.
-    EXPECT_EQ(window.AppData().DataVersion, u"2024.2"_s);
+    EXPECT_EQ(start.window->AppData().DataVersion, u"2024.2"_s);
     EXPECT_FALSE(QFileInfo::exists(app + u"Source/KFX.dbzip"_s));
     EXPECT_FALSE(QFileInfo::exists(app + u"version"_s));
     EXPECT_FALSE(QFileInfo::exists(app + u"WUFolder"_s));
-    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(start.restarts, 0);
     delete form;
 }
 
@@ -217,9 +238,7 @@ TEST_P(SilentUpdateServer, TheCheckEndsInTimeOrAtTheCancelAndCountsNoUpdate)
     const QString app = dir.path() + u'/';
     SilentServer server;
     ASSERT_GT(server.port(), 0);
-    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
-    cfg += "UpdateURL=http://127.0.0.1:" + QByteArray::number(server.port()) + "/Update/ZORVEX.INF\r\n";
-    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+    setUpdateUrl(app, "http://127.0.0.1:" + QByteArray::number(server.port()) + "/Update/ZORVEX.INF");
     // One counted attempt from an earlier start that never reached its close.
     ASSERT_TRUE(WriteUpdateID(app, 1));
     if (c.userUpdate) {
@@ -245,43 +264,33 @@ TEST_P(SilentUpdateServer, TheCheckEndsInTimeOrAtTheCancelAndCountsNoUpdate)
                 clicked.start();
             });
     };
-    AcceptingDialogs dialogs;
-    apptest::Writable access;
-    int restarts = 0;
-    TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
-    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
-    options.Splash = &splash;
-    options.Update = &web;
-    TFormMain window(options);
-    QElapsedTimer clock;
-    clock.start();
-    window.FormCreate();
-    const qint64 ms = clock.elapsed();
+    UpdatingStart start(app, splash);
 
-    ASSERT_EQ(window.StartUpOutcome().End, TStartUpEnd::Completed) << window.StartUpOutcome().Error.toStdString();
+    ASSERT_EQ(start.outcome().End, TStartUpEnd::Completed) << start.outcome().Error.toStdString();
     // The splash said what it waited for and offered to stop waiting, from the start of the check.
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(checkText, u"Suche nach Aktualisierungen …"_s);
     EXPECT_TRUE(cancelShown);
-    EXPECT_LT(ms, 12000);
+    EXPECT_LT(start.ms, 12000);
     if (c.cancel) {
         ASSERT_TRUE(clicked.isValid()) << "the button did not show during the check";
         // The splash answers the click while the check waits, and the window follows at once.
         EXPECT_LT(clickLateMs, 200);
         EXPECT_LT(clicked.elapsed(), 1000);
-        EXPECT_TRUE(web.LastError().contains(u"cancelled"_s)) << web.LastError().toStdString();
+        EXPECT_TRUE(start.web.LastError().contains(u"cancelled"_s)) << start.web.LastError().toStdString();
     } else {
-        EXPECT_TRUE(web.LastError().contains(u"within the version check's 10 s"_s)) << web.LastError().toStdString();
+        EXPECT_TRUE(start.web.LastError().contains(u"within the version check's 10 s"_s))
+            << start.web.LastError().toStdString();
         EXPECT_FALSE(form->CancelButton()->isVisible());
         EXPECT_TRUE(form->InfoText().isEmpty()) << form->InfoText().toStdString();
     }
-    EXPECT_TRUE(web.CheckCutShort());
+    EXPECT_TRUE(start.web.CheckCutShort());
     // The program started with the catalogue it had, and no update was counted.
-    EXPECT_EQ(window.AppData().DataVersion, u"2024.2"_s);
+    EXPECT_EQ(start.window->AppData().DataVersion, u"2024.2"_s);
     TUpdateInfo info;
     ASSERT_TRUE(ReadUpdateInfo(app, info));
     EXPECT_EQ(info.UpdateID, 1);
-    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(start.restarts, 0);
     delete form;
 }
 
