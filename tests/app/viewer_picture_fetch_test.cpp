@@ -134,7 +134,7 @@ TEST_F(ViewerPictureFetch, ASilentServerNeverHoldsTheWindow)
     w.reset(); // the pages go before the server does; the waiting fetches then end
 }
 
-TEST_F(ViewerPictureFetch, FetchesLeaveQtsOwnWorkersFree)
+TEST_F(ViewerPictureFetch, FetchesLeaveTheGlobalPoolToQt)
 {
     // Qt's painter and its image scaling hand parts of their work to the global thread pool and
     // wait for them: a fetch waiting there on a silent server would hold every repaint. One
