@@ -2,6 +2,7 @@
 // whole body arrived with a success status, the progress display and the silent-download deadline.
 #include "base/WKDownload.h"
 
+#include "base/CurlPolling.h"
 #include "base/WKNotifier.h"
 #include "platform/core/SafeFile.h"
 
@@ -48,9 +49,6 @@ void ensureCurlGlobalInit()
 
 struct CurlEasyDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct CurlMultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 struct SlistDeleter {
     void operator()(curl_slist* s) const { curl_slist_free_all(s); }
@@ -193,31 +191,11 @@ CURLcode perform(CURL* curl, Transfer& t)
 {
     if (!t.progress)
         return curl_easy_perform(curl);
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
-        return CURLE_FAILED_INIT;
-    CURLcode result = CURLE_OK;
-    int running = 1;
-    while (running) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_RECV_ERROR;
-            break;
-        }
-        if (running) {
-            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
-            if (!t.cancelled && t.progress->CancelRequested())
-                t.cancelled = true;
-            if (t.cancelled)
-                break;
-        }
-    }
-    int pending = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &pending)) {
-        if (msg->msg == CURLMSG_DONE)
-            result = msg->data.result;
-    }
-    curl_multi_remove_handle(multi.get(), curl);
-    return result;
+    return PerformPolling(curl, [&t] {
+        if (!t.cancelled && t.progress->CancelRequested())
+            t.cancelled = true;
+        return !t.cancelled;
+    });
 }
 
 bool download(const QString& url, const QString& localPath, int& status, bool showProgress, const Options& o,

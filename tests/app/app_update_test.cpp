@@ -42,7 +42,9 @@ public:
     }
     bool AppDirAccess() override { return true; }
     void ShowMessage(const QString& text) override { steps << u"Message:"_s + text; }
+    bool cutShort = false;
     int GetFileCount() override { return files; }
+    bool CheckCutShort() override { return cutShort; }
     void DoUpdate() override { steps << u"DoUpdate(id=%1)"_s.arg(id); }
     bool AppNeedsRestart() override { return restart; }
     void ShowSubProgress(int n) override { steps << u"SubProgress %1"_s.arg(n); }
@@ -60,6 +62,7 @@ struct RunCase {
     bool result;
     QList<int> written;
     QStringList steps;
+    bool cutShort = false; ///< the run's version check got no answer in time, or was cancelled
 };
 
 class RunUpdateTable : public ::testing::TestWithParam<RunCase> { };
@@ -73,6 +76,7 @@ TEST_P(RunUpdateTable, CountsWritesAndDecides)
     s.usable = c.usable;
     s.files = c.files;
     s.locked = c.locked;
+    s.cutShort = c.cutShort;
     EXPECT_EQ(RunUpdateSequence(s), c.result);
     EXPECT_EQ(s.written, c.written);
     EXPECT_EQ(s.steps, c.steps);
@@ -94,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Attempts, RunUpdateTable,
         // Another instance in its update step, or a lock file that cannot be used: no attempt, so
         // nothing is counted (nor the counter's message given), and the start goes on.
         RunCase { "lock_not_held_counts_nothing", 0, false, true, true, 2, false, {}, { u"Reload"_s } },
-        RunCase { "lock_not_held_at_the_third_attempt", 3, false, true, false, 1, false, {}, { u"Reload"_s } }),
+        RunCase { "lock_not_held_at_the_third_attempt", 3, false, true, false, 1, false, {}, { u"Reload"_s } },
+        // Nothing was tried: the counter goes back, and nothing runs that could restart.
+        RunCase { "check_cut_short_counts_nothing", 1, true, true, true, 2, false, { 2, 1 }, { u"Reload"_s }, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDownloaded, ControlFileAndUncountedRunsDoNotAdvance)

@@ -11,6 +11,7 @@
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SilentServer.h"
 #include "support/TestFiles.h"
 
 #include "app/MainWindowStubs.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -80,7 +83,7 @@ TEST(SplashCancel, TheButtonIsThereWhileFilesAreFetchedAndAsksToCancel)
     delete splash;
 }
 
-// The splash as main() hands it to the start-up.
+// The splash as main() hands it to the start-up, with a hook where the test acts as the user.
 class RealSplash : public TSplashProgress {
 public:
     explicit RealSplash(TFormSplash* splash)
@@ -92,23 +95,77 @@ public:
     void SetSubSteps(int steps) override
     {
         splash_->SetCircSubProgress(steps);
-        // The user gives up on the slow update a moment after the files start to arrive.
-        QTimer::singleShot(400, splash_, [s = splash_] {
-            QPushButton* b = s->CancelButton();
-            if (b->isVisible())
-                click(b);
-        });
+        if (onSubSteps)
+            onSubSteps();
     }
     void SubStep() override { splash_->NextSubStep(); }
     bool UpdateCancelRequested() override { return splash_->UpdateCancelRequested(); }
+    void ShowUpdateCheck(bool running) override
+    {
+        splash_->ShowUpdateCheck(running);
+        if (running && onCheck)
+            onCheck();
+    }
+
+    std::function<void()> onSubSteps;
+    std::function<void()> onCheck;
 
 private:
     TFormSplash* splash_;
 };
 
+/// A click on the splash's "Abbrechen" after ms milliseconds, when the button shows then;
+/// onClick is told how late the click came (the event loop runs only when the start-up lets it).
+void cancelAfter(TFormSplash* splash, int ms, std::function<void(qint64 lateMs)> onClick = {})
+{
+    QElapsedTimer due;
+    due.start();
+    QTimer::singleShot(ms, splash, [splash, ms, due, onClick] {
+        QPushButton* b = splash->CancelButton();
+        if (!b->isVisible())
+            return;
+        if (onClick)
+            onClick(due.elapsed() - ms);
+        click(b);
+    });
+}
+
 class AcceptingDialogs : public apptest::SilentDialogs {
 public:
     int AskUpdate(QWidget*) override { return kUpdateDialogAccept; }
+};
+
+/// Points the program folder app (a sample) at the update control file url.
+void setUpdateUrl(const QString& app, const QByteArray& url)
+{
+    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
+    cfg += "UpdateURL=" + url + "\r\n";
+    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+}
+
+/// The main window started on the program folder app with the program's update component (its
+/// restarts counted) and the splash; the update question is answered "aktualisieren".
+struct UpdatingStart {
+    UpdatingStart(const QString& app, TSplashProgress& splash)
+        : web(app, app + u"Source/"_s, {}, [this] { ++restarts; })
+    {
+        TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
+        options.Splash = &splash;
+        options.Update = &web;
+        window = std::make_unique<TFormMain>(options);
+        QElapsedTimer clock;
+        clock.start();
+        window->FormCreate();
+        ms = clock.elapsed();
+    }
+    const TStartUpOutcome& outcome() const { return window->StartUpOutcome(); }
+
+    AcceptingDialogs dialogs;
+    apptest::Writable access;
+    int restarts = 0;
+    TWebUpdate web;
+    std::unique_ptr<TFormMain> window;
+    qint64 ms = 0; ///< the start-up's time
 };
 
 TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalogue)
@@ -140,38 +197,109 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    QByteArray cfg = fs::test::readFile(app + u"DBConn.cfg"_s);
-    cfg += "UpdateURL=" + QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")) + "\r\n";
-    fs::test::writeFile(app + u"DBConn.cfg"_s, cfg);
+    setUpdateUrl(app, QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")));
 
     auto* form = new TFormSplash(app, std::make_unique<HandTimer>());
     form->show();
     RealSplash splash(form);
-    AcceptingDialogs dialogs;
-    apptest::Writable access;
-    int restarts = 0;
-    TWebUpdate web(app, app + u"Source/"_s, {}, [&restarts] { ++restarts; });
-    TFormMainOptions options = apptest::windowOptions(app, access, dialogs);
-    options.Splash = &splash;
-    options.Update = &web;
-    TFormMain window(options);
-    QElapsedTimer clock;
-    clock.start();
-    window.FormCreate();
-    const qint64 ms = clock.elapsed();
+    // The user gives up on the slow update a moment after the files start to arrive.
+    splash.onSubSteps = [form] { cancelAfter(form, 400); };
+    UpdatingStart start(app, splash);
 
     EXPECT_TRUE(form->UpdateCancelRequested());
-    ASSERT_EQ(window.StartUpOutcome().End, TStartUpEnd::Completed) << window.StartUpOutcome().Error.toStdString();
-    EXPECT_LT(ms, 6000);
-    EXPECT_TRUE(web.LastError().contains(u"cancelled"_s)) << web.LastError().toStdString();
+    ASSERT_EQ(start.outcome().End, TStartUpEnd::Completed) << start.outcome().Error.toStdString();
+    EXPECT_LT(start.ms, 6000);
+    EXPECT_TRUE(start.web.LastError().contains(u"cancelled"_s)) << start.web.LastError().toStdString();
     // The catalogue it had, nothing half-fetched left behind, no restart.
-    EXPECT_EQ(window.AppData().DataVersion, u"2024.2"_s);
+    EXPECT_EQ(start.window->AppData().DataVersion, u"2024.2"_s);
     EXPECT_FALSE(QFileInfo::exists(app + u"Source/KFX.dbzip"_s));
     EXPECT_FALSE(QFileInfo::exists(app + u"version"_s));
     EXPECT_FALSE(QFileInfo::exists(app + u"WUFolder"_s));
-    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(start.restarts, 0);
     delete form;
 }
+
+// ---- the version check against a server that never answers -----------------------------------
+
+struct SilentCheckCase {
+    const char* name;
+    bool userUpdate; ///< the user asked for the update: the run's own check asks the server
+    bool cancel; ///< "Abbrechen" pressed while the check waits
+};
+
+class SilentUpdateServer : public ::testing::TestWithParam<SilentCheckCase> { };
+
+TEST_P(SilentUpdateServer, TheCheckEndsInTimeOrAtTheCancelAndCountsNoUpdate)
+{
+    const SilentCheckCase& c = GetParam();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(fs::samplegen::generateSampleData({ dir.path(), 0, 1 }, &error)) << error.toStdString();
+    const QString app = dir.path() + u'/';
+    SilentServer server;
+    ASSERT_GT(server.port(), 0);
+    setUpdateUrl(app, "http://127.0.0.1:" + QByteArray::number(server.port()) + "/Update/ZORVEX.INF");
+    // One counted attempt from an earlier start that never reached its close.
+    ASSERT_TRUE(WriteUpdateID(app, 1));
+    if (c.userUpdate) {
+        ASSERT_TRUE(WriteUserUpdate(app, true));
+    }
+
+    auto* form = new TFormSplash(app, std::make_unique<HandTimer>());
+    form->ApplyProgramStyle();
+    form->show();
+    RealSplash splash(form);
+    QString checkText;
+    bool cancelShown = false;
+    int checks = 0;
+    QElapsedTimer clicked;
+    qint64 clickLateMs = -1;
+    splash.onCheck = [&] {
+        ++checks;
+        checkText = form->InfoText();
+        cancelShown = form->CancelButton()->isVisible() && form->CancelButton()->isEnabled();
+        if (c.cancel)
+            cancelAfter(form, 300, [&](qint64 late) {
+                clickLateMs = late;
+                clicked.start();
+            });
+    };
+    UpdatingStart start(app, splash);
+
+    ASSERT_EQ(start.outcome().End, TStartUpEnd::Completed) << start.outcome().Error.toStdString();
+    // The splash said what it waited for and offered to stop waiting, from the start of the check.
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(checkText, u"Suche nach Aktualisierungen …"_s);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_LT(start.ms, 12000);
+    if (c.cancel) {
+        ASSERT_TRUE(clicked.isValid()) << "the button did not show during the check";
+        // The splash answers the click while the check waits, and the window follows at once.
+        EXPECT_LT(clickLateMs, 200);
+        EXPECT_LT(clicked.elapsed(), 1000);
+        EXPECT_TRUE(start.web.LastError().contains(u"cancelled"_s)) << start.web.LastError().toStdString();
+    } else {
+        EXPECT_TRUE(start.web.LastError().contains(u"within the version check's 10 s"_s))
+            << start.web.LastError().toStdString();
+        EXPECT_FALSE(form->CancelButton()->isVisible());
+        EXPECT_TRUE(form->InfoText().isEmpty()) << form->InfoText().toStdString();
+    }
+    EXPECT_TRUE(start.web.CheckCutShort());
+    // The program started with the catalogue it had, and no update was counted.
+    EXPECT_EQ(start.window->AppData().DataVersion, u"2024.2"_s);
+    TUpdateInfo info;
+    ASSERT_TRUE(ReadUpdateInfo(app, info));
+    EXPECT_EQ(info.UpdateID, 1);
+    EXPECT_EQ(start.restarts, 0);
+    delete form;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SilentUpdateServer,
+    ::testing::Values(SilentCheckCase { "offer_check_runs_out_of_time", false, false },
+        SilentCheckCase { "offer_check_cancelled", false, true },
+        SilentCheckCase { "requested_run_check_runs_out_of_time", true, false },
+        SilentCheckCase { "requested_run_check_cancelled", true, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the end of the start-up ------------------------------------------------------------------
 

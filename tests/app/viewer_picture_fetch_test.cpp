@@ -7,11 +7,13 @@
 #include "FanSelectionPanel.h"
 #include "FormMain.h"
 #include "FormViewer.h"
+#include "base/widgets/WKListView.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
 
 #include "app/MainWindowStubs.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SilentServer.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -21,15 +23,12 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -38,37 +37,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-/// A server on 127.0.0.1 that accepts every connection (the system completes them in the listen
-/// queue) and never answers a request. Closing it resets the connections still waiting.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 64) != 0
-            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentServer()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
@@ -164,6 +132,42 @@ TEST_F(ViewerPictureFetch, ASilentServerNeverHoldsTheWindow)
     EXPECT_EQ(drawing()->text(), u"Zeichnung wird geladen …"_s);
     w->close();
     w.reset(); // the pages go before the server does; the waiting fetches then end
+}
+
+TEST_F(ViewerPictureFetch, FetchesLeaveTheGlobalPoolToQt)
+{
+    // Qt's painter and its image scaling hand parts of their work to the global thread pool and
+    // wait for them: a fetch waiting there on a silent server would hold every repaint. One
+    // worker in that pool, as on a machine with one processor.
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int globalThreads = global->maxThreadCount();
+    global->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([global, globalThreads] { global->setMaxThreadCount(globalThreads); });
+    SilentServer server;
+    ASSERT_GT(server.port(), 0);
+    start(u"http://127.0.0.1:%1/"_s.arg(server.port()));
+    const struct {
+        const char* code;
+        const char* fan;
+    } fans[] = { { "1.1.1", "RKE 400-3EC" }, { "2.1.1", "RKA 200-4E (50Hz)" }, { "1.1.1", "RKE 250-1EC" } };
+    for (const auto& f : fans) {
+        SCOPED_TRACE(f.fan);
+        QElapsedTimer clock;
+        clock.start();
+        clickFan(QString::fromLatin1(f.code), QString::fromUtf8(f.fan));
+        // The fan's page drawn as the window shows it, its lists filled.
+        w->repaint();
+        const qint64 took = clock.elapsed();
+        EXPECT_LT(took, 1000);
+        ASSERT_TRUE(w->FanViewer()->SelVar());
+        EXPECT_TRUE(w->FanViewer()->VariantList()->isVisible());
+        EXPECT_GT(w->FanViewer()->VariantList()->ItemCount(), 0);
+        EXPECT_GT(w->FanViewer()->NominalList()->ItemCount(), 0);
+        EXPECT_GT(w->FanViewer()->OctaveList()->ItemCount(), 0);
+        EXPECT_EQ(drawing()->text(), u"Zeichnung wird geladen …"_s);
+    }
+    w->close();
+    w.reset();
 }
 
 TEST_F(ViewerPictureFetch, ThePictureGoesInWhenItArrivesUnlessTheUserMovedOn)

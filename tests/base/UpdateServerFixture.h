@@ -136,6 +136,7 @@ public:
         c.programVersion = QStringLiteral("0.1.0");
         c.publicKeys = keys.isEmpty() ? QList<QByteArray> { runKeyPair().publicRaw } : keys;
         c.keysNote = keysNote;
+        c.checkDeadlineMs = checkDeadlineMs;
         auto fetcher = std::make_shared<update::CurlFetcher>(limits);
         auto client = std::make_unique<update::UpdateClient>(c, fetcher, [this] { ++restarts; });
         client->setUrl(controlUrl());
@@ -177,6 +178,8 @@ public:
     std::vector<ServedFile> files;
     int restarts = 0;
     QStringList downloaded;
+    /// The version check's time as a whole in the clients made.
+    qint64 checkDeadlineMs = update::kVersionCheckDeadlineMs;
     const QByteArray newProgram = QByteArray("new program ").repeated(5000);
     const QByteArray newArchive = QByteArray("archive bytes ").repeated(3000);
 };

@@ -2,8 +2,8 @@
 // that others may have touched: no rollback below the highest installed version (in a full run
 // and in an offered one, and no run at all that could not keep that version), the keys file read
 // only when no other user can have written it, the control file's expiry day, the checks of a
-// file that takes the place of a database, the overall deadline of a download, and the signing
-// tool on a relative folder.
+// file that takes the place of a database, the overall deadline of a download and of the version
+// check, and the signing tool on a relative folder.
 
 #include "CatalogueBytes.h"
 #include "UpdateServerFixture.h"
@@ -467,6 +467,64 @@ TEST(UpdateDeadlineMs, AllowancePlusTheSizeAtTheMinimumRate)
     for (const auto& c : cases)
         EXPECT_EQ(transferDeadlineMs(defaults, c.bytes), c.ms) << c.bytes;
 }
+
+// ---- the version check's deadline -------------------------------------------------------------
+
+struct CheckDeadlineCase {
+    const char* name;
+    int controlLateMs; ///< the control file's answer comes this late
+    int signatureLateMs; ///< and its signature's this late after it
+    bool answered;
+    const char* lateFile; ///< the file the error names (answered false)
+};
+
+class UpdateCheckDeadline : public UpdateServerFixture, public ::testing::WithParamInterface<CheckDeadlineCase> { };
+
+TEST_P(UpdateCheckDeadline, TheControlFileAndItsSignatureShareOneDeadline)
+{
+    const CheckDeadlineCase& c = GetParam();
+    QByteArray text, sig;
+    publish([&](QByteArray& t, QByteArray& s) {
+        text = t;
+        sig = s;
+    });
+    const auto late = [](QByteArray body, int ms) {
+        return [body, ms](const LoopbackHttpServer::Send& send) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            LoopbackHttpServer::sendResponse(send, 200, body.toStdString());
+        };
+    };
+    route("/Update/ZORVEX.INF", late(text, c.controlLateMs));
+    route("/Update/ZORVEX.INF.sig", late(sig, c.signatureLateMs));
+    // A check of 1 s; the transfers' own limits (30 s and more) never come into it.
+    checkDeadlineMs = 1000;
+    auto client = makeClient({}, FetchLimits {});
+    QElapsedTimer clock;
+    clock.start();
+    const UpdateCheck check = client->check();
+    const qint64 ms = clock.elapsed();
+    if (c.answered) {
+        EXPECT_EQ(check, UpdateCheck::Newer) << client->lastError().toStdString();
+        EXPECT_FALSE(client->lastCheckCutShort());
+    } else {
+        EXPECT_EQ(check, UpdateCheck::Failed);
+        EXPECT_TRUE(client->lastCheckCutShort());
+        EXPECT_FALSE(client->lastCheckRefused());
+        EXPECT_GE(ms, 950);
+        EXPECT_LT(ms, 1400);
+        const QString error = client->lastError();
+        EXPECT_TRUE(error.contains(QStringLiteral("/Update/%1: no answer within the version check's 1 s")
+                                       .arg(QString::fromLatin1(c.lateFile))))
+            << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckDeadline,
+    ::testing::Values(CheckDeadlineCase { "control_file_too_late", 2500, 0, false, "ZORVEX.INF" },
+        // Each within the deadline, but not both together.
+        CheckDeadlineCase { "signature_too_late_after_the_control_file", 600, 700, false, "ZORVEX.INF.sig" },
+        CheckDeadlineCase { "both_in_time", 200, 200, true, "" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the signing tool -------------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 // Fetching files from the download server without holding the window: the requests run one after
-// the other on a worker thread of the program's thread pool, and the results come back on the
-// window's thread through its event loop. The window stays usable meanwhile; a picture page shows
+// the other on a worker thread of the fetches' own thread pool (never Qt's global pool, whose
+// workers the window's painting waits for), and the results come back on the window's thread
+// through its event loop. The window stays usable meanwhile; a picture page shows
 // that its picture is being loaded and puts it in when it arrives.
 
 #include "FileFetch.h"

@@ -43,6 +43,11 @@ public:
         const TFormSplash* splash = splash_.data();
         return splash != nullptr && splash->UpdateCancelRequested();
     }
+    void ShowUpdateCheck(bool running) override
+    {
+        if (splash_)
+            splash_->ShowUpdateCheck(running);
+    }
 
 private:
     QPointer<TFormSplash> splash_;

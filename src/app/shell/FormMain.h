@@ -54,6 +54,9 @@ public:
     virtual void SubStep() {}
     /// True once the user asked to cancel the update run (the splash's "Abbrechen").
     virtual bool UpdateCancelRequested() { return false; }
+    /// The check for a newer version begins (true) or ends (false); while it runs the splash names
+    /// it and offers "Abbrechen".
+    virtual void ShowUpdateCheck(bool /*running*/) {}
 };
 
 class TFormAbout;

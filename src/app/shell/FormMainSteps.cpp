@@ -123,14 +123,6 @@ bool TFormMain::DataFileExists(const QString& name)
     return QFileInfo::exists(app_->DataFolder + name);
 }
 
-bool TFormMain::NewVersionAvailable()
-{
-    // With a lock file that cannot be used no update runs (the user has been told): none is offered.
-    if (updateLockUnusable_)
-        return false;
-    return options_.Update->NewVersionAvailable();
-}
-
 bool TFormMain::ForceUpdate()
 {
     return options_.Update->ForceUpdate();

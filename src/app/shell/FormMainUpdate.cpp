@@ -1,5 +1,6 @@
-// The main window's update steps: preparing the update component, the update run with its
-// attempt counter, the data archives, the about dialog and the file callback.
+// The main window's update steps: preparing the update component, the version check and the
+// update run with its attempt counter (both shown on the splash, which can cancel them), the data
+// archives, the about dialog and the file callback.
 
 #include "UpdateRun.h"
 #include "ConfigFiles.h"
@@ -18,6 +19,48 @@
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// While it lives, the splash's "Abbrechen" ends what the update component fetches; the start-up
+/// then goes on with the catalogue it has.
+class TSplashCancelsUpdate {
+public:
+    TSplashCancelsUpdate(TStartUpUpdate& update, TSplashProgress* splash)
+        : update_(update)
+    {
+        update_.Cancelled = [splash] { return splash && splash->UpdateCancelRequested(); };
+    }
+    ~TSplashCancelsUpdate() { update_.Cancelled = nullptr; }
+    TSplashCancelsUpdate(const TSplashCancelsUpdate&) = delete;
+    TSplashCancelsUpdate& operator=(const TSplashCancelsUpdate&) = delete;
+
+private:
+    TStartUpUpdate& update_;
+};
+
+/// While it lives, the splash names the version check and offers "Abbrechen".
+class TUpdateCheckOnSplash {
+public:
+    explicit TUpdateCheckOnSplash(TSplashProgress* splash)
+        : splash_(splash)
+    {
+        if (splash_)
+            splash_->ShowUpdateCheck(true);
+    }
+    ~TUpdateCheckOnSplash()
+    {
+        if (splash_)
+            splash_->ShowUpdateCheck(false);
+    }
+    TUpdateCheckOnSplash(const TUpdateCheckOnSplash&) = delete;
+    TUpdateCheckOnSplash& operator=(const TUpdateCheckOnSplash&) = delete;
+
+private:
+    TSplashProgress* splash_;
+};
+
+} // namespace
 
 // RunUpdateSequence's services on the main window.
 class TFormMainUpdateSteps : public TRunUpdateServices {
@@ -39,9 +82,12 @@ public:
     void ShowMessage(const QString& text) override { w_.options_.Dialogs->Warning(&w_, text); }
     int GetFileCount() override
     {
+        // The run's own version check, when the start-up asked the server nothing before.
+        const TUpdateCheckOnSplash checking(w_.options_.Splash);
         w_.filesInUpdate_ = w_.options_.Update->GetFileCount();
         return w_.filesInUpdate_;
     }
+    bool CheckCutShort() override { return w_.options_.Update->CheckCutShort(); }
     void ShowSubProgress(int files) override
     {
         if (w_.options_.Splash)
@@ -133,14 +179,25 @@ void TFormMain::PrepareWebUpdate()
     options_.Update->Prepare(temp, app_->UpdateURL);
 }
 
+bool TFormMain::NewVersionAvailable()
+{
+    // With a lock file that cannot be used no update runs (the user has been told): none is offered.
+    if (updateLockUnusable_)
+        return false;
+    const TSplashCancelsUpdate cancels(*options_.Update, options_.Splash);
+    const TUpdateCheckOnSplash checking(options_.Splash);
+    return options_.Update->NewVersionAvailable();
+}
+
 bool TFormMain::RunUpdate(bool /*immediate*/)
 {
     // A run at once goes as an offered one: "version" stays until a run completes (UpdateRun.h).
     TFormMainUpdateSteps steps(*this);
-    // The splash's cancel ends the fetching; the start-up then goes on with the catalogue it has.
-    options_.Update->Cancelled = [this] { return options_.Splash && options_.Splash->UpdateCancelRequested(); };
-    const bool ends = RunUpdateSequence(steps);
-    options_.Update->Cancelled = nullptr;
+    bool ends = false;
+    {
+        const TSplashCancelsUpdate cancels(*options_.Update, options_.Splash);
+        ends = RunUpdateSequence(steps);
+    }
     if (ends) // the program restarts or the start-up ends: the update step is over
         updateLock_.Release();
     return ends;

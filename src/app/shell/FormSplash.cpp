@@ -324,6 +324,23 @@ void TFormSplash::HideSubProgress()
     layoutParts();
 }
 
+void TFormSplash::ShowUpdateCheck(bool running)
+{
+    const QString checking = QStringLiteral("Suche nach Aktualisierungen …");
+    if (running) {
+        SetInfoText(checking);
+        cancelButton_->show();
+    } else {
+        if (InfoText() == checking)
+            SetInfoText(QString());
+        if (CircSubProgress->isHidden())
+            cancelButton_->hide();
+    }
+    layoutParts();
+    repaint();
+    QCoreApplication::processEvents();
+}
+
 void TFormSplash::NextSubStep(double pos)
 {
     advanceRing(CircSubProgress, plainSubDigits_, subPosition_, subStep_, MaxSubValue, fSubAsPercent, pos);

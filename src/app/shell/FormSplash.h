@@ -100,6 +100,10 @@ public:
     /// True once the user pressed "Abbrechen": the update run ends at its next progress report
     /// and the program starts with the catalogue it has.
     bool UpdateCancelRequested() const { return updateCancelled_; }
+    /// The check for a newer version: while it runs the info text names it and "Abbrechen" shows,
+    /// which ends the check as it ends a run. When it has ended (running false) its text goes, and
+    /// the button with it unless the second progress shows.
+    void ShowUpdateCheck(bool running);
 
     // -- closing
     /// Stores the flag and asks the window to close; it closes when the minimum time is over too.

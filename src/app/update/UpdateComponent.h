@@ -30,9 +30,12 @@ public:
     /// Removes an executable left behind by a self-replacement.
     virtual void CheckForSelfReplacement(const QString& /*exePath*/) {}
     virtual QString LastError() const { return {}; }
+    /// Whether the last failed version check (here or inside GetFileCount) was cut short, by its
+    /// deadline or by Cancelled: the server was not heard out, and no update was tried.
+    virtual bool CheckCutShort() const { return false; }
     /// Called with the name of each file fetched.
     std::function<void(const QString&)> OnFileDownloaded;
-    /// Asked now and then while files are fetched; true ends the run there (DoUpdate fails and
-    /// installs nothing).
+    /// Asked now and then while the control file and the files are fetched; true ends the check
+    /// or the run there (DoUpdate fails and installs nothing).
     std::function<bool()> Cancelled;
 };

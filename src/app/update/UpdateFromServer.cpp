@@ -91,3 +91,8 @@ QString TWebUpdate::LastError() const
 {
     return client_->lastError();
 }
+
+bool TWebUpdate::CheckCutShort() const
+{
+    return client_->lastCheckCutShort();
+}

@@ -28,6 +28,7 @@ public:
     bool AppNeedsRestart() override;
     void CheckForSelfReplacement(const QString& exePath) override;
     QString LastError() const override;
+    bool CheckCutShort() const override;
 
     fs::update::UpdateClient& Client() { return *client_; }
 

@@ -31,13 +31,21 @@ bool RunUpdateSequence(TRunUpdateServices& s)
         result = !s.CatalogueUsable();
     } else {
         // Counted before the run: a run that never returns still counts.
-        s.WriteUpdateID(s.UpdateID() + 1);
+        const int counted = s.UpdateID();
+        s.WriteUpdateID(counted + 1);
         if (s.AppDirAccess()) {
             const int files = s.GetFileCount();
-            if (files > 0)
-                s.ShowSubProgress(files);
-            s.DoUpdate();
-            result = s.AppNeedsRestart();
+            if (s.CheckCutShort()) {
+                // The server was not heard out: no update was tried, so none is counted, and the
+                // start-up goes on with what it has.
+                s.WriteUpdateID(counted);
+                result = false;
+            } else {
+                if (files > 0)
+                    s.ShowSubProgress(files);
+                s.DoUpdate();
+                result = s.AppNeedsRestart();
+            }
         }
     }
     if (result)

@@ -5,7 +5,9 @@
 //
 // The attempt counter "UpdateID" in "Zorvex.cfg" counts update runs of starts that never reached
 // a normal close (every normal close writes 0). It is written before the update runs, so a run
-// that dies or restarts in the middle still counts. At 3 or more the run is not attempted: the
+// that dies or restarts in the middle still counts; a run whose version check was cut short (its
+// deadline passed, or the user pressed "Abbrechen") tried no update and is not counted, the
+// counter goes back to what it was. At 3 or more the run is not attempted: the
 // message is shown, the counter goes back to 0, and the start-up goes on with the existing
 // catalogue when "KFX.mdb" and "LangStr.mdb" are there (it ends only when they are missing).
 //
@@ -35,6 +37,8 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     /// The update component's operations.
     virtual int GetFileCount() = 0;
+    /// Whether GetFileCount's version check was cut short (deadline or cancel).
+    virtual bool CheckCutShort() = 0;
     virtual void DoUpdate() = 0;
     virtual bool AppNeedsRestart() = 0;
     /// Shows the splash's second progress with this many steps (only called for files > 0).

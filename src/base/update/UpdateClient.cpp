@@ -188,15 +188,26 @@ bool UpdateClient::loadManifest()
 {
     if (manifest_)
         return true;
+    cutShort_ = false;
     if (url_.isEmpty())
         return fail(QStringLiteral("no update address is set"));
     QByteArray bytes, sigText;
-    FetchResult r = fetcher_->fetchToMemory(url_, kMaxManifestBytes, bytes);
-    if (!r.ok)
-        return fail(r.error);
-    r = fetcher_->fetchToMemory(url_ + QStringLiteral(".sig"), kMaxSignatureBytes, sigText);
-    if (!r.ok)
-        return fail(r.error);
+    // One deadline over both fetches: the check as a whole ends in time.
+    fetcher_->deadline.setRemainingTime(config_.checkDeadlineMs);
+    const auto fetch = [this](const QString& url, qint64 maxBytes, QByteArray& out) {
+        const FetchResult r = fetcher_->fetchToMemory(url, maxBytes, out);
+        cutShort_ = !r.ok && (r.timedOut || r.cancelled);
+        if (!r.ok && r.timedOut && fetcher_->deadline.remainingTime() <= kDeadlineClockSlackMs)
+            return fail(QStringLiteral("%1: no answer within the version check's %2 s")
+                            .arg(url)
+                            .arg(config_.checkDeadlineMs / 1000.0));
+        return r.ok || fail(r.error);
+    };
+    const bool fetched = fetch(url_, kMaxManifestBytes, bytes)
+        && fetch(url_ + QStringLiteral(".sig"), kMaxSignatureBytes, sigText);
+    fetcher_->deadline.setRemainingTime(-1);
+    if (!fetched)
+        return false;
     if (onFileDownloaded_)
         onFileDownloaded_(url_.mid(url_.lastIndexOf(u'/') + 1));
     // From here on a failure refuses what the server sent; it is reset once the file is accepted.

@@ -52,6 +52,9 @@ inline constexpr const char* kLogFileName = "WUPDATE.LOG";
 inline constexpr qint64 kMaxLogBytes = 256 * 1024;
 /// The extension a replaced executable keeps until the next start.
 inline constexpr const char* kOldExeSuffix = ".OLDexe";
+/// The time the version check (the control file and its signature) may take as a whole: a server
+/// that accepts the connection and never answers holds the start-up no longer.
+inline constexpr qint64 kVersionCheckDeadlineMs = 10000;
 
 struct UpdateClientConfig {
     QString appFolder; ///< with trailing "/"
@@ -60,6 +63,7 @@ struct UpdateClientConfig {
     QString programVersion; ///< version of the running program (no older program is installed)
     QList<QByteArray> publicKeys; ///< accepted Ed25519 keys (acceptedPublicKeys)
     QString keysNote; ///< why keys were refused (acceptedPublicKeys' errorText), for the error text
+    qint64 checkDeadlineMs = kVersionCheckDeadlineMs; ///< the version check's time as a whole
 };
 
 class UpdateClient {
@@ -80,7 +84,9 @@ public:
 
     /// Fetches and verifies the control file and compares its version with the local version file
     /// (missing file: Newer). A control file older than the highest installed version is Current
-    /// (nothing is offered); one past its expiry day is Failed (lastError says so).
+    /// (nothing is offered); one past its expiry day is Failed (lastError says so). Fetching the
+    /// control file and its signature ends at the check's deadline (checkDeadlineMs), here and
+    /// wherever else the control file is first needed.
     UpdateCheck check();
     bool newVersionAvailable() { return check() == UpdateCheck::Newer; }
     /// The verified control file's force flag (the control file is fetched when not yet done).
@@ -114,6 +120,10 @@ public:
     /// Whether the last failed check had the server's answer and refused it (signature, control
     /// file or one of its entries), rather than getting no answer.
     bool lastCheckRefused() const { return refused_; }
+    /// Whether the last failed fetch of the control file was cut short, by a time limit (the
+    /// check's deadline, the connect timeout) or by the fetcher's pump (the user's cancel): the
+    /// server was not heard out, so nothing about the update is known.
+    bool lastCheckCutShort() const { return cutShort_; }
 
     /// Test seam: called before each file is installed; returning false fails the run there.
     std::function<bool(const UpdateFileEntry&)> beforeInstall;
@@ -138,6 +148,7 @@ private:
     bool needsRestart_ = false;
     QString lastError_;
     bool refused_ = false;
+    bool cutShort_ = false;
 };
 
 } // namespace fs::update

@@ -3,6 +3,7 @@
 // hashed as it arrives.
 #include "base/update/UpdateFetcher.h"
 
+#include "base/CurlPolling.h"
 #include "base/update/UpdateVerify.h"
 
 #include <QElapsedTimer>
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 namespace fs::update {
-
-namespace {
-/// How far libcurl's transfer timer and ours may part: libcurl's timer starts a little later and
-/// counts in its own clock, so it can end a transfer at the deadline before ours has reached it.
-constexpr qint64 kDeadlineClockSlackMs = 50;
-} // namespace
 
 bool isLoopbackHost(const QString& host)
 {
@@ -59,6 +54,24 @@ struct CurlFetcher::Sink {
     QElapsedTimer started; ///< since the first request of the transfer
     qint64 deadlineMs = 0;
     bool pastDeadline = false;
+
+    /// False once the deadline has passed or the pump cancels (it runs at most every 50 ms).
+    bool keepGoing()
+    {
+        if (started.elapsed() > deadlineMs) {
+            pastDeadline = true;
+            return false;
+        }
+        if (cancelled)
+            return false;
+        if (!pump || !*pump)
+            return true;
+        if (lastPump.isValid() && lastPump.elapsed() < 50)
+            return true;
+        lastPump.start();
+        cancelled = !(*pump)();
+        return !cancelled;
+    }
 
     size_t write(const char* data, size_t size)
     {
@@ -119,11 +132,14 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
     }
     QString url = startUrl;
     sink.deadlineMs = transferDeadlineMs(limits_, sink.maxBytes);
+    if (!deadline.isForever())
+        sink.deadlineMs = std::min(sink.deadlineMs, std::max<qint64>(0, deadline.remainingTime()));
     sink.started.start();
     for (int hop = 0;; ++hop) {
         const qint64 leftMs = sink.deadlineMs - sink.started.elapsed();
         if (leftMs <= 0) {
             r.error = QStringLiteral("%1: not complete within %2 s").arg(startUrl).arg(sink.deadlineMs / 1000.0);
+            r.timedOut = true;
             return r;
         }
         CURL* curl = curl_easy_init();
@@ -160,27 +176,15 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         using ProgressFn = int (*)(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
         const ProgressFn progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-            auto* s = static_cast<Sink*>(user);
-            if (s->started.elapsed() > s->deadlineMs) {
-                s->pastDeadline = true;
-                return 1;
-            }
-            if (!s->pump || !*s->pump)
-                return 0;
-            if (s->lastPump.isValid() && s->lastPump.elapsed() < 50)
-                return 0;
-            s->lastPump.start();
-            if (!(*s->pump)()) {
-                s->cancelled = true;
-                return 1;
-            }
-            return 0;
+            return static_cast<Sink*>(user)->keepGoing() ? 0 : 1;
         };
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-        const CURLcode code = curl_easy_perform(curl);
+        // Polled in short waits: the pump (the splash's repaint and its cancel) runs while the
+        // server is silent too.
+        const CURLcode code = PerformPolling(curl, [&sink] { return sink.keepGoing(); });
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
@@ -202,6 +206,8 @@ FetchResult CurlFetcher::fetch(const QString& startUrl, Sink& sink)
             url = next;
             continue;
         }
+        r.cancelled = sink.cancelled;
+        r.timedOut = !sink.cancelled && (sink.pastDeadline || code == CURLE_OPERATION_TIMEDOUT);
         if (sink.cancelled)
             r.error = QStringLiteral("%1: cancelled").arg(url);
         // libcurl's own timer, set to what was left of the deadline, may end the transfer a few

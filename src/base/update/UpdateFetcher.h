@@ -9,10 +9,13 @@
 // slower than the low-speed limit for the low-speed time is aborted, and every transfer has an
 // overall deadline (transferDeadlineMs: a fixed allowance plus the time the largest accepted body
 // takes at the minimum average rate), so that a server trickling just above the low-speed limit
-// cannot hold the start-up for hours. No cookies, no netrc, TLS certificates checked. The user
-// agent is "TWebUpdate".
+// cannot hold the start-up for hours; a caller may set an earlier deadline over several transfers
+// (the version check's). A transfer wakes every 50 ms while it waits, so the pump runs while a
+// server is silent too. No cookies, no netrc, TLS certificates checked. The user agent is
+// "TWebUpdate".
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -20,6 +23,9 @@
 namespace fs::update {
 
 inline constexpr int kMaxRedirects = 3;
+/// How far libcurl's transfer timer and ours may part: libcurl's timer starts a little later and
+/// counts in its own clock, so it can end a transfer at the deadline before ours has reached it.
+inline constexpr qint64 kDeadlineClockSlackMs = 50;
 inline constexpr const char* kUpdateUserAgent = "TWebUpdate";
 
 struct FetchLimits {
@@ -43,6 +49,9 @@ struct FetchResult {
     QString error; ///< why it failed (names the address, never a secret)
     qint64 bytes = 0; ///< bytes received
     QByteArray sha256; ///< hex digest of the bytes received (files only)
+    /// A time limit ended it: a deadline, the connect timeout or the low-speed limit.
+    bool timedOut = false;
+    bool cancelled = false; ///< the pump cancelled it
 };
 
 class IHttpFetcher {
@@ -55,6 +64,9 @@ public:
     virtual FetchResult fetchToFile(const QString& url, const QString& path, qint64 maxBytes) = 0;
     /// Called now and then during transfers (the splash repaints); returning false cancels.
     std::function<bool()> pump;
+    /// When not forever, every transfer also ends when it passes (a time limit over several
+    /// transfers); the transfer's own deadline still holds when it comes earlier.
+    QDeadlineTimer deadline { QDeadlineTimer::Forever };
 };
 
 /// True for 127.0.0.0/8, ::1 and "localhost".
