@@ -37,6 +37,13 @@ TEST(NumberEntryPaste, BlanksAroundThePastedValueGoWhereverItGoesIn)
         { "only_whitespace_over_the_text", u"3000"_s, 0, 4, u" \r\n"_s, u"3000"_s, -1 },
         { "second_separator", u"1,5"_s, 3, 0, u" ,5 "_s, u"1,5"_s, -1 },
         { "sign_with_blanks", u"3000"_s, 0, 4, u" -5 "_s, u"3000"_s, -1 },
+        // The text before and after the selection tells nothing of where the paste went in: its
+        // own digits next to the selection must not pass for text that was there before.
+        { "padded_over_a_selection_inside", u"1234"_s, 1, 2, u" 56 "_s, u"1564"_s, 3 },
+        { "padded_with_the_selected_digits", u"1234"_s, 1, 2, u" 23\t"_s, u"1234"_s, 3 },
+        { "blank_inside_over_a_selection_of_the_same_digits", u"1234"_s, 1, 2, u"2 5"_s, u"1234"_s, -1 },
+        { "blank_inside_over_a_selection_at_the_end", u"15"_s, 1, 1, u"5 5"_s, u"15"_s, -1 },
+        { "blank_inside_over_the_first_digit", u"15"_s, 0, 1, u"1 1"_s, u"15"_s, -1 },
     };
     for (const EntryPaste& c : cases) {
         QLineEdit edit(c.before);
@@ -76,6 +83,46 @@ TEST(NumberEntryPaste, WhitespaceTypedAloneIsRefused)
     edit.setSelection(0, 4);
     type(Qt::Key_7, u"7"_s);
     EXPECT_EQ(edit.text(), u"7"_s);
+}
+
+// Selected with Shift+arrows and pasted with Ctrl+V: a refused paste leaves the text and its
+// selection as they were, so the next paste replaces the same digits; after a text set by the
+// program a paste goes in where the caret then stands.
+TEST(NumberEntryPaste, PastesOverAKeyboardSelectionGoInWhereItStands)
+{
+    QLineEdit edit(u"1234"_s);
+    edit.setValidator(new TWKNumberValidator(TWKNumberValidator::Decimal, 15, &edit));
+    edit.show();
+    const auto key = [&edit](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&edit, &press);
+    };
+    const auto paste = [&key](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        key(Qt::Key_V, Qt::ControlModifier);
+    };
+    edit.setCursorPosition(3);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(edit.selectedText(), u"23"_s);
+    paste(u"2 5"_s);
+    EXPECT_EQ(edit.text(), u"1234"_s);
+    EXPECT_EQ(edit.selectedText(), u"23"_s);
+    paste(u" 56\r\n"_s);
+    EXPECT_EQ(edit.text(), u"1564"_s);
+    EXPECT_EQ(edit.cursorPosition(), 3);
+
+    edit.setText(u"15"_s);
+    paste(u"5 5"_s);
+    EXPECT_EQ(edit.text(), u"15"_s);
+    paste(u" 5 "_s);
+    EXPECT_EQ(edit.text(), u"155"_s);
+    EXPECT_EQ(edit.cursorPosition(), 3);
+    key(Qt::Key_Home, Qt::NoModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    paste(u"\t9\t"_s);
+    EXPECT_EQ(edit.text(), u"955"_s);
+    EXPECT_EQ(edit.cursorPosition(), 1);
 }
 
 } // namespace

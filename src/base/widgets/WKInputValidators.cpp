@@ -18,8 +18,17 @@ TWKNumberValidator::TWKNumberValidator(TKind kind, int maxLength, QObject* paren
     , kind_(kind)
     , maxLength_(maxLength)
 {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(parent))
-        accepted_ = edit->text();
+    auto* edit = qobject_cast<QLineEdit*>(parent);
+    if (!edit)
+        return;
+    accepted_ = edit->text();
+    const auto keepPlace = [this, edit] {
+        replaced_ = int(edit->selectedText().size());
+        changeAt_ = replaced_ > 0 ? edit->selectionStart() : edit->cursorPosition();
+    };
+    keepPlace();
+    connect(edit, &QLineEdit::selectionChanged, this, keepPlace);
+    connect(edit, &QLineEdit::cursorPositionChanged, this, keepPlace);
 }
 
 bool TWKNumberValidator::Accepts(TKind kind, int maxLength, const QString& text)
@@ -33,15 +42,23 @@ QValidator::State TWKNumberValidator::validate(QString& input, int& pos) const
         // A value copied from a spreadsheet cell ends with a line break, one copied out of a text
         // often has blanks around it: they go before the value is judged. Whitespace inside the
         // value stays, and so refuses it.
-        const TWKInsertion at = InsertionOf(accepted_, input, pos);
-        const QString inserted = input.mid(at.Head, at.End - at.Head).trimmed();
-        const QString trimmed = input.left(at.Head) + inserted + input.mid(at.End);
+        // What went in lies between where the selection (or the caret) was and the caret now. The
+        // text around it must be the old text as it stood around the selection; when it is not,
+        // where the change went in is unknown and the text is judged as it stands.
+        const qsizetype head = changeAt_;
+        const qsizetype behind = accepted_.size() - head - replaced_;
+        if (head < 0 || behind < 0 || pos < head || input.size() - pos != behind
+            || QStringView(input).left(head) != QStringView(accepted_).left(head)
+            || QStringView(input).right(behind) != QStringView(accepted_).right(behind))
+            return Invalid;
+        const QString inserted = input.mid(head, pos - head).trimmed();
+        const QString trimmed = input.left(head) + inserted + input.mid(pos);
         // Nothing but whitespace typed or pasted: refused like any other key a number cannot
         // hold, so a selection it would replace stays.
         if (inserted.isEmpty() || !Accepts(kind_, maxLength_, trimmed))
             return Invalid;
         input = trimmed;
-        pos = int(at.Head + inserted.size());
+        pos = int(head + inserted.size());
     }
     accepted_ = input;
     return Acceptable;

@@ -15,14 +15,16 @@ class QPlainTextEdit;
 /// The empty text is accepted (it reads as 0).
 /// Blanks, tabs and line breaks around what was just typed or pasted are removed before the text
 /// is judged (a spreadsheet cell is copied as "4400\r\n"); inside a number they are refused, and a
-/// blank typed alone changes nothing.
+/// blank typed alone changes nothing. This needs a line edit as parent, which tells where the
+/// change went in; without one such a text is refused.
 class TWKNumberValidator : public QValidator {
 public:
     enum TKind {
         Decimal, ///< digits with one optional decimal separator
         Whole,   ///< digits only (counts of pieces)
     };
-    /// With a line edit as parent, its text is the text before the first change judged.
+    /// With a line edit as parent, its text is the text before the first change judged, and its
+    /// selection and caret tell where each change goes in.
     TWKNumberValidator(TKind kind, int maxLength, QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
 
@@ -34,6 +36,12 @@ private:
     int maxLength_;
     /// The text last accepted: what the edit holds before the change being judged.
     mutable QString accepted_;
+    /// Where the change being judged went in: the start of the edit's selection, or its caret when
+    /// nothing was selected, and the length of the selection it replaced. The edit reports its
+    /// selection and caret after it has asked the validator, so these are still the ones from
+    /// before the change. -1: no edit to tell.
+    int changeAt_ = -1;
+    int replaced_ = 0;
 };
 
 /// A single-line text entry: a line break (CR, LF, CR LF, the Unicode line and paragraph
