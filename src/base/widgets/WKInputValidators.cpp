@@ -96,25 +96,15 @@ void TWKSingleLineValidator::fixup(QString& input) const
     input = SingleLine(input);
 }
 
-TWKInsertion InsertionOf(const QString& Before, const QString& After, int Caret)
+TWKInsertion InsertionOf(const QString& Before, const QString& After)
 {
-    // With the caret behind the insertion, the text behind it is what the edit left at the end.
-    qsizetype tail = -1;
-    if (Caret >= 0 && Caret <= After.size()) {
-        const qsizetype behind = After.size() - Caret;
-        if (behind <= Before.size() && QStringView(After).right(behind) == QStringView(Before).right(behind))
-            tail = behind;
-    }
     const qsizetype shorter = std::min(Before.size(), After.size());
-    const qsizetype headLimit = tail >= 0 ? std::min(Before.size() - tail, After.size() - tail) : shorter;
     qsizetype head = 0;
-    while (head < headLimit && Before[head] == After[head])
+    while (head < shorter && Before[head] == After[head])
         ++head;
-    if (tail < 0) {
-        tail = 0;
-        while (tail < shorter - head && Before[Before.size() - 1 - tail] == After[After.size() - 1 - tail])
-            ++tail;
-    }
+    qsizetype tail = 0;
+    while (tail < shorter - head && Before[Before.size() - 1 - tail] == After[After.size() - 1 - tail])
+        ++tail;
     return { head, After.size() - tail };
 }
 

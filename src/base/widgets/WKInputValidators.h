@@ -58,14 +58,12 @@ public:
 
 /// What an edit that turned Before into After inserted: After's characters [Head, End), between
 /// the text both share at the start and the text both share at the end (neither overlapping in
-/// either text). With Caret (the caret after the edit, so the end of what was typed or pasted),
-/// the insertion ends there when the text behind the caret is Before's end; otherwise, and without
-/// Caret (-1), the shared end is as long as it can be.
+/// either text).
 struct TWKInsertion {
     qsizetype Head = 0;
     qsizetype End = 0;
 };
-TWKInsertion InsertionOf(const QString& Before, const QString& After, int Caret = -1);
+TWKInsertion InsertionOf(const QString& Before, const QString& After);
 
 /// The text after an edit turned Before into After, held to Max characters and, when MaxLines is
 /// above 0, to MaxLines lines ("\n" separates them): of what the edit inserted (InsertionOf) only
