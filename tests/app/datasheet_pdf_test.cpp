@@ -478,6 +478,66 @@ TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
             << unit << "\n" << text.toStdString();
 }
 
+TEST_F(DatasheetFixture, SoundRowsAtADutyNotReachedShowLevelsOnlyWhereThePointHasAResult)
+{
+    // 20,000 m³/h at 5,000 Pa, fixed: RKE 400-3EC finds no point at all, RKE 250-1EC reaches a
+    // point of its own below the duty. The sound rows keep their captions; without a result they
+    // print no level (no levels derived from a zero point), with one the levels at that point.
+    struct Case {
+        const char* prefix;
+        bool result;
+    };
+    const Case cases[] = { { "RKE 400", false }, { "RKE 250", true } };
+    for (const Case& c : cases) {
+        TFanListItem* fan = findFan(QString::fromLatin1(c.prefix), false);
+        ASSERT_NE(fan, nullptr) << c.prefix;
+        Reference ref(*fan);
+        ref.duty(20000, 5000);
+        ASSERT_EQ(IsOperatingPointResult(ref.k->rMainOP().Vol, ref.k->rMainOP().dp), c.result) << c.prefix;
+        viewer->EditAirflow()->setText(u"20000"_s);
+        viewer->EditPressure()->setText(u"5000"_s);
+        viewer->ResetOPEntry();
+        viewer->SetSelFan(fan);
+        ASSERT_NE(viewer->SelVar(), nullptr) << c.prefix;
+        ASSERT_TRUE(viewer->Arretiert()) << c.prefix;
+        ASSERT_NE(viewer->OPResult(), popReached) << c.prefix;
+
+        const auto sheet = MakeDatasheet(*viewer, app);
+        ASSERT_NE(sheet, nullptr) << c.prefix;
+        const fs::report::Layout layout = sheet->Layout();
+        // The printed rows of the sound table below its header row: caption and the nine cells.
+        std::vector<QStringList> rows;
+        for (const auto& s : layout.sheets)
+            for (const auto& b : s.bands) {
+                QStringList row;
+                for (const auto& o : b.objects)
+                    if (o.name.startsWith(u"OCT_"_s))
+                        row << o.text;
+                if (row.size() == 1 + kOctaveCells && row.front() != u"Frequenz"_s)
+                    rows.push_back(row);
+            }
+        const auto expected = BuildOctaveRows(ref.k->SoundData(), ref.k->MainOP(), true, u"LwA"_s, u"dB(A)"_s);
+        ASSERT_EQ(rows.size(), expected.size()) << c.prefix;
+        ASSERT_FALSE(rows.empty()) << c.prefix;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].front(), expected[i].Caption.toHtmlEscaped()) << c.prefix;
+            int numbers = 0;
+            for (int cell = 1; cell <= kOctaveCells; ++cell) {
+                const QString& text = rows[i][cell];
+                bool number = false;
+                text.toInt(&number);
+                numbers += number ? 1 : 0;
+                if (c.result)
+                    EXPECT_EQ(text, expected[i].Cells[std::size_t(cell - 1)]) << c.prefix << " row " << i;
+                else
+                    EXPECT_TRUE(text.isEmpty() || text == u"-"_s)
+                        << c.prefix << " row " << i << " cell " << cell << ": " << text.toStdString();
+            }
+            EXPECT_EQ(numbers > 0, c.result) << c.prefix << " row " << i;
+        }
+    }
+}
+
 TEST_F(DatasheetFixture, ArticleListNamesAFanArticleWithoutTextKeyAsItsVariant)
 {
     // The sample's second RKE 250-1EC variant and its fan article carry the text key "noid".

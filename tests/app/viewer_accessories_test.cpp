@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -226,6 +227,53 @@ TEST_F(AccessoryPage, FansThenAccessoriesWithPartsNestedBelowTheirArticle)
     const auto rows = AccessoryRows(&variant_);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_TRUE(rows[6].Article->Alternative);
+}
+
+TEST(AccessoryPageNames, ArticleByTextKeyElseDesignationAFanArticleWithNeitherAsItsVariant)
+{
+    // The catalogue's text key "noid" is read as no key, and the loaders give an article no
+    // designation: such a fan article is named as its variant, as the data sheet's article list
+    // names it. Accessories and the parts of a fan article are not named after the fan.
+    struct Case {
+        const char* artNo;
+        bool fan;          ///< one of the variant's fan articles, else an accessory
+        const char* langId;
+        const char* designation;
+        const char* shown; ///< the article column without the parts' indent
+    };
+    const Case cases[] = {
+        { "F-KEY", true, "Radialventilator", "", "Radialventilator" },
+        { "F-KEY-AND-NAME", true, "Radialventilator", "Ventilator RKE", "Radialventilator" },
+        { "F-NAME", true, "", "Ventilator RKE", "Ventilator RKE" },
+        { "F-NONE", true, "", "", "RKE 250-1EC" },
+        { "A-NONE", false, "", "", "" },
+        { "A-KEY", false, "Schutzgitter", "", "Schutzgitter" },
+        { "A-NAME", false, "", "Schutzgitter SG", "Schutzgitter SG" },
+    };
+    TVariante variant{ static_cast<TWKADOCom*>(nullptr) };
+    variant.Bezeichnung = q("RKE 250-1EC");
+    for (const Case& c : cases) {
+        TAccessory* a = (c.fan ? variant.fFans : variant.fAccessories)->AddItem();
+        a->ArtNo = a->KdArtNo = q(c.artNo);
+        a->LangID = q(c.langId);
+        a->Bezeichnung = q(c.designation);
+        a->SetAnzahl(1);
+    }
+    // A part of a fan article without a name stays unnamed.
+    TAccessory* fan = variant.fFans->GetItem(3);
+    fan->CreateSubList(nullptr);
+    TAccessory* part = fan->SubAccessories->AddItem();
+    part->ArtNo = part->KdArtNo = q("P-NONE");
+
+    TAccessoryPage page;
+    page.FillAccessoryList(&variant);
+    std::map<QString, QString> shown;
+    for (int i = 0; i < page.RowCount(); ++i)
+        shown[page.List()->Item(i)->text(1)] = page.List()->Item(i)->text(2).trimmed();
+    for (const Case& c : cases)
+        EXPECT_EQ(shown[q(c.artNo)], q(c.shown)) << c.artNo;
+    ASSERT_EQ(shown.count(q("P-NONE")), 1u);
+    EXPECT_EQ(shown[q("P-NONE")], QString());
 }
 
 TEST_F(AccessoryPage, ClickOnArticleOrdersTheMinimumAndRebuildsTheTenderText)

@@ -381,6 +381,69 @@ TEST_F(ViewerForm, EntryTextsAgainstFixedPointAndOverloadPanel)
     }
 }
 
+TEST_F(ViewerForm, DutyNotReachedShowsNoNumbersWhereThePointHasNoResult)
+{
+    // 20,000 m³/h at 5,000 Pa, fixed: RKE 400-3EC finds no point at all (neither airflow nor
+    // pressure), RKE 250-1EC reaches a point of its own below the duty. The first shows no values
+    // in its result panel and no sound levels; the second shows the point it reached.
+    struct Case {
+        const char* prefix;
+        bool result;
+    };
+    const Case cases[] = { { "RKE 400", false }, { "RKE 250", true } };
+    const char* suffixes[] = { "V", "dps", "dpd", "P", "seta", "teta", "n", "Con", "LW", "I", "tR" };
+    for (const Case& c : cases) {
+        TFanListItem* fan = findFan(QString::fromLatin1(c.prefix));
+        ASSERT_NE(fan, nullptr) << c.prefix;
+        Reference ref(*fan, 1.15, 1);
+        ref.duty(20000, 5000);
+        const TOperatingPoint& r = ref.k->rMainOP();
+        ASSERT_EQ(IsOperatingPointResult(r.Vol, r.dp), c.result) << c.prefix;
+        setDuty(20000, 5000);
+        viewer->SetSelFan(fan);
+        ASSERT_TRUE(viewer->Arretiert()) << c.prefix;
+        ASSERT_NE(viewer->OPResult(), popReached) << c.prefix;
+        // The viewer still says that the duty is not reached.
+        EXPECT_TRUE(viewer->OverloadVisible()) << c.prefix;
+
+        if (c.result) {
+            EXPECT_EQ(viewer->OPLabel(u"V"_s).Value, val(r.Vol)) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"dps"_s).Value, val(r.dp)) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"n"_s).Value, val(r.N)) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"LW"_s).Value, val(r.Lw)) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"I"_s).Value, val(r.I)) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"tR"_s).Value, val(r.FMT)) << c.prefix;
+        } else {
+            for (const char* suffix : suffixes)
+                EXPECT_EQ(viewer->OPLabel(QString::fromLatin1(suffix)).Value, QString()) << c.prefix << " " << suffix;
+            // The titles and units stay.
+            EXPECT_EQ(viewer->OPLabel(u"V"_s).Unit, u" m³/h"_s) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"dps"_s).Title, u" stat. Druck:"_s) << c.prefix;
+        }
+
+        const auto expected = BuildOctaveRows(ref.k->SoundData(), ref.k->MainOP(), true, u"LwA"_s, u"dB(A)"_s);
+        TWKListView* list = viewer->OctaveList();
+        ASSERT_EQ(list->ItemCount(), int(expected.size())) << c.prefix;
+        ASSERT_GT(list->ItemCount(), 0) << c.prefix;
+        bool someNumber = false;
+        for (int i = 0; i < list->ItemCount(); ++i) {
+            EXPECT_EQ(list->Item(i)->text(0), expected[std::size_t(i)].Caption) << c.prefix;
+            for (int cell = 1; cell <= kOctaveCells; ++cell) {
+                const QString text = list->Item(i)->text(cell);
+                bool number = false;
+                text.toInt(&number);
+                someNumber = someNumber || number;
+                if (c.result)
+                    EXPECT_EQ(text, expected[std::size_t(i)].Cells[std::size_t(cell - 1)]) << c.prefix << " " << i;
+                else
+                    EXPECT_TRUE(text.isEmpty() || text == u"-"_s) << c.prefix << " row " << i << " cell " << cell
+                                                                  << ": " << text.toStdString();
+            }
+        }
+        EXPECT_EQ(someNumber, c.result) << c.prefix;
+    }
+}
+
 TEST_F(ViewerForm, SoundListShowsTheRowsAndHidesEmptyColumns)
 {
     // The axial fan's sound data lack bands.

@@ -82,6 +82,8 @@ TEST(ViewerSoundRows, SpectraOfCatalogueAndOperatingPoint)
     sound.OctOUT = spectrum("OUT", 0.4, { 55, 61, 62, 63, 64, 65, 66, -1000 });
     sound.OctCAS = spectrum("CAS", 70, { -1000, 50, 51, 52, 53, 54, 55, -1000 });
     TOperatingPoint op(false);
+    op.Vol = 2150; // a computed point
+    op.dp = 310;
     op.OctavesIN = spectrum("IN", 80.2, { -930, 70, 71, 72, 73, 74, 75, 76 });
     op.OctavesOUT = spectrum("OUT", 79, { 56.5, 60, 61, 62, 63, 64, 65, -930 });
     op.OctavesCAS = spectrum("CAS", 60, { 1, 2, 3, 4, 5, 6, 7, -930 });
@@ -129,6 +131,8 @@ TEST(ViewerSoundRows, SixtyThreeHzZeroIsAValueOnceAnEarlierRowShowedOne)
         sound.OctCAS = spectrum("CAS", 72, { c.band63[2], 60, 61, 62, 63, 64, 65, 66 });
         // At a fixed point the operating point's spectra follow the same rule.
         TOperatingPoint op(false);
+        op.Vol = 2150;
+        op.dp = 310;
         op.OctavesIN = sound.OctIN;
         op.OctavesOUT = sound.OctOUT;
         op.OctavesCAS = sound.OctCAS;
@@ -141,6 +145,46 @@ TEST(ViewerSoundRows, SixtyThreeHzZeroIsAValueOnceAnEarlierRowShowedOne)
                                               [](const char* t) { return std::string(t) != "-"; });
             EXPECT_EQ(OctaveColumnsShown(rows)[1], anyShown) << c.name;
         }
+    }
+}
+
+TEST(ViewerSoundRows, FixedPointWithoutResultShowsNoNumbers)
+{
+    // A fixed point the component could not compute keeps neither airflow nor pressure, and its
+    // spectra are no sound values (levels derived from that zero point). A point on a curve's
+    // pressure or flow axis is a result and shows its spectra.
+    TSoundData sound;
+    sound.OctIN = spectrum("IN", 71.9, { 58, 60, 62, 63, 64, 65, 66, 67 });
+    sound.OctOUT = spectrum("OUT", 73, { 57, 61, 62, 63, 64, 65, 66, -1000 });
+    struct Case {
+        const char* name;
+        bool fixed;
+        double vol, dp;
+        std::vector<QStringList> rows;
+    };
+    // How the operating point's spectra (set in the loop) show.
+    const std::vector<QStringList> atPoint = {
+        { u"LwAIN [dB(A)]"_s, u"63"_s, u"48"_s, u"52"_s, u"55"_s, u"57"_s, u"58"_s, u"56"_s, u"52"_s, u"47"_s },
+        { u"LwAOUT [dB(A)]"_s, u"64"_s, u"49"_s, u"53"_s, u"56"_s, u"58"_s, u"59"_s, u"57"_s, u"53"_s, u"-"_s },
+    };
+    const std::vector<Case> cases = {
+        { "fixed_without_result", true, 0, 0,
+          { { u"LwAIN [dB(A)]"_s, u""_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s },
+            { u"LwAOUT [dB(A)]"_s, u""_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s } } },
+        { "fixed_on_pressure_axis", true, 0, 480, atPoint },
+        { "fixed_on_flow_axis", true, 2000, 0, atPoint },
+        { "not_fixed_shows_the_catalogue", false, 0, 0,
+          { { u"LwAIN [dB(A)]"_s, u"71"_s, u"58"_s, u"60"_s, u"62"_s, u"63"_s, u"64"_s, u"65"_s, u"66"_s, u"67"_s },
+            { u"LwAOUT [dB(A)]"_s, u"73"_s, u"57"_s, u"61"_s, u"62"_s, u"63"_s, u"64"_s, u"65"_s, u"66"_s, u"-"_s } } },
+    };
+    for (const Case& c : cases) {
+        TOperatingPoint op(false);
+        op.Vol = c.vol;
+        op.dp = c.dp;
+        op.OctavesIN = spectrum("IN", 63.4, { 48, 52, 55, 57, 58, 56, 52, 47 });
+        op.OctavesOUT = spectrum("OUT", 64.9, { 49, 53, 56, 58, 59, 57, 53, -930 });
+        const auto rows = BuildOctaveRows(sound, op, c.fixed, u"LwA"_s, u"dB(A)"_s);
+        EXPECT_EQ(texts(rows), c.rows) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The data sheet's values by variable name (nominal data, operating point, motor, project), and
 // the data sets of the sound table and of the ordered articles.
 #include "DatasheetValues.h"
+#include "ViewerAccessories.h"
 
 #include "base/WKNumbers.h"
 #include "fancomp/Accessories.h"
@@ -400,11 +401,8 @@ ReportValue TAccessoryDataSet::value(const QString& field)
         return plain(QString());
     if (field == u"ArtNo")
         return plain(a->KdArtNo);
-    if (field == u"ArtName") {
-        const QString name = a->LangID.isEmpty() ? a->Bezeichnung : s_.T(a->LangID);
-        // A fan article without a text key of its own is named as its variant.
-        return plain(name.isEmpty() && cur_ < 0 ? s_.Bezeichnung : name);
-    }
+    if (field == u"ArtName")
+        return plain(ArticleName(*a, cur_ < 0, s_.Bezeichnung, [this](const QString& t) { return s_.T(t); }));
     if (field == u"Quantity")
         return a->AccIncluded ? plain(QString()) : number(a->Anzahl());
     return plain(QString());

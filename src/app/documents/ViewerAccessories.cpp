@@ -44,7 +44,7 @@ const QColor kCheckedText(0x7F, 0x7F, 0x7F);
 // How far a part is indented per level in the article column.
 const QString kNestIndent = QStringLiteral("    ");
 
-void AddRows(std::vector<TAccessoryRow>& rows, TAccessoryList* list, int depth)
+void AddRows(std::vector<TAccessoryRow>& rows, TAccessoryList* list, int depth, bool fans = false)
 {
     if (!list)
         return;
@@ -52,7 +52,7 @@ void AddRows(std::vector<TAccessoryRow>& rows, TAccessoryList* list, int depth)
         TAccessory* a = list->GetItem(i);
         if (!a)
             continue;
-        rows.push_back({ a, depth });
+        rows.push_back({ a, depth, fans && depth == 0 });
         if (a->SubAccessories && depth < 8)
             AddRows(rows, a->SubAccessories.get(), depth + 1);
     }
@@ -122,9 +122,16 @@ std::vector<TAccessoryRow> AccessoryRows(const TVariante* variant)
     std::vector<TAccessoryRow> rows;
     if (!variant)
         return rows;
-    AddRows(rows, variant->fFans.get(), 0);
+    AddRows(rows, variant->fFans.get(), 0, true);
     AddRows(rows, variant->fAccessories.get(), 0);
     return rows;
+}
+
+QString ArticleName(const TAccessory& article, bool FanArticle, const QString& VariantName,
+                    const std::function<QString(const QString&)>& Translate)
+{
+    const QString name = article.LangID.isEmpty() ? article.Bezeichnung : Translate(article.LangID);
+    return name.isEmpty() && FanArticle ? VariantName : name;
 }
 
 QString AccessoryQuantityText(const TAccessory& article)
@@ -309,8 +316,10 @@ void TAccessoryPage::fillArtItem(int row)
     list_->SetChecked(row, false);
     list_->SetImageIndex(row, -1);
     item->setText(1, a->KdArtNo);
-    QString title = a->LangID.isEmpty() ? a->Bezeichnung : TranslateText(a->LangID);
-    item->setText(2, kNestIndent.repeated(rows_[std::size_t(row)].Depth) + title);
+    const TAccessoryRow& r = rows_[std::size_t(row)];
+    const QString title = ArticleName(*a, r.FanArticle, variant_ ? variant_->Bezeichnung : QString(),
+                                      [](const QString& t) { return TranslateText(t); });
+    item->setText(2, kNestIndent.repeated(r.Depth) + title);
 }
 
 void TAccessoryPage::mouseDown(const QPoint& pos)

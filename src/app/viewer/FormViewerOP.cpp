@@ -6,6 +6,7 @@
 #include "AppData.h"
 #include "base/WKLanguage.h"
 #include "base/WKNumbers.h"
+#include "curves/OperatingPoint.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "platform/core/FloatText.h"
 
@@ -75,22 +76,26 @@ void TFormViewer::ShowOperatingPoint(bool Flag)
 
     const double control = k.MainOP().Control; // the test uses the unrounded value
     const TOperatingPoint& op = k.rMainOP();
-    opRows_[opV].Value->setText(valueText(op.Vol));
-    opRows_[opDps].Value->setText(valueText(op.dp));
-    opRows_[opDpd].Value->setText(valueText(op.dp_dyn));
-    opRows_[opN].Value->setText(valueText(op.N));
-    opRows_[opLW].Value->setText(valueText(op.Lw));
-    opRows_[opSeta].Value->setText(valueText(op.eta_stat));
-    opRows_[opTeta].Value->setText(valueText(op.eta_tot));
-    opRows_[opCon].Value->setText(control > 0 ? valueText(op.Control) : QString());
+    // A point of neither airflow nor pressure is no result: its rows stay empty instead of
+    // showing zeros (the overload panel says that the duty is not reached).
+    const bool result = IsOperatingPointResult(op.Vol, op.dp);
+    const auto shown = [result](bool present, double x) { return result && present ? valueText(x) : QString(); };
+    opRows_[opV].Value->setText(shown(true, op.Vol));
+    opRows_[opDps].Value->setText(shown(true, op.dp));
+    opRows_[opDpd].Value->setText(shown(true, op.dp_dyn));
+    opRows_[opN].Value->setText(shown(true, op.N));
+    opRows_[opLW].Value->setText(shown(true, op.Lw));
+    opRows_[opSeta].Value->setText(shown(true, op.eta_stat));
+    opRows_[opTeta].Value->setText(shown(true, op.eta_tot));
+    opRows_[opCon].Value->setText(shown(control > 0, op.Control));
     const bool iecMotor = FSelFan && FSelFan->FMotorID > 0;
     if (!iecMotor)
-        opRows_[opI].Value->setText(valueText(op.I));
+        opRows_[opI].Value->setText(shown(true, op.I));
     else
-        opRows_[opI].Value->setText(op.PShaft > 0 ? valueText(op.PShaft) : QString());
+        opRows_[opI].Value->setText(shown(op.PShaft > 0, op.PShaft));
     const bool ec = FSelFan && FSelFan->FMotortype == u"EC"_s;
-    opRows_[opTR].Value->setText(ec ? valueText(op.FMT) : QString());
-    opRows_[opP].Value->setText(op.P > 0 && fSelVar ? valueText(op.P) : QString());
+    opRows_[opTR].Value->setText(shown(ec, op.FMT));
+    opRows_[opP].Value->setText(shown(op.P > 0 && fSelVar, op.P));
 
     if (Flag) {
         chart_->ShowOperatingPoint(k, fArretiert, fOPResult);

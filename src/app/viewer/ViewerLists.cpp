@@ -27,6 +27,17 @@ void addRow(std::vector<TNominalRow>& rows, const QString& title, const QString&
         rows.push_back({ title, value, unit });
 }
 
+/// A spectrum of the same kind with every band missing and no total.
+TOctaves withoutLevels(const TOctaves& Spectrum)
+{
+    TOctaves o;
+    o.Typ = Spectrum.Typ;
+    for (double* band : { &o.Oct63Hz, &o.Oct125Hz, &o.Oct250Hz, &o.Oct500Hz, &o.Oct1kHz, &o.Oct2kHz, &o.Oct4kHz,
+                          &o.Oct8kHz })
+        *band = kNoOctaveData;
+    return o;
+}
+
 } // namespace
 
 QString PairText(const QString& First, const QString& Second)
@@ -113,11 +124,13 @@ std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatin
     std::vector<TOctaveRow> rows;
     const TOctaves* catalogue[3] = { &Sound.OctIN, &Sound.OctOUT, &Sound.OctCAS };
     const TOctaves* atPoint[3] = { &MainOP.OctavesIN, &MainOP.OctavesOUT, &MainOP.OctavesCAS };
+    // A fixed point without result has no levels: the spectra it leaves were derived from no point.
+    const bool levels = !Fixed || IsOperatingPointResult(MainOP.Vol, MainOP.dp);
     bool found63Hz = false; // once a row shows a 63 Hz value, a 0 there is a value in the rows after it
     for (int i = 0; i < 3; ++i) {
         TOctaveRow row;
-        if (BuildOctaveRow(*catalogue[i], Fixed ? *atPoint[i] : *catalogue[i], SoundPowerSymbol, SoundUnitText, row,
-                           found63Hz))
+        const TOctaves& shown = !Fixed ? *catalogue[i] : levels ? *atPoint[i] : withoutLevels(*atPoint[i]);
+        if (BuildOctaveRow(*catalogue[i], shown, SoundPowerSymbol, SoundUnitText, row, found63Hz))
             rows.push_back(std::move(row));
     }
     return rows;
