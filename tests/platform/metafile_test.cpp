@@ -89,6 +89,52 @@ TEST(MetafileChecks, EmfRecordsAreCheckedAgainstTheirRecord)
     }
 }
 
+TEST(MetafileChecks, PatternBrushesAreComparedWithinTheSmallerPattern)
+{
+    // The converter keeps each new brush pattern (its cbBits bytes from the bitmap header on) and
+    // compares a later brush's pattern, at the later brush's size, with every kept one until one
+    // matches: a later pattern larger than a kept one it is compared with reads past that one.
+    // Brushes of 8 rows have 32 bytes of bits, of 16 rows 64.
+    const QByteArray small = emfMonoBrush(32, 80, 32, 112);
+    const QByteArray large = emfMonoBrush(32, 80, 64, 144, 16);
+    QByteArray dibPatternLarge = large;
+    dibPatternLarge[0] = char(94); // CREATEDIBPATTERNBRUSHPT: the same fields and the same keeping
+    // The fuzz target's find: a brush of 1 byte of PNG bits kept, then one of 32 bytes compared
+    // with it (libemf2svg read 32 bytes past its 25-byte block).
+    const QByteArray found = QByteArray::fromBase64(
+        "AQAAAFgAAAAAAAAAAAAAAGMAAAAxAAAAAAAAAAAAAAA7CgAAEAUAACBFTUYAAAEAGAEAAAYAAAAEAAAAAAAAAAAAAAAAAAAAAAQA"
+        "AAIDAAAPAQAGywAAACUAAABYAAAAAAAAAAAAAABjAAAAMQAAAAAAAAAAAAAAOwoAABAFAAAgRU1GAAABABgBAAAGAAAABAAAAAAA"
+        "AAAAAAAAAAAAAAAEAAACAwAADwEABssAAAAlAAAADAAAAAIAAAArAAAAGAAAAAoAAAAKAAAAPAAAACgAAABdAAAAcAAAAAEAAAAA"
+        "AAAAIAAAADAAAABQAAAAAQAAACgAAAAIAAAACAAAAAEAAAAFAAAAIAAAAAAAAA4AAAD/AAAAAAIAAP8AAAAAAAAAJQAAVapVqtvb"
+        "29vb29vb29vb29tVqlUAAAwAAAACAAAAKwAAABgAAAAKAAAACgAAADwAAAAoAAAAXQAAAHAAAAABAAAAAAAAACAAAAAwAAAAUAAA"
+        "ACAAAAAoAAAACAAAAAf////3AAAABQAAACAAAAAAAAAOAAAA/wAAAAACAAD/AAAAAAAAACUAAFWqVarb29vb29vb29vb29vbVapV"
+        "qlWqVapVqlWqVQ4AAAAUAAAAAAAAAAD//6pVqlUAAAAAAAABAAAA");
+    ASSERT_EQ(found.size(), 489);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool safe;
+    } cases[] = {
+        {"the same pattern twice", emfFile(small + small, 100, 100, 2), true},
+        {"a smaller pattern after a larger", emfFile(large + small, 100, 100, 2), true},
+        {"a larger pattern after a smaller", emfFile(small + large, 100, 100, 2), false},
+        {"a larger pattern brush of the other kind", emfFile(small + dibPatternLarge, 100, 100, 2), false},
+        // The large pattern matches the kept large one first and is never compared with the
+        // small one kept after it.
+        {"a larger pattern matching the first kept", emfFile(large + small + large, 100, 100, 3), true},
+        {"the fuzz target's find", found, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_EQ(fs::metafile::emfRecordsSafe(c.bytes, &why), c.safe) << why.toStdString();
+        if (!c.safe) {
+            EXPECT_FALSE(why.isEmpty());
+            EXPECT_TRUE(fs::metafile::renderMetafileHere(c.bytes).isNull());
+        }
+    }
+}
+
 TEST(MetafileChecks, EmfFramingFaultsAreRefused)
 {
     const QByteArray good = emfFile(emfPolyline16(9), 100, 100, 1);
