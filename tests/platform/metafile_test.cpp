@@ -5,19 +5,28 @@
 
 #include "support/MetafileBuilders.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 using fs::test::LeBytes;
 using fs::test::emfFile;
 using fs::test::emfMonoBrush;
 using fs::test::emfRecord;
+using fs::test::emfStretchDibits;
+using fs::test::transparentPng;
 using fs::test::wmfFile;
 using fs::test::wmfRecord;
 using namespace std::chrono_literals;
@@ -42,6 +51,33 @@ QByteArray emfPolyline16(std::uint32_t count)
     for (int i = 0; i < 9; ++i)
         f.i16(i * 10).i16(i * 10);
     return emfRecord(87, f.bytes);
+}
+
+/// This process's resident size now, bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+/// The largest resident size of this process while work runs, bytes (looked at every 5 ms).
+qint64 peakResidentWhile(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::atomic<qint64> peak{residentBytes()};
+    std::thread watch([&] {
+        while (!done) {
+            peak = std::max(peak.load(), residentBytes());
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    work();
+    done = true;
+    watch.join();
+    return std::max(peak.load(), residentBytes());
 }
 
 } // namespace
@@ -277,6 +313,133 @@ TEST(MetafileDrawing, TheOverReadingBrushIsRefusedBeforeTheConverter)
     EXPECT_FALSE(fs::metafile::emfRecordsSafe(emf));
     EXPECT_TRUE(fs::metafile::renderMetafileHere(emf).isNull());
     EXPECT_TRUE(fs::metafile::renderMetafile(emf).isNull());
+}
+
+TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
+{
+    // Bitmaps whose header says 1 x 1 but whose bits are PNGs of their own size pass the record
+    // check; the converter copies each PNG into the SVG. Decoded they take width x height x 4
+    // bytes each: 5700 x 5700 is 130 MB, eight of them 1 GB, 24 of them 3 GB. Together the
+    // pictures of one drawing may take 128 MB (twice a picture of 4000 x 4000).
+    const QByteArray huge = transparentPng(5700, 5700);
+    const QByteArray large = transparentPng(3000, 3000); // 36 MB decoded
+    const auto emfOf = [](const QByteArray& png, int count) {
+        QByteArray records;
+        for (int i = 0; i < count; ++i)
+            records += emfStretchDibits(1, 1, 5, png);
+        return emfFile(records, 100, 100, count);
+    };
+    const struct {
+        const char* name;
+        QByteArray emf;
+        bool drawn;
+    } cases[] = {
+        {"8 PNGs of 5700 x 5700", emfOf(huge, 8), false},
+        {"24 PNGs of 5700 x 5700", emfOf(huge, 24), false},
+        {"4 PNGs of 3000 x 3000", emfOf(large, 4), false},
+        {"3 PNGs of 3000 x 3000", emfOf(large, 3), true},
+        {"a PNG of 40 x 30", emfOf(transparentPng(40, 30), 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fs::metafile::emfRecordsSafe(c.emf));
+        QImage picture;
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf); });
+        EXPECT_LT(timer.elapsed(), 15000);
+        EXPECT_LT(peak, qint64(400) << 20);
+        EXPECT_EQ(!picture.isNull(), c.drawn);
+        // The same in this process, as the fuzz targets draw.
+        EXPECT_EQ(!fs::metafile::renderMetafileHere(c.emf).isNull(), c.drawn);
+    }
+}
+
+TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheChildsLimits)
+{
+    // 4 MB of polylines of 16,000 points each across a 1000 x 1000 picture: converted to SVG in
+    // about 1.5 s, but reading and drawing that SVG (19 MB) takes several seconds more and
+    // hundreds of megabytes. Within a limit of 3 s, that all happens in the child or not at all.
+    QByteArray records;
+    int count = 0;
+    while (records.size() < 4 << 20) {
+        LeBytes f;
+        constexpr int kPoints = 16000;
+        f.i32(0).i32(0).i32(1000).i32(1000).u32(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            f.i16((i * 37 + count) % 1000).i16((i * 91 + count * 3) % 1000);
+        records += emfRecord(87, f.bytes);
+        ++count;
+    }
+    const QByteArray emf = emfFile(records, 1000, 1000, count);
+    ASSERT_TRUE(fs::metafile::emfRecordsSafe(emf));
+    const qint64 before = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 peak = peakResidentWhile([&] { (void)fs::metafile::renderMetafile(emf, {3000ms, qint64(1) << 30}); });
+    EXPECT_LT(timer.elapsed(), 4500);
+    // What comes back is at most the picture: 1000 x 1000 pixels of 4 bytes, twice while it arrives.
+    EXPECT_LT(peak - before, qint64(40) << 20);
+}
+
+TEST(MetafileDrawing, PicturesAreDrawnWhileThePoolHasIdleThreads)
+{
+    // Qt splits the work on a large picture (decoding, converting) among the global thread
+    // pool's threads, which a forked child does not have: a child that hands work to them waits
+    // for ever. Threads that have done their work wait idle in the pool for 30 s.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore ran;
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&ran] {
+            std::this_thread::sleep_for(20ms);
+            ran.release();
+        });
+    ran.acquire(pool->maxThreadCount());
+    // A red PNG of 2500 x 2500 drawn onto (0, 0) to (100, 100) of a 200 x 100 picture.
+    QImage red(2500, 2500, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    const QByteArray emf = emfFile(emfStretchDibits(2500, 2500, 5, png), 200, 100, 1);
+    const QImage image = fs::metafile::renderMetafile(emf, {5000ms, qint64(1) << 30});
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(isRed(image.pixel(50, 50))) << std::hex << image.pixel(50, 50);
+    EXPECT_TRUE(isWhite(image.pixel(150, 50))) << std::hex << image.pixel(150, 50);
+}
+
+TEST(MetafileDrawing, EachFileIsConvertedOnce)
+{
+    // Files no other test draws: a WMF of its own size, a file the record check refuses, and one
+    // whose pictures are too large. Each converted once, however often it is asked for, its
+    // picture (or failure) kept.
+    const QByteArray wmf = wmfFile(wmfRecord(0x041B, {30, 40, 10, 20}), 123, 45);
+    const QByteArray refused = emfFile(emfMonoBrush(32, 80, 2040, 112), 123, 45, 1);
+    QByteArray tooLarge;
+    for (int i = 0; i < 2; ++i)
+        tooLarge += emfStretchDibits(1, 1, 5, transparentPng(6000, 6000));
+    tooLarge = emfFile(tooLarge, 123, 45, 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawn;
+    } cases[] = {
+        {"drawn", wmf, true},
+        {"refused by the record check", refused, false},
+        {"pictures too large", tooLarge, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(fs::metafile::keptMetafilePicture(c.bytes).has_value());
+        const std::uint64_t before = fs::metafile::detail::metafilesConverted();
+        const QImage first = fs::metafile::renderMetafile(c.bytes);
+        EXPECT_EQ(!first.isNull(), c.drawn);
+        const std::optional<QImage> kept = fs::metafile::keptMetafilePicture(c.bytes);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(*kept, first);
+        EXPECT_EQ(fs::metafile::renderMetafile(c.bytes), first);
+        EXPECT_EQ(fs::metafile::detail::metafilesConverted(), before + 1);
+    }
 }
 
 TEST(MetafileDrawing, AChildThatFailsGivesNoPictureWithinItsLimit)

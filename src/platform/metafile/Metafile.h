@@ -7,15 +7,18 @@
 // checked against its own size and the file first (sizes, counts, offsets, bitmap headers, colour
 // tables and bits), and the check and the conversion run in a child process with a time and
 // memory limit: a file that still makes a library crash, loop or eat memory costs its picture,
-// never the program. The SVG that comes back is drawn here by Qt SVG (as SVG drawings are): Qt's
-// painter hands large pictures to its own threads, which a forked child does not have.
+// never the program. Qt SVG reads and draws the SVG in the same child, so that the pictures inside
+// it (which Qt SVG decodes at whatever size their own headers name) and the drawing stay within
+// those limits too; the child hands back the finished picture.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace fs::metafile {
 
@@ -47,9 +50,20 @@ struct RenderLimits {
 
 /// The metafile drawn on white at its own size (at 96 dpi; at most kMaxMetafileSide pixels on its
 /// longer side), checked and converted in a child process within limits. A null picture when the
-/// bytes are no metafile, fail the record check, or the child fails, crashes or overruns its
-/// limits.
+/// bytes are no metafile, fail the record check, make an SVG whose pictures Qt SVG would decode
+/// beyond twice the largest picture's size (or from files), or the child fails, crashes or
+/// overruns its limits.
+/// Each file is converted once in a run: the result (a failure too) is kept by the bytes' content
+/// and limits and handed out again, while memory allows; a call for bytes that another thread is
+/// drawing waits for that result. Safe to call on any thread; it takes up to limits.time, so not
+/// on the window's.
 QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits = {});
+
+/// What renderMetafile gave for these bytes within the default limits earlier in this run, when
+/// it is still kept: the picture, or a null picture when it failed. Nothing when they were not
+/// drawn yet (or no longer kept), so that renderMetafile would convert them. Costs a read of the
+/// bytes.
+std::optional<QImage> keptMetafilePicture(const QByteArray& bytes);
 
 /// The same in this process, for the child's work and for the fuzz targets (which want to see a
 /// library's faults themselves): checked first, like renderMetafile.
@@ -62,10 +76,15 @@ QByteArray wmfToSvg(const QByteArray& wmf);
 
 namespace detail {
 
-/// Runs convert in a child process within limits and hands back what it made (an SVG text),
-/// byte for byte; empty when convert gives nothing or the child fails, crashes or overruns its
-/// limits.
-QByteArray convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits);
+/// Runs convert in a child process within limits and hands back what it made, byte for byte;
+/// empty when convert gives nothing or the child fails, crashes or overruns its limits. started
+/// (when given): whether the child came to run (see runInChildProcess).
+QByteArray convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits,
+                          bool* started = nullptr);
+
+/// How many metafiles renderMetafile has converted in this run (drawings handed out again from
+/// what it keeps do not count).
+std::uint64_t metafilesConverted();
 
 } // namespace detail
 
