@@ -4,28 +4,27 @@
 #include "platform/metafile/Metafile.h"
 
 #include "support/MetafileBuilders.h"
+#include "support/ResidentMemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 using fs::test::LeBytes;
 using fs::test::emfFile;
 using fs::test::emfMonoBrush;
 using fs::test::emfRecord;
 using fs::test::emfStretchDibits;
+using fs::test::peakResidentWhile;
+using fs::test::residentBytes;
 using fs::test::transparentPng;
 using fs::test::wmfFile;
 using fs::test::wmfRecord;
@@ -51,33 +50,6 @@ QByteArray emfPolyline16(std::uint32_t count)
     for (int i = 0; i < 9; ++i)
         f.i16(i * 10).i16(i * 10);
     return emfRecord(87, f.bytes);
-}
-
-/// This process's resident size now, bytes.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
-}
-
-/// The largest resident size of this process while work runs, bytes (looked at every 5 ms).
-qint64 peakResidentWhile(const std::function<void()>& work)
-{
-    std::atomic<bool> done{false};
-    std::atomic<qint64> peak{residentBytes()};
-    std::thread watch([&] {
-        while (!done) {
-            peak = std::max(peak.load(), residentBytes());
-            std::this_thread::sleep_for(5ms);
-        }
-    });
-    work();
-    done = true;
-    watch.join();
-    return std::max(peak.load(), residentBytes());
 }
 
 } // namespace
@@ -360,18 +332,7 @@ TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheChildsLimits)
     // 4 MB of polylines of 16,000 points each across a 1000 x 1000 picture: converted to SVG in
     // about 1.5 s, but reading and drawing that SVG (19 MB) takes several seconds more and
     // hundreds of megabytes. Within a limit of 3 s, that all happens in the child or not at all.
-    QByteArray records;
-    int count = 0;
-    while (records.size() < 4 << 20) {
-        LeBytes f;
-        constexpr int kPoints = 16000;
-        f.i32(0).i32(0).i32(1000).i32(1000).u32(kPoints);
-        for (int i = 0; i < kPoints; ++i)
-            f.i16((i * 37 + count) % 1000).i16((i * 91 + count * 3) % 1000);
-        records += emfRecord(87, f.bytes);
-        ++count;
-    }
-    const QByteArray emf = emfFile(records, 1000, 1000, count);
+    const QByteArray emf = fs::test::emfPolylines(4 << 20, 1000, 1000);
     ASSERT_TRUE(fs::metafile::emfRecordsSafe(emf));
     const qint64 before = residentBytes();
     QElapsedTimer timer;

@@ -196,4 +196,23 @@ inline QByteArray emfStretchDibits(int width, int height, std::uint32_t compress
     return emfRecord(81, f.bytes);
 }
 
+/// An EMF of width x height pixels filled with polylines (EMR_POLYLINE16) of 16,000 points each,
+/// zigzagging across the picture, until the records take at least bytes: slow to draw, about a
+/// second a megabyte, without anything wrong in it.
+inline QByteArray emfPolylines(qsizetype bytes, int width, int height)
+{
+    QByteArray records;
+    int count = 0;
+    while (records.size() < bytes) {
+        LeBytes f;
+        constexpr int kPoints = 16000;
+        f.i32(0).i32(0).i32(width).i32(height).u32(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            f.i16((i * 37 + count) % width).i16((i * 91 + count * 3) % height);
+        records += emfRecord(87, f.bytes);
+        ++count;
+    }
+    return emfFile(records, width, height, count);
+}
+
 } // namespace fs::test

@@ -45,6 +45,17 @@ bool IsReadablePictureFile(const QString& path)
     return !ReadPictureFile(path).picture.isNull();
 }
 
+bool NeedsMetafileConversion(const QString& path)
+{
+    if (path.isEmpty() || fs::metafile::kindOf(ReadFileHead(path, 96)) == fs::metafile::Kind::None)
+        return false;
+    QFile f(path);
+    // A file too large is never converted.
+    if (f.size() > fs::metafile::kMaxMetafileBytes || !f.open(QIODevice::ReadOnly))
+        return false;
+    return !fs::metafile::keptMetafilePicture(f.readAll()).has_value();
+}
+
 void WriteDrawingTexts(QImage& picture, const std::vector<TDrawItem>& items)
 {
     if (picture.isNull() || items.empty())
