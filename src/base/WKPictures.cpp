@@ -113,6 +113,29 @@ int HeightForWidth(int controlWidth, QSize pictureSize)
     return roundToInt(static_cast<double>(controlWidth) / pictureSize.width() * pictureSize.height());
 }
 
+QImage ReadRasterPicture(const QString& fileName)
+{
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    // A reader given a picture of the size and format it makes reads into that picture: a white
+    // one keeps what the reader does not write white. Only within the readers' own allocation
+    // limit, which they check before they allocate.
+    QImage picture;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (!size.isEmpty() && format != QImage::Format_Invalid) {
+        const qint64 bytes = qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+        const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (limit <= 0 || bytes <= limit) {
+            picture = QImage(size, format);
+            picture.fill(Qt::white);
+        }
+    }
+    if (!reader.read(&picture))
+        return {};
+    return picture;
+}
+
 TPictureLoad ReadPng(const QString& fileName)
 {
     TPictureLoad result;

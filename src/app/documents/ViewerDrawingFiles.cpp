@@ -3,11 +3,11 @@
 #include "ViewerDrawingFiles.h"
 
 #include "FileFetch.h"
+#include "base/WKPictures.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 
 TLoadedPicture ReadPictureFile(const QString& path)
@@ -24,9 +24,7 @@ TLoadedPicture ReadPictureFile(const QString& path)
             result.unsupportedFormat = kind == fs::metafile::Kind::Emf ? QStringLiteral("EMF") : QStringLiteral("WMF");
         return result;
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    QImage image = ReadRasterPicture(path);
     if (image.isNull())
         return result;
     // Transparent parts of a drawing lie on white paper.

@@ -227,13 +227,14 @@ TCategoryPictures TViewerDrawings::ShowCategoryPictures(const QString& name, con
     const bool plain = IsPlainFileName(picture);
     if (plain && !folders_.TilePicFolder.isEmpty()) {
         const QString tile = ExistingLocalFile(folders_.TilePicFolder, picture);
-        if (!tile.isEmpty() && result.tile.load(tile))
-            result.tileLoaded = true;
+        if (!tile.isEmpty())
+            result.tile = ReadRasterPicture(tile);
+        result.tileLoaded = !result.tile.isNull();
     }
     if (plain && !folders_.PrintPicFolder.isEmpty()) {
         const QString print = ExistingLocalFile(folders_.PrintPicFolder, picture);
         if (!print.isEmpty())
-            result.print.load(print);
+            result.print = ReadRasterPicture(print);
     }
     if (result.print.isNull())
         result.print = result.tileLoaded ? result.tile : shownTile;
