@@ -69,6 +69,12 @@ std::optional<QImage> keptMetafilePicture(const QByteArray& bytes);
 /// library's faults themselves): checked first, like renderMetafile.
 QImage renderMetafileHere(const QByteArray& bytes);
 
+/// An SVG text as the converters make it, drawn in this process as the child draws it (on white,
+/// at most kMaxMetafileSide pixels on its longer side): a null picture when the text is beyond
+/// what a conversion may make, names a picture in a file, or holds pictures that Qt SVG would
+/// decode beyond twice the largest picture's size. The last step of renderMetafileHere.
+QImage renderConvertedSvg(const QByteArray& svg);
+
 /// SVG text of an EMF or a WMF made in this process, unchecked: only for bytes that passed the
 /// record check. Empty when the library fails.
 QByteArray emfToSvg(const QByteArray& emf);

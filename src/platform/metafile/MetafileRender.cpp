@@ -66,8 +66,29 @@ QImage svgToPicture(const QByteArray& svg)
     return image;
 }
 
-/// Bytes the picture takes decoded and drawn, by its header (at least 4 a pixel: drawing takes a
-/// 32-bit copy of a picture with fewer); -1 when it is no PNG or JPEG or its header names no size.
+/// True when every chunk of the PNG lies inside its bytes, up to its end chunk: libpng takes the
+/// memory a chunk's length names before it reads the chunk.
+bool pngChunksInside(const QByteArray& png)
+{
+    constexpr qsizetype kSignature = 8;
+    const auto* p = reinterpret_cast<const unsigned char*>(png.constData());
+    qsizetype at = kSignature;
+    while (at + 8 <= png.size()) {
+        const qint64 length = qint64(qFromBigEndian<quint32>(p + at));
+        // Length, type, data, check sum.
+        if (length > png.size() - at - 12)
+            return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+/// Bytes the picture takes decoded and drawn, by its header: at least 4 a pixel (drawing takes a
+/// 32-bit copy of a picture with fewer), 12 for a JPEG (whose reader also keeps 2 bytes of each
+/// of up to 4 colour parts of every pixel while it reads a progressive one). -1 when it is no PNG
+/// or JPEG, names no size, or is a PNG whose chunks reach past its bytes.
 qint64 decodedPictureBytes(const QByteArray& data)
 {
     QBuffer buffer;
@@ -82,9 +103,12 @@ qint64 decodedPictureBytes(const QByteArray& data)
     const QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0)
         return -1;
+    if (format == "png" && !pngChunksInside(data))
+        return -1;
     const QImage::Format decoded = reader.imageFormat();
     const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    return qint64(size.width()) * size.height() * std::max(bits, 32) / 8;
+    const qint64 perPixel = format == "jpeg" ? 12 : std::max(bits, 32) / 8;
+    return qint64(size.width()) * size.height() * perPixel;
 }
 
 /// True when every picture the SVG text makes Qt SVG read is held in the text as PNG or JPEG data
@@ -246,8 +270,7 @@ QByteArray wmfToSvg(const QByteArray& wmf)
 
 namespace {
 
-/// The SVG text of a metafile that passes its record check, when Qt SVG can read it within
-/// bounds (svgPicturesFit); empty otherwise.
+/// The SVG text of a metafile that passes its record check; empty otherwise.
 QByteArray checkedSvg(const QByteArray& bytes)
 {
     QByteArray svg;
@@ -262,7 +285,7 @@ QByteArray checkedSvg(const QByteArray& bytes)
         break;
     case Kind::None: break;
     }
-    return svg.size() <= kMaxSvgBytes && svgPicturesFit(svg) ? svg : QByteArray();
+    return svg;
 }
 
 // Pictures drawn in this run, so that each file is converted once however often it is checked
@@ -412,9 +435,16 @@ auto onPoolThread(const Work& work) -> decltype(work())
 
 } // namespace
 
+QImage renderConvertedSvg(const QByteArray& svg)
+{
+    if (svg.size() > kMaxSvgBytes || !svgPicturesFit(svg))
+        return {};
+    return svgToPicture(svg);
+}
+
 QImage renderMetafileHere(const QByteArray& bytes)
 {
-    return svgToPicture(checkedSvg(bytes));
+    return renderConvertedSvg(checkedSvg(bytes));
 }
 
 QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits,
