@@ -301,6 +301,17 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
             records += emfStretchDibits(1, 1, 5, png);
         return emfFile(records, 100, 100, count);
     };
+    // A PNG with a chunk after its pixels that names 1.7 GB but holds 4 bytes: libpng takes the
+    // memory a chunk names before it reads the chunk.
+    const QByteArray small = transparentPng(40, 30);
+    const QByteArray overlong = small.left(small.size() - 12) + QByteArray::fromHex("65000000") + "tEXt" + "abcd"
+                                + small.right(12);
+    // Pictures are PNG or JPEG in the converters' SVG; any other format is refused.
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray bmp;
+    QBuffer bmpBuffer(&bmp);
+    ASSERT_TRUE(bmpBuffer.open(QIODevice::WriteOnly) && white.save(&bmpBuffer, "BMP"));
     const struct {
         const char* name;
         QByteArray emf;
@@ -310,7 +321,9 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
         {"24 PNGs of 5700 x 5700", emfOf(huge, 24), false},
         {"4 PNGs of 3000 x 3000", emfOf(large, 4), false},
         {"3 PNGs of 3000 x 3000", emfOf(large, 3), true},
-        {"a PNG of 40 x 30", emfOf(transparentPng(40, 30), 1), true},
+        {"a PNG of 40 x 30", emfOf(small, 1), true},
+        {"a PNG with a chunk longer than the PNG", emfOf(overlong, 1), false},
+        {"a BMP", emfOf(bmp, 1), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
