@@ -2,8 +2,10 @@
 // loaders built on them, and the conversion of a stored colour number into a QColor.
 #include "base/WKPictures.h"
 
+#include "platform/core/PngChunks.h"
 #include "platform/core/Rounding.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -115,7 +117,10 @@ int HeightForWidth(int controlWidth, QSize pictureSize)
 
 QImage ReadRasterPicture(const QString& fileName)
 {
-    QImageReader reader(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || (fs::startsAsPng(file) && !fs::pngChunksInside(file)))
+        return {};
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     // A reader given a picture of the size and format it makes reads into that picture: a white
     // one keeps what the reader does not write white. Only within the readers' own allocation
@@ -141,6 +146,11 @@ TPictureLoad ReadPng(const QString& fileName)
     TPictureLoad result;
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return result;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && fs::startsAsPng(file) && !fs::pngChunksInside(file)) {
+        result.error = QStringLiteral("Picture %1 cannot be read as PNG: a chunk reaches past the end of the file").arg(fileName);
+        return result;
+    }
     QImageReader reader(fileName, QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();

@@ -2,6 +2,7 @@
 // catalogue.
 #include "base/WKPictures.h"
 #include "base/widgets/WKPictureControls.h"
+#include "support/ResidentMemory.h"
 
 #include <QFile>
 #include <QLabel>
@@ -332,4 +333,32 @@ TEST(Pictures, WhatAPictureFileLacksIsWhite)
         EXPECT_EQ(ReadRasterPicture(path), picture);
     }
     EXPECT_TRUE(ReadRasterPicture(dir.filePath(QStringLiteral("missing.png"))).isNull());
+}
+
+TEST(Pictures, APngWhoseChunkReachesPastTheFileIsNotRead)
+{
+    // A chunk after the pixels that names 1.7 GB: libpng would take that much before finding
+    // the file's end. The whole PNG reads; the damaged one is refused with a reason.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = writePng(dir, QStringLiteral("good.png"), filled(20, 10, Qt::blue));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray png = f.readAll();
+    const QByteArray damaged = png.left(png.size() - 12) + QByteArray::fromHex("65000000") + "tEXt" + "abcd" + png.right(12);
+    const QString bad = dir.filePath(QStringLiteral("bad.png"));
+    QFile out(bad);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(damaged) == damaged.size());
+    out.close();
+    EXPECT_EQ(ReadRasterPicture(good).size(), QSize(20, 10));
+    EXPECT_TRUE(ReadPng(good).ok());
+    const qint64 before = fs::test::residentBytes();
+    TPictureLoad read;
+    const qint64 peak = fs::test::peakResidentWhile([&] {
+        EXPECT_TRUE(ReadRasterPicture(bad).isNull());
+        read = ReadPng(bad);
+    });
+    EXPECT_LT(peak - before, qint64(64) << 20);
+    EXPECT_TRUE(read.picture.isNull());
+    EXPECT_TRUE(read.error.contains(QStringLiteral("chunk"))) << read.error.toStdString();
 }

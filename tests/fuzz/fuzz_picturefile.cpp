@@ -16,8 +16,8 @@
 //   PNG; scaled to the control's width it is that wide and HeightForWidth high;
 // - a picture copied into the control has the size FittedTargetSize gives (none when that is
 //   empty);
-// - the category picture loads from the tile folder when Qt reads the file, and the data sheet's
-//   picture is then the same picture.
+// - the category picture loads from the tile folder when the loader reads the file, and the data
+//   sheet's picture is then the same picture (a file cut short gives the same picture each time).
 #include "FuzzSupport.h"
 
 #include "ViewerDrawingFiles.h"
@@ -85,8 +85,9 @@ void category(const QString& name, const QString& path)
     folders.TilePicFolder = folder->path() + QLatin1Char('/');
     folders.PrintPicFolder = folders.TilePicFolder;
     const TCategoryPictures pictures = TViewerDrawings(folders, QString()).ShowCategoryPictures(name, nullptr);
-    const bool qtReads = !QImage(path).isNull();
-    FS_FUZZ_CHECK(pictures.tileLoaded == qtReads, "tile loaded %d, Qt reads %d", int(pictures.tileLoaded), int(qtReads));
+    const bool readable = !ReadRasterPicture(path).isNull();
+    FS_FUZZ_CHECK(pictures.tileLoaded == readable, "tile loaded %d, the loader reads it %d", int(pictures.tileLoaded),
+                  int(readable));
     FS_FUZZ_CHECK(pictures.print == pictures.tile, "the data sheet's picture differs from the tile");
 }
 

@@ -11,10 +11,12 @@
 // limits of the run, see svgpicture.options, catch a picture whose decoding takes more than its
 // header promised):
 // - a drawn picture has 1 to kMaxMetafileSide pixels on each side;
-// - a picture that is no PNG or JPEG, or whose copies together take more than twice the largest
-//   picture decoded (by its header), is never drawn.
+// - a picture that is no PNG or JPEG, a PNG with a chunk reaching past its bytes, or pictures
+//   whose copies together take more than twice the largest picture decoded (by its header), are
+//   never drawn.
 #include "FuzzSupport.h"
 
+#include "platform/core/PngChunks.h"
 #include "platform/metafile/Metafile.h"
 
 #include <QBuffer>
@@ -76,7 +78,8 @@ QByteArray wrapped(int form, int width, int height, int copies, const QByteArray
 }
 
 /// Bytes the picture takes decoded by its header, at least 4 a pixel and 12 for a JPEG; -1 when it
-/// is no PNG or JPEG or names no size.
+/// is no PNG or JPEG, names no size or is a PNG whose chunks reach past its bytes (whose header
+/// libpng cannot read without taking what the chunks name).
 qint64 decodedBytes(const QByteArray& picture)
 {
     QBuffer buffer;
@@ -84,8 +87,10 @@ qint64 decodedBytes(const QByteArray& picture)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
+    if ((format != "png" && format != "jpeg") || (format == "png" && !fs::pngChunksInside(picture)))
+        return -1;
     const QSize size = reader.size();
-    if ((format != "png" && format != "jpeg") || size.width() <= 0 || size.height() <= 0)
+    if (size.width() <= 0 || size.height() <= 0)
         return -1;
     const QImage::Format decoded = reader.imageFormat();
     const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();

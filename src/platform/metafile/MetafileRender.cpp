@@ -5,6 +5,7 @@
 #include "platform/metafile/Metafile.h"
 
 #include "platform/core/ChildProcess.h"
+#include "platform/core/PngChunks.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -66,25 +67,6 @@ QImage svgToPicture(const QByteArray& svg)
     return image;
 }
 
-/// True when every chunk of the PNG lies inside its bytes, up to its end chunk: libpng takes the
-/// memory a chunk's length names before it reads the chunk.
-bool pngChunksInside(const QByteArray& png)
-{
-    constexpr qsizetype kSignature = 8;
-    const auto* p = reinterpret_cast<const unsigned char*>(png.constData());
-    qsizetype at = kSignature;
-    while (at + 8 <= png.size()) {
-        const qint64 length = qint64(qFromBigEndian<quint32>(p + at));
-        // Length, type, data, check sum.
-        if (length > png.size() - at - 12)
-            return false;
-        if (std::memcmp(p + at + 4, "IEND", 4) == 0)
-            return true;
-        at += 12 + length;
-    }
-    return false;
-}
-
 /// Bytes the picture takes decoded and drawn, by its header: at least 4 a pixel (drawing takes a
 /// 32-bit copy of a picture with fewer), 12 for a JPEG (whose reader also keeps 2 bytes of each
 /// of up to 4 colour parts of every pixel while it reads a progressive one). -1 when it is no PNG
@@ -100,10 +82,11 @@ qint64 decodedPictureBytes(const QByteArray& data)
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg")
         return -1;
+    // Before the header is read: libpng reads the chunks before the pixels with it.
+    if (format == "png" && !pngChunksInside(data))
+        return -1;
     const QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0)
-        return -1;
-    if (format == "png" && !pngChunksInside(data))
         return -1;
     const QImage::Format decoded = reader.imageFormat();
     const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
