@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <list>
 #include <set>
 
@@ -405,14 +406,22 @@ auto onPoolThread(const Work& work) -> decltype(work())
     if (pool->contains(QThread::currentThread()))
         return work();
     decltype(work()) result{};
+    std::exception_ptr failure;
     QSemaphore done;
-    // A reserved thread starts at once, however busy the pool is.
+    // On a thread reserved for it: the work does not wait behind what the pool has queued.
     pool->reserveThread();
     pool->startOnReservedThread([&] {
-        result = work();
+        // What the work throws belongs to the caller, not to the pool's thread.
+        try {
+            result = work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         done.release();
     });
     done.acquire();
+    if (failure)
+        std::rethrow_exception(failure);
     return result;
 }
 
