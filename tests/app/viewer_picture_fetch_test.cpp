@@ -285,6 +285,7 @@ TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
     qint64 click = -1;
     qint64 longestStep = 0; // the longest the window took to answer its events
     bool loaded = false;
+    const qint64 before = fs::test::residentBytes();
     const qint64 peak = fs::test::peakResidentWhile([&] {
         click = clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s);
         QElapsedTimer waited;
@@ -303,7 +304,10 @@ TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
     ASSERT_TRUE(loaded) << "still loading after 15 s";
     EXPECT_TRUE(drawing()->pixmap().isNull());
     EXPECT_EQ(drawing()->text().toStdString(), c.says);
-    EXPECT_LT(peak, qint64(400) << 20);
+    EXPECT_LT(peak - before, qint64(200) << 20);
+    if (!fs::test::kAddressSanitizer) {
+        EXPECT_LT(peak, qint64(400) << 20);
+    }
     // Converted once: not again for the fetch's check, the page and the copy fetched once more.
     EXPECT_EQ(fs::metafile::detail::metafilesConverted(), conversions + 1);
 }

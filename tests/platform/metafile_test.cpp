@@ -331,9 +331,13 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
         QImage picture;
         QElapsedTimer timer;
         timer.start();
+        const qint64 before = residentBytes();
         const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf); });
         EXPECT_LT(timer.elapsed(), 15000);
-        EXPECT_LT(peak, qint64(400) << 20);
+        EXPECT_LT(peak - before, qint64(200) << 20);
+        if (!fs::test::kAddressSanitizer) {
+            EXPECT_LT(peak, qint64(400) << 20);
+        }
         EXPECT_EQ(!picture.isNull(), c.drawn);
         // The same in this process, as the fuzz targets draw.
         EXPECT_EQ(!fs::metafile::renderMetafileHere(c.emf).isNull(), c.drawn);
