@@ -182,10 +182,10 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         bool safe;
     };
     // STRETCHDIB with a 2 x 2, 24-bit bitmap: 40 header bytes and 2 rows of 8 bytes.
-    const auto stretchDib = [](int bitsBytes, int height) {
+    const auto stretchDib = [](int bitsBytes, int height, int bitCount = 24, std::uint32_t compression = 0) {
         LeBytes params;
         params.u32(0x00CC0020).u16(0).i16(2).i16(2).i16(0).i16(0).i16(20).i16(20).i16(0).i16(0);
-        params.u32(40).i32(2).i32(height).u16(1).u16(24).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0);
+        params.u32(40).i32(2).i32(height).u16(1).u16(std::uint32_t(bitCount)).u32(compression).u32(0).i32(0).i32(0).u32(0).u32(0);
         params.raw(QByteArray(bitsBytes, char(0x80)));
         LeBytes r;
         r.u32(std::uint32_t(3 + params.bytes.size() / 2)).u16(0x0F43).raw(params.bytes);
@@ -204,6 +204,10 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         {"bitmap with all its rows", stretchDib(16, 2), true},
         {"bitmap rows cut short", stretchDib(8, 2), false},
         {"bitmap of 40000 rows", stretchDib(16, 40000), false},
+        // A JPEG's depth is in the JPEG (0 in the header); libwmf sizes its rows by the header's
+        // count and took 3 GB for one of 63,463 bits a pixel.
+        {"JPEG bitmap of no depth of its own", stretchDib(16, 2, 0, 4), true},
+        {"JPEG bitmap of 63463 bits a pixel", stretchDib(16, 2, 63463, 4), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,7 +81,13 @@ bool dibFits(const u8* p, qint64 headerBytes, qint64 bitsBytes, QString* why)
             return refuse(why, QStringLiteral("run-length bitmap with %1 bits a pixel").arg(bitCount));
         break;
     case kBiJpeg:
-    case kBiPng: break;
+    case kBiPng:
+        // The picture inside says how deep it is (0); a reader that takes the bitmap for pixels
+        // of its own sizes its rows by this count.
+        if (bitCount != 0 && bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24
+            && bitCount != 32)
+            return refuse(why, QStringLiteral("compressed bitmap with %1 bits a pixel").arg(bitCount));
+        break;
     default: return refuse(why, QStringLiteral("bitmap compression %1").arg(compression));
     }
     qint64 colours = coloursUsed;
