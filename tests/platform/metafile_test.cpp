@@ -204,10 +204,11 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         {"bitmap with all its rows", stretchDib(16, 2), true},
         {"bitmap rows cut short", stretchDib(8, 2), false},
         {"bitmap of 40000 rows", stretchDib(16, 40000), false},
-        // A JPEG's depth is in the JPEG (0 in the header); libwmf sizes its rows by the header's
-        // count and took 3 GB for one of 63,463 bits a pixel.
+        // A JPEG's depth is in the JPEG (0 in the header), and it is never drawn top down; libwmf
+        // sizes its rows by the header's count and height and took 3 GB for either.
         {"JPEG bitmap of no depth of its own", stretchDib(16, 2, 0, 4), true},
         {"JPEG bitmap of 63463 bits a pixel", stretchDib(16, 2, 63463, 4), false},
+        {"JPEG bitmap drawn top down", stretchDib(16, -2, 24, 4), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

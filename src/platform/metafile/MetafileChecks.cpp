@@ -83,10 +83,13 @@ bool dibFits(const u8* p, qint64 headerBytes, qint64 bitsBytes, QString* why)
     case kBiJpeg:
     case kBiPng:
         // The picture inside says how deep it is (0); a reader that takes the bitmap for pixels
-        // of its own sizes its rows by this count.
+        // of its own sizes its rows by this count and by the height, which for a compressed
+        // bitmap is never negative (top down): libwmf took 3 GB for either.
         if (bitCount != 0 && bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24
             && bitCount != 32)
             return refuse(why, QStringLiteral("compressed bitmap with %1 bits a pixel").arg(bitCount));
+        if (height < 0)
+            return refuse(why, QStringLiteral("compressed bitmap drawn top down"));
         break;
     default: return refuse(why, QStringLiteral("bitmap compression %1").arg(compression));
     }
