@@ -2,8 +2,10 @@
 // loaders built on them, and the conversion of a stored colour number into a QColor.
 #include "base/WKPictures.h"
 
+#include "platform/core/PngChunks.h"
 #include "platform/core/Rounding.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -113,11 +115,42 @@ int HeightForWidth(int controlWidth, QSize pictureSize)
     return roundToInt(static_cast<double>(controlWidth) / pictureSize.width() * pictureSize.height());
 }
 
+QImage ReadRasterPicture(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || (fs::startsAsPng(file) && !fs::pngChunksInside(file)))
+        return {};
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    // A reader given a picture of the size and format it makes reads into that picture: a white
+    // one keeps what the reader does not write white. Only within the readers' own allocation
+    // limit, which they check before they allocate.
+    QImage picture;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (!size.isEmpty() && format != QImage::Format_Invalid) {
+        const qint64 bytes = qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+        const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (limit <= 0 || bytes <= limit) {
+            picture = QImage(size, format);
+            picture.fill(Qt::white);
+        }
+    }
+    if (!reader.read(&picture))
+        return {};
+    return picture;
+}
+
 TPictureLoad ReadPng(const QString& fileName)
 {
     TPictureLoad result;
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return result;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && fs::startsAsPng(file) && !fs::pngChunksInside(file)) {
+        result.error = QStringLiteral("Picture %1 cannot be read as PNG: a chunk reaches past the end of the file").arg(fileName);
+        return result;
+    }
     QImageReader reader(fileName, QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();

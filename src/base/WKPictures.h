@@ -46,8 +46,16 @@ struct TPictureLoad {
     bool ok() const { return error.isEmpty(); }
 };
 
+/// Reads a picture file through whichever of Qt's readers takes it (PNG, JPEG, BMP, GIF, …), told
+/// by the content, not by the name. What the file does not hold (the rows of a BMP cut short, the
+/// pixels a run-length BMP skips, which Qt's reader leaves as the memory happened to hold them) is
+/// white, or the first colour of a picture with a colour table. A null picture when the file
+/// cannot be read, also for a PNG whose chunks reach past the file (see PngChunks.h).
+QImage ReadRasterPicture(const QString& fileName);
+
 /// Reads a PNG file through Qt's PNG reader. A null image and an empty error for an empty name or
-/// a missing file; a null image and an error text for a file that is not a readable PNG.
+/// a missing file; a null image and an error text for a file that is not a readable PNG (also one
+/// whose chunks reach past the file).
 TPictureLoad ReadPng(const QString& fileName);
 
 /// The PNG scaled to fit inside a control of controlSize, aspect kept (see FittedTargetSize); the

@@ -107,6 +107,24 @@ void TOperatingPoint::ClearData(bool WithSetPoints)
     ClearOctaves(OctavesCAS);
 }
 
+bool TOperatingPoint::ResultsFinite() const
+{
+    const double results[] = {Vol, dp, dp_dyn, dp_Install, dp_Inlet, dp_add, dp_tot, AnlParabel, Param, P, PShaft,
+                              PShaftVent, I, N, eta_stat, eta_tot, eta_Mot, eta_BD, eta_FU, Lw, LoadFactor, LFP, SFP,
+                              FEI, FEPact, FEPref, etaNCC, Velocity, Velocity_out, FMT, Control};
+    for (const double r : results)
+        if (!std::isfinite(r))
+            return false;
+    for (const TOctaves* o : {&OctavesIN, &OctavesOUT, &OctavesCAS}) {
+        const double levels[] = {o->Total, o->LPx, o->LP1, o->Oct63Hz, o->Oct125Hz, o->Oct250Hz,
+                                 o->Oct500Hz, o->Oct1kHz, o->Oct2kHz, o->Oct4kHz, o->Oct8kHz};
+        for (const double level : levels)
+            if (!std::isfinite(level))
+                return false;
+    }
+    return true;
+}
+
 QString TOperatingPoint::Caption() const
 {
     if (CustomCap)

@@ -32,6 +32,10 @@ public:
     /// WithSetPoints also sLFP, sVol, sdp, sSpeed, the caption text and PointSet (psLFP).
     /// CustomCap keeps its value.
     void ClearData(bool WithSetPoints);
+    /// True when every result ClearData clears is a number (neither NaN nor infinite); a
+    /// calculation on catalogue values beyond reason (a coefficient of 1e276, which no float holds)
+    /// leaves some that are not.
+    bool ResultsFinite() const;
 
     /// With CustomCap the stored text. Otherwise for psLFP "<LFP> %" when LFP > 0 (or NaN), else
     /// "<sLFP> %"; for psPoint empty. Numbers in the general number text of the format settings.

@@ -31,6 +31,9 @@ TProcessOPResult TKesvan::ProcessOP(bool IgnoreOvermax)
             if (TVariante* v = SelVar())
                 v->CalcErPData(*fMainOP->MyCurve, *this);
     }
+    // A catalogue value no calculation can use (one beyond a float, one that is no number) leaves
+    // results that are no numbers: no point is shown with them.
+    result = UnlessNotFinite(*fMainOP, result);
     fMainOP->LFP = 100.0;
     return result;
 }
@@ -53,7 +56,8 @@ TProcessOPResult TKesvan::CalcOP(TOperatingPoint* OP2Calc)
 {
     if (OP2Calc == nullptr)
         return popNotReached;
-    const TProcessOPResult result = HasIECMotor() ? CalcOPByDLData(*OP2Calc, true) : CalcOPOnLineField(*OP2Calc);
+    const TProcessOPResult result
+        = UnlessNotFinite(*OP2Calc, HasIECMotor() ? CalcOPByDLData(*OP2Calc, true) : CalcOPOnLineField(*OP2Calc));
     const double mainVol = fMainOP->Vol;
     OP2Calc->LFP = 0.0;
     if (OP2Calc->Vol > 0.0 && mainVol > 0.0) {
@@ -86,6 +90,14 @@ void TKesvan::FillDerivedOPValues(TOperatingPoint& OP)
     OP.SFP = SpecificFanPower(OP.Vol, OP.P);
     CalcFE_Values(OP, 0.0);
     OP.FMT = MaxMediumTempAtOP(OP.P);
+}
+
+TProcessOPResult TKesvan::UnlessNotFinite(TOperatingPoint& OP, TProcessOPResult result)
+{
+    if (OP.ResultsFinite())
+        return result;
+    OP.ClearData(false);
+    return popNotReached;
 }
 
 TProcessOPResult TKesvan::ToleranceResult(const TOperatingPoint& OP, TProcessOPResult inside) const

@@ -755,7 +755,8 @@ public:
     /// popNotReached: no curves, a duty of all zeros, a point off the curves or outside the
     /// tolerances; popNotAllowed: the duty lies outside the permitted defined areas; popInTolerance:
     /// a point on one curve (or at a speed limit) within the tolerances. A failed calculation leaves
-    /// a point whose results are cleared and whose set point stays.
+    /// a point whose results are cleared and whose set point stays; so does one whose results would
+    /// be no numbers (from catalogue values beyond reason), which is popNotReached.
     TProcessOPResult ProcessOP(bool IgnoreOvermax);
     /// MainOP.ClearData(true), set point (vol, dp) with negative values as 0, no speed; then as above.
     TProcessOPResult ProcessOP(double vol, double dp, bool IgnoreOvermax);
@@ -846,6 +847,9 @@ private:
     void FillDerivedOPValues(TOperatingPoint& OP);
     /// inside when OP lies within the flow and pressure limits of Tolerances, else popNotReached.
     TProcessOPResult ToleranceResult(const TOperatingPoint& OP, TProcessOPResult inside) const;
+    /// result, unless a result of OP is no number: then the calculation failed, OP's results are
+    /// cleared and the point is popNotReached.
+    static TProcessOPResult UnlessNotFinite(TOperatingPoint& OP, TProcessOPResult result);
     /// Fills OP on curve m of the current set (its intersection with OP's system parabola).
     TProcessOPResult CalcOPOnSingleCurve(TOperatingPoint& OP, int m, double V);
     /// Fills OP between the curves below and above (OP's duty V, p).

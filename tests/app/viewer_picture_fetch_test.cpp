@@ -2,7 +2,8 @@
 // main window shown offscreen: against a server that accepts connections and never answers, a fan
 // clicked in the fan tree is loaded at once and its picture pages say that their pictures are
 // being loaded; against a slow server the picture goes in when it arrives, and a picture that
-// arrives after the user has moved on to another fan is dropped.
+// arrives after the user has moved on to another fan is dropped. A metafile drawing too heavy to
+// draw costs its picture, neither the window's time nor the program's memory.
 
 #include "FanSelectionPanel.h"
 #include "FormMain.h"
@@ -12,7 +13,10 @@
 #include "samplegen/SampleGen.h"
 
 #include "app/MainWindowStubs.h"
+#include "platform/metafile/Metafile.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MetafileBuilders.h"
+#include "support/ResidentMemory.h"
 #include "support/SilentServer.h"
 
 #include <QApplication>
@@ -32,6 +36,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +109,27 @@ protected:
 
     QLabel* drawing() const { return w->FanViewer()->DrawingPage()->findChild<QLabel*>(u"ImageDrawingProg"_s); }
 
+    /// Serves the sample's download tree, every answer delay late, with replaced files in place of
+    /// the sample's (by their path below the tree).
+    void serveTree(LoopbackHttpServer& server, std::chrono::milliseconds delay,
+                   const std::map<QString, QByteArray>& replaced = {})
+    {
+        const QString tree = folder + u"Server/"_s;
+        for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            const QString rel = file.mid(tree.size());
+            const auto other = replaced.find(rel);
+            const QByteArray body = other != replaced.end() ? other->second : QByteArray();
+            const bool own = other == replaced.end();
+            server.on("/" + rel.toStdString(), [file, body, own, delay](const LoopbackHttpServer::Send& send) {
+                std::this_thread::sleep_for(delay);
+                QFile f(file);
+                const QByteArray bytes = !own ? body : f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                LoopbackHttpServer::sendResponse(send, 200, bytes.toStdString());
+            });
+        }
+    }
+
     QTemporaryDir dir;
     QString folder;
     apptest::SilentDialogs dialogs;
@@ -174,16 +200,7 @@ TEST_F(ViewerPictureFetch, ThePictureGoesInWhenItArrivesUnlessTheUserMovedOn)
 {
     // The sample's download tree, each answer 400 ms late.
     LoopbackHttpServer server;
-    const QString tree = folder + u"Server/"_s;
-    for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        server.on("/" + file.mid(tree.size()).toStdString(), [file](const LoopbackHttpServer::Send& send) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            QFile f(file);
-            const QByteArray body = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            LoopbackHttpServer::sendResponse(send, 200, body.toStdString());
-        });
-    }
+    serveTree(server, std::chrono::milliseconds(400));
     ASSERT_TRUE(server.start());
     start(QString::fromStdString(server.url("/")));
 
@@ -206,5 +223,107 @@ TEST_F(ViewerPictureFetch, ThePictureGoesInWhenItArrivesUnlessTheUserMovedOn)
     EXPECT_TRUE(drawing()->pixmap().isNull());
     EXPECT_TRUE(drawing()->text().isEmpty()) << drawing()->text().toStdString();
 }
+
+TEST_F(ViewerPictureFetch, AHeavyMetafileDrawingIsDrawnOffTheWindowsThread)
+{
+    // RKE 400-3EC's drawing in the download folder: 3 MB of polylines, which take seconds to draw.
+    const QByteArray emf = fs::test::emfPolylines(3 << 20, 400, 300);
+    const QString name = u"Drawing/MB_RKE400-3EC.emf"_s;
+    ASSERT_TRUE(QDir().mkpath(folder + u"Source/Data/Drawing"_s));
+    QFile local(folder + u"Source/Data/"_s + name);
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly) && local.write(emf) == emf.size());
+    local.close();
+    LoopbackHttpServer server;
+    serveTree(server, std::chrono::milliseconds(0), {{name, emf}});
+    ASSERT_TRUE(server.start());
+    start(QString::fromStdString(server.url("/")));
+
+    const std::uint64_t conversions = fs::metafile::detail::metafilesConverted();
+    EXPECT_LT(clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s), 1000);
+    EXPECT_EQ(drawing()->text().toStdString(), "Zeichnung wird geladen …");
+    qint64 longestStep = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (drawing()->pixmap().isNull() && waited.elapsed() < 15000) {
+        QElapsedTimer step;
+        step.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        longestStep = std::max(longestStep, step.elapsed());
+    }
+    EXPECT_FALSE(drawing()->pixmap().isNull()) << drawing()->text().toStdString();
+    EXPECT_LT(longestStep, 1000);
+    EXPECT_EQ(fs::metafile::detail::metafilesConverted(), conversions + 1);
+}
+
+struct BadMetafileCase {
+    const char* name;
+    int bitmaps;      ///< bitmaps of 1 x 1 pixels by their header, each a PNG of 5700 x 5700
+    bool localCopy;   ///< the drawing is in the download folder already (and served again)
+    const char* says; ///< what the drawing page says in the end
+};
+
+class BadMetafileDrawing : public ViewerPictureFetch, public ::testing::WithParamInterface<BadMetafileCase> {};
+
+TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
+{
+    const BadMetafileCase& c = GetParam();
+    // RKE 400-3EC's drawing, which passes the record check: its PNGs take 130 MB each decoded.
+    // Each case's file is a file of its own (its width), so each is converted in its own right.
+    const QByteArray png = fs::test::transparentPng(5700, 5700);
+    QByteArray records;
+    for (int i = 0; i < c.bitmaps; ++i)
+        records += fs::test::emfStretchDibits(1, 1, 5, png);
+    const QByteArray emf = fs::test::emfFile(records, 400 + (c.localCopy ? 1 : 0), 300, c.bitmaps);
+    const QString name = u"Drawing/MB_RKE400-3EC.emf"_s;
+    if (c.localCopy) {
+        ASSERT_TRUE(QDir().mkpath(folder + u"Source/Data/Drawing"_s));
+        QFile local(folder + u"Source/Data/"_s + name);
+        ASSERT_TRUE(local.open(QIODevice::WriteOnly) && local.write(emf) == emf.size());
+    }
+    LoopbackHttpServer server;
+    serveTree(server, std::chrono::milliseconds(0), {{name, emf}});
+    ASSERT_TRUE(server.start());
+    start(QString::fromStdString(server.url("/")));
+
+    const std::uint64_t conversions = fs::metafile::detail::metafilesConverted();
+    qint64 click = -1;
+    qint64 longestStep = 0; // the longest the window took to answer its events
+    bool loaded = false;
+    const qint64 before = fs::test::residentBytes();
+    const qint64 peak = fs::test::peakResidentWhile([&] {
+        click = clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s);
+        QElapsedTimer waited;
+        waited.start();
+        while (!loaded && waited.elapsed() < 15000) {
+            QElapsedTimer step;
+            step.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            longestStep = std::max(longestStep, step.elapsed());
+            loaded = !drawing()->text().contains(u"wird geladen"_s);
+        }
+    });
+    EXPECT_GE(click, 0);
+    EXPECT_LT(click, 1000);
+    EXPECT_LT(longestStep, 1000);
+    ASSERT_TRUE(loaded) << "still loading after 15 s";
+    EXPECT_TRUE(drawing()->pixmap().isNull());
+    EXPECT_EQ(drawing()->text().toStdString(), c.says);
+    EXPECT_LT(peak - before, qint64(200) << 20);
+    if (!fs::test::kAddressSanitizer) {
+        EXPECT_LT(peak, qint64(400) << 20);
+    }
+    // Converted once: not again for the fetch's check, the page and the copy fetched once more.
+    EXPECT_EQ(fs::metafile::detail::metafilesConverted(), conversions + 1);
+}
+
+constexpr const char* kDamaged = "Die Zeichnung ist beschädigt: Die Datei ist kein lesbares Bild.";
+constexpr const char* kMetafileNote = "Zeichnung im Format EMF kann nicht angezeigt werden";
+
+INSTANTIATE_TEST_SUITE_P(Drawing, BadMetafileDrawing,
+                         ::testing::Values(BadMetafileCase{"served_8_bitmaps", 8, false, kDamaged},
+                                           BadMetafileCase{"served_24_bitmaps", 24, false, kDamaged},
+                                           BadMetafileCase{"local_copy_8_bitmaps", 8, true, kMetafileNote},
+                                           BadMetafileCase{"local_copy_24_bitmaps", 24, true, kMetafileNote}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // catalogue.
 #include "base/WKPictures.h"
 #include "base/widgets/WKPictureControls.h"
+#include "support/ResidentMemory.h"
 
 #include <QFile>
 #include <QLabel>
@@ -290,3 +291,74 @@ TEST(PictureColors, StoredColourValues)
 }
 
 } // namespace
+
+TEST(Pictures, WhatAPictureFileLacksIsWhite)
+{
+    // A BMP of 64 x 4 pixels, 24 bits each, its rows red from the bottom up; cut after rows rows.
+    const auto bmp = [](int rows) {
+        QByteArray pixels;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 64; ++x)
+                pixels += QByteArray::fromHex("0000ff"); // blue, green, red
+        QByteArray header = QByteArray::fromHex("424d") + QByteArray(4, '\0') + QByteArray(4, '\0')
+                            + QByteArray::fromHex("36000000");
+        header += QByteArray::fromHex("28000000" "40000000" "04000000" "0100" "1800" "00000000");
+        header += QByteArray(20, '\0');
+        return header + pixels;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        int rows;
+    } cases[] = {{"whole", 4}, {"cut after one row", 1}, {"cut after three rows", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".bmp"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bmp(c.rows));
+        f.close();
+        // Memory that held a picture before: what the reader leaves unwritten shows it otherwise.
+        for (int i = 0; i < 8; ++i)
+            filled(64, 4, Qt::green).bits();
+        const QImage picture = ReadRasterPicture(path);
+        ASSERT_EQ(picture.size(), QSize(64, 4));
+        for (int y = 0; y < 4; ++y) {
+            // The file's rows fill the picture from the bottom.
+            const QRgb expected = 3 - y < c.rows ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
+            for (int x : {0, 31, 63})
+                EXPECT_EQ(picture.pixel(x, y) | 0xff000000u, expected) << x << ", " << y;
+        }
+        EXPECT_EQ(ReadRasterPicture(path), picture);
+    }
+    EXPECT_TRUE(ReadRasterPicture(dir.filePath(QStringLiteral("missing.png"))).isNull());
+}
+
+TEST(Pictures, APngWhoseChunkReachesPastTheFileIsNotRead)
+{
+    // A chunk after the pixels that names 1.7 GB: libpng would take that much before finding
+    // the file's end. The whole PNG reads; the damaged one is refused with a reason.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = writePng(dir, QStringLiteral("good.png"), filled(20, 10, Qt::blue));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray png = f.readAll();
+    const QByteArray damaged = png.left(png.size() - 12) + QByteArray::fromHex("65000000") + "tEXt" + "abcd" + png.right(12);
+    const QString bad = dir.filePath(QStringLiteral("bad.png"));
+    QFile out(bad);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(damaged) == damaged.size());
+    out.close();
+    EXPECT_EQ(ReadRasterPicture(good).size(), QSize(20, 10));
+    EXPECT_TRUE(ReadPng(good).ok());
+    const qint64 before = fs::test::residentBytes();
+    TPictureLoad read;
+    const qint64 peak = fs::test::peakResidentWhile([&] {
+        EXPECT_TRUE(ReadRasterPicture(bad).isNull());
+        read = ReadPng(bad);
+    });
+    EXPECT_LT(peak - before, qint64(64) << 20);
+    EXPECT_TRUE(read.picture.isNull());
+    EXPECT_TRUE(read.error.contains(QStringLiteral("chunk"))) << read.error.toStdString();
+}

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -262,6 +263,45 @@ TEST_F(DLFan, NoUsableCharacteristicOrNoDuty)
     k.DLDaten().fmaxN = 3000;
     EXPECT_EQ(k.ProcessOP(0, 0, false), popNotReached);
     EXPECT_DOUBLE_EQ(op().AnlParabel, 0.0);
+}
+
+TEST_F(DLFan, ValuesNoCalculationCanUseGiveNoPoint)
+{
+    // One point of the characteristic changed in the catalogue: a power coefficient of -1e276,
+    // which as a float is infinite, or no number at all; a sound point of no number. The duty's
+    // flow coefficient 0.2 lies beside the changed point (0.2, its 11th), so the values near the
+    // duty are computed from it: without a check the point is "reached" with no power and no
+    // efficiency to show.
+    const float huge = float(-1e276);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        TKeSpline TKeCurve::*spline;
+        float value;
+    } cases[] = {
+        {"power coefficient beyond a float", &TKeCurve::pow, huge},
+        {"power coefficient no number", &TKeCurve::pow, nan},
+        {"sound power no number", &TKeCurve::LwVol, nan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKeSpline& spline = k.DLDaten().DLCurve.*c.spline;
+        const float kept = spline.PointY(11);
+        spline.SetPointY(11, c.value);
+        EXPECT_EQ(k.ProcessOP(kV, kP, false), popNotReached);
+        for (double x : {op().Vol, op().dp, op().N, op().P, op().PShaft, op().eta_stat, op().eta_tot, op().Lw,
+                         op().SFP, op().FEI, op().OctavesIN.Total})
+            EXPECT_DOUBLE_EQ(x, 0.0);
+        EXPECT_DOUBLE_EQ(op().LFP, 100.0);
+        // A further point computed the same way fails the same way.
+        TOperatingPoint other(true);
+        other.sVol = kV;
+        other.sdp = kP;
+        EXPECT_EQ(k.CalcOP(&other), popNotReached);
+        EXPECT_TRUE(other.ResultsFinite());
+        spline.SetPointY(11, kept);
+        EXPECT_EQ(k.ProcessOP(kV, kP, false), popReached);
+    }
 }
 
 TEST_F(DLFan, RefusedDutyKeepsOnlyItsParabola)

@@ -1,10 +1,14 @@
-// Number texts, date-time numbers and rounding primitives of the platform core.
+// Number texts, date-time numbers, rounding primitives and the PNG chunk frame of the platform
+// core.
 #include "platform/core/DateTime.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/PngChunks.h"
 #include "platform/core/Rounding.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -196,3 +200,44 @@ TEST(FormatSettingsOfLocale, FourDigitYearsNoZoneTheLocalesSeparators)
 }
 
 } // namespace
+
+TEST(PngChunks, EveryChunkMustLieInsideThePng)
+{
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer out(&png);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG"));
+    // Signature (8 bytes), then the header chunk: length 13 at 8, its type at 12.
+    ASSERT_EQ(png.mid(12, 4), QByteArray("IHDR"));
+    QByteArray headerTooLong = png;
+    headerTooLong[8] = char(0x65); // 1.7 GB
+    const qsizetype end = png.size() - 12; // the end chunk: length 0, "IEND", check sum
+    const QByteArray beforeEnd = png.left(end) + QByteArray::fromHex("00000005") + "tEXt" + "abcd";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool inside;
+    } cases[] = {
+        {"whole", png, true},
+        {"bytes after the end chunk", png + "trailing", true},
+        {"cut before the end chunk", png.left(end), false},
+        {"cut inside the end chunk", png.left(png.size() - 1), false},
+        {"a chunk longer than what is left", beforeEnd + png.right(12).left(3), false},
+        {"header chunk of 1.7 GB", headerTooLong, false},
+        {"no PNG", QByteArray("GIF89a") + QByteArray(40, '\0'), false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::pngChunksInside(c.bytes), c.inside);
+        // On a device: from its position, which it is back at afterwards.
+        QByteArray prefixed = "xyz" + c.bytes;
+        QBuffer device(&prefixed);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        device.seek(3);
+        EXPECT_EQ(fs::startsAsPng(device), c.bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(fs::pngChunksInside(device), c.inside);
+        EXPECT_EQ(device.pos(), 3);
+    }
+}

@@ -4,8 +4,12 @@
 #include "platform/metafile/Metafile.h"
 
 #include "support/MetafileBuilders.h"
+#include "support/ResidentMemory.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,10 @@ using fs::test::LeBytes;
 using fs::test::emfFile;
 using fs::test::emfMonoBrush;
 using fs::test::emfRecord;
+using fs::test::emfStretchDibits;
+using fs::test::peakResidentWhile;
+using fs::test::residentBytes;
+using fs::test::transparentPng;
 using fs::test::wmfFile;
 using fs::test::wmfRecord;
 using namespace std::chrono_literals;
@@ -89,6 +97,52 @@ TEST(MetafileChecks, EmfRecordsAreCheckedAgainstTheirRecord)
     }
 }
 
+TEST(MetafileChecks, PatternBrushesAreComparedWithinTheSmallerPattern)
+{
+    // The converter keeps each new brush pattern (its cbBits bytes from the bitmap header on) and
+    // compares a later brush's pattern, at the later brush's size, with every kept one until one
+    // matches: a later pattern larger than a kept one it is compared with reads past that one.
+    // Brushes of 8 rows have 32 bytes of bits, of 16 rows 64.
+    const QByteArray small = emfMonoBrush(32, 80, 32, 112);
+    const QByteArray large = emfMonoBrush(32, 80, 64, 144, 16);
+    QByteArray dibPatternLarge = large;
+    dibPatternLarge[0] = char(94); // CREATEDIBPATTERNBRUSHPT: the same fields and the same keeping
+    // The fuzz target's find: a brush of 1 byte of PNG bits kept, then one of 32 bytes compared
+    // with it (libemf2svg read 32 bytes past its 25-byte block).
+    const QByteArray found = QByteArray::fromBase64(
+        "AQAAAFgAAAAAAAAAAAAAAGMAAAAxAAAAAAAAAAAAAAA7CgAAEAUAACBFTUYAAAEAGAEAAAYAAAAEAAAAAAAAAAAAAAAAAAAAAAQA"
+        "AAIDAAAPAQAGywAAACUAAABYAAAAAAAAAAAAAABjAAAAMQAAAAAAAAAAAAAAOwoAABAFAAAgRU1GAAABABgBAAAGAAAABAAAAAAA"
+        "AAAAAAAAAAAAAAAEAAACAwAADwEABssAAAAlAAAADAAAAAIAAAArAAAAGAAAAAoAAAAKAAAAPAAAACgAAABdAAAAcAAAAAEAAAAA"
+        "AAAAIAAAADAAAABQAAAAAQAAACgAAAAIAAAACAAAAAEAAAAFAAAAIAAAAAAAAA4AAAD/AAAAAAIAAP8AAAAAAAAAJQAAVapVqtvb"
+        "29vb29vb29vb29tVqlUAAAwAAAACAAAAKwAAABgAAAAKAAAACgAAADwAAAAoAAAAXQAAAHAAAAABAAAAAAAAACAAAAAwAAAAUAAA"
+        "ACAAAAAoAAAACAAAAAf////3AAAABQAAACAAAAAAAAAOAAAA/wAAAAACAAD/AAAAAAAAACUAAFWqVarb29vb29vb29vb29vbVapV"
+        "qlWqVapVqlWqVQ4AAAAUAAAAAAAAAAD//6pVqlUAAAAAAAABAAAA");
+    ASSERT_EQ(found.size(), 489);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool safe;
+    } cases[] = {
+        {"the same pattern twice", emfFile(small + small, 100, 100, 2), true},
+        {"a smaller pattern after a larger", emfFile(large + small, 100, 100, 2), true},
+        {"a larger pattern after a smaller", emfFile(small + large, 100, 100, 2), false},
+        {"a larger pattern brush of the other kind", emfFile(small + dibPatternLarge, 100, 100, 2), false},
+        // The large pattern matches the kept large one first and is never compared with the
+        // small one kept after it.
+        {"a larger pattern matching the first kept", emfFile(large + small + large, 100, 100, 3), true},
+        {"the fuzz target's find", found, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_EQ(fs::metafile::emfRecordsSafe(c.bytes, &why), c.safe) << why.toStdString();
+        if (!c.safe) {
+            EXPECT_FALSE(why.isEmpty());
+            EXPECT_TRUE(fs::metafile::renderMetafileHere(c.bytes).isNull());
+        }
+    }
+}
+
 TEST(MetafileChecks, EmfFramingFaultsAreRefused)
 {
     const QByteArray good = emfFile(emfPolyline16(9), 100, 100, 1);
@@ -128,10 +182,10 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         bool safe;
     };
     // STRETCHDIB with a 2 x 2, 24-bit bitmap: 40 header bytes and 2 rows of 8 bytes.
-    const auto stretchDib = [](int bitsBytes, int height) {
+    const auto stretchDib = [](int bitsBytes, int height, int bitCount = 24, std::uint32_t compression = 0) {
         LeBytes params;
         params.u32(0x00CC0020).u16(0).i16(2).i16(2).i16(0).i16(0).i16(20).i16(20).i16(0).i16(0);
-        params.u32(40).i32(2).i32(height).u16(1).u16(24).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0);
+        params.u32(40).i32(2).i32(height).u16(1).u16(std::uint32_t(bitCount)).u32(compression).u32(0).i32(0).i32(0).u32(0).u32(0);
         params.raw(QByteArray(bitsBytes, char(0x80)));
         LeBytes r;
         r.u32(std::uint32_t(3 + params.bytes.size() / 2)).u16(0x0F43).raw(params.bytes);
@@ -150,6 +204,11 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         {"bitmap with all its rows", stretchDib(16, 2), true},
         {"bitmap rows cut short", stretchDib(8, 2), false},
         {"bitmap of 40000 rows", stretchDib(16, 40000), false},
+        // A JPEG's depth is in the JPEG (0 in the header), and it is never drawn top down; libwmf
+        // sizes its rows by the header's count and height and took 3 GB for either.
+        {"JPEG bitmap of no depth of its own", stretchDib(16, 2, 0, 4), true},
+        {"JPEG bitmap of 63463 bits a pixel", stretchDib(16, 2, 63463, 4), false},
+        {"JPEG bitmap drawn top down", stretchDib(16, -2, 24, 4), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +355,139 @@ TEST(MetafileDrawing, TheOverReadingBrushIsRefusedBeforeTheConverter)
     EXPECT_FALSE(fs::metafile::emfRecordsSafe(emf));
     EXPECT_TRUE(fs::metafile::renderMetafileHere(emf).isNull());
     EXPECT_TRUE(fs::metafile::renderMetafile(emf).isNull());
+}
+
+TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
+{
+    // Bitmaps whose header says 1 x 1 but whose bits are PNGs of their own size pass the record
+    // check; the converter copies each PNG into the SVG. Decoded they take width x height x 4
+    // bytes each: 5700 x 5700 is 130 MB, eight of them 1 GB, 24 of them 3 GB. Together the
+    // pictures of one drawing may take 128 MB (twice a picture of 4000 x 4000).
+    const QByteArray huge = transparentPng(5700, 5700);
+    const QByteArray large = transparentPng(3000, 3000); // 36 MB decoded
+    const auto emfOf = [](const QByteArray& png, int count) {
+        QByteArray records;
+        for (int i = 0; i < count; ++i)
+            records += emfStretchDibits(1, 1, 5, png);
+        return emfFile(records, 100, 100, count);
+    };
+    // A PNG with a chunk after its pixels that names 1.7 GB but holds 4 bytes: libpng takes the
+    // memory a chunk names before it reads the chunk.
+    const QByteArray small = transparentPng(40, 30);
+    const QByteArray overlong = small.left(small.size() - 12) + QByteArray::fromHex("65000000") + "tEXt" + "abcd"
+                                + small.right(12);
+    // Pictures are PNG or JPEG in the converters' SVG; any other format is refused.
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray bmp;
+    QBuffer bmpBuffer(&bmp);
+    ASSERT_TRUE(bmpBuffer.open(QIODevice::WriteOnly) && white.save(&bmpBuffer, "BMP"));
+    const struct {
+        const char* name;
+        QByteArray emf;
+        bool drawn;
+    } cases[] = {
+        {"8 PNGs of 5700 x 5700", emfOf(huge, 8), false},
+        {"24 PNGs of 5700 x 5700", emfOf(huge, 24), false},
+        {"4 PNGs of 3000 x 3000", emfOf(large, 4), false},
+        {"3 PNGs of 3000 x 3000", emfOf(large, 3), true},
+        {"a PNG of 40 x 30", emfOf(small, 1), true},
+        {"a PNG with a chunk longer than the PNG", emfOf(overlong, 1), false},
+        {"a BMP", emfOf(bmp, 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fs::metafile::emfRecordsSafe(c.emf));
+        QImage picture;
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 before = residentBytes();
+        const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf); });
+        EXPECT_LT(timer.elapsed(), 15000);
+        EXPECT_LT(peak - before, qint64(200) << 20);
+        if (!fs::test::kAddressSanitizer) {
+            EXPECT_LT(peak, qint64(400) << 20);
+        }
+        EXPECT_EQ(!picture.isNull(), c.drawn);
+        // The same in this process, as the fuzz targets draw.
+        EXPECT_EQ(!fs::metafile::renderMetafileHere(c.emf).isNull(), c.drawn);
+    }
+}
+
+TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheChildsLimits)
+{
+    // 4 MB of polylines of 16,000 points each across a 1000 x 1000 picture: converted to SVG in
+    // about 1.5 s, but reading and drawing that SVG (19 MB) takes several seconds more and
+    // hundreds of megabytes. Within a limit of 3 s, that all happens in the child or not at all.
+    const QByteArray emf = fs::test::emfPolylines(4 << 20, 1000, 1000);
+    ASSERT_TRUE(fs::metafile::emfRecordsSafe(emf));
+    const qint64 before = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 peak = peakResidentWhile([&] { (void)fs::metafile::renderMetafile(emf, {3000ms, qint64(1) << 30}); });
+    EXPECT_LT(timer.elapsed(), 4500);
+    // What comes back is at most the picture: 1000 x 1000 pixels of 4 bytes, twice while it arrives.
+    EXPECT_LT(peak - before, qint64(40) << 20);
+}
+
+TEST(MetafileDrawing, PicturesAreDrawnWhileThePoolHasIdleThreads)
+{
+    // Qt splits the work on a large picture (decoding, converting) among the global thread
+    // pool's threads, which a forked child does not have: a child that hands work to them waits
+    // for ever. Threads that have done their work wait idle in the pool for 30 s.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore ran;
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&ran] {
+            std::this_thread::sleep_for(20ms);
+            ran.release();
+        });
+    ran.acquire(pool->maxThreadCount());
+    // A red PNG of 2500 x 2500 drawn onto (0, 0) to (100, 100) of a 200 x 100 picture.
+    QImage red(2500, 2500, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    const QByteArray emf = emfFile(emfStretchDibits(2500, 2500, 5, png), 200, 100, 1);
+    const QImage image = fs::metafile::renderMetafile(emf, {5000ms, qint64(1) << 30});
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(isRed(image.pixel(50, 50))) << std::hex << image.pixel(50, 50);
+    EXPECT_TRUE(isWhite(image.pixel(150, 50))) << std::hex << image.pixel(150, 50);
+}
+
+TEST(MetafileDrawing, EachFileIsConvertedOnce)
+{
+    // Files no other test draws: a WMF of its own size, a file the record check refuses, and one
+    // whose pictures are too large. Each converted once, however often it is asked for, its
+    // picture (or failure) kept.
+    const QByteArray wmf = wmfFile(wmfRecord(0x041B, {30, 40, 10, 20}), 123, 45);
+    const QByteArray refused = emfFile(emfMonoBrush(32, 80, 2040, 112), 123, 45, 1);
+    QByteArray tooLarge;
+    for (int i = 0; i < 2; ++i)
+        tooLarge += emfStretchDibits(1, 1, 5, transparentPng(6000, 6000));
+    tooLarge = emfFile(tooLarge, 123, 45, 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawn;
+    } cases[] = {
+        {"drawn", wmf, true},
+        {"refused by the record check", refused, false},
+        {"pictures too large", tooLarge, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(fs::metafile::keptMetafilePicture(c.bytes).has_value());
+        const std::uint64_t before = fs::metafile::detail::metafilesConverted();
+        const QImage first = fs::metafile::renderMetafile(c.bytes);
+        EXPECT_EQ(!first.isNull(), c.drawn);
+        const std::optional<QImage> kept = fs::metafile::keptMetafilePicture(c.bytes);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(*kept, first);
+        EXPECT_EQ(fs::metafile::renderMetafile(c.bytes), first);
+        EXPECT_EQ(fs::metafile::detail::metafilesConverted(), before + 1);
+    }
 }
 
 TEST(MetafileDrawing, AChildThatFailsGivesNoPictureWithinItsLimit)

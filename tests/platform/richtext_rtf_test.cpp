@@ -4,6 +4,7 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "support/MetafileBuilders.h"
+#include "support/ResidentMemory.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -216,6 +217,29 @@ TEST(RtfReadPictures, PngAndJpegReadOthersSkipped)
     ASSERT_TRUE(second.loadFromData(doc.resource(QTextDocument::ImageResource, QUrl(images[1].name())).toByteArray(), "JPEG"));
     EXPECT_EQ(second.size(), QSize(4, 3));
     EXPECT_NE(images[0].name(), images[1].name());
+}
+
+TEST(RtfReadPictures, APngWhoseChunkReachesPastItIsSkipped)
+{
+    // A chunk after the pixels that names 1.7 GB but holds 4 bytes: reading the header, libpng
+    // would take that much memory first.
+    QImage red(2, 1, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray png = QByteArray::fromHex(imageHex(red, "PNG"));
+    const QByteArray damaged = png.left(png.size() - 12) + QByteArray::fromHex("65000000") + "tEXt" + "abcd" + png.right(12);
+    // The same chunk before the pixels, where the header read meets it.
+    const qsizetype afterHeader = 8 + 25;
+    const QByteArray early = png.left(afterHeader) + QByteArray::fromHex("65000000") + "tEXt" + "abcd" + png.mid(afterHeader);
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip " + damaged.toHex() + "}b{\\pict\\pngblip " + early.toHex()
+                           + "}c{\\pict\\pngblip " + png.toHex() + "}d}";
+    QTextDocument doc;
+    RtfReadInfo info;
+    const qint64 before = fs::test::residentBytes();
+    const qint64 peak = fs::test::peakResidentWhile([&] { ASSERT_TRUE(readRtf(rtf, doc, nullptr, &info)); });
+    EXPECT_LT(peak - before, qint64(64) << 20);
+    EXPECT_EQ(describe(doc), QStringLiteral("[abc][img 2x1][d]"));
+    EXPECT_EQ(info.pictures, 1);
+    EXPECT_EQ(info.picturesSkipped, 2);
 }
 
 TEST(RtfReadPictures, MetafilesAreDrawnAndKept)

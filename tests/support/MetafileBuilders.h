@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -140,6 +142,77 @@ inline QByteArray emfMonoBrush(std::uint32_t offBmi, std::uint32_t offBits, std:
     for (std::uint32_t i = 0; i < std::uint32_t(rows) * 4 && offBits >= 32 && offBits - 32 + i < std::uint32_t(body.size()); ++i)
         body[offBits - 32 + i] = char(i % 2 ? 0x55 : 0xAA);
     return emfRecord(93, f.bytes + body);
+}
+
+/// A PNG of width x height transparent pixels (8 bits a channel, red, green, blue and alpha),
+/// compressed row by row: a few hundred kilobytes that decode to width x height x 4 bytes.
+inline QByteArray transparentPng(int width, int height)
+{
+    const auto be32 = [](std::uint32_t v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    const auto chunk = [&be32](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type, 4) + data;
+        const auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size())));
+        return be32(std::uint32_t(data.size())) + typed + be32(crc);
+    };
+    // Width, height, 8 bits, colour type 6 (RGBA), deflate, adaptive filters, no interlace.
+    const QByteArray header = be32(std::uint32_t(width)) + be32(std::uint32_t(height)) + QByteArray("\x08\x06\0\0\0", 5);
+    // Each row: filter type 0, then its pixels, all zero.
+    const QByteArray row(1 + qsizetype(width) * 4, '\0');
+    QByteArray data;
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    unsigned char out[1 << 16];
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = last ? nullptr : reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(out), qsizetype(sizeof out - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
+/// EMR_STRETCHDIBITS (type 81) drawing a bitmap onto (0, 0) to (100, 100): a 40-byte bitmap header
+/// that says width x height pixels of 0 bits with the compression given (5: PNG, 4: JPEG), then
+/// bits as given.
+inline QByteArray emfStretchDibits(int width, int height, std::uint32_t compression, const QByteArray& bits)
+{
+    LeBytes f;
+    f.i32(0).i32(0).i32(100).i32(100);                     // bounds
+    f.i32(0).i32(0).i32(0).i32(0).i32(width).i32(height);  // destination, source corner and size
+    f.u32(80).u32(40).u32(120).u32(std::uint32_t(bits.size())); // offBmiSrc, cbBmiSrc, offBitsSrc, cbBitsSrc
+    f.u32(0).u32(0x00CC0020).i32(100).i32(100);            // colours, SRCCOPY, destination size
+    f.u32(40).i32(width).i32(height).u16(1).u16(0).u32(compression).u32(std::uint32_t(bits.size()));
+    f.i32(0).i32(0).u32(0).u32(0);
+    f.raw(bits).raw(QByteArray((4 - bits.size() % 4) % 4, '\0'));
+    return emfRecord(81, f.bytes);
+}
+
+/// An EMF of width x height pixels filled with polylines (EMR_POLYLINE16) of 16,000 points each,
+/// zigzagging across the picture, until the records take at least bytes: slow to draw, about a
+/// second a megabyte, without anything wrong in it.
+inline QByteArray emfPolylines(qsizetype bytes, int width, int height)
+{
+    QByteArray records;
+    int count = 0;
+    while (records.size() < bytes) {
+        LeBytes f;
+        constexpr int kPoints = 16000;
+        f.i32(0).i32(0).i32(width).i32(height).u32(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            f.i16((i * 37 + count) % width).i16((i * 91 + count * 3) % height);
+        records += emfRecord(87, f.bytes);
+        ++count;
+    }
+    return emfFile(records, width, height, count);
 }
 
 } // namespace fs::test

@@ -83,13 +83,14 @@ struct TPictureTickets {
     int drawing = 0, wiring = 0, mounting = 0;
 };
 
-/// Runs read on the local copies only: the fetches the picture would need are collected into
-/// wanted instead of being made on the window's thread.
+/// Runs read on the local copies only: the fetches the picture would need, and the conversions
+/// of metafiles not drawn yet, are collected into wanted instead of being made on the window's
+/// thread.
 template <typename Read>
 auto withCollector(const TViewerDrawings& drawings, std::vector<TFetchRequest>& wanted, Read read)
 {
     TViewerDrawings local = drawings;
-    local.SetFetchCollector(&wanted);
+    local.SetFetchCollector(&wanted, true);
     return read(local);
 }
 

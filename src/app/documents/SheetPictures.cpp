@@ -5,6 +5,7 @@
 #include "AppData.h"
 #include "ViewerDrawings.h"
 #include "ViewerFileNames.h"
+#include "base/WKPictures.h"
 #include "fancomp/KesvanVariants.h"
 
 #include <vector>
@@ -35,7 +36,9 @@ TSheetPictures ReadSheetPictures(const TAppData& app, const TVariante& variant, 
     const TWiringPicture w = drawings.ShowWiringDiagram(&variant, &fan, kFittedSize);
     if (w.shown) {
         const QString file = folders.WiringFolder + variant.SchaltBild;
-        if (!IsPlainFileName(variant.SchaltBild) || !p.Wiring.load(file))
+        if (IsPlainFileName(variant.SchaltBild))
+            p.Wiring = ReadRasterPicture(file);
+        if (p.Wiring.isNull())
             p.Wiring = w.fitted;
     }
     return p;

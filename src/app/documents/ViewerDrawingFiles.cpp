@@ -3,11 +3,11 @@
 #include "ViewerDrawingFiles.h"
 
 #include "FileFetch.h"
+#include "base/WKPictures.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 
 TLoadedPicture ReadPictureFile(const QString& path)
@@ -24,9 +24,7 @@ TLoadedPicture ReadPictureFile(const QString& path)
             result.unsupportedFormat = kind == fs::metafile::Kind::Emf ? QStringLiteral("EMF") : QStringLiteral("WMF");
         return result;
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    QImage image = ReadRasterPicture(path);
     if (image.isNull())
         return result;
     // Transparent parts of a drawing lie on white paper.
@@ -43,6 +41,17 @@ TLoadedPicture ReadPictureFile(const QString& path)
 bool IsReadablePictureFile(const QString& path)
 {
     return !ReadPictureFile(path).picture.isNull();
+}
+
+bool NeedsMetafileConversion(const QString& path)
+{
+    if (path.isEmpty() || fs::metafile::kindOf(ReadFileHead(path, 96)) == fs::metafile::Kind::None)
+        return false;
+    QFile f(path);
+    // A file too large is never converted.
+    if (f.size() > fs::metafile::kMaxMetafileBytes || !f.open(QIODevice::ReadOnly))
+        return false;
+    return !fs::metafile::keptMetafilePicture(f.readAll()).has_value();
 }
 
 void WriteDrawingTexts(QImage& picture, const std::vector<TDrawItem>& items)

@@ -21,11 +21,17 @@ struct TLoadedPicture {
 
 /// Reads a drawing file: PNG, JPEG, BMP, GIF (whatever Qt's image readers take) or an EMF or WMF
 /// metafile, drawn on white at its own size (at most kMaxMetafileSide pixels on its longer side)
-/// in a child process with limits. The format is told by the content, not by the name.
+/// in a child process with limits, once a run (fs::metafile::renderMetafile). The format is told
+/// by the content, not by the name.
 TLoadedPicture ReadPictureFile(const QString& path);
 
 /// True when ReadPictureFile draws the file.
 bool IsReadablePictureFile(const QString& path);
+
+/// True when path holds a metafile that ReadPictureFile would convert now: one not drawn before in
+/// this run (or whose picture is no longer kept). Such a read takes a child process and up to its
+/// time limit, so it is not made on the window's thread.
+bool NeedsMetafileConversion(const QString& path);
 
 /// Longest side of a drawn metafile, pixels.
 inline constexpr int kMaxMetafileSide = fs::metafile::kMaxMetafileSide;

@@ -102,6 +102,10 @@ int TViewerDrawings::EnsureLocal(const QString& folder, const QString& name, con
     request.recheckCached = true;
     request.staleSize = staleRule ? kStalePictureSize : 0;
     request.versionExtension = versionExtension;
+    if (!folder.isEmpty() && IsPlainFileName(name) && Deferred(ExistingLocalFile(folder, name))) {
+        collector_->push_back(request);
+        return 206;
+    }
     TFileDownloader download = downloader_;
     if (collector_)
         download = [this, &request](const QString&, const QString&, int& status) {
@@ -112,6 +116,11 @@ int TViewerDrawings::EnsureLocal(const QString& folder, const QString& name, con
     const TFetchResult fetched = FetchIfMissing(download, request);
     // Pictures are fetched without a window: nothing to cancel, so a broken-off answer it is.
     return fetched.status == kFetchCancelled ? 206 : fetched.status;
+}
+
+bool TViewerDrawings::Deferred(const QString& path) const
+{
+    return deferMetafiles_ && collector_ && !path.isEmpty() && NeedsMetafileConversion(path);
 }
 
 TDrawingPicture TViewerDrawings::ShowDrawing(const TVariante* variant, const TFanListItem* fanEntry,
@@ -139,6 +148,8 @@ TDrawingPicture TViewerDrawings::LoadDrawingPicture(QSize targetSize, const QStr
     // its local file, so that the user can open it with another program.
     if (result.status != kDrawingShown
         && (path.isEmpty() || fs::metafile::kindOf(ReadFileHead(path, 96)) == fs::metafile::Kind::None))
+        return result;
+    if (Deferred(path))
         return result;
     const TLoadedPicture loaded = ReadPictureFile(path);
     if (loaded.picture.isNull()) {
@@ -216,13 +227,14 @@ TCategoryPictures TViewerDrawings::ShowCategoryPictures(const QString& name, con
     const bool plain = IsPlainFileName(picture);
     if (plain && !folders_.TilePicFolder.isEmpty()) {
         const QString tile = ExistingLocalFile(folders_.TilePicFolder, picture);
-        if (!tile.isEmpty() && result.tile.load(tile))
-            result.tileLoaded = true;
+        if (!tile.isEmpty())
+            result.tile = ReadRasterPicture(tile);
+        result.tileLoaded = !result.tile.isNull();
     }
     if (plain && !folders_.PrintPicFolder.isEmpty()) {
         const QString print = ExistingLocalFile(folders_.PrintPicFolder, picture);
         if (!print.isEmpty())
-            result.print.load(print);
+            result.print = ReadRasterPicture(print);
     }
     if (result.print.isNull())
         result.print = result.tileLoaded ? result.tile : shownTile;

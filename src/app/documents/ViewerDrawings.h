@@ -156,7 +156,15 @@ public:
     /// it instead and counts as failed for this call (a stale copy is then shown as it is). The
     /// requests can be run later with FetchIfMissing, off the window's thread. nullptr: fetch.
     /// The collector must outlive the calls made while it is set.
-    void SetFetchCollector(std::vector<TFetchRequest>* collector) { collector_ = collector; }
+    /// With deferMetafiles as well, no metafile is converted either (a conversion takes a child
+    /// process and up to its time limit): a local metafile that was not drawn before in this run
+    /// (NeedsMetafileConversion) counts as not there yet, and its request goes to the collector,
+    /// whose FetchIfMissing checks the copy, and so converts it, before it fetches anything.
+    void SetFetchCollector(std::vector<TFetchRequest>* collector, bool deferMetafiles = false)
+    {
+        collector_ = collector;
+        deferMetafiles_ = deferMetafiles;
+    }
 
 private:
     /// Makes sure folder + name holds a usable picture (FetchIfMissing of FileFetch.h):
@@ -164,8 +172,12 @@ private:
     int EnsureLocal(const QString& folder, const QString& name, const QString& serverPath, bool staleRule,
                     const QString& versionExtension = QString()) const;
 
+    /// True when path is a metafile this call leaves unconverted (see SetFetchCollector).
+    bool Deferred(const QString& path) const;
+
     TPictureFolders folders_;
     QString baseUrl_;
     TPictureDownloader downloader_;
     std::vector<TFetchRequest>* collector_ = nullptr;
+    bool deferMetafiles_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "ProgramLogo.h"
 #include "base/WKNumbers.h"
+#include "base/WKPictures.h"
 #include "base/WKShellOpen.h"
 
 #include <QEvent>
@@ -116,7 +117,7 @@ void TCategoryTilesPage::Fill(const std::vector<TCategoryTile>& Tiles)
             t.caption->setText(tile.Caption);
             QPixmap picture;
             if (!tile.PictureFile.isEmpty() && QFileInfo(tile.PictureFile).isFile())
-                picture.load(tile.PictureFile);
+                picture = QPixmap::fromImage(ReadRasterPicture(tile.PictureFile));
             if (!picture.isNull() && picture.width() < kPictureSize && picture.height() < kPictureSize)
                 picture = picture.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             t.image->setPixmap(picture);

@@ -5,6 +5,7 @@
 #include "AppData.h"
 #include "base/WKInputBlock.h"
 #include "base/WKLanguage.h"
+#include "base/WKPictures.h"
 #include "base/widgets/WKRedrawLock.h"
 #include "base/widgets/WKWaitCursor.h"
 #include "fancomp/ListOfFans.h"
@@ -372,7 +373,9 @@ void TFanSelectionPanel::SetSelectedFan(QTreeWidgetItem* Node)
 void TFanSelectionPanel::loadCategoryPicture(const QString& File)
 {
     QPixmap picture;
-    if (!File.isEmpty() && QFileInfo(File).isFile() && picture.load(File))
+    if (!File.isEmpty() && QFileInfo(File).isFile())
+        picture = QPixmap::fromImage(ReadRasterPicture(File));
+    if (!picture.isNull())
         imageCategory_->setPixmap(
             picture.scaled(imageCategory_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -121,8 +121,11 @@ QString systemError(const char* what)
 
 } // namespace
 
-bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply)
+bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply,
+                       bool* started)
 {
+    if (started)
+        *started = false;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -150,6 +153,8 @@ bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString
         ::close(stderrPipe[0]);
         return fail(systemError("fork"));
     }
+    if (started)
+        *started = true;
 
     std::string received;
     std::string childStderr;

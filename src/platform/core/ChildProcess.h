@@ -37,7 +37,10 @@ using ChildWork = std::function<bool(QByteArray* reply, const std::function<void
 /// (its error text), when the child ends abnormally (a crash, an allocation refused by the
 /// memory limit that ends it), reports no progress for stallTimeout or outlives totalTimeout (the
 /// child is killed then); the last line the child wrote to standard error is added to the
-/// message. On success, reply (when given) receives the work's reply, byte for byte.
-bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply = nullptr);
+/// message. On success, reply (when given) receives the work's reply, byte for byte. started (when
+/// given) says whether the child came to run: false when no pipe or process could be made, so that
+/// the failure says nothing about the work.
+bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply = nullptr,
+                       bool* started = nullptr);
 
 } // namespace fs

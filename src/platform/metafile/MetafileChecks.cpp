@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace fs::metafile {
 
@@ -79,7 +81,16 @@ bool dibFits(const u8* p, qint64 headerBytes, qint64 bitsBytes, QString* why)
             return refuse(why, QStringLiteral("run-length bitmap with %1 bits a pixel").arg(bitCount));
         break;
     case kBiJpeg:
-    case kBiPng: break;
+    case kBiPng:
+        // The picture inside says how deep it is (0); a reader that takes the bitmap for pixels
+        // of its own sizes its rows by this count and by the height, which for a compressed
+        // bitmap is never negative (top down): libwmf took 3 GB for either.
+        if (bitCount != 0 && bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24
+            && bitCount != 32)
+            return refuse(why, QStringLiteral("compressed bitmap with %1 bits a pixel").arg(bitCount));
+        if (height < 0)
+            return refuse(why, QStringLiteral("compressed bitmap drawn top down"));
+        break;
     default: return refuse(why, QStringLiteral("bitmap compression %1").arg(compression));
     }
     qint64 colours = coloursUsed;
@@ -245,6 +256,46 @@ bool emfArraysFit(quint32 type, const u8* rec, qint64 size, QString* why)
     default: return true;
     }
 }
+
+/// The converter keeps the pattern of every brush it has not seen before (cbBits bytes from the
+/// bitmap header on) and compares each new brush's pattern, at the new one's size, with the kept
+/// ones in order until one matches. The check does the same and refuses a pattern that would be
+/// compared with a smaller kept one: the converter would read past the kept copy.
+class EmfBrushPatterns {
+public:
+    explicit EmfBrushPatterns(const u8* file)
+        : file_(file)
+    {
+    }
+
+    /// The brush record at byte at of the file (CREATEMONOBRUSH or CREATEDIBPATTERNBRUSHPT, whose
+    /// bitmap group already fits the record).
+    bool add(qint64 at, QString* why)
+    {
+        const u8* rec = file_ + at;
+        const qint64 size = le32(rec + 28); // cbBits
+        // An empty pattern is never read; its header offset need not point into the record.
+        const qint64 from = size > 0 ? at + le32(rec + 16) : 0; // offBmi
+        for (const Pattern& kept : kept_) {
+            if (kept.size < size)
+                return refuse(why, QStringLiteral("brush pattern of %1 bytes compared with a kept one of %2 bytes")
+                                       .arg(size)
+                                       .arg(kept.size));
+            if (std::memcmp(file_ + kept.from, file_ + from, std::size_t(size)) == 0)
+                return true;
+        }
+        kept_.push_back({from, size});
+        return true;
+    }
+
+private:
+    struct Pattern {
+        qint64 from; // byte of the file where the pattern starts
+        qint64 size;
+    };
+    const u8* file_;
+    std::vector<Pattern> kept_;
+};
 
 // The fixed part that every record of these types has, whatever the core check says.
 qint64 emfMinimumSize(quint32 type)
@@ -432,6 +483,8 @@ bool emfRecordsSafe(const QByteArray& emf, QString* why)
     const u8* file = bytesOf(emf);
     const qint64 total = emf.size();
     constexpr quint32 kEmrEof = 14;
+    constexpr quint32 kEmrCreateMonoBrush = 93, kEmrCreateDibPatternBrushPt = 94;
+    EmfBrushPatterns patterns(file);
     qint64 at = 0;
     qint64 index = 0;
     while (at + 8 <= total) {
@@ -486,6 +539,8 @@ bool emfRecordsSafe(const QByteArray& emf, QString* why)
         }
         QString detail;
         if (!emfArraysFit(type, rec, size, &detail))
+            return fault(detail);
+        if ((type == kEmrCreateMonoBrush || type == kEmrCreateDibPatternBrushPt) && !patterns.add(at, &detail))
             return fault(detail);
         at += size;
         ++index;

@@ -5,9 +5,19 @@
 #include "platform/metafile/Metafile.h"
 
 #include "platform/core/ChildProcess.h"
+#include "platform/core/PngChunks.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QMutex>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSvgRenderer>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <emf2svg.h>
@@ -15,10 +25,14 @@
 #include <libwmf/svg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <list>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace fs::metafile {
@@ -28,6 +42,11 @@ namespace {
 constexpr int kScreenDpi = 96;
 // An SVG text beyond this is taken for a runaway conversion.
 constexpr qsizetype kMaxSvgBytes = qsizetype(256) * 1024 * 1024;
+// Qt SVG decodes every picture held in the SVG text (the metafile's bitmaps, which the converters
+// write as PNG or JPEG data) as it reads the text, at the size the picture's own header names,
+// whatever the metafile's bitmap header said (a 1 x 1 bitmap may carry a PNG of 5700 x 5700
+// pixels). Decoded, they take this much together at most: twice the largest picture drawn.
+constexpr qint64 kMaxEmbeddedPictureBytes = qint64(2) * kMaxMetafileSide * kMaxMetafileSide * 4;
 
 QImage svgToPicture(const QByteArray& svg)
 {
@@ -49,6 +68,74 @@ QImage svgToPicture(const QByteArray& svg)
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
+}
+
+/// Bytes the picture takes decoded and drawn, by its header: at least 4 a pixel (drawing takes a
+/// 32-bit copy of a picture with fewer), 12 for a JPEG (whose reader also keeps 2 bytes of each
+/// of up to 4 colour parts of every pixel while it reads a progressive one). -1 when it is no PNG
+/// or JPEG, names no size, or is a PNG whose chunks reach past its bytes.
+qint64 decodedPictureBytes(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return -1;
+    // Told by the content, as Qt SVG's QImage::fromData does.
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return -1;
+    // Before the header is read: libpng reads the chunks before the pixels with it.
+    if (format == "png" && !pngChunksInside(data))
+        return -1;
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return -1;
+    const QImage::Format decoded = reader.imageFormat();
+    const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    const qint64 perPixel = format == "jpeg" ? 12 : std::max(bits, 32) / 8;
+    return qint64(size.width()) * size.height() * perPixel;
+}
+
+/// True when every picture the SVG text makes Qt SVG read is held in the text as PNG or JPEG data
+/// with a size in its header, and all of them decoded stay within kMaxEmbeddedPictureBytes. A
+/// picture named by a file, of another format, or without a size is refused. Only header bytes
+/// are read, nothing is decoded. The text is read as Qt SVG reads it: without namespaces (libwmf
+/// writes "xlink:href" without declaring its prefix), and up to its first fault, where Qt SVG
+/// stops reading too.
+bool svgPicturesFit(const QByteArray& svg)
+{
+    QXmlStreamReader xml(svg);
+    xml.setNamespaceProcessing(false);
+    qint64 total = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name != QLatin1String("image") && !name.endsWith(QLatin1String(":image")))
+            continue;
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            if (!a.qualifiedName().endsWith(QLatin1String("href")))
+                continue;
+            // As Qt SVG reads the address: data after the last "base64," of a "data…" address; any
+            // other address is a file it would load.
+            const QString address = a.value().toString().trimmed();
+            if (address.isEmpty())
+                continue;
+            if (!address.startsWith(QLatin1String("data")))
+                return false;
+            const qsizetype at = address.lastIndexOf(QLatin1String("base64,"));
+            if (at < 0)
+                continue; // Qt SVG reads no picture from it
+            const qint64 bytes = decodedPictureBytes(QByteArray::fromBase64(address.mid(at + 7).toLatin1()));
+            if (bytes < 0)
+                return false;
+            total += bytes;
+            if (total > kMaxEmbeddedPictureBytes)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -342,17 +429,179 @@ QByteArray checkedSvg(const QByteArray& bytes, QSizeF extent_hundredthMm)
         break;
     case Kind::None: break;
     }
-    return svg.size() <= kMaxSvgBytes ? svg : QByteArray();
+    return svg;
+}
+
+// Pictures drawn in this run, so that each file is converted once however often it is checked
+// and shown (a fetch's content check, the page, the data sheet): by the SHA-256 of the metafile's
+// bytes and the limits it was drawn within, the latest first. Failures are kept too, as null
+// pictures, which cost no memory; pictures up to kKeptPictureBytes together.
+constexpr qint64 kKeptPictureBytes = qint64(128) * 1024 * 1024;
+constexpr std::size_t kKeptPictures = 64;
+
+std::atomic<std::uint64_t> conversions{0};
+
+class DrawnPictures {
+public:
+    /// The kept picture of key. While another thread draws the same key, waits for its result.
+    /// Nothing when the key is neither kept nor being drawn: the caller then draws it and hands
+    /// the result to done().
+    std::optional<QImage> findOrClaim(const QByteArray& key)
+    {
+        QMutexLocker lock(&mutex_);
+        for (;;) {
+            if (std::optional<QImage> found = findLocked(key))
+                return found;
+            if (drawing_.insert(key).second)
+                return std::nullopt;
+            drawn_.wait(&mutex_);
+        }
+    }
+
+    std::optional<QImage> find(const QByteArray& key)
+    {
+        QMutexLocker lock(&mutex_);
+        return findLocked(key);
+    }
+
+    /// Ends the drawing of key claimed by findOrClaim; keep: the picture (or the failure) is the
+    /// file's own and is kept.
+    void done(const QByteArray& key, const QImage& picture, bool keep)
+    {
+        QMutexLocker lock(&mutex_);
+        drawing_.erase(key);
+        if (keep) {
+            kept_.push_front({key, picture});
+            // The latest ones stay, as many as the limits allow.
+            qint64 bytes = 0;
+            std::size_t count = 0;
+            auto it = kept_.begin();
+            for (; it != kept_.end(); ++it) {
+                bytes += it->picture.sizeInBytes();
+                if (bytes > kKeptPictureBytes || ++count > kKeptPictures)
+                    break;
+            }
+            kept_.erase(it, kept_.end());
+        }
+        drawn_.wakeAll();
+    }
+
+private:
+    struct Kept {
+        QByteArray key;
+        QImage picture;
+    };
+
+    std::optional<QImage> findLocked(const QByteArray& key)
+    {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->key == key) {
+                kept_.splice(kept_.begin(), kept_, it);
+                return kept_.front().picture;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QMutex mutex_;
+    QWaitCondition drawn_;
+    std::list<Kept> kept_;
+    std::set<QByteArray> drawing_;
+};
+
+DrawnPictures& drawnPictures()
+{
+    static DrawnPictures pictures;
+    return pictures;
+}
+
+QByteArray pictureKey(const QByteArray& bytes, const RenderLimits& limits, QSizeF extent_hundredthMm)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(bytes);
+    return hash.result() + QByteArray::number(qint64(limits.time.count())) + '/'
+           + QByteArray::number(limits.memoryBytes) + '/' + QByteArray::number(extent_hundredthMm.width()) + 'x'
+           + QByteArray::number(extent_hundredthMm.height());
+}
+
+// The child hands its picture back as width and height (32 bits each, in this machine's order)
+// and then the rows of the picture in Format_RGB32.
+constexpr qsizetype kPictureHeader = 8;
+
+QByteArray pictureBytes(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const std::int32_t size[2] = {rgb.width(), rgb.height()};
+    QByteArray bytes(reinterpret_cast<const char*>(size), kPictureHeader);
+    bytes.append(reinterpret_cast<const char*>(rgb.constBits()), rgb.sizeInBytes());
+    return bytes;
+}
+
+QImage pictureFromBytes(const QByteArray& bytes)
+{
+    if (bytes.size() < kPictureHeader)
+        return {};
+    std::int32_t size[2];
+    std::memcpy(size, bytes.constData(), sizeof size);
+    const qint64 width = size[0], height = size[1];
+    if (width < 1 || height < 1 || width > kMaxMetafileSide || height > kMaxMetafileSide
+        || bytes.size() != kPictureHeader + width * height * 4)
+        return {};
+    // The picture keeps the reply's bytes rather than a copy of them.
+    auto* kept = new QByteArray(bytes);
+    return QImage(
+        reinterpret_cast<const uchar*>(kept->constData() + kPictureHeader), int(width), int(height),
+        qsizetype(width * 4), QImage::Format_RGB32, [](void* b) { delete static_cast<QByteArray*>(b); }, kept);
+}
+
+/// Runs work on a thread of the global thread pool and waits for it (directly when this is one).
+/// Qt's painter and image conversions split large work among that pool's threads unless they run
+/// on one of them; a child forked from this process has none of those threads, so work handed to
+/// them there would never be done. A child forked from a pool thread paints on its own thread.
+template <typename Work>
+auto onPoolThread(const Work& work) -> decltype(work())
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread()))
+        return work();
+    decltype(work()) result{};
+    std::exception_ptr failure;
+    QSemaphore done;
+    // On a thread reserved for it: the work does not wait behind what the pool has queued.
+    pool->reserveThread();
+    pool->startOnReservedThread([&] {
+        // What the work throws belongs to the caller, not to the pool's thread.
+        try {
+            result = work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.release();
+    });
+    done.acquire();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
 }
 
 } // namespace
 
-QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm)
+QImage renderConvertedSvg(const QByteArray& svg)
 {
-    return svgToPicture(checkedSvg(bytes, extent_hundredthMm));
+    if (svg.size() > kMaxSvgBytes || !svgPicturesFit(svg))
+        return {};
+    return svgToPicture(svg);
 }
 
-QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits)
+QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm)
+{
+    return renderConvertedSvg(checkedSvg(bytes, extent_hundredthMm));
+}
+
+QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits,
+                                  bool* started)
 {
     ChildLimits child;
     child.stallTimeout = limits.time;
@@ -365,16 +614,45 @@ QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, co
             *out = convert();
             return !out->isEmpty();
         },
-        child, &error, &reply);
+        child, &error, &reply, started);
     return ok ? reply : QByteArray();
+}
+
+std::uint64_t detail::metafilesConverted()
+{
+    return conversions.load();
 }
 
 QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits, QSizeF extent_hundredthMm)
 {
     if (kindOf(bytes) == Kind::None || bytes.size() > kMaxMetafileBytes)
         return {};
-    return svgToPicture(detail::convertInChild(
-        [&bytes, extent_hundredthMm] { return checkedSvg(bytes, extent_hundredthMm); }, limits));
+    const QByteArray key = pictureKey(bytes, limits, extent_hundredthMm);
+    if (std::optional<QImage> kept = drawnPictures().findOrClaim(key))
+        return *kept;
+    ++conversions;
+    bool started = false;
+    QImage picture;
+    try {
+        // All of it in the child, within its limits: the check, the conversion, and Qt SVG
+        // reading the SVG text (with the pictures in it) and drawing it.
+        picture = onPoolThread([&] {
+            return pictureFromBytes(detail::convertInChild(
+                [&bytes, extent_hundredthMm] { return pictureBytes(renderMetafileHere(bytes, extent_hundredthMm)); },
+                limits, &started));
+        });
+    } catch (...) {
+        drawnPictures().done(key, QImage(), false);
+        throw;
+    }
+    // A child that could not be started says nothing about the file: the next call tries again.
+    drawnPictures().done(key, picture, started);
+    return picture;
+}
+
+std::optional<QImage> keptMetafilePicture(const QByteArray& bytes)
+{
+    return drawnPictures().find(pictureKey(bytes, RenderLimits{}, QSizeF()));
 }
 
 } // namespace fs::metafile

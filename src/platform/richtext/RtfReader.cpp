@@ -7,6 +7,7 @@
 
 #include "platform/richtext/RtfParser.h"
 
+#include "platform/core/PngChunks.h"
 #include "platform/metafile/Metafile.h"
 
 #include <QBuffer>
@@ -226,6 +227,12 @@ void Parser::finishPicture()
     // The encoded bytes become the document's resource: Qt decodes them when the picture is
     // shown, and a DOCX keeps them as they are. The header is checked here, so that data that is
     // no picture is skipped.
+    // A PNG must hold every chunk it names before its header is read: libpng takes the memory a
+    // chunk's length names before it reads the chunk.
+    if (p.kind == Picture::Png && !fs::pngChunksInside(p.data)) {
+        ++info_->picturesSkipped;
+        return;
+    }
     QBuffer buffer(&p.data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, p.kind == Picture::Png ? "png" : "jpeg");
