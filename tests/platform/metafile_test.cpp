@@ -8,11 +8,13 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -454,6 +456,48 @@ TEST(MetafileDrawing, PicturesAreDrawnWhileThePoolHasIdleThreads)
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(isRed(image.pixel(50, 50))) << std::hex << image.pixel(50, 50);
     EXPECT_TRUE(isWhite(image.pixel(150, 50))) << std::hex << image.pixel(150, 50);
+}
+
+TEST(MetafileDrawing, ThePainterKeepsTheGlobalPoolWhileADrawingIsConverted)
+{
+    // The window's painter splits large fills and conversions among the global pool's threads and
+    // waits for them. With one thread in that pool (one processor), a drawing converted for
+    // seconds must not hold that thread: only the fork runs on it.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    // Converted and drawn for longer than its limit of 2.5 s (see the test above); its own limits,
+    // so that no picture kept from another test answers at once.
+    const QByteArray emf = fs::test::emfPolylines(4 << 20, 1000, 1000);
+    const std::uint64_t before = fs::metafile::detail::metafilesConverted();
+    std::atomic<bool> drawn{false};
+    QElapsedTimer drawing;
+    drawing.start();
+    std::thread converting([&] {
+        (void)fs::metafile::renderMetafile(emf, {2500ms, qint64(1) << 30});
+        drawn = true;
+    });
+    while (fs::metafile::detail::metafilesConverted() == before)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(300ms);
+
+    QImage canvas(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer painting;
+    painting.start();
+    {
+        QPainter painter(&canvas);
+        painter.fillRect(canvas.rect(), QColor(10, 20, 30));
+    }
+    const QImage converted = canvas.convertToFormat(QImage::Format_RGB888);
+    const qint64 painted = painting.elapsed();
+    const bool drawnMeanwhile = drawn;
+    converting.join();
+    pool->setMaxThreadCount(threads);
+
+    EXPECT_FALSE(drawnMeanwhile) << "the drawing was done before the painting: the test shows nothing";
+    EXPECT_GT(drawing.elapsed(), 1500);
+    EXPECT_EQ(converted.pixel(1500, 1500), qRgb(10, 20, 30));
+    EXPECT_LT(painted, 1000) << "the painter waited for the pool's thread";
 }
 
 TEST(MetafileDrawing, EachFileIsConvertedOnce)

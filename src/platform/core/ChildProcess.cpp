@@ -122,7 +122,7 @@ QString systemError(const char* what)
 } // namespace
 
 bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply,
-                       bool* started)
+                       bool* started, const ChildForkOn& forkOn)
 {
     if (started)
         *started = false;
@@ -140,12 +140,19 @@ bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString
         ::close(messages[1]);
         return fail(systemError("pipe"));
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(messages[0]);
-        ::close(stderrPipe[0]);
-        runChild(work, limits, messages[1], stderrPipe[1]);
-    }
+    pid_t pid = -1;
+    const auto forkChild = [&] {
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(messages[0]);
+            ::close(stderrPipe[0]);
+            runChild(work, limits, messages[1], stderrPipe[1]);
+        }
+    };
+    if (forkOn)
+        forkOn(forkChild);
+    else
+        forkChild();
     ::close(messages[1]);
     ::close(stderrPipe[1]);
     if (pid < 0) {

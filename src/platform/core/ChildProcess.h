@@ -33,14 +33,19 @@ struct ChildLimits {
 /// the error text (UTF-8); calls progress as it advances.
 using ChildWork = std::function<bool(QByteArray* reply, const std::function<void()>& progress)>;
 
+/// How the fork is done: calls fork (which returns in the parent and never in the child) on a
+/// thread of the caller's choice and returns once it has run. Empty: on the calling thread.
+using ChildForkOn = std::function<void(const std::function<void()>& fork)>;
+
 /// Runs work in a forked child process and waits for it. False with error when the work fails
 /// (its error text), when the child ends abnormally (a crash, an allocation refused by the
 /// memory limit that ends it), reports no progress for stallTimeout or outlives totalTimeout (the
 /// child is killed then); the last line the child wrote to standard error is added to the
 /// message. On success, reply (when given) receives the work's reply, byte for byte. started (when
 /// given) says whether the child came to run: false when no pipe or process could be made, so that
-/// the failure says nothing about the work.
+/// the failure says nothing about the work. With forkOn, only the fork itself runs where forkOn
+/// puts it (the child goes on on that thread); the waiting stays on the calling thread.
 bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply = nullptr,
-                       bool* started = nullptr);
+                       bool* started = nullptr, const ChildForkOn& forkOn = {});
 
 } // namespace fs

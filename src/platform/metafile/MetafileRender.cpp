@@ -560,6 +560,8 @@ QImage pictureFromBytes(const QByteArray& bytes)
 /// Qt's painter and image conversions split large work among that pool's threads unless they run
 /// on one of them; a child forked from this process has none of those threads, so work handed to
 /// them there would never be done. A child forked from a pool thread paints on its own thread.
+/// Only the fork runs there: the pool's threads are the window's painter's too, so none of them
+/// waits for a child.
 template <typename Work>
 auto onPoolThread(const Work& work) -> decltype(work())
 {
@@ -614,7 +616,12 @@ QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, co
             *out = convert();
             return !out->isEmpty();
         },
-        child, &error, &reply, started);
+        child, &error, &reply, started, [](const std::function<void()>& fork) {
+            onPoolThread([&fork] {
+                fork();
+                return true;
+            });
+        });
     return ok ? reply : QByteArray();
 }
 
@@ -636,11 +643,9 @@ QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits, QSize
     try {
         // All of it in the child, within its limits: the check, the conversion, and Qt SVG
         // reading the SVG text (with the pictures in it) and drawing it.
-        picture = onPoolThread([&] {
-            return pictureFromBytes(detail::convertInChild(
-                [&bytes, extent_hundredthMm] { return pictureBytes(renderMetafileHere(bytes, extent_hundredthMm)); },
-                limits, &started));
-        });
+        picture = pictureFromBytes(detail::convertInChild(
+            [&bytes, extent_hundredthMm] { return pictureBytes(renderMetafileHere(bytes, extent_hundredthMm)); },
+            limits, &started));
     } catch (...) {
         drawnPictures().done(key, QImage(), false);
         throw;
