@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using fs::richtext::readRtf;
@@ -357,6 +359,42 @@ TEST(RtfReadTables, RowsAndCellsBecomeAQTextTable)
     EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), QString());
     EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("d"));
 }
+
+struct CellBoundaryCase {
+    const char* name;
+    const char* boundaries;     ///< the \cellx words of the row
+    std::vector<double> widths; ///< the table's column widths in pixels
+};
+
+class RtfReadCellBoundaries : public ::testing::TestWithParam<CellBoundaryCase> {};
+
+// Cell boundaries stay within 0 to 22 inches (31680 twips, the widest page); a boundary left of the
+// one before it gives a column of one twip.
+TEST_P(RtfReadCellBoundaries, GiveColumnWidthsWithinAPage)
+{
+    const CellBoundaryCase& c = GetParam();
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1\\trowd" + QByteArray(c.boundaries) + "\\intbl x\\cell\\row}", doc));
+    const auto frames = doc.rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 1);
+    auto* table = qobject_cast<QTextTable*>(frames.first());
+    ASSERT_NE(table, nullptr);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), qsizetype(c.widths.size()));
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        EXPECT_EQ(widths[i].type(), QTextLength::FixedLength) << i;
+        EXPECT_DOUBLE_EQ(widths[i].rawValue(), c.widths[std::size_t(i)]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfReadCellBoundaries, ::testing::Values(
+    CellBoundaryCase{"within_a_page", "\\cellx1500\\cellx4500", {100.0, 200.0}},
+    CellBoundaryCase{"left_of_the_margin", "\\cellx-500\\cellx1500", {1.0 / 15.0, 100.0}},
+    CellBoundaryCase{"widest_page", "\\cellx30000\\cellx31680", {2000.0, 112.0}},
+    CellBoundaryCase{"beyond_the_widest_page", "\\cellx30000\\cellx31700\\cellx40000", {2000.0, 112.0, 1.0 / 15.0}},
+    CellBoundaryCase{"far_beyond_any_page", "\\cellx1111102004\\cellx2222204008", {2112.0, 1.0 / 15.0}},
+    CellBoundaryCase{"largest_numbers", "\\cellx2147483647\\cellx-2147483647\\cellx99999999999", {2112.0, 1.0 / 15.0, 1.0 / 15.0}}),
+    [](const ::testing::TestParamInfo<CellBoundaryCase>& i) { return std::string(i.param.name); });
 
 TEST(RtfReadTables, ExtraCellsAddColumns)
 {

@@ -386,6 +386,100 @@ INSTANTIATE_TEST_SUITE_P(Rtf, RtfRoundTrip, ::testing::Values(
     RoundTripCase{"special_characters", R"({\rtf1 a\~b\emdash c\tab d\line e \{\}\\})"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
 
+/// One paragraph "x" in the given format.
+void paragraph(QTextDocument& doc, const QTextBlockFormat& f)
+{
+    QTextCursor c(&doc);
+    c.setBlockFormat(f);
+    c.insertText(QStringLiteral("x"));
+}
+
+/// A picture of the given bytes shown width x height pixels.
+void picture(QTextDocument& doc, const QByteArray& bytes, double width, double height)
+{
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:picture")), bytes);
+    QTextImageFormat f;
+    f.setName(QStringLiteral("test:picture"));
+    f.setWidth(width);
+    f.setHeight(height);
+    QTextCursor(&doc).insertImage(f);
+}
+
+struct LongLengthCase {
+    const char* name;
+    void (*build)(QTextDocument& doc);
+    const char* written; ///< the control words in the written RTF
+};
+
+class RtfWriteLongLengths : public ::testing::TestWithParam<LongLengthCase> {};
+
+// A length far beyond any page (a document may come from elsewhere than RTF) is written as the
+// largest number an RTF control word holds, never wrapped round to a wrong or negative one; the
+// boundaries of table columns add up without overflowing.
+TEST_P(RtfWriteLongLengths, AreWrittenAsTheLargestRtfNumber)
+{
+    QTextDocument doc;
+    GetParam().build(doc);
+    const QByteArray rtf = rtfText(doc);
+    EXPECT_TRUE(rtf.contains(GetParam().written)) << rtf.toStdString();
+    QTextDocument back;
+    QString error;
+    EXPECT_TRUE(readRtf(rtf, back, &error)) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfWriteLongLengths, ::testing::Values(
+    LongLengthCase{"table_columns",
+        [](QTextDocument& doc) {
+            QTextTableFormat tf;
+            const QTextLength wide(QTextLength::FixedLength, 1e8); // 1.5e9 twips
+            tf.setColumnWidthConstraints({wide, wide, wide});
+            QTextCursor(&doc).insertTable(1, 3, tf);
+        },
+        "\\cellx1500000000\\cellx2147483647\\cellx2147483647\r\n"},
+    LongLengthCase{"indents",
+        [](QTextDocument& doc) {
+            QTextBlockFormat f;
+            f.setLeftMargin(2e8);
+            f.setRightMargin(1e12);
+            f.setTextIndent(-2e8);
+            paragraph(doc, f);
+        },
+        "\\li2147483647\\ri2147483647\\fi-2147483647 "},
+    LongLengthCase{"spacing_and_fixed_line_height",
+        [](QTextDocument& doc) {
+            QTextBlockFormat f;
+            f.setTopMargin(2e8);
+            f.setBottomMargin(3e8);
+            f.setLineHeight(2e8, QTextBlockFormat::FixedHeight);
+            paragraph(doc, f);
+        },
+        "\\sb2147483647\\sa2147483647\\sl-2147483647\\slmult0 "},
+    LongLengthCase{"proportional_line_height",
+        [](QTextDocument& doc) {
+            QTextBlockFormat f;
+            f.setLineHeight(1e9, QTextBlockFormat::ProportionalHeight);
+            paragraph(doc, f);
+        },
+        "\\sl2147483647\\slmult1 "},
+    LongLengthCase{"tab_stop",
+        [](QTextDocument& doc) {
+            QTextBlockFormat f;
+            f.setTabPositions({QTextOption::Tab(2e8, QTextOption::RightTab)});
+            paragraph(doc, f);
+        },
+        "\\tqr\\tx2147483647 "},
+    LongLengthCase{"picture_size",
+        [](QTextDocument& doc) {
+            QImage red(2, 1, QImage::Format_RGB32);
+            red.fill(Qt::red);
+            picture(doc, encoded(red, "PNG"), 2e8, 2);
+        },
+        "\\pngblip\\picw2\\pich1\\picwgoal2147483647\\pichgoal30\r\n"},
+    LongLengthCase{"metafile_extent",
+        [](QTextDocument& doc) { picture(doc, fs::test::wmfRedRectangle(true), 1e8, 40); },
+        "\\wmetafile8\\picbmp0\\picw2147483647\\pich1058\\picwgoal1500000000\\pichgoal600\r\n"}),
+    [](const ::testing::TestParamInfo<LongLengthCase>& i) { return std::string(i.param.name); });
+
 TEST(RtfWrite, FileWrittenSafely)
 {
     QTemporaryDir dir;

@@ -194,7 +194,7 @@ void RtfBuilder::rowDefinitionStart()
 void RtfBuilder::cellBoundary(int rightTwips)
 {
     if (cellRights_.size() < kMaxRtfTableColumns)
-        cellRights_.append(rightTwips);
+        cellRights_.append(std::clamp(rightTwips, 0, kMaxRtfCellTwips));
 }
 
 void RtfBuilder::cellEnd(const RtfParaProps& para, const RtfCharProps& ch)

@@ -58,7 +58,8 @@ public:
     void text(QStringView text, const RtfCharProps& ch, const RtfParaProps& para);
     /// \par: ends the paragraph and gives it the paragraph properties.
     void paragraphEnd(const RtfParaProps& para, const RtfCharProps& ch);
-    /// \cellx boundaries of the row being defined (\trowd starts a new definition).
+    /// \cellx boundaries of the row being defined (\trowd starts a new definition), each kept
+    /// within 0..kMaxRtfCellTwips.
     void rowDefinitionStart();
     void cellBoundary(int rightTwips);
     /// \cell and \row.

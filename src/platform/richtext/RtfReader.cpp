@@ -358,7 +358,7 @@ bool Parser::run(QString* error, RtfReadInfo& info)
                 }
                 if (pos_ < n && d[pos_] == ' ')
                     ++pos_;
-                value = std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL);
+                value = std::clamp<long long>(negative ? -value : value, -kMaxRtfNumber, kMaxRtfNumber);
                 if (word.size() <= 32)
                     controlWord(word, hasParam, int(value));
                 else

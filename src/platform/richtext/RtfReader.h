@@ -43,6 +43,11 @@ inline constexpr int kMaxRtfGroupDepth = 256;
 inline constexpr int kMaxRtfTableColumns = 63;
 /// Tab stops of one paragraph beyond this are ignored.
 inline constexpr int kMaxRtfTabStops = 64;
+/// Numbers of control words beyond +-this are read as +-this, and the RTF writer writes none beyond.
+inline constexpr int kMaxRtfNumber = 2147483647;
+/// Cell boundaries (\cellx) are kept within 0 and this many twips: 22 inches, the widest page a
+/// word processor sets up. No table shows more, and column widths stay far from int's range.
+inline constexpr int kMaxRtfCellTwips = 31680;
 
 /// What the reader met besides the text itself.
 struct RtfReadInfo {

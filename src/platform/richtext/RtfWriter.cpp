@@ -19,6 +19,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fs::richtext {
@@ -32,9 +33,19 @@ constexpr double kHundredthMmPerPixel = 2540.0 / 96.0;
 // Picture data is written in lines of this many hex digits.
 constexpr int kHexLine = 128;
 
+/// A number for a control word: rounded, and kept within what RTF readers take, so that a length
+/// far beyond any page (from a document made elsewhere) is written as the largest one instead of
+/// wrapping round to a wrong or negative number.
+int rtfNumber(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(std::round(value), double(-kMaxRtfNumber), double(kMaxRtfNumber)));
+}
+
 int twips(double pixels)
 {
-    return int(std::lround(pixels * kTwipsPerPixel));
+    return rtfNumber(pixels * kTwipsPerPixel);
 }
 
 /// A placeable Windows metafile begins with this key; the RTF \wmetafile data is the metafile
@@ -166,7 +177,7 @@ void Writer::writeFragment(const QTextFragment& fragment)
         out_ += "\\f" + QByteArray::number(font);
     const double points =
         f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize() : kDefaultFontPoints;
-    out_ += "\\fs" + QByteArray::number(std::lround(points * 2.0));
+    out_ += "\\fs" + QByteArray::number(rtfNumber(points * 2.0));
     if (f.fontWeight() >= QFont::Bold)
         out_ += "\\b";
     if (f.fontItalic())
@@ -227,13 +238,12 @@ void Writer::writePicture(const QTextImageFormat& f)
     QSizeF size(f.width(), f.height());
     if (size.width() <= 0 || size.height() <= 0)
         size = pixels.isValid() ? QSizeF(pixels) : QSizeF(100, 100);
-    if (!pixels.isValid())
-        pixels = size.toSize();
-    // \picw and \pich: a bitmap's pixels; a metafile's extent in 0.01 mm (the shown size), which
-    // frames a WMF that sets no window of its own.
-    const QSize extent = metafile ? QSize(int(std::lround(size.width() * kHundredthMmPerPixel)),
-                                        int(std::lround(size.height() * kHundredthMmPerPixel)))
-                                  : pixels;
+    // \picw and \pich: a bitmap's pixels (the shown size where its own are not known); a
+    // metafile's extent in 0.01 mm (the shown size), which frames a WMF that sets no window of its own.
+    const double extentScale = metafile ? kHundredthMmPerPixel : 1.0;
+    const QSize extent = !metafile && pixels.isValid()
+        ? pixels
+        : QSize(rtfNumber(size.width() * extentScale), rtfNumber(size.height() * extentScale));
     out_ += "{\\pict";
     out_ += kind;
     if (kind[1] == 'w')
@@ -272,13 +282,13 @@ void Writer::writeParagraphProperties(const QTextBlockFormat& f, bool inTable)
     length("\\sa", f.bottomMargin());
     switch (f.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        out_ += "\\sl" + QByteArray::number(std::lround(f.lineHeight() * 240.0 / 100.0)) + "\\slmult1";
+        out_ += "\\sl" + QByteArray::number(rtfNumber(f.lineHeight() * 240.0 / 100.0)) + "\\slmult1";
         break;
     case QTextBlockFormat::MinimumHeight:
         out_ += "\\sl" + QByteArray::number(twips(f.lineHeight())) + "\\slmult0";
         break;
     case QTextBlockFormat::FixedHeight:
-        out_ += "\\sl-" + QByteArray::number(twips(f.lineHeight())) + "\\slmult0";
+        out_ += "\\sl" + QByteArray::number(-twips(f.lineHeight())) + "\\slmult0";
         break;
     default: break;
     }
@@ -310,12 +320,14 @@ void Writer::writeTable(QTextTable* table)
     const int rows = table->rows();
     const int columns = table->columns();
     const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    // The boundaries add up in 64 bits: columns of a document made elsewhere may together reach
+    // beyond the numbers RTF takes.
     QList<int> rights;
-    int right = 0;
+    qint64 right = 0;
     for (int c = 0; c < columns; ++c) {
         const bool fixed = c < constraints.size() && constraints[c].type() == QTextLength::FixedLength;
         right += fixed ? twips(constraints[c].rawValue()) : kTextWidthTwips / columns;
-        rights << right;
+        rights << int(std::clamp<qint64>(right, -kMaxRtfNumber, kMaxRtfNumber));
     }
     for (int r = 0; r < rows; ++r) {
         out_ += "\\trowd\\trgaph30";
