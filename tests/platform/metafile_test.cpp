@@ -183,18 +183,31 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         QByteArray records;
         bool safe;
     };
-    // STRETCHDIB with a 2 x 2, 24-bit bitmap: 40 header bytes and 2 rows of 8 bytes.
-    const auto stretchDib = [](int bitsBytes, int height, int bitCount = 24, std::uint32_t compression = 0) {
-        LeBytes params;
-        params.u32(0x00CC0020).u16(0).i16(2).i16(2).i16(0).i16(0).i16(20).i16(20).i16(0).i16(0);
-        params.u32(40).i32(2).i32(height).u16(1).u16(std::uint32_t(bitCount)).u32(compression).u32(0).i32(0).i32(0).u32(0).u32(0);
-        params.raw(QByteArray(bitsBytes, char(0x80)));
+    // A bitmap 2 pixels wide (a 24-bit one has 40 header bytes and 2 rows of 8 bytes) after the
+    // fixed parameters of a record.
+    const auto bitmapRecord = [](std::uint16_t function, const LeBytes& fixed, int bitsBytes, int height,
+                                 int bitCount = 24, std::uint32_t compression = 0, std::uint32_t colours = 0) {
+        LeBytes params = fixed;
+        params.u32(40).i32(2).i32(height).u16(1).u16(std::uint32_t(bitCount)).u32(compression).u32(0).i32(0).i32(0);
+        params.u32(colours).u32(0).raw(QByteArray(bitsBytes, char(0x80)));
         LeBytes r;
-        r.u32(std::uint32_t(3 + params.bytes.size() / 2)).u16(0x0F43).raw(params.bytes);
+        r.u32(std::uint32_t(3 + params.bytes.size() / 2)).u16(function).raw(params.bytes);
         return r.bytes;
     };
+    const auto stretchDib = [&](int bitsBytes, int height, int bitCount = 24, std::uint32_t compression = 0,
+                                std::uint32_t colours = 0) {
+        const LeBytes fixed = LeBytes().u32(0x00CC0020).u16(0).i16(2).i16(2).i16(0).i16(0).i16(20).i16(20).i16(0).i16(0);
+        return bitmapRecord(0x0F43, fixed, bitsBytes, height, bitCount, compression, colours);
+    };
+    // SETDIBTODEV of a 2 x 2, 24-bit bitmap with the scan lines given, onto 20 x 20 pixels.
+    const auto setDibToDev = [&](int startScan, int scanCount) {
+        const LeBytes fixed = LeBytes().u16(0).u16(std::uint32_t(scanCount)).u16(std::uint32_t(startScan)).i16(0).i16(0)
+                                  .i16(20).i16(20).i16(0).i16(0);
+        return bitmapRecord(0x0D33, fixed, 16, 2);
+    };
+    const QByteArray rectangle = wmfRecord(0x041B, {90, 120, 10, 20});
     const Case cases[] = {
-        {"rectangle", wmfRecord(0x041B, {90, 120, 10, 20}), true},
+        {"rectangle", rectangle, true},
         {"rectangle without its corners", wmfRecord(0x041B, {90, 120}), false},
         {"polygon of three points", wmfRecord(0x0324, {3, 0, 0, 10, 0, 10, 10}), true},
         {"polygon claiming four", wmfRecord(0x0324, {4, 0, 0, 10, 0, 10, 10}), false},
@@ -211,6 +224,18 @@ TEST(MetafileChecks, WmfRecordsAreCheckedAgainstTheirRecord)
         {"JPEG bitmap of no depth of its own", stretchDib(16, 2, 0, 4), true},
         {"JPEG bitmap of 63463 bits a pixel", stretchDib(16, 2, 63463, 4), false},
         {"JPEG bitmap drawn top down", stretchDib(16, -2, 24, 4), false},
+        // The player ends at an end record of 3 words only: past a longer one it drew a bitmap
+        // that names 1.6 G colours of 3 bytes, and took 4.9 GB.
+        {"end record of 5 words before a bitmap",
+         rectangle + wmfRecord(0x0000, {0, 0}) + stretchDib(16, 2, 24, 0, 1'632'323'140), false},
+        {"bitmap of 24 bits with 256 colours", stretchDib(16 + 256 * 4, 2, 24, 0, 256), true},
+        // The player sizes the bitmap of SETDIBTODEV by its start scan (width) and scan count (rows).
+        {"bitmap set in its 2 rows", setDibToDev(0, 2), true},
+        {"bitmap set as 32768 x 32767 pixels", setDibToDev(32768, 32767), false},
+        // Without a bitmap: DIBBITBLT is drawn as a pattern, DIBSTRETCHBLT has its last word taken
+        // for a bitmap.
+        {"DIBBITBLT without a bitmap", wmfRecord(0x0940, {0x0020, 0x00CC, 0, 0, 0, 20, 20, 0, 0}), true},
+        {"DIBSTRETCHBLT without a bitmap", wmfRecord(0x0B41, {0x0020, 0x00CC, 2, 2, 0, 0, 0, 20, 20, 0, 0}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,6 +47,12 @@ constexpr qint64 kBitmapHeaderSize = 40;
 constexpr qint64 kMaxBitmapPixels = qint64(64) * 1024 * 1024;
 constexpr qint64 kMaxBitmapSide = 65535;
 
+/// True for a bitmap of width x rows pixels within the bounds above.
+bool sizeFits(qint64 width, qint64 rows)
+{
+    return width > 0 && rows > 0 && width <= kMaxBitmapSide && rows <= kMaxBitmapSide && width * rows <= kMaxBitmapPixels;
+}
+
 /// Checks a bitmap header with its colour table (headerBytes available at p) and its bits
 /// (bitsBytes available). The header must be the 40-byte (or a longer) form; the colour table
 /// and, for uncompressed bitmaps, every row of bits must be there.
@@ -63,7 +69,7 @@ bool dibFits(const u8* p, qint64 headerBytes, qint64 bitsBytes, QString* why)
     if (biSize < kBitmapHeaderSize || biSize > headerBytes)
         return refuse(why, QStringLiteral("bitmap header size %1 does not fit").arg(biSize));
     const qint64 rows = height < 0 ? -height : height;
-    if (width <= 0 || rows <= 0 || width > kMaxBitmapSide || rows > kMaxBitmapSide || width * rows > kMaxBitmapPixels)
+    if (!sizeFits(width, rows))
         return refuse(why, QStringLiteral("bitmap of %1 x %2 pixels").arg(width).arg(height));
     const bool compressed = compression == kBiRle8 || compression == kBiRle4 || compression == kBiJpeg
                             || compression == kBiPng;
@@ -435,11 +441,27 @@ bool wmfRecordFits(quint16 function, qint64 words, const u8* params, qint64 n, Q
         }
         return need(at, "region scans");
     }
-    case 0x0D33: return wmfPackedBitsFit(params + 18, n - 18, why);
+    case 0x0D33: { // SETDIBTODEV
+        if (!wmfPackedBitsFit(params + 18, n - 18, why))
+            return false;
+        // The player takes the start scan for the bitmap's width and the scan count for its rows
+        // wherever they are set, whatever its header says, and sizes the pixels by them (a 2 x 2
+        // bitmap with both near 32768 took 4 GB).
+        const qint64 startScan = le16(params + 4);
+        const qint64 scanCount = le16(params + 2);
+        const qint64 width = startScan != 0 ? startScan : qint32(le32(params + 18 + 4));
+        const qint64 height = qint32(le32(params + 18 + 8));
+        const qint64 rows = scanCount != 0 ? scanCount : height < 0 ? -height : height;
+        return sizeFits(width, rows) ? true
+                                     : refuse(why, QStringLiteral("bitmap drawn as %1 x %2 pixels").arg(width).arg(rows));
+    }
     case 0x0F43: return wmfPackedBitsFit(params + 22, n - 22, why);
     case 0x0142: return wmfPackedBitsFit(params + 4, n - 4, why);
-    case 0x0940: case 0x0B41: { // DIBBITBLT, DIBSTRETCHBLT: without a bitmap the record is 3 words longer than its high byte says
-        if (words == qint64(function >> 8) + 3)
+    case 0x0940: case 0x0B41: { // DIBBITBLT, DIBSTRETCHBLT
+        // Without a bitmap the record is 3 words longer than its high byte says. The player knows
+        // that form of DIBBITBLT only: it takes the last word of a DIBSTRETCHBLT without one for
+        // a bitmap, whose missing header then reads as 4 G colours (12 GB).
+        if (function == 0x0940 && words == qint64(function >> 8) + 3)
             return true;
         const qint64 at = function == 0x0940 ? 16 : 20;
         return wmfPackedBitsFit(params + at, n - at, why);
@@ -582,8 +604,10 @@ bool wmfRecordsSafe(const QByteArray& wmf, QString* why)
         // The player reads each record into a buffer of the header's largest record size.
         if (words > maxRecordWords)
             return fault(QStringLiteral("larger than the header's largest record"));
+        // The player ends at an end record of 3 words only and plays on past one of any other
+        // size, into records that this check would not have seen.
         if (function == kMetaEof)
-            return true;
+            return words == 3 ? true : fault(QStringLiteral("end record of %1 words").arg(words));
         QString detail;
         if (!wmfRecordFits(function, words, rec + 6, words * 2 - 6, &detail))
             return fault(detail);
