@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -126,7 +127,11 @@ QImage ReadRasterPicture(const QString& fileName)
     // one keeps what the reader does not write white. Only within the readers' own allocation
     // limit, which they check before they allocate.
     QImage picture;
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // The BMP reader tells the height of a top-down BMP (rows stored from the top) as its header
+    // holds it, negative; the picture it reads has that many rows.
+    if (size.height() < 0 && size.height() != std::numeric_limits<int>::min())
+        size.setHeight(-size.height());
     const QImage::Format format = reader.imageFormat();
     if (!size.isEmpty() && format != QImage::Format_Invalid) {
         const qint64 bytes = qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;

@@ -294,15 +294,18 @@ TEST(PictureColors, StoredColourValues)
 
 TEST(Pictures, WhatAPictureFileLacksIsWhite)
 {
-    // A BMP of 64 x 4 pixels, 24 bits each, its rows red from the bottom up; cut after rows rows.
-    const auto bmp = [](int rows) {
+    // A BMP of 64 x 4 pixels, 24 bits each, its rows red in the order the file stores them (from
+    // the bottom up, or from the top down for a BMP whose header gives the height as negative);
+    // cut after rows rows.
+    const auto bmp = [](int rows, bool topDown) {
         QByteArray pixels;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < 64; ++x)
                 pixels += QByteArray::fromHex("0000ff"); // blue, green, red
         QByteArray header = QByteArray::fromHex("424d") + QByteArray(4, '\0') + QByteArray(4, '\0')
                             + QByteArray::fromHex("36000000");
-        header += QByteArray::fromHex("28000000" "40000000" "04000000" "0100" "1800" "00000000");
+        header += QByteArray::fromHex("28000000" "40000000") + QByteArray::fromHex(topDown ? "fcffffff" : "04000000")
+                  + QByteArray::fromHex("0100" "1800" "00000000");
         header += QByteArray(20, '\0');
         return header + pixels;
     };
@@ -311,13 +314,19 @@ TEST(Pictures, WhatAPictureFileLacksIsWhite)
     const struct {
         const char* name;
         int rows;
-    } cases[] = {{"whole", 4}, {"cut after one row", 1}, {"cut after three rows", 3}};
+        bool topDown;
+    } cases[] = {{"whole", 4, false},
+                 {"cut after one row", 1, false},
+                 {"cut after three rows", 3, false},
+                 {"top down, whole", 4, true},
+                 {"top down, cut after one row", 1, true},
+                 {"top down, cut after three rows", 3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".bmp"));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bmp(c.rows));
+        f.write(bmp(c.rows, c.topDown));
         f.close();
         // Memory that held a picture before: what the reader leaves unwritten shows it otherwise.
         for (int i = 0; i < 8; ++i)
@@ -325,8 +334,9 @@ TEST(Pictures, WhatAPictureFileLacksIsWhite)
         const QImage picture = ReadRasterPicture(path);
         ASSERT_EQ(picture.size(), QSize(64, 4));
         for (int y = 0; y < 4; ++y) {
-            // The file's rows fill the picture from the bottom.
-            const QRgb expected = 3 - y < c.rows ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
+            // The file's rows fill the picture from the bottom, or from the top for a top-down BMP.
+            const int stored = c.topDown ? y : 3 - y;
+            const QRgb expected = stored < c.rows ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
             for (int x : {0, 31, 63})
                 EXPECT_EQ(picture.pixel(x, y) | 0xff000000u, expected) << x << ", " << y;
         }
