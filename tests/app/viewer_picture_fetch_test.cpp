@@ -226,6 +226,12 @@ TEST_F(ViewerPictureFetch, ThePictureGoesInWhenItArrivesUnlessTheUserMovedOn)
 
 TEST_F(ViewerPictureFetch, AHeavyMetafileDrawingIsDrawnOffTheWindowsThread)
 {
+    if (fs::test::kAddressSanitizer) {
+        // The sanitizers' allocator does not take its locks across a fork: a converter child
+        // forked while one of this busy window's threads refills its allocator cache waits for
+        // ever, and the drawing then ends at the child's time limit. The normal build runs this.
+        GTEST_SKIP() << "converter children of a busy window can hang in a sanitizer build";
+    }
     // RKE 400-3EC's drawing in the download folder: 3 MB of polylines, which take seconds to draw.
     const QByteArray emf = fs::test::emfPolylines(3 << 20, 400, 300);
     const QString name = u"Drawing/MB_RKE400-3EC.emf"_s;
@@ -266,6 +272,12 @@ class BadMetafileDrawing : public ViewerPictureFetch, public ::testing::WithPara
 
 TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
 {
+    if (fs::test::kAddressSanitizer) {
+        // The sanitizers' allocator does not take its locks across a fork: a converter child
+        // forked while one of this busy window's threads refills its allocator cache waits for
+        // ever, and the drawing then ends at the child's time limit. The normal build runs this.
+        GTEST_SKIP() << "converter children of a busy window can hang in a sanitizer build";
+    }
     const BadMetafileCase& c = GetParam();
     // RKE 400-3EC's drawing, which passes the record check: its PNGs take 130 MB each decoded.
     // Each case's file is a file of its own (its width), so each is converted in its own right.
