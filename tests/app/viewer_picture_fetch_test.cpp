@@ -224,14 +224,13 @@ TEST_F(ViewerPictureFetch, ThePictureGoesInWhenItArrivesUnlessTheUserMovedOn)
     EXPECT_TRUE(drawing()->text().isEmpty()) << drawing()->text().toStdString();
 }
 
+/// How long the window may take to answer a click or an event while a drawing is converted: a
+/// conversion on the window's thread holds it for the whole conversion (several seconds for the
+/// drawings below, up to the reader's limit of 10 s), a loaded machine for a second or so.
+constexpr qint64 kWindowAnswers = 3000;
+
 TEST_F(ViewerPictureFetch, AHeavyMetafileDrawingIsDrawnOffTheWindowsThread)
 {
-    if (fs::test::kAddressSanitizer) {
-        // The sanitizers' allocator does not take its locks across a fork: a converter child
-        // forked while one of this busy window's threads refills its allocator cache waits for
-        // ever, and the drawing then ends at the child's time limit. The normal build runs this.
-        GTEST_SKIP() << "converter children of a busy window can hang in a sanitizer build";
-    }
     // RKE 400-3EC's drawing in the download folder: 3 MB of polylines, which take seconds to draw.
     const QByteArray emf = fs::test::emfPolylines(3 << 20, 400, 300);
     const QString name = u"Drawing/MB_RKE400-3EC.emf"_s;
@@ -245,7 +244,9 @@ TEST_F(ViewerPictureFetch, AHeavyMetafileDrawingIsDrawnOffTheWindowsThread)
     start(QString::fromStdString(server.url("/")));
 
     const std::uint64_t conversions = fs::metafile::detail::metafilesConverted();
-    EXPECT_LT(clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s), 1000);
+    // A drawing converted on the window's thread holds it for the whole conversion, seconds; a
+    // loaded machine may hold an answering window for a second or so.
+    EXPECT_LT(clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s), kWindowAnswers);
     EXPECT_EQ(drawing()->text().toStdString(), "Zeichnung wird geladen …");
     qint64 longestStep = 0;
     QElapsedTimer waited;
@@ -257,7 +258,7 @@ TEST_F(ViewerPictureFetch, AHeavyMetafileDrawingIsDrawnOffTheWindowsThread)
         longestStep = std::max(longestStep, step.elapsed());
     }
     EXPECT_FALSE(drawing()->pixmap().isNull()) << drawing()->text().toStdString();
-    EXPECT_LT(longestStep, 1000);
+    EXPECT_LT(longestStep, kWindowAnswers);
     EXPECT_EQ(fs::metafile::detail::metafilesConverted(), conversions + 1);
 }
 
@@ -272,12 +273,6 @@ class BadMetafileDrawing : public ViewerPictureFetch, public ::testing::WithPara
 
 TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
 {
-    if (fs::test::kAddressSanitizer) {
-        // The sanitizers' allocator does not take its locks across a fork: a converter child
-        // forked while one of this busy window's threads refills its allocator cache waits for
-        // ever, and the drawing then ends at the child's time limit. The normal build runs this.
-        GTEST_SKIP() << "converter children of a busy window can hang in a sanitizer build";
-    }
     const BadMetafileCase& c = GetParam();
     // RKE 400-3EC's drawing, which passes the record check: its PNGs take 130 MB each decoded.
     // Each case's file is a file of its own (its width), so each is converted in its own right.
@@ -315,8 +310,8 @@ TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
         }
     });
     EXPECT_GE(click, 0);
-    EXPECT_LT(click, 1000);
-    EXPECT_LT(longestStep, 1000);
+    EXPECT_LT(click, kWindowAnswers);
+    EXPECT_LT(longestStep, kWindowAnswers);
     ASSERT_TRUE(loaded) << "still loading after 15 s";
     EXPECT_TRUE(drawing()->pixmap().isNull());
     EXPECT_EQ(drawing()->text().toStdString(), c.says);

@@ -1,6 +1,6 @@
 // Fuzz target of the last step of drawing a metafile: the SVG text the converters make, with the
 // metafile's bitmaps inside it as PNG or JPEG data, checked and drawn by Qt SVG in this process as
-// the child process draws it.
+// the reader's job draws it.
 //
 // Input: an SVG text when it starts with '<'. Otherwise a picture's bytes behind four bytes that
 // say how the converters' SVG holds it: the form (libemf2svg's image, its image as a brush
@@ -16,17 +16,11 @@
 //   never drawn.
 #include "FuzzSupport.h"
 
-#include "platform/core/PngChunks.h"
 #include "platform/metafile/Metafile.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageReader>
 
 namespace {
-
-// Twice the largest picture, 4 bytes a pixel: the bound of the pictures inside one drawing.
-constexpr qint64 kPictureBound = qint64(2) * fs::metafile::kMaxMetafileSide * fs::metafile::kMaxMetafileSide * 4;
 
 QByteArray base64Lines(const QByteArray& data)
 {
@@ -77,26 +71,6 @@ QByteArray wrapped(int form, int width, int height, int copies, const QByteArray
     return emfHead + body + "</g>\n</svg>\n";
 }
 
-/// Bytes the picture takes decoded by its header, at least 4 a pixel and 12 for a JPEG; -1 when it
-/// is no PNG or JPEG, names no size or is a PNG whose chunks reach past its bytes (whose header
-/// libpng cannot read without taking what the chunks name).
-qint64 decodedBytes(const QByteArray& picture)
-{
-    QBuffer buffer;
-    buffer.setData(picture);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if ((format != "png" && format != "jpeg") || (format == "png" && !fs::pngChunksInside(picture)))
-        return -1;
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0)
-        return -1;
-    const QImage::Format decoded = reader.imageFormat();
-    const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    return qint64(size.width()) * size.height() * (format == "jpeg" ? 12 : std::max(bits, 32) / 8);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -130,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       || (picture.width() >= 1 && picture.height() >= 1 && picture.width() <= fs::metafile::kMaxMetafileSide
                           && picture.height() <= fs::metafile::kMaxMetafileSide),
                   "picture of %d x %d", picture.width(), picture.height());
-    const qint64 each = decodedBytes(bytes);
-    if (each < 0 || each * copies > kPictureBound)
+    // The picture's own header read by the check itself: a picture it refuses, or copies that
+    // together pass the bound, are never drawn.
+    const qint64 each = fs::metafile::detail::decodedPictureBytes(bytes);
+    if (each < 0 || each * copies > fs::metafile::detail::kMaxEmbeddedPictureBytes)
         FS_FUZZ_CHECK(picture.isNull(), "a picture of %lld bytes decoded (%d copies) was drawn", (long long)each, copies);
     return 0;
 }

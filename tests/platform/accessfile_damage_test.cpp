@@ -78,61 +78,6 @@ TEST(AccessFileDamage, DamagedFilesGiveClearErrorsAndNoCopy)
     }
 }
 
-/// The child process that shields the program from a reader that crashes or loops.
-TEST(AccessFileDamage, IsolatedReaderEndsInAClearError)
-{
-    using namespace std::chrono_literals;
-    using Progress = std::function<void()>;
-    const struct {
-        const char* name;
-        fs::db::detail::IsolatedWork work;
-        bool ok;
-        const char* says;
-    } cases[] = {
-        {"succeeds", [](QString*, const Progress&) { return true; }, true, ""},
-        {"reports_an_error",
-         [](QString* e, const Progress&) {
-             *e = QStringLiteral("table \"Typ\": the file is damaged");
-             return false;
-         },
-         false, "table \"Typ\": the file is damaged"},
-        {"crashes",
-         [](QString*, const Progress&) {
-             std::fputs("offset 7585302654976 is beyond EOF\n", stderr);
-             ::kill(::getpid(), SIGKILL);
-             return true;
-         },
-         false, "stopped on signal 9; the file is probably damaged (reader's last message: offset 7585302654976 is beyond EOF)"},
-        {"loops_without_progress",
-         [](QString*, const Progress& progress) {
-             progress();
-             for (;;) {
-                 std::fputs("Warning: unsupported data type\n", stderr); // output is not progress
-                 std::this_thread::sleep_for(20ms);
-             }
-             return true;
-         },
-         false, "stopped making progress for 0.6 s"},
-        {"slow_but_progressing",
-         [](QString*, const Progress& progress) {
-             for (int i = 0; i < 12; ++i) { // 1.2 s in all, never 0.6 s without progress
-                 std::this_thread::sleep_for(100ms);
-                 progress();
-             }
-             return true;
-         },
-         true, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_EQ(fs::db::detail::runIsolated(c.work, 600ms, &error), c.ok) << error.toStdString();
-        if (!c.ok) {
-            EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
-        }
-    }
-}
-
 TEST(AccessFileDamage, RandomlyCorruptedCopiesNeverLeaveHalfACopy)
 {
     const QByteArray original = fs::test::fileBytes(accessFixture("jet4-types.mdb"));

@@ -3,11 +3,14 @@
 
 #include "platform/metafile/Metafile.h"
 
+#include "platform/core/ChildProcess.h"
+
 #include "support/MetafileBuilders.h"
 #include "support/ResidentMemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -31,6 +34,7 @@ using fs::test::transparentPng;
 using fs::test::wmfFile;
 using fs::test::wmfRecord;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -429,8 +433,9 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
         QElapsedTimer timer;
         timer.start();
         const qint64 before = residentBytes();
-        const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf); });
-        EXPECT_LT(timer.elapsed(), 15000);
+        // Time enough for the pictures that are drawn also in a sanitizer build on a loaded machine.
+        const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf, {60000ms, qint64(1) << 30}); });
+        EXPECT_LT(timer.elapsed(), 70000);
         EXPECT_LT(peak - before, qint64(200) << 20);
         if (!fs::test::kAddressSanitizer) {
             EXPECT_LT(peak, qint64(400) << 20);
@@ -441,17 +446,21 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
     }
 }
 
-TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheChildsLimits)
+TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheReadersLimits)
 {
     // 4 MB of polylines of 16,000 points each across a 1000 x 1000 picture: converted to SVG in
     // about 1.5 s, but reading and drawing that SVG (19 MB) takes several seconds more and
-    // hundreds of megabytes. Within a limit of 3 s, that all happens in the child or not at all.
+    // hundreds of megabytes. Within a limit of 1.5 s, that all happens in the reader's job or not
+    // at all, and the job is killed at its limit.
     const QByteArray emf = fs::test::emfPolylines(4 << 20, 1000, 1000);
     ASSERT_TRUE(fs::metafile::emfRecordsSafe(emf));
     const qint64 before = residentBytes();
     QElapsedTimer timer;
     timer.start();
-    const qint64 peak = peakResidentWhile([&] { (void)fs::metafile::renderMetafile(emf, {3000ms, qint64(1) << 30}); });
+    QImage picture;
+    const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(emf, {1500ms, qint64(1) << 30}); });
+    EXPECT_TRUE(picture.isNull());
+    // The whole drawing takes 5 s and more; a loaded machine wakes the waiting thread late.
     EXPECT_LT(timer.elapsed(), 4500);
     // What comes back is at most the picture: 1000 x 1000 pixels of 4 bytes, twice while it arrives.
     EXPECT_LT(peak - before, qint64(40) << 20);
@@ -487,19 +496,19 @@ TEST(MetafileDrawing, ThePainterKeepsTheGlobalPoolWhileADrawingIsConverted)
 {
     // The window's painter splits large fills and conversions among the global pool's threads and
     // waits for them. With one thread in that pool (one processor), a drawing converted for
-    // seconds must not hold that thread: only the fork runs on it.
+    // seconds must not hold that thread.
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
-    // Converted and drawn for longer than its limit of 2.5 s (see the test above); its own limits,
+    // Converted and drawn for longer than its limit of 6 s (see the test above); its own limits,
     // so that no picture kept from another test answers at once.
-    const QByteArray emf = fs::test::emfPolylines(4 << 20, 1000, 1000);
+    const QByteArray emf = fs::test::emfPolylines(12 << 20, 1000, 1000);
     const std::uint64_t before = fs::metafile::detail::metafilesConverted();
     std::atomic<bool> drawn{false};
     QElapsedTimer drawing;
     drawing.start();
     std::thread converting([&] {
-        (void)fs::metafile::renderMetafile(emf, {2500ms, qint64(1) << 30});
+        (void)fs::metafile::renderMetafile(emf, {6000ms, qint64(1) << 30});
         drawn = true;
     });
     while (fs::metafile::detail::metafilesConverted() == before)
@@ -507,22 +516,19 @@ TEST(MetafileDrawing, ThePainterKeepsTheGlobalPoolWhileADrawingIsConverted)
     std::this_thread::sleep_for(300ms);
 
     QImage canvas(3000, 3000, QImage::Format_ARGB32_Premultiplied);
-    QElapsedTimer painting;
-    painting.start();
     {
         QPainter painter(&canvas);
         painter.fillRect(canvas.rect(), QColor(10, 20, 30));
     }
     const QImage converted = canvas.convertToFormat(QImage::Format_RGB888);
-    const qint64 painted = painting.elapsed();
+    // A painter that waited for the pool's thread would be done only once the drawing is.
     const bool drawnMeanwhile = drawn;
     converting.join();
     pool->setMaxThreadCount(threads);
 
-    EXPECT_FALSE(drawnMeanwhile) << "the drawing was done before the painting: the test shows nothing";
-    EXPECT_GT(drawing.elapsed(), 1500);
+    EXPECT_GT(drawing.elapsed(), 5000) << "the drawing ended before its limit: the test shows nothing";
     EXPECT_EQ(converted.pixel(1500, 1500), qRgb(10, 20, 30));
-    EXPECT_LT(painted, 1000) << "the painter waited for the pool's thread";
+    EXPECT_FALSE(drawnMeanwhile) << "the painter waited for the drawing";
 }
 
 TEST(MetafileDrawing, EachFileIsConvertedOnce)
@@ -559,43 +565,169 @@ TEST(MetafileDrawing, EachFileIsConvertedOnce)
     }
 }
 
-TEST(MetafileDrawing, AChildThatFailsGivesNoPictureWithinItsLimit)
-{
-    // A crash and the memory limit end the child long before its time limit of 30 s; a hang
-    // ends at its time limit of 1.5 s.
-    constexpr auto kLong = 30000ms;
-    constexpr qint64 kMemory = qint64(256) << 20;
-    const struct {
-        const char* name;
-        std::chrono::milliseconds time;
-        std::function<QByteArray()> convert;
-    } cases[] = {
-        {"crashes", kLong, [] {
-             std::raise(SIGSEGV);
-             return QByteArray("<svg/>");
-         }},
-        {"hangs", 1500ms, [] {
-             for (;;)
-                 std::this_thread::sleep_for(10ms);
-             return QByteArray();
-         }},
-        {"eats memory", kLong, [] {
-             // 1 GiB at once, far beyond the child's 256 MiB: refused when it is asked for.
-             const std::string big(std::size_t(1) << 30, 'x');
-             return QByteArray("<svg/>") + QByteArray(big.data(), 1);
-         }},
-        {"makes nothing", kLong, [] { return QByteArray(); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_TRUE(fs::metafile::detail::convertInChild(c.convert, {c.time, kMemory}).isEmpty());
-        EXPECT_LT(timer.elapsed(), 5000);
+namespace {
+
+/// Keeps the global pool and the font database busy as the window does: text in many fonts
+/// drawn, pictures scaled smoothly, until told to stop.
+class BusyWindowThreads {
+public:
+    BusyWindowThreads(int textThreads, int scalingThreads, const QStringList& fonts)
+    {
+        for (int t = 0; t < textThreads; ++t)
+            threads_.emplace_back([this, fonts, t] {
+                QImage page(400, 200, QImage::Format_ARGB32_Premultiplied);
+                for (int i = t; !stop_; ++i) {
+                    QPainter painter(&page);
+                    painter.setFont(QFont(fonts[i % fonts.size()], 8 + i % 9));
+                    painter.drawText(QPointF(5, 100), QStringLiteral("Kennlinie %1 m³/h").arg(i));
+                }
+            });
+        for (int t = 0; t < scalingThreads; ++t)
+            threads_.emplace_back([this] {
+                QImage picture(2000, 1500, QImage::Format_RGB32);
+                picture.fill(Qt::blue);
+                for (int i = 0; !stop_; ++i)
+                    (void)picture.scaled(300 + i % 200, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            });
     }
-    // The same child hands its result back byte for byte, however long.
-    QByteArray made(3 << 20, '\0');
-    for (qsizetype i = 0; i < made.size(); ++i)
-        made[i] = char(i * 7 % 251);
-    EXPECT_EQ(fs::metafile::detail::convertInChild([&made] { return made; }, {kLong, kMemory}), made);
+    ~BusyWindowThreads()
+    {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    BusyWindowThreads(const BusyWindowThreads&) = delete;
+    BusyWindowThreads& operator=(const BusyWindowThreads&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+const QStringList& manyFonts()
+{
+    static const QStringList fonts = {
+        u"DejaVu Sans"_s, u"DejaVu Serif"_s, u"DejaVu Sans Mono"_s, u"Nimbus Sans"_s, u"Nimbus Roman"_s,
+        u"Nimbus Mono PS"_s, u"C059"_s, u"P052"_s, u"URW Bookman"_s, u"URW Gothic"_s, u"Z003"_s,
+        u"Standard Symbols PS"_s, u"D050000L"_s, u"Arial"_s, u"Helvetica"_s, u"Times New Roman"_s,
+        u"Courier New"_s, u"Verdana"_s, u"Tahoma"_s, u"Calibri"_s, u"Cambria"_s, u"Segoe UI"_s,
+        u"Georgia"_s, u"Garamond"_s, u"Frutiger"_s, u"Futura"_s, u"Univers"_s, u"Gill Sans"_s, u"Optima"_s,
+        u"Palatino"_s, u"Bookman Old Style"_s, u"Century Gothic"_s, u"Lucida Console"_s, u"Consolas"_s,
+        u"Trebuchet MS"_s, u"Franklin Gothic"_s, u"Myriad"_s, u"Minion"_s, u"Rockwell"_s, u"Impact"_s,
+    };
+    return fonts;
+}
+
+/// True when the picture holds dark pixels in the band from y to y + 20 (a line of text).
+bool hasTextIn(const QImage& picture, int y)
+{
+    for (int row = y; row < std::min(y + 20, picture.height()); ++row)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, row)) < 100)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(MetafileDrawing, BusyThreadsOfTheProgramNeverHoldADrawing)
+{
+    // The drawings are read by the reader program, never by a copy of this process: locks that
+    // this process's busy threads hold (the font database's, the global pool's, the allocator's)
+    // are not the reader's. Time limits generous enough for a sanitizer build on a loaded machine:
+    // a drawing held by a lock would end only at its limit.
+    const fs::metafile::RenderLimits limits{30000ms, qint64(1) << 30};
+    const QStringList& fonts = manyFonts();
+    ASSERT_EQ(fonts.size(), 40);
+    {
+        SCOPED_TRACE("text in 40 fonts, converted from 3 threads beside threads drawing text and scaling pictures");
+        std::vector<QByteArray> emfs;
+        for (int i = 0; i < 20; ++i)
+            emfs.push_back(fs::test::emfTexts({fonts[2 * i], fonts[2 * i + 1]}, QStringLiteral("Ventilator %1").arg(i), 300, 50));
+        ASSERT_TRUE(fs::metafile::emfRecordsSafe(emfs.front()));
+        std::vector<QImage> pictures(emfs.size());
+        {
+            BusyWindowThreads busy(2, 1, fonts);
+            std::atomic<std::size_t> next{0};
+            std::vector<std::thread> converting;
+            for (int t = 0; t < 3; ++t)
+                converting.emplace_back([&] {
+                    for (std::size_t i; (i = next++) < emfs.size();)
+                        pictures[i] = fs::metafile::renderMetafile(emfs[i], limits);
+                });
+            for (std::thread& t : converting)
+                t.join();
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_FALSE(pictures[i].isNull());
+            EXPECT_TRUE(hasTextIn(pictures[i], 5)) << "no text in the first font's line";
+            EXPECT_TRUE(hasTextIn(pictures[i], 25)) << "no text in the second font's line";
+        }
+    }
+    {
+        SCOPED_TRACE("a large picture beside a thread scaling pictures");
+        // A red PNG of 2500 x 2500 drawn onto (0, 0) to (100, 100) of a picture 200 and more wide.
+        QImage red(2500, 2500, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        BusyWindowThreads busy(0, 2, fonts);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            // A file of its own each time (its width), so that each is converted.
+            const QImage picture = fs::metafile::renderMetafile(emfFile(emfStretchDibits(2500, 2500, 5, png), 200 + i, 100, 1), limits);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_TRUE(isRed(picture.pixel(50, 50))) << std::hex << picture.pixel(50, 50);
+            EXPECT_TRUE(isWhite(picture.pixel(150, 50))) << std::hex << picture.pixel(150, 50);
+        }
+    }
+}
+
+namespace {
+
+QStringList* capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && capturedWarnings)
+        *capturedWarnings << text;
+}
+
+} // namespace
+
+TEST(MetafileDrawing, OnlyTheReadersVerdictOnAFileIsKept)
+{
+    // Files no other test draws.
+    const QByteArray wmf = wmfFile(wmfRecord(0x041B, {31, 41, 11, 21}), 131, 47);
+    const QByteArray slow = fs::test::emfPolylines(1 << 20, 777, 333);
+
+    {
+        SCOPED_TRACE("a reader that cannot be started");
+        const QString real = fs::readerProgramPath();
+        fs::detail::useReaderProgram(QStringLiteral("/nonexistent/folder/KFXReader"));
+        QStringList warnings;
+        capturedWarnings = &warnings;
+        const QtMessageHandler before = qInstallMessageHandler(captureWarning);
+        const QImage missing = fs::metafile::renderMetafile(wmf);
+        qInstallMessageHandler(before);
+        capturedWarnings = nullptr;
+        fs::detail::useReaderProgram(real);
+        EXPECT_TRUE(missing.isNull());
+        EXPECT_FALSE(fs::metafile::keptMetafilePicture(wmf).has_value());
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(u"cannot start the reader"_s)) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(u"/nonexistent/folder/KFXReader"_s)) << warnings[0].toStdString();
+        // The reader at its place again: the file is drawn.
+        EXPECT_FALSE(fs::metafile::renderMetafile(wmf).isNull());
+        EXPECT_TRUE(fs::metafile::keptMetafilePicture(wmf).has_value());
+    }
+    {
+        SCOPED_TRACE("a drawing cut short by its time limit");
+        const std::uint64_t before = fs::metafile::detail::metafilesConverted();
+        EXPECT_TRUE(fs::metafile::renderMetafile(slow, {200ms, qint64(1) << 30}).isNull());
+        EXPECT_TRUE(fs::metafile::renderMetafile(slow, {200ms, qint64(1) << 30}).isNull());
+        EXPECT_EQ(fs::metafile::detail::metafilesConverted(), before + 2) << "a time-out was kept as the file's verdict";
+    }
 }

@@ -3,6 +3,8 @@
 // places, and the damaged forms the record checks must refuse.
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 #include <zlib.h>
 
@@ -194,6 +196,50 @@ inline QByteArray emfStretchDibits(int width, int height, std::uint32_t compress
     f.i32(0).i32(0).u32(0).u32(0);
     f.raw(bits).raw(QByteArray((4 - bits.size() % 4) % 4, '\0'));
     return emfRecord(81, f.bytes);
+}
+
+/// An EMF of width x height pixels with a line of text in each font named, one under the other
+/// (EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT, EMR_EXTTEXTOUTW), black on a transparent
+/// background, each 20 pixels high from (5, 5) on.
+inline QByteArray emfTexts(const QStringList& fonts, const QString& text, int width, int height)
+{
+    QByteArray records = emfRecord(18, LeBytes().u32(1).bytes); // SETBKMODE: transparent
+    int count = 1;
+    for (int i = 0; i < fonts.size(); ++i) {
+        LeBytes font;
+        font.u32(std::uint32_t(i + 1));                              // ihFont
+        font.i32(-16).i32(0).i32(0).i32(0).i32(400);                 // height, width, escapement, orientation, weight
+        font.raw(QByteArray("\0\0\0\0\0\0\0\0", 8));                 // italic ... pitch and family
+        QByteArray face(64, '\0');
+        for (int c = 0; c < std::min<int>(int(fonts[i].size()), 31); ++c) {
+            face[2 * c] = char(fonts[i][c].unicode() & 0xff);
+            face[2 * c + 1] = char(fonts[i][c].unicode() >> 8);
+        }
+        font.raw(face);
+        records += emfRecord(82, font.bytes);
+        records += emfRecord(37, LeBytes().u32(std::uint32_t(i + 1)).bytes); // SELECTOBJECT
+        const int y = 5 + 20 * i;
+        const auto chars = std::uint32_t(text.size());
+        LeBytes t;
+        t.i32(0).i32(y).i32(width).i32(y + 20);   // bounds
+        t.u32(1).u32(0).u32(0);                   // graphics mode, x and y scales (unused)
+        t.i32(5).i32(y);                          // reference point
+        t.u32(chars).u32(76).u32(0);              // characters, offset of the text, options
+        t.i32(0).i32(y).i32(width).i32(y + 20);   // rectangle
+        const std::uint32_t textBytes = (chars * 2 + 3) / 4 * 4;
+        t.u32(76 + textBytes);                    // offset of the advances
+        QByteArray utf16(qsizetype(textBytes), '\0');
+        for (qsizetype c = 0; c < text.size(); ++c) {
+            utf16[2 * c] = char(text[c].unicode() & 0xff);
+            utf16[2 * c + 1] = char(text[c].unicode() >> 8);
+        }
+        t.raw(utf16);
+        for (std::uint32_t c = 0; c < chars; ++c)
+            t.u32(9);                             // 9 pixels a character
+        records += emfRecord(84, t.bytes);
+        count += 3;
+    }
+    return emfFile(records, width, height, count);
 }
 
 /// An EMF of width x height pixels filled with polylines (EMR_POLYLINE16) of 16,000 points each,

@@ -8,6 +8,7 @@
 #include "base/WKAppInfo.h"
 #include "base/widgets/SearchScreen.h"
 #include "base/widgets/WKWidgetServices.h"
+#include "platform/core/ChildProcess.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -59,6 +60,9 @@ int main(int argc, char** argv)
 {
     RememberOwnExecutable();
     TKFXApplication app(argc, argv);
+    // The reader program prepares in the background while the window starts: the catalogue's
+    // import and the first drawing need not wait for it.
+    fs::readerPrograms().prepare();
     InstallWidgetServices();
 
     const QString appFolder = TWKAppInfo().AppDirectory();
@@ -82,6 +86,9 @@ int main(int argc, char** argv)
     TFormMain window(options);
     window.FormCreate();
     const int result = RunAfterStartUp(window, splash, ProgramRestartRequested(), [&app] { return app.exec(); });
+    // What the reader still works on has no page to go to: it ends now, so that the window's end
+    // waits for no drawing.
+    fs::readerPrograms().stop();
     // After an update that replaced the program, or the user's update request.
     if (ProgramRestartRequested())
         RestartProgram(argv);

@@ -1,51 +1,120 @@
 #pragma once
-// Running a piece of work in a forked child process, so that a library that crashes, loops or
-// eats memory on a damaged input costs that one result and never the program.
+// Running the readers of outside input (the metafile converters, the Access import) in a program
+// of their own, so that a library that crashes, loops or eats memory on a damaged file costs that
+// one result and never the program.
 //
-// The child is a fork of the calling process: the work sees the caller's memory as it was at the
-// fork, and what it changes stays in the child. It reports through a pipe: '.' when it starts and
-// then at most every 50 ms while the work calls progress, at the end 'O' (done) followed by the
-// work's reply, or 'E' followed by the error text. Its standard output goes to /dev/null, its
-// standard error to a second pipe whose last line is added to an error message. The child never
-// returns into the caller's code: it ends with _exit, so no destructor or buffered output of the
-// parent runs twice, and it writes no core file.
+// The reader program ("KFXReader", beside the program's executable) is started with exec, never
+// as a copy of the running program: a fork of a program with threads keeps, for ever, every lock
+// that another of its threads held at that moment (the font database's, the thread pool's, the
+// allocator's), and a reader that then waits on one never answers. Started once, the reader
+// prepares what every job needs (the graphics and the fonts) on its single thread and then serves
+// jobs: each job runs in a fork of that single-threaded reader, which holds no lock and inherits
+// nothing but its own input, reply and error channels; the job sets its own address-space and
+// processor limits before it reads anything. Both die with the program that started them.
+//
+// A job reads its input on standard input (a file the caller wrote) and answers on its own
+// channel: '.' when it starts and then at most every 50 ms while it calls progress, at the end 'O'
+// (done) followed by its reply, or 'E' followed by its error text. What a library writes on
+// standard output goes nowhere; standard error goes to a pipe whose last line is added to an
+// error message.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
-#include <functional>
+#include <memory>
 
 namespace fs {
 
-/// Limits of a child process.
+/// The reader program's file name, beside the program's executable.
+inline constexpr char kReaderProgramName[] = "KFXReader";
+
+/// Limits of one job.
 struct ChildLimits {
-    /// The child is killed when it reports no progress for this long.
+    /// The job is killed when it reports no progress for this long.
     std::chrono::milliseconds stallTimeout{15000};
-    /// The child is killed when it runs longer than this in all; zero: no overall limit.
+    /// The job is killed when it runs longer than this in all; zero: no overall limit.
     std::chrono::milliseconds totalTimeout{0};
-    /// Address space the child may take beyond what it has at the fork (RLIMIT_AS), bytes; an
-    /// allocation past it fails in the child. Zero: no limit.
+    /// Address space the job may take beyond what it has when it starts (RLIMIT_AS), bytes; an
+    /// allocation past it fails in the job. Zero: no limit.
     qint64 extraMemoryBytes = 0;
+    /// Processor time the job may use (RLIMIT_CPU, whole seconds rounded up). Zero: the overall
+    /// limit when there is one, else ten minutes.
+    std::chrono::milliseconds processorTime{0};
 };
 
-/// Work run in the child: returns true with reply set to its result, or false with reply set to
-/// the error text (UTF-8); calls progress as it advances.
-using ChildWork = std::function<bool(QByteArray* reply, const std::function<void()>& progress)>;
+/// How a job ended.
+enum class ChildOutcome {
+    Done,        ///< the job answered with its reply
+    Refused,     ///< the job itself judged its input (its error text says why)
+    NotStarted,  ///< no reader or no job process could be made: says nothing about the input
+    TimedOut,    ///< killed at its stall or overall limit
+    Signalled,   ///< ended by a signal (a crash, the processor limit)
+    Ended,       ///< ended without a verdict, or the reader went away
+};
 
-/// How the fork is done: calls fork (which returns in the parent and never in the child) on a
-/// thread of the caller's choice and returns once it has run. Empty: on the calling thread.
-using ChildForkOn = std::function<void(const std::function<void()>& fork)>;
+struct ChildResult {
+    ChildOutcome outcome = ChildOutcome::NotStarted;
+    /// The job's reply byte for byte (Done only).
+    QByteArray reply;
+    /// Why it failed, in English for the log, with the last line the job wrote to standard error.
+    QString error;
 
-/// Runs work in a forked child process and waits for it. False with error when the work fails
-/// (its error text), when the child ends abnormally (a crash, an allocation refused by the
-/// memory limit that ends it), reports no progress for stallTimeout or outlives totalTimeout (the
-/// child is killed then); the last line the child wrote to standard error is added to the
-/// message. On success, reply (when given) receives the work's reply, byte for byte. started (when
-/// given) says whether the child came to run: false when no pipe or process could be made, so that
-/// the failure says nothing about the work. With forkOn, only the fork itself runs where forkOn
-/// puts it (the child goes on on that thread); the waiting stays on the calling thread.
-bool runInChildProcess(const ChildWork& work, const ChildLimits& limits, QString* error, QByteArray* reply = nullptr,
-                       bool* started = nullptr, const ChildForkOn& forkOn = {});
+    bool ok() const { return outcome == ChildOutcome::Done; }
+    /// True when the outcome is the job's own verdict on its input (its reply or its refusal),
+    /// which the same input would get again; false for a time-out, a signal, a reader that could
+    /// not start or went away.
+    bool isVerdict() const { return outcome == ChildOutcome::Done || outcome == ChildOutcome::Refused; }
+};
+
+/// A reader program started on demand and the jobs it runs. Safe to use from any thread; several
+/// jobs run at once, each in a process of its own. run() waits for its job, so not on the window's
+/// thread for jobs that may take long.
+class ChildPrograms {
+public:
+    /// program: the reader program's path.
+    explicit ChildPrograms(QString program);
+    /// Ends the reader and every job under way.
+    ~ChildPrograms();
+    ChildPrograms(const ChildPrograms&) = delete;
+    ChildPrograms& operator=(const ChildPrograms&) = delete;
+
+    /// Runs job (with its arguments) in a process of its own on input and waits for it within
+    /// limits. A job killed at a limit, a reader that cannot be started or goes away: killed and
+    /// reaped before this returns, and the next call starts the reader anew.
+    ChildResult run(const QString& job, const QStringList& arguments, const QByteArray& input,
+                    const ChildLimits& limits);
+
+    /// Starts the reader in the background when it is not running, so that the first job need not
+    /// wait for it to prepare. Returns at once.
+    void prepare();
+
+    /// Kills every job under way and the reader, which is not started again: later jobs end as
+    /// NotStarted. For the program's end, so that nothing waits for a job whose result no one reads.
+    void stop();
+
+    /// The reader's process, -1 when none runs (for tests).
+    qint64 readerProcessId() const;
+
+    class State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+/// The program's reader: kReaderProgramName in the folder of the running executable.
+ChildPrograms& readerPrograms();
+
+/// The path readerPrograms() starts.
+QString readerProgramPath();
+
+namespace detail {
+
+/// Makes readerPrograms() start program from now on (the one before is stopped): for tests of a
+/// reader that cannot be started.
+void useReaderProgram(const QString& program);
+
+} // namespace detail
 
 } // namespace fs

@@ -3,8 +3,8 @@
 // AccessFile.h; the column convention is described there and in AccessText.h.
 //
 // libmdb is not hardened against damaged files (it can crash or loop on them), so the cache runs
-// the import in a child process (importAccessFileIsolated) and reports a clear error when the
-// child fails, crashes or stops making progress.
+// the import in a job of the reader program (importAccessFileIsolated) and reports a clear error
+// when the job fails, crashes or stops making progress.
 
 #include <QByteArray>
 #include <QString>
@@ -31,9 +31,9 @@ namespace fs::db {
 bool importAccessFile(const QString& source, const QString& target, QString* error,
                       const std::function<void()>& progress = {}, QStringList* warnings = nullptr);
 
-/// importAccessFile run in a child process. Fails with a clear error when the child reports an
-/// error, ends abnormally (for example on a crash inside libmdb) or reports no progress for
-/// stallTimeout; a stalled child is killed. target may hold a partial file after a failure.
+/// importAccessFile run in a job of the reader program. Fails with a clear error when the job
+/// reports an error, ends abnormally (for example on a crash inside libmdb) or reports no progress
+/// for stallTimeout (a stalled job is killed), or when the reader cannot be started. target may hold a partial file after a failure.
 /// warnings, when given, receives the import's warnings.
 bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
                               QString* error, QStringList* warnings = nullptr);
@@ -41,7 +41,7 @@ bool importAccessFileIsolated(const QString& source, const QString& target, std:
 /// The names of the user tables of an Access file (system tables left out), read from its list
 /// of tables as the import reads it. Empty optional with error when the file cannot be opened, is
 /// truncated or its list of tables is damaged. Runs the reader in this process: for files from
-/// outside, run it through detail::runIsolated (as checkCatalogueFile does).
+/// outside, run it through the reader's job detail::kTablesJob (as checkCatalogueFile does).
 std::optional<QStringList> accessTableNames(const QString& source, QString* error);
 
 /// Default time without progress after which an isolated import is given up.
@@ -49,17 +49,24 @@ inline constexpr std::chrono::milliseconds kImportStallTimeout{15000};
 
 namespace detail {
 
-/// Work run in a child process: returns false with message set to the error on failure, true on
-/// success (message may then carry a text for the caller), and calls progress as it advances.
-using IsolatedWork = std::function<bool(QString* message, const std::function<void()>& progress)>;
+/// The reader program's jobs (platform/core/ChildProcess.h) of this layer.
+inline constexpr char kImportJob[] = "access-import";
+inline constexpr char kTablesJob[] = "access-tables";
 
-/// Runs work in a forked child process and waits for it. False with error when work fails (its
-/// error), when the child ends abnormally (a crash) or when it reports no progress for
-/// stallTimeout (the child is killed then); the last line the child wrote to standard error is
-/// added to the message. work runs in the child only: what it changes in memory stays there.
-/// On success, result (when given) receives the text the work left in its message.
-bool runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error,
-                 QString* result = nullptr);
+/// The job kImportJob: arguments the source and the target of importAccessFile; the reply is its
+/// warnings, one a line, the error its error.
+bool importJob(const QStringList& arguments, const std::function<void()>& progress, QByteArray* reply);
+
+/// The job kTablesJob: argument the Access file; the reply is accessTableNames' names, one a line.
+bool tablesJob(const QStringList& arguments, QByteArray* reply);
+
+/// Runs job of this layer in the reader program and waits for it. False with error when the job
+/// fails (its error), when its process ends abnormally (a crash) or reports no progress for
+/// stallTimeout (it is killed then), or when the reader cannot be started; the last line the job
+/// wrote to standard error is added to the message. On success, result (when given) receives the
+/// job's reply.
+bool runReaderJob(const char* job, const QStringList& arguments, std::chrono::milliseconds stallTimeout,
+                  QString* error, QString* result = nullptr);
 
 /// Creates the SQLite file target for an import and starts the import's transaction: the Access
 /// text semantics registered, the rollback journal kept in memory (the copy is written under a

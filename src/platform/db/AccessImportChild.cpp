@@ -1,45 +1,72 @@
-// The Access import in a child process (platform/core/ChildProcess.h), so that a damaged file
-// that makes libmdb crash or loop ends in an error message instead of taking the program down.
-// libmdb's warnings on standard error come back as the last line of a failure's message.
+// The Access import in a job of the reader program (platform/core/ChildProcess.h), so that a
+// damaged file that makes libmdb crash or loop ends in an error message instead of taking the
+// program down. libmdb's warnings on standard error come back as the last line of a failure's
+// message.
 
 #include "platform/db/AccessImport.h"
 
 #include "platform/core/ChildProcess.h"
 
+#include <QFileInfo>
+
 namespace fs::db {
 
-bool detail::runIsolated(const IsolatedWork& work, std::chrono::milliseconds stallTimeout, QString* error,
-                         QString* result)
+namespace {
+
+// What a damaged file may make libmdb take beyond what the reader has.
+constexpr qint64 kJobMemoryBytes = qint64(2) << 30;
+
+} // namespace
+
+bool detail::importJob(const QStringList& arguments, const std::function<void()>& progress, QByteArray* reply)
+{
+    if (arguments.size() != 2) {
+        *reply = QByteArrayLiteral("the import needs a source and a target");
+        return false;
+    }
+    QString message;
+    QStringList found;
+    const bool imported = importAccessFile(arguments[0], arguments[1], &message, progress, &found);
+    *reply = (imported ? found.join(QLatin1Char('\n')) : message).toUtf8();
+    return imported;
+}
+
+bool detail::tablesJob(const QStringList& arguments, QByteArray* reply)
+{
+    if (arguments.size() != 1) {
+        *reply = QByteArrayLiteral("the table list needs one file");
+        return false;
+    }
+    QString message;
+    const auto names = accessTableNames(arguments[0], &message);
+    *reply = (names ? names->join(QLatin1Char('\n')) : message).toUtf8();
+    return names.has_value();
+}
+
+bool detail::runReaderJob(const char* job, const QStringList& arguments, std::chrono::milliseconds stallTimeout,
+                          QString* error, QString* result)
 {
     ChildLimits limits;
     limits.stallTimeout = stallTimeout;
-    QByteArray reply;
-    const bool ok = runInChildProcess(
-        [&work](QByteArray* out, const std::function<void()>& progress) {
-            QString message;
-            const bool done = work(&message, progress);
-            *out = message.toUtf8();
-            return done;
-        },
-        limits, error, &reply);
-    if (ok && result)
-        *result = QString::fromUtf8(reply);
-    return ok;
+    limits.extraMemoryBytes = kJobMemoryBytes;
+    const ChildResult done = readerPrograms().run(QLatin1String(job), arguments, {}, limits);
+    if (!done.ok()) {
+        if (error)
+            *error = done.error;
+        return false;
+    }
+    if (result)
+        *result = QString::fromUtf8(done.reply);
+    return true;
 }
 
 bool importAccessFileIsolated(const QString& source, const QString& target, std::chrono::milliseconds stallTimeout,
                               QString* error, QStringList* warnings)
 {
-    // The warnings come back as the child's result, one a line.
+    // The reader works in the folder the program had when it started the reader.
     QString result;
-    const bool ok = detail::runIsolated(
-        [&](QString* message, const std::function<void()>& progress) {
-            QStringList found;
-            const bool imported = importAccessFile(source, target, message, progress, &found);
-            if (imported)
-                *message = found.join(QLatin1Char('\n'));
-            return imported;
-        },
+    const bool ok = detail::runReaderJob(
+        detail::kImportJob, {QFileInfo(source).absoluteFilePath(), QFileInfo(target).absoluteFilePath()},
         stallTimeout, error, &result);
     if (ok && warnings)
         *warnings = result.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

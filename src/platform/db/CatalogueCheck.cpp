@@ -83,15 +83,8 @@ std::optional<QStringList> checkedSqliteTables(const QString& path, QString* err
 std::optional<QStringList> isolatedAccessTables(const QString& path, QString* error)
 {
     QString result;
-    const bool ok = detail::runIsolated(
-        [&path](QString* message, const std::function<void()>&) {
-            const auto names = accessTableNames(path, message);
-            if (names)
-                *message = names->join(QLatin1Char('\n'));
-            return names.has_value();
-        },
-        kImportStallTimeout, error, &result);
-    if (!ok)
+    if (!detail::runReaderJob(detail::kTablesJob, {QFileInfo(path).absoluteFilePath()}, kImportStallTimeout, error,
+                              &result))
         return std::nullopt;
     return result.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

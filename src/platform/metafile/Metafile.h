@@ -5,20 +5,21 @@
 // Metafiles come from outside (drawings and wiring diagrams from the download server, pictures in
 // tender texts), and neither library is hardened against damaged files. So every record is
 // checked against its own size and the file first (sizes, counts, offsets, bitmap headers, colour
-// tables and bits), and the check and the conversion run in a child process with a time and
-// memory limit: a file that still makes a library crash, loop or eat memory costs its picture,
-// never the program. Qt SVG reads and draws the SVG in the same child, so that the pictures inside
-// it (which Qt SVG decodes at whatever size their own headers name) and the drawing stay within
-// those limits too; the child hands back the finished picture.
+// tables and bits), and the check and the conversion run in a job of the reader program
+// (platform/core/ChildProcess.h) with a time and memory limit: a file that still makes a library
+// crash, loop or eat memory costs its picture, never the program. Qt SVG reads and draws the SVG in
+// the same job, so that the pictures inside it (which Qt SVG decodes at whatever size their own
+// headers name) and the drawing stay within those limits too; the job hands back the finished
+// picture.
 
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace fs::metafile {
@@ -43,17 +44,17 @@ bool emfRecordsSafe(const QByteArray& emf, QString* why = nullptr);
 /// The same for a WMF (with or without the placeable header).
 bool wmfRecordsSafe(const QByteArray& wmf, QString* why = nullptr);
 
-/// Limits of the child process that draws a metafile.
+/// Limits of the reader's job that draws a metafile.
 struct RenderLimits {
     std::chrono::milliseconds time{10000};
     qint64 memoryBytes = qint64(1) << 30;
 };
 
 /// The metafile drawn on white at its own size (at 96 dpi; at most kMaxMetafileSide pixels on its
-/// longer side), checked and converted in a child process within limits. A null picture when the
-/// bytes are no metafile, fail the record check, make an SVG whose pictures Qt SVG would decode
-/// beyond twice the largest picture's size (or from files), or the child fails, crashes or
-/// overruns its limits.
+/// longer side), checked and converted by the reader program (platform/core/ChildProcess.h) within
+/// limits. A null picture when the bytes are no metafile, fail the record check, make an SVG whose
+/// pictures Qt SVG would decode beyond twice the largest picture's size (or from files), or the
+/// reader fails, crashes, overruns its limits or cannot be started (said in the log).
 ///
 /// What the picture shows of a WMF: a placeable file's page; a file without the placeable header
 /// (as RTF holds them) its window, set by its SetWindowOrg and SetWindowExt records before it
@@ -61,10 +62,11 @@ struct RenderLimits {
 /// \pich, in 0.01 mm) when given; otherwise as far as its shapes reach. The picture's corners are
 /// white where nothing was drawn.
 ///
-/// Each file is converted once in a run: the result (a failure too) is kept by the bytes' content,
-/// the extent and the limits and handed out again, while memory allows; a call for bytes that
-/// another thread is drawing waits for that result. Safe to call on any thread; it takes up to
-/// limits.time, so not on the window's.
+/// Each file is converted once in a run: the reader's verdict (the picture, or its refusal of the
+/// file) is kept by the bytes' content, the extent and the limits and handed out again, while
+/// memory allows; a call for bytes that another thread is drawing waits for that result. A time-out,
+/// a crash or a reader that could not start says nothing about the file and is not kept: the next
+/// call tries again. Safe to call on any thread; it takes up to limits.time, so not on the window's.
 QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits = {}, QSizeF extent_hundredthMm = {});
 
 /// What renderMetafile gave for these bytes within the default limits earlier in this run, when
@@ -73,11 +75,12 @@ QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits = {}, 
 /// bytes.
 std::optional<QImage> keptMetafilePicture(const QByteArray& bytes);
 
-/// The same in this process, for the child's work and for the fuzz targets (which want to see a
-/// library's faults themselves): checked first, like renderMetafile.
-QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm = {});
+/// The same in this process, for the reader's job and for the fuzz targets (which want to see a
+/// library's faults themselves): checked first, like renderMetafile. why (when given) says why a
+/// null picture is null.
+QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm = {}, QString* why = nullptr);
 
-/// An SVG text as the converters make it, drawn in this process as the child draws it (on white,
+/// An SVG text as the converters make it, drawn in this process as the reader's job draws it (on white,
 /// at most kMaxMetafileSide pixels on its longer side): a null picture when the text is beyond
 /// what a conversion may make, names a picture in a file, or holds pictures that Qt SVG would
 /// decode beyond twice the largest picture's size. The last step of renderMetafileHere.
@@ -90,11 +93,25 @@ QByteArray wmfToSvg(const QByteArray& wmf, QSizeF extent_hundredthMm = {});
 
 namespace detail {
 
-/// Runs convert in a child process within limits and hands back what it made, byte for byte;
-/// empty when convert gives nothing or the child fails, crashes or overruns its limits. started
-/// (when given): whether the child came to run (see runInChildProcess).
-QByteArray convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits,
-                          bool* started = nullptr);
+/// Bytes the pictures held in one drawing's SVG may take decoded together: twice the largest
+/// picture drawn, 4 bytes a pixel.
+inline constexpr qint64 kMaxEmbeddedPictureBytes = qint64(2) * kMaxMetafileSide * kMaxMetafileSide * 4;
+
+/// Bytes a picture held in an SVG takes decoded and drawn, by its header: at least 4 a pixel
+/// (drawing takes a 32-bit copy of a picture with fewer), 12 for a JPEG. -1 when it is no PNG or
+/// JPEG, names no size, or is a PNG whose chunks reach past its bytes. Reads headers only.
+qint64 decodedPictureBytes(const QByteArray& data);
+
+/// The reader program's job "metafile": arguments the extent's width and height in 0.01 mm (0 for
+/// none), input the metafile's bytes; the reply is the picture (see pictureFromReply), the error
+/// the file's verdict.
+bool metafileJob(const QStringList& arguments, const QByteArray& input, QByteArray* reply);
+
+/// The picture of a metafile job's reply; null when the reply is not one.
+QImage pictureFromReply(const QByteArray& reply);
+
+/// The name of that job.
+inline constexpr char kMetafileJob[] = "metafile";
 
 /// How many metafiles renderMetafile has converted in this run (drawings handed out again from
 /// what it keeps do not count).

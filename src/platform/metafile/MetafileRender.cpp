@@ -1,6 +1,6 @@
 // Drawing metafiles (Metafile.h): the record check and the conversion to SVG (EMF through
-// libemf2svg, WMF through libwmf) in a child process within limits, the SVG then through Qt SVG
-// onto a white picture.
+// libemf2svg, WMF through libwmf), the SVG then through Qt SVG onto a white picture, all of it in
+// a job of the reader program within limits.
 
 #include "platform/metafile/Metafile.h"
 
@@ -12,10 +12,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
-#include <QSemaphore>
 #include <QSvgRenderer>
-#include <QThread>
-#include <QThreadPool>
 #include <QWaitCondition>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -29,7 +26,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <list>
 #include <optional>
 #include <set>
@@ -45,8 +41,7 @@ constexpr qsizetype kMaxSvgBytes = qsizetype(256) * 1024 * 1024;
 // Qt SVG decodes every picture held in the SVG text (the metafile's bitmaps, which the converters
 // write as PNG or JPEG data) as it reads the text, at the size the picture's own header names,
 // whatever the metafile's bitmap header said (a 1 x 1 bitmap may carry a PNG of 5700 x 5700
-// pixels). Decoded, they take this much together at most: twice the largest picture drawn.
-constexpr qint64 kMaxEmbeddedPictureBytes = qint64(2) * kMaxMetafileSide * kMaxMetafileSide * 4;
+// pixels). Decoded, they take detail::kMaxEmbeddedPictureBytes together at most.
 
 QImage svgToPicture(const QByteArray& svg)
 {
@@ -68,33 +63,6 @@ QImage svgToPicture(const QByteArray& svg)
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
-}
-
-/// Bytes the picture takes decoded and drawn, by its header: at least 4 a pixel (drawing takes a
-/// 32-bit copy of a picture with fewer), 12 for a JPEG (whose reader also keeps 2 bytes of each
-/// of up to 4 colour parts of every pixel while it reads a progressive one). -1 when it is no PNG
-/// or JPEG, names no size, or is a PNG whose chunks reach past its bytes.
-qint64 decodedPictureBytes(const QByteArray& data)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return -1;
-    // Told by the content, as Qt SVG's QImage::fromData does.
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg")
-        return -1;
-    // Before the header is read: libpng reads the chunks before the pixels with it.
-    if (format == "png" && !pngChunksInside(data))
-        return -1;
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0)
-        return -1;
-    const QImage::Format decoded = reader.imageFormat();
-    const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    const qint64 perPixel = format == "jpeg" ? 12 : std::max(bits, 32) / 8;
-    return qint64(size.width()) * size.height() * perPixel;
 }
 
 /// True when every picture the SVG text makes Qt SVG read is held in the text as PNG or JPEG data
@@ -127,11 +95,11 @@ bool svgPicturesFit(const QByteArray& svg)
             const qsizetype at = address.lastIndexOf(QLatin1String("base64,"));
             if (at < 0)
                 continue; // Qt SVG reads no picture from it
-            const qint64 bytes = decodedPictureBytes(QByteArray::fromBase64(address.mid(at + 7).toLatin1()));
+            const qint64 bytes = detail::decodedPictureBytes(QByteArray::fromBase64(address.mid(at + 7).toLatin1()));
             if (bytes < 0)
                 return false;
             total += bytes;
-            if (total > kMaxEmbeddedPictureBytes)
+            if (total > detail::kMaxEmbeddedPictureBytes)
                 return false;
         }
     }
@@ -139,6 +107,31 @@ bool svgPicturesFit(const QByteArray& svg)
 }
 
 } // namespace
+
+// A JPEG takes 12 bytes a pixel: its reader also keeps 2 bytes of each of up to 4 colour parts of
+// every pixel while it reads a progressive one.
+qint64 detail::decodedPictureBytes(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return -1;
+    // Told by the content, as Qt SVG's QImage::fromData does.
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return -1;
+    // Before the header is read: libpng reads the chunks before the pixels with it.
+    if (format == "png" && !pngChunksInside(data))
+        return -1;
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return -1;
+    const QImage::Format decoded = reader.imageFormat();
+    const int bits = decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    const qint64 perPixel = format == "jpeg" ? 12 : std::max(bits, 32) / 8;
+    return qint64(size.width()) * size.height() * perPixel;
+}
 
 QByteArray emfToSvg(const QByteArray& emf)
 {
@@ -414,20 +407,25 @@ QByteArray wmfToSvg(const QByteArray& wmf, QSizeF extent_hundredthMm)
 
 namespace {
 
-/// The SVG text of a metafile that passes its record check; empty otherwise.
-QByteArray checkedSvg(const QByteArray& bytes, QSizeF extent_hundredthMm)
+/// The SVG text of a metafile that passes its record check; empty with why otherwise.
+QByteArray checkedSvg(const QByteArray& bytes, QSizeF extent_hundredthMm, QString* why)
 {
+    QString fault;
     QByteArray svg;
     switch (kindOf(bytes)) {
     case Kind::Emf:
-        if (emfRecordsSafe(bytes))
-            svg = emfToSvg(bytes);
+        if (!emfRecordsSafe(bytes, &fault))
+            *why = QStringLiteral("the record check refuses it: %1").arg(fault);
+        else if ((svg = emfToSvg(bytes)).isEmpty())
+            *why = QStringLiteral("the EMF converter made nothing of it; the file is probably damaged");
         break;
     case Kind::Wmf:
-        if (wmfRecordsSafe(bytes))
-            svg = wmfToSvg(bytes, extent_hundredthMm);
+        if (!wmfRecordsSafe(bytes, &fault))
+            *why = QStringLiteral("the record check refuses it: %1").arg(fault);
+        else if ((svg = wmfToSvg(bytes, extent_hundredthMm)).isEmpty())
+            *why = QStringLiteral("the WMF converter made nothing of it; the file is probably damaged");
         break;
-    case Kind::None: break;
+    case Kind::None: *why = QStringLiteral("it is no metafile"); break;
     }
     return svg;
 }
@@ -524,7 +522,7 @@ QByteArray pictureKey(const QByteArray& bytes, const RenderLimits& limits, QSize
            + QByteArray::number(extent_hundredthMm.height());
 }
 
-// The child hands its picture back as width and height (32 bits each, in this machine's order)
+// The job hands its picture back as width and height (32 bits each, in this machine's order)
 // and then the rows of the picture in Format_RGB32.
 constexpr qsizetype kPictureHeader = 8;
 
@@ -539,7 +537,9 @@ QByteArray pictureBytes(const QImage& picture)
     return bytes;
 }
 
-QImage pictureFromBytes(const QByteArray& bytes)
+} // namespace
+
+QImage detail::pictureFromReply(const QByteArray& bytes)
 {
     if (bytes.size() < kPictureHeader)
         return {};
@@ -556,40 +556,6 @@ QImage pictureFromBytes(const QByteArray& bytes)
         qsizetype(width * 4), QImage::Format_RGB32, [](void* b) { delete static_cast<QByteArray*>(b); }, kept);
 }
 
-/// Runs work on a thread of the global thread pool and waits for it (directly when this is one).
-/// Qt's painter and image conversions split large work among that pool's threads unless they run
-/// on one of them; a child forked from this process has none of those threads, so work handed to
-/// them there would never be done. A child forked from a pool thread paints on its own thread.
-/// Only the fork runs there: the pool's threads are the window's painter's too, so none of them
-/// waits for a child.
-template <typename Work>
-auto onPoolThread(const Work& work) -> decltype(work())
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread()))
-        return work();
-    decltype(work()) result{};
-    std::exception_ptr failure;
-    QSemaphore done;
-    // On a thread reserved for it: the work does not wait behind what the pool has queued.
-    pool->reserveThread();
-    pool->startOnReservedThread([&] {
-        // What the work throws belongs to the caller, not to the pool's thread.
-        try {
-            result = work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done.release();
-    });
-    done.acquire();
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
-}
-
-} // namespace
-
 QImage renderConvertedSvg(const QByteArray& svg)
 {
     if (svg.size() > kMaxSvgBytes || !svgPicturesFit(svg))
@@ -597,32 +563,32 @@ QImage renderConvertedSvg(const QByteArray& svg)
     return svgToPicture(svg);
 }
 
-QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm)
+QImage renderMetafileHere(const QByteArray& bytes, QSizeF extent_hundredthMm, QString* why)
 {
-    return renderConvertedSvg(checkedSvg(bytes, extent_hundredthMm));
+    QString fault;
+    const QByteArray svg = checkedSvg(bytes, extent_hundredthMm, &fault);
+    QImage picture;
+    if (!svg.isEmpty()) {
+        picture = renderConvertedSvg(svg);
+        if (picture.isNull())
+            fault = QStringLiteral("its drawing is beyond what a picture may take, or it names a picture in a file");
+    }
+    if (why)
+        *why = fault;
+    return picture;
 }
 
-QByteArray detail::convertInChild(const std::function<QByteArray()>& convert, const RenderLimits& limits,
-                                  bool* started)
+bool detail::metafileJob(const QStringList& arguments, const QByteArray& input, QByteArray* reply)
 {
-    ChildLimits child;
-    child.stallTimeout = limits.time;
-    child.totalTimeout = limits.time;
-    child.extraMemoryBytes = limits.memoryBytes;
-    QByteArray reply;
-    QString error;
-    const bool ok = runInChildProcess(
-        [&convert](QByteArray* out, const std::function<void()>&) {
-            *out = convert();
-            return !out->isEmpty();
-        },
-        child, &error, &reply, started, [](const std::function<void()>& fork) {
-            onPoolThread([&fork] {
-                fork();
-                return true;
-            });
-        });
-    return ok ? reply : QByteArray();
+    const QSizeF extent(arguments.value(0).toDouble(), arguments.value(1).toDouble());
+    QString why;
+    const QImage picture = renderMetafileHere(input, extent, &why);
+    if (picture.isNull()) {
+        *reply = why.toUtf8();
+        return false;
+    }
+    *reply = pictureBytes(picture);
+    return true;
 }
 
 std::uint64_t detail::metafilesConverted()
@@ -638,20 +604,35 @@ QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits, QSize
     if (std::optional<QImage> kept = drawnPictures().findOrClaim(key))
         return *kept;
     ++conversions;
-    bool started = false;
+    ChildLimits child;
+    child.stallTimeout = limits.time;
+    child.totalTimeout = limits.time;
+    child.processorTime = limits.time;
+    child.extraMemoryBytes = limits.memoryBytes;
+    ChildResult result;
     QImage picture;
     try {
-        // All of it in the child, within its limits: the check, the conversion, and Qt SVG
+        // All of it in the reader's job, within its limits: the check, the conversion, and Qt SVG
         // reading the SVG text (with the pictures in it) and drawing it.
-        picture = pictureFromBytes(detail::convertInChild(
-            [&bytes, extent_hundredthMm] { return pictureBytes(renderMetafileHere(bytes, extent_hundredthMm)); },
-            limits, &started));
+        result = readerPrograms().run(QLatin1String(detail::kMetafileJob),
+                                      {QString::number(extent_hundredthMm.width()),
+                                       QString::number(extent_hundredthMm.height())},
+                                      bytes, child);
+        if (result.ok()) {
+            picture = detail::pictureFromReply(result.reply);
+            if (picture.isNull())
+                result.error = QStringLiteral("the reader's picture is not whole");
+        }
     } catch (...) {
         drawnPictures().done(key, QImage(), false);
         throw;
     }
-    // A child that could not be started says nothing about the file: the next call tries again.
-    drawnPictures().done(key, picture, started);
+    if (picture.isNull())
+        qWarning("A metafile drawing of %lld bytes is not drawn: %s", static_cast<long long>(bytes.size()),
+                 qUtf8Printable(result.error));
+    // Only the reader's verdict on the file is kept: a time-out, a crash or a reader that could not
+    // be started says nothing about the file, and the next call tries again.
+    drawnPictures().done(key, picture, result.isVerdict() && (picture.isNull() != result.ok()));
     return picture;
 }
 

@@ -1,0 +1,374 @@
+// The reader program's main loop and its jobs' processes (ChildServer.h, ChildWire.h).
+#include "platform/core/ChildServer.h"
+
+#include "platform/core/ChildWire.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs {
+
+namespace {
+
+constexpr char kProgress = '.';
+constexpr char kDone = 'O';
+constexpr char kFailed = 'E';
+constexpr long kProgressReportNs = 50'000'000; // progress is reported at most this often
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+/// Closes every descriptor from first on.
+void closeFrom(int first)
+{
+    if (::close_range(unsigned(first), ~0u, 0) == 0)
+        return;
+    // Kernels before close_range: the descriptors this process has, as the system lists them.
+    std::vector<int> open;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (const dirent* e = ::readdir(dir)) {
+            const int fd = std::atoi(e->d_name);
+            if (fd >= first && fd != ::dirfd(dir))
+                open.push_back(fd);
+        }
+        ::closedir(dir);
+    }
+    for (const int fd : open)
+        ::close(fd);
+}
+
+/// This process's address space now, bytes (the first field of /proc/self/statm, in pages); 0
+/// when it cannot be read.
+std::uint64_t addressSpaceNow()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buf[128] = {};
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    const unsigned long long pages = std::strtoull(buf, nullptr, 10);
+    return std::uint64_t(pages) * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+/// Dies with the process parent when it ends; false when it has ended already (this process then
+/// belongs to another).
+bool dieWithParent(pid_t parent)
+{
+    return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
+}
+
+void sendStatus(int fd, char kind, std::int32_t value)
+{
+    childwire::StatusMessage m;
+    m.kind = kind;
+    m.value = value;
+    // The program may have gone away from this job: then no one reads it.
+    (void)::send(fd, &m, sizeof m, MSG_NOSIGNAL);
+}
+
+/// The job's process: its descriptors, its death with the reader, its limits, its input, the job.
+[[noreturn]] void runJob(const int (&fds)[childwire::kRequestFds], const childwire::RequestHeader& header,
+                         const QByteArray& text, pid_t reader, const std::map<std::string, ChildJobFunction>& jobs)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    // A write past the file-size limit fails with an error the job reports, as a full disk does,
+    // rather than ending the job without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // Its input on standard input, its channel for the moment on standard output, its errors on
+    // standard error, and no other descriptor: none of the reader's, none of another job's.
+    ::dup2(fds[0], STDIN_FILENO);
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::dup2(fds[2], STDERR_FILENO);
+    closeFrom(STDERR_FILENO + 1);
+    if (!dieWithParent(reader))
+        ::_exit(3);
+    // The answers go on a descriptor of their own: what a library prints on standard output must
+    // not mix with them.
+    const int channel = ::dup(STDOUT_FILENO);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (channel < 0 || devNull < 0)
+        ::_exit(3);
+    ::dup2(devNull, STDOUT_FILENO);
+    ::close(devNull);
+
+    // The limits before anything of the input is read. The address space is counted from what the
+    // reader brought along: its size varies with its libraries, the job's need does not.
+    if (header.extraMemoryBytes > 0) {
+        const std::uint64_t now = addressSpaceNow();
+        if (now > 0) {
+            const rlim_t cap = rlim_t(now + std::uint64_t(header.extraMemoryBytes));
+            const rlimit memory{cap, cap};
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+    }
+    if (header.processorSeconds > 0) {
+        // A fork starts with no processor time used; past the soft limit comes SIGXCPU, which ends it.
+        const rlimit processor{rlim_t(header.processorSeconds), rlim_t(header.processorSeconds + 1)};
+        ::setrlimit(RLIMIT_CPU, &processor);
+    }
+
+    timespec lastReport{};
+    ::clock_gettime(CLOCK_MONOTONIC, &lastReport);
+    writeAll(channel, &kProgress, 1);
+    const auto progress = [channel, &lastReport] {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long ns = (now.tv_sec - lastReport.tv_sec) * 1'000'000'000LL + (now.tv_nsec - lastReport.tv_nsec);
+        if (ns >= kProgressReportNs) {
+            writeAll(channel, &kProgress, 1);
+            lastReport = now;
+        }
+    };
+
+    QByteArray reply;
+    bool ok = false;
+    // Nothing may leave the job other than through _exit: an exception would unwind into the
+    // reader's loop, which would then go on in two processes.
+    try {
+        ChildJob job;
+        job.progress = progress;
+        const QList<QByteArray> parts = text.split('\0');
+        for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+            job.arguments << QString::fromUtf8(parts[i]);
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw std::runtime_error("cannot read the input");
+            if (n == 0)
+                break;
+            job.input.append(buf, qsizetype(n));
+        }
+        const auto found = jobs.find(parts.value(0).toStdString());
+        if (found == jobs.end())
+            reply = QByteArrayLiteral("the reader knows no job \"") + parts.value(0) + '"';
+        else
+            ok = found->second(job, &reply);
+    } catch (const std::bad_alloc&) {
+        reply = QByteArrayLiteral("the reader ran out of memory; the file is probably damaged");
+        ok = false;
+    } catch (const std::exception& e) {
+        reply = QByteArrayLiteral("the reader failed: ") + QByteArray(e.what());
+        ok = false;
+    } catch (...) {
+        reply = QByteArrayLiteral("the reader failed");
+        ok = false;
+    }
+    const char verdict = ok ? kDone : kFailed;
+    writeAll(channel, &verdict, 1);
+    writeAll(channel, reply.constData(), std::size_t(reply.size()));
+    ::_exit(ok ? 0 : 1);
+}
+
+/// One request read from the control socket: its header, its text and its four descriptors.
+/// False at the socket's end; requests of a wrong form are dropped (their descriptors closed) and
+/// read over.
+enum class Received { Request, Dropped, End };
+
+Received receiveRequest(int control, childwire::RequestHeader* header, QByteArray* text,
+                        int (&fds)[childwire::kRequestFds])
+{
+    std::vector<char> message(childwire::kMaxRequestBytes);
+    iovec part{message.data(), message.size()};
+    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int) * childwire::kRequestFds) + 64] = {};
+    msghdr m{};
+    m.msg_iov = &part;
+    m.msg_iovlen = 1;
+    m.msg_control = space;
+    m.msg_controllen = sizeof space;
+    ssize_t n;
+    do {
+        n = ::recvmsg(control, &m, MSG_CMSG_CLOEXEC);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return Received::Dropped;
+    if (n <= 0)
+        return Received::End;
+    std::vector<int> received;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            received.push_back(fd);
+        }
+    }
+    const auto drop = [&received] {
+        for (const int fd : received)
+            ::close(fd);
+        return Received::Dropped;
+    };
+    if ((m.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || received.size() != std::size_t(childwire::kRequestFds)
+        || std::size_t(n) < sizeof(childwire::RequestHeader))
+        return drop();
+    std::memcpy(header, message.data(), sizeof *header);
+    if (header->magic != childwire::kMagic || header->textBytes != std::size_t(n) - sizeof *header)
+        return drop();
+    *text = QByteArray(message.data() + sizeof *header, qsizetype(header->textBytes));
+    std::copy(received.begin(), received.end(), fds);
+    return Received::Request;
+}
+
+struct RunningJob {
+    pid_t pid;
+    int status;       ///< the job's status channel
+    bool killed = false;
+};
+
+} // namespace
+
+bool childServeRequested(int argc, char** argv)
+{
+    return argc == 3 && std::strcmp(argv[1], "serve") == 0;
+}
+
+int serveChildJobs(int argc, char** argv, const std::map<std::string, ChildJobFunction>& jobs)
+{
+    if (!childServeRequested(argc, argv)) {
+        std::fprintf(stderr, "%s: runs only as the program's reader (serve <program's process>)\n",
+                     argc > 0 ? argv[0] : "reader");
+        return 2;
+    }
+    char* end = nullptr;
+    const long parent = std::strtol(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || parent <= 1 || !dieWithParent(pid_t(parent))) {
+        std::fprintf(stderr, "%s: the program that started it is gone\n", argv[0]);
+        return 2;
+    }
+    closeFrom(STDERR_FILENO + 1);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const int control = STDIN_FILENO;
+
+    // Jobs that end are told by a signal descriptor, read in the same loop as the requests.
+    sigset_t childEnded;
+    sigemptyset(&childEnded);
+    sigaddset(&childEnded, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &childEnded, nullptr);
+    const int ended = ::signalfd(-1, &childEnded, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (ended < 0) {
+        std::perror("reader: signalfd");
+        return 2;
+    }
+    const pid_t self = ::getpid();
+    std::vector<RunningJob> running;
+    const auto endAll = [&running] {
+        for (const RunningJob& j : running)
+            ::kill(j.pid, SIGKILL);
+        ::_exit(0);
+    };
+    if (::send(control, &childwire::kReady, 1, MSG_NOSIGNAL) != 1)
+        endAll();
+
+    std::vector<pollfd> watched;
+    for (;;) {
+        watched.assign({{control, POLLIN, 0}, {ended, POLLIN, 0}});
+        for (const RunningJob& j : running)
+            watched.push_back({j.killed ? -1 : j.status, POLLIN, 0}); // a killed job is only reaped
+        if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            endAll();
+        }
+        if (watched[1].revents & POLLIN) {
+            signalfd_siginfo info;
+            while (::read(ended, &info, sizeof info) == ssize_t(sizeof info)) {
+            }
+            for (;;) {
+                int status = 0;
+                const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+                if (pid <= 0)
+                    break;
+                const auto j = std::find_if(running.begin(), running.end(), [pid](const RunningJob& r) { return r.pid == pid; });
+                if (j == running.end())
+                    continue;
+                sendStatus(j->status, childwire::kWaited, status);
+                ::close(j->status);
+                running.erase(j);
+            }
+        }
+        // The program closed or shut down a job's status channel: it wants the job killed.
+        for (std::size_t i = 2; i < watched.size(); ++i) {
+            if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const auto j = std::find_if(running.begin(), running.end(),
+                                        [fd = watched[i].fd](const RunningJob& r) { return r.status == fd; });
+            if (j == running.end() || j->killed)
+                continue;
+            char ignored[16];
+            const ssize_t n = ::recv(j->status, ignored, sizeof ignored, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                || (watched[i].revents & (POLLHUP | POLLERR))) {
+                ::kill(j->pid, SIGKILL);
+                j->killed = true;
+            }
+        }
+        if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            childwire::RequestHeader header;
+            QByteArray text;
+            int fds[childwire::kRequestFds];
+            const Received r = receiveRequest(control, &header, &text, fds);
+            if (r == Received::End)
+                endAll();
+            if (r == Received::Request) {
+                const pid_t pid = ::fork();
+                const int forkError = errno;
+                if (pid == 0)
+                    runJob(fds, header, text, self, jobs);
+                for (int k = 0; k < 3; ++k)
+                    ::close(fds[k]);
+                if (pid < 0) {
+                    sendStatus(fds[3], childwire::kForkFailed, forkError);
+                    ::close(fds[3]);
+                } else {
+                    sendStatus(fds[3], childwire::kStarted, pid);
+                    running.push_back({pid, fds[3]});
+                }
+            }
+        }
+    }
+}
+
+} // namespace fs

@@ -1,0 +1,40 @@
+#pragma once
+// What the program and its reader program (ChildProcess.h, ChildServer.h) say to each other.
+//
+// The program holds one end of a sequenced-packet socket pair; the reader has the other as its
+// standard input. The reader writes kReady on it once it is prepared. Each job is one message from
+// the program: a RequestHeader, then the job's name and arguments, each ended by a zero byte, with
+// four descriptors attached: the job's input (read from its start), the write ends of its reply and
+// error pipes, and its end of a stream socket pair, the job's status channel. On the status channel
+// the reader writes a StatusMessage kStarted with the job's process number once it runs (or
+// kForkFailed with errno), and kWaited with its wait status once it has ended and been reaped.
+// When the program closes or shuts down its end of the status channel, the reader kills the job.
+
+#include <cstdint>
+
+namespace fs::childwire {
+
+inline constexpr char kReady = 'R';
+inline constexpr std::uint32_t kMagic = 0x5258464Bu; // "KFXR"
+inline constexpr int kRequestFds = 4;
+/// Longest request: header, job name and arguments (paths).
+inline constexpr std::uint32_t kMaxRequestBytes = 64 * 1024;
+
+struct RequestHeader {
+    std::uint32_t magic = kMagic;
+    std::uint32_t textBytes = 0;    ///< bytes of job name and arguments that follow
+    std::int64_t extraMemoryBytes = 0; ///< address space the job may add to what it has; 0: no limit
+    std::int64_t processorSeconds = 0; ///< RLIMIT_CPU of the job beyond what it has used; 0: none
+};
+
+inline constexpr char kStarted = 'S';
+inline constexpr char kForkFailed = 'F';
+inline constexpr char kWaited = 'W';
+
+struct StatusMessage {
+    char kind = 0;
+    char unused[3] = {};
+    std::int32_t value = 0;
+};
+
+} // namespace fs::childwire
