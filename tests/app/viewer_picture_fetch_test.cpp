@@ -251,7 +251,8 @@ TEST_F(ViewerPictureFetch, AHeavyMetafileDrawingIsDrawnOffTheWindowsThread)
     qint64 longestStep = 0;
     QElapsedTimer waited;
     waited.start();
-    while (drawing()->pixmap().isNull() && waited.elapsed() < 15000) {
+    // Seconds of processor time, which a loaded machine hands out slowly.
+    while (drawing()->pixmap().isNull() && waited.elapsed() < 40000) {
         QElapsedTimer step;
         step.start();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -301,7 +302,7 @@ TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
         click = clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s);
         QElapsedTimer waited;
         waited.start();
-        while (!loaded && waited.elapsed() < 15000) {
+        while (!loaded && waited.elapsed() < 40000) {
             QElapsedTimer step;
             step.start();
             QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -312,7 +313,7 @@ TEST_P(BadMetafileDrawing, CostsItsPictureNeitherTheWindowNorTheMemory)
     EXPECT_GE(click, 0);
     EXPECT_LT(click, kWindowAnswers);
     EXPECT_LT(longestStep, kWindowAnswers);
-    ASSERT_TRUE(loaded) << "still loading after 15 s";
+    ASSERT_TRUE(loaded) << "still loading after 40 s";
     EXPECT_TRUE(drawing()->pixmap().isNull());
     EXPECT_EQ(drawing()->text().toStdString(), c.says);
     EXPECT_LT(peak - before, qint64(200) << 20);

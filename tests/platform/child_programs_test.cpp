@@ -143,8 +143,8 @@ TEST(ChildPrograms, JobsEndInTheirVerdictOrAClearErrorWithinTheirLimits)
          "took longer than 1.5 s"},
         {"asks for 1 GiB beyond its 256 MiB", "eat", {QStringLiteral("1024")}, {}, limitsOf(30s, 0ms, qint64(256) << 20),
          ChildOutcome::Refused, "ran out of memory"},
-        {"spins past its processor limit", "spin", {}, {}, limitsOf(60s, 0ms, 0, 1s), ChildOutcome::Signalled,
-         "stopped on signal 24"},
+        {"spins past its processor limit", "spin", {}, {}, limitsOf(60s, 0ms, 0, 1s), ChildOutcome::Refused,
+         "needed more than 1 s of processor time"},
         {"prints on standard output", "print", {}, {}, limitsOf(10s), ChildOutcome::Done, "clean"},
         {"is unknown", "nonesuch", {}, {}, limitsOf(10s), ChildOutcome::Refused, "knows no job \"nonesuch\""},
     };

@@ -433,9 +433,9 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
         QElapsedTimer timer;
         timer.start();
         const qint64 before = residentBytes();
-        // Time enough for the pictures that are drawn also in a sanitizer build on a loaded machine.
-        const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf, {60000ms, qint64(1) << 30}); });
-        EXPECT_LT(timer.elapsed(), 70000);
+        const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(c.emf); });
+        // Within the reader's limits, which a loaded machine makes take longer on the clock.
+        EXPECT_LT(timer.elapsed(), 40000);
         EXPECT_LT(peak - before, qint64(200) << 20);
         if (!fs::test::kAddressSanitizer) {
             EXPECT_LT(peak, qint64(400) << 20);
@@ -448,11 +448,12 @@ TEST(MetafileDrawing, PicturesInsideTheSvgAreBoundedBeforeTheyAreDecoded)
 
 TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheReadersLimits)
 {
-    // 4 MB of polylines of 16,000 points each across a 1000 x 1000 picture: converted to SVG in
-    // about 1.5 s, but reading and drawing that SVG (19 MB) takes several seconds more and
-    // hundreds of megabytes. Within a limit of 1.5 s, that all happens in the reader's job or not
-    // at all, and the job is killed at its limit.
-    const QByteArray emf = fs::test::emfPolylines(4 << 20, 1000, 1000);
+    // 12 MB of polylines of 16,000 points each across a 1000 x 1000 picture: converted to SVG in
+    // seconds, but reading and drawing that SVG (57 MB) takes many seconds more and hundreds of
+    // megabytes. Within a limit of 1.5 s of processor time (2 s, in whole seconds), that all
+    // happens in the reader's job or not at all: the job refuses the file at its processor limit,
+    // or is killed at three times the limit on the clock where a loaded machine gives it less.
+    const QByteArray emf = fs::test::emfPolylines(12 << 20, 1000, 1000);
     ASSERT_TRUE(fs::metafile::emfRecordsSafe(emf));
     const qint64 before = residentBytes();
     QElapsedTimer timer;
@@ -460,8 +461,8 @@ TEST(MetafileDrawing, TheWholeDrawingStaysWithinTheReadersLimits)
     QImage picture;
     const qint64 peak = peakResidentWhile([&] { picture = fs::metafile::renderMetafile(emf, {1500ms, qint64(1) << 30}); });
     EXPECT_TRUE(picture.isNull());
-    // The whole drawing takes 5 s and more; a loaded machine wakes the waiting thread late.
-    EXPECT_LT(timer.elapsed(), 4500);
+    // The whole drawing takes 15 s and more; a loaded machine wakes the waiting thread late.
+    EXPECT_LT(timer.elapsed(), 8000);
     // What comes back is at most the picture: 1000 x 1000 pixels of 4 bytes, twice while it arrives.
     EXPECT_LT(peak - before, qint64(40) << 20);
 }
@@ -500,8 +501,8 @@ TEST(MetafileDrawing, ThePainterKeepsTheGlobalPoolWhileADrawingIsConverted)
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
-    // Converted and drawn for longer than its limit of 6 s (see the test above); its own limits,
-    // so that no picture kept from another test answers at once.
+    // Converted and drawn for longer than its limit of 6 s of processor time (see the test above);
+    // its own limits, so that no picture kept from another test answers at once.
     const QByteArray emf = fs::test::emfPolylines(12 << 20, 1000, 1000);
     const std::uint64_t before = fs::metafile::detail::metafilesConverted();
     std::atomic<bool> drawn{false};
@@ -634,9 +635,9 @@ TEST(MetafileDrawing, BusyThreadsOfTheProgramNeverHoldADrawing)
 {
     // The drawings are read by the reader program, never by a copy of this process: locks that
     // this process's busy threads hold (the font database's, the global pool's, the allocator's)
-    // are not the reader's. Time limits generous enough for a sanitizer build on a loaded machine:
-    // a drawing held by a lock would end only at its limit.
-    const fs::metafile::RenderLimits limits{30000ms, qint64(1) << 30};
+    // are not the reader's. A drawing held by such a lock would end only at its limit, without a
+    // picture.
+    const fs::metafile::RenderLimits limits;
     const QStringList& fonts = manyFonts();
     ASSERT_EQ(fonts.size(), 40);
     {

@@ -39,8 +39,9 @@ struct ChildLimits {
     /// Address space the job may take beyond what it has when it starts (RLIMIT_AS), bytes; an
     /// allocation past it fails in the job. Zero: no limit.
     qint64 extraMemoryBytes = 0;
-    /// Processor time the job may use (RLIMIT_CPU, whole seconds rounded up). Zero: the overall
-    /// limit when there is one, else ten minutes.
+    /// Processor time the job may use (RLIMIT_CPU, whole seconds rounded up). Past it the job
+    /// refuses its input as needing more than it may take (its verdict), and a second later it is
+    /// killed. Zero: the overall limit when there is one, else ten minutes.
     std::chrono::milliseconds processorTime{0};
 };
 

@@ -99,6 +99,19 @@ void sendStatus(int fd, char kind, std::int32_t value)
     (void)::send(fd, &m, sizeof m, MSG_NOSIGNAL);
 }
 
+// The job's answer channel and the verdict its processor limit writes there, for the signal that
+// says the limit is reached (which may write and end the process, nothing else).
+int answerChannel = -1;
+char processorVerdict[160];
+std::size_t processorVerdictBytes = 0;
+
+extern "C" void onProcessorLimit(int)
+{
+    // The job's own verdict: its file needs more work than a file may take.
+    (void)!::write(answerChannel, processorVerdict, processorVerdictBytes);
+    ::_exit(1);
+}
+
 /// The job's process: its descriptors, its death with the reader, its limits, its input, the job.
 [[noreturn]] void runJob(const int (&fds)[childwire::kRequestFds], const childwire::RequestHeader& header,
                          const QByteArray& text, pid_t reader, const std::map<std::string, ChildJobFunction>& jobs)
@@ -138,7 +151,18 @@ void sendStatus(int fd, char kind, std::int32_t value)
         }
     }
     if (header.processorSeconds > 0) {
-        // A fork starts with no processor time used; past the soft limit comes SIGXCPU, which ends it.
+        // A fork starts with no processor time used. Past the soft limit comes SIGXCPU, on which the
+        // job says that its input needs more than it may take; a second later the hard limit ends it
+        // whatever it does.
+        answerChannel = channel;
+        const int n = std::snprintf(processorVerdict, sizeof processorVerdict,
+                                    "%cthe reader needed more than %lld s of processor time; the file is too large or damaged",
+                                    kFailed, static_cast<long long>(header.processorSeconds));
+        processorVerdictBytes = std::size_t(std::clamp(n, 0, int(sizeof processorVerdict) - 1));
+        struct sigaction onLimit {};
+        onLimit.sa_handler = onProcessorLimit;
+        sigemptyset(&onLimit.sa_mask);
+        ::sigaction(SIGXCPU, &onLimit, nullptr);
         const rlimit processor{rlim_t(header.processorSeconds), rlim_t(header.processorSeconds + 1)};
         ::setrlimit(RLIMIT_CPU, &processor);
     }
@@ -192,6 +216,11 @@ void sendStatus(int fd, char kind, std::int32_t value)
         reply = QByteArrayLiteral("the reader failed");
         ok = false;
     }
+    // The verdict is written whole: the processor limit's verdict may not come in between.
+    sigset_t limit;
+    sigemptyset(&limit);
+    sigaddset(&limit, SIGXCPU);
+    ::sigprocmask(SIG_BLOCK, &limit, nullptr);
     const char verdict = ok ? kDone : kFailed;
     writeAll(channel, &verdict, 1);
     writeAll(channel, reply.constData(), std::size_t(reply.size()));

@@ -31,6 +31,9 @@ enum class Kind { None, Emf, Wmf };
 /// (type 1 or 2, 9 header words, version 0x0100 or 0x0300).
 Kind kindOf(const QByteArray& head);
 
+/// How much longer than its processor time a drawing's job may take on the clock.
+inline constexpr int kWallClockFactor = 3;
+
 /// Files bigger than this are not drawn.
 inline constexpr qsizetype kMaxMetafileBytes = 64 * 1024 * 1024;
 /// Longest side of a drawn metafile, pixels.
@@ -44,7 +47,10 @@ bool emfRecordsSafe(const QByteArray& emf, QString* why = nullptr);
 /// The same for a WMF (with or without the placeable header).
 bool wmfRecordsSafe(const QByteArray& wmf, QString* why = nullptr);
 
-/// Limits of the reader's job that draws a metafile.
+/// Limits of the reader's job that draws a metafile. time is the processor time it may take: past
+/// it the file is refused as too large, a verdict kept like the others. A job that has not ended
+/// after kWallClockFactor times time on the clock (a machine busy with other work gives it only a
+/// share of a processor) is taken for hung and killed; that says nothing about the file.
 struct RenderLimits {
     std::chrono::milliseconds time{10000};
     qint64 memoryBytes = qint64(1) << 30;
@@ -66,7 +72,8 @@ struct RenderLimits {
 /// file) is kept by the bytes' content, the extent and the limits and handed out again, while
 /// memory allows; a call for bytes that another thread is drawing waits for that result. A time-out,
 /// a crash or a reader that could not start says nothing about the file and is not kept: the next
-/// call tries again. Safe to call on any thread; it takes up to limits.time, so not on the window's.
+/// call tries again. Safe to call on any thread; it takes up to kWallClockFactor times limits.time,
+/// so not on the window's.
 QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits = {}, QSizeF extent_hundredthMm = {});
 
 /// What renderMetafile gave for these bytes within the default limits earlier in this run, when

@@ -605,8 +605,8 @@ QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits, QSize
         return *kept;
     ++conversions;
     ChildLimits child;
-    child.stallTimeout = limits.time;
-    child.totalTimeout = limits.time;
+    child.stallTimeout = limits.time * kWallClockFactor;
+    child.totalTimeout = limits.time * kWallClockFactor;
     child.processorTime = limits.time;
     child.extraMemoryBytes = limits.memoryBytes;
     ChildResult result;
