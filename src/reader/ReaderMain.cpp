@@ -6,23 +6,34 @@
 #include "platform/db/AccessImport.h"
 #include "platform/metafile/Metafile.h"
 
-#include <QFont>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <csignal>
 
 namespace {
 
-/// What every drawing's job would otherwise do anew: the font database read and a font's engine
-/// loaded, done once before the jobs are forked.
+/// What every drawing's job would otherwise do anew in its fork, done once here: the font
+/// database read and font engines loaded, the picture formats' plugins loaded (the converters
+/// write bitmaps as PNG and JPEG), Qt SVG's reader and painter run once.
 void prepareDrawing()
 {
-    QImage scratch(16, 16, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    painter.setFont(QFont(QStringLiteral("Arial"), 10));
-    painter.drawText(QPointF(1, 12), QStringLiteral("Ag"));
+    QImage tile(4, 4, QImage::Format_RGB32);
+    tile.fill(Qt::gray);
+    QByteArray svg = QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"20\">"
+        "<text x=\"1\" y=\"12\" font-family=\"Arial\" font-size=\"10\">Ag</text>"
+        "<text x=\"20\" y=\"12\" font-family=\"Times New Roman\" font-size=\"10\">Ag</text>");
+    for (const char* format : {"PNG", "JPEG"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (buffer.open(QIODevice::WriteOnly) && tile.save(&buffer, format))
+            svg += "<image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"data:image/"
+                   + QByteArray(format).toLower() + ";base64," + bytes.toBase64() + "\"/>";
+    }
+    svg += "</svg>";
+    (void)fs::metafile::renderConvertedSvg(svg);
 }
 
 } // namespace

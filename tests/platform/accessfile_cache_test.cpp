@@ -2,6 +2,7 @@
 // it changes, never half written, and shared safely by program instances that start together.
 #include "accessfile_support.h"
 
+#include "platform/core/ChildProcess.h"
 #include "platform/db/AccessFile.h"
 
 #include <QDateTime>
@@ -228,3 +229,25 @@ TEST(AccessFileCache, DefaultFolderIsBelowTheCacheLocation)
 }
 
 } // namespace
+
+TEST(AccessFileCache, TheImportRunsInTheReaderProgram)
+{
+    // libmdb reads the file in the reader program only: without it, nothing is imported and the
+    // message names the reader that could not be started; with it at its place again, the copy
+    // is made.
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    const QString reader = fs::readerProgramPath();
+    fs::detail::useReaderProgram(QStringLiteral("/nonexistent/folder/KFXReader"));
+    QString error;
+    const auto none = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    fs::detail::useReaderProgram(reader);
+    EXPECT_FALSE(none.has_value());
+    EXPECT_TRUE(error.contains(QLatin1String("cannot start the reader"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/folder/KFXReader"))) << error.toStdString();
+    EXPECT_TRUE(f.cacheFiles().isEmpty()) << f.cacheFiles().join(QLatin1Char(' ')).toStdString();
+
+    const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    ASSERT_TRUE(copy.has_value()) << error.toStdString();
+    EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*copy).fileName()});
+}
