@@ -16,7 +16,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -73,8 +75,14 @@ const std::map<std::string, fs::ChildJobFunction>& jobs()
          }},
         {"hang", hang},
         {"eat", [](const fs::ChildJob& job, QByteArray* reply) {
-             const std::string big(std::size_t(job.arguments.value(0).toLongLong()) << 20, 'x');
-             *reply = QByteArray(big.data(), 1);
+             // Through malloc, as the C libraries ask (a sanitizer build ends a failing new at once).
+             const std::size_t bytes = std::size_t(job.arguments.value(0).toLongLong()) << 20;
+             void* big = std::malloc(bytes);
+             if (!big)
+                 throw std::bad_alloc();
+             std::memset(big, 'x', bytes);
+             *reply = QByteArray(static_cast<const char*>(big), 1);
+             std::free(big);
              return true;
          }},
         {"spin", [](const fs::ChildJob&, QByteArray*) {
@@ -112,6 +120,17 @@ const std::map<std::string, fs::ChildJobFunction>& jobs()
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// In a build with the address sanitizer, a job ends as in the program's build: an allocation past
+// its memory limit fails (and the job says so) instead of aborting, and a crash ends it on its
+// signal.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1:handle_segv=0:handle_abort=0";
+}
+#endif
 
 int main(int argc, char** argv)
 {

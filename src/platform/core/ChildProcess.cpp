@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -661,6 +662,9 @@ void detail::useReaderProgram(const QString& program)
     ChildPrograms& before = readerPrograms();
     before.stop();
     std::lock_guard lock(readerMutex);
+    // The one before stays: a thread may still hold it.
+    static auto* stopped = new std::vector<ChildPrograms*>;
+    stopped->push_back(programs);
     programs = new ChildPrograms(program);
 }
 
