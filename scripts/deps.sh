@@ -9,7 +9,7 @@ FS_PACKAGES=(
   libsqlite3-dev mdbtools-dev mdbtools libzip-dev libcurl4-openssl-dev
   libpugixml-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core zip unzip python3 python3-docx unrtf curl valgrind
+  fonts-dejavu-core zip unzip python3 python3-docx unrtf pandoc curl valgrind
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils
 )

@@ -14,6 +14,13 @@ QString CatalogueLangID(const QString& Column)
     return Column.toUpper() == QStringLiteral("NOID") ? QString() : Column;
 }
 
+QString ArticleName(const TAccessory& article, bool FanArticle, const QString& VariantName,
+                    const std::function<QString(const QString&)>& Translate)
+{
+    const QString name = article.LangID.isEmpty() ? article.Bezeichnung : Translate(article.LangID);
+    return name.isEmpty() && FanArticle ? VariantName : name;
+}
+
 // ---- TAccessory ---------------------------------------------------------------------------------
 
 TAccessory::TAccessory()

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,13 @@ private:
     double fPrice = 0.0;
     double fAnzahl = 0.0;
 };
+
+/// The name an article is listed by (the accessories page, the data sheet's article list): its
+/// text key translated by Translate, else its designation. A fan article (FanArticle: one of the
+/// variant's fan articles, not a part of one) with neither is named as its variant (VariantName);
+/// other articles then stay unnamed.
+QString ArticleName(const TAccessory& article, bool FanArticle, const QString& VariantName,
+                    const std::function<QString(const QString&)>& Translate);
 
 class TAccessoryList {
 public:

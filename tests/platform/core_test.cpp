@@ -221,8 +221,13 @@ TEST(PngChunks, EveryChunkMustLieInsideThePng)
     } cases[] = {
         {"whole", png, true},
         {"bytes after the end chunk", png + "trailing", true},
+        // The end chunk's check sum may be missing (picture readers read such files), nothing else.
+        {"end chunk without its check sum", png.left(png.size() - 4), true},
+        {"end chunk with part of its check sum", png.left(png.size() - 1), true},
+        {"cut inside the end chunk's header", png.left(png.size() - 5), false},
         {"cut before the end chunk", png.left(end), false},
-        {"cut inside the end chunk", png.left(png.size() - 1), false},
+        {"end chunk naming data past the bytes", png.left(end) + QByteArray::fromHex("00000005") + "IEND", false},
+        {"another chunk without its check sum", png.left(end) + QByteArray::fromHex("00000004") + "tEXtabcd", false},
         {"a chunk longer than what is left", beforeEnd + png.right(12).left(3), false},
         {"header chunk of 1.7 GB", headerTooLong, false},
         {"no PNG", QByteArray("GIF89a") + QByteArray(40, '\0'), false},
@@ -239,5 +244,11 @@ TEST(PngChunks, EveryChunkMustLieInsideThePng)
         EXPECT_EQ(fs::startsAsPng(device), c.bytes.startsWith("\x89PNG\r\n\x1a\n"));
         EXPECT_EQ(fs::pngChunksInside(device), c.inside);
         EXPECT_EQ(device.pos(), 3);
+        if (c.inside) {
+            // What the check lets through, the picture reader reads whole.
+            const QImage read = QImage::fromData(c.bytes, "PNG");
+            ASSERT_EQ(read.size(), picture.size());
+            EXPECT_EQ(read.pixelColor(19, 9), QColor(Qt::blue));
+        }
     }
 }

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -311,6 +314,153 @@ TEST(RtfWrite, OtherReadersReadTheUmlauts)
     }
     if (readers == 0)
         GTEST_SKIP() << "neither pandoc nor unrtf is installed (apt-get install pandoc unrtf)";
+}
+
+/// The text of a part of pandoc's JSON document: words and spaces, the paragraphs of a block
+/// list joined by " / ".
+QString pandocText(const QJsonValue& v)
+{
+    if (v.isArray()) {
+        QStringList parts;
+        bool blocks = false;
+        for (const QJsonValue& item : v.toArray()) {
+            const QString kind = item.toObject().value(QStringLiteral("t")).toString();
+            blocks = blocks || kind == QLatin1String("Para") || kind == QLatin1String("Plain");
+            if (const QString t = pandocText(item); !t.isEmpty())
+                parts << t;
+        }
+        return parts.join(blocks ? QStringLiteral(" / ") : QString());
+    }
+    const QJsonObject o = v.toObject();
+    const QString kind = o.value(QStringLiteral("t")).toString();
+    if (kind == QLatin1String("Str"))
+        return o.value(QStringLiteral("c")).toString();
+    if (kind == QLatin1String("Space") || kind == QLatin1String("SoftBreak"))
+        return QStringLiteral(" ");
+    return pandocText(o.value(QStringLiteral("c")));
+}
+
+/// Every table anywhere in pandoc's JSON, nested ones too.
+void pandocTables(const QJsonValue& v, QList<QJsonArray>& out)
+{
+    if (v.isArray()) {
+        for (const QJsonValue& item : v.toArray())
+            pandocTables(item, out);
+        return;
+    }
+    const QJsonObject o = v.toObject();
+    if (o.value(QStringLiteral("t")).toString() == QLatin1String("Table"))
+        out << o.value(QStringLiteral("c")).toArray();
+    for (const QJsonValue& child : o)
+        pandocTables(child, out);
+}
+
+/// A table's cell texts row by row: its head, the rows of its bodies, its foot (pandoc-types 1.21
+/// on: cells are [attr, alignment, row span, column span, blocks]).
+QList<QStringList> pandocGrid(const QJsonArray& table)
+{
+    QList<QJsonValue> rows;
+    for (const QJsonValue& row : table.at(3).toArray().at(1).toArray())
+        rows << row;
+    for (const QJsonValue& body : table.at(4).toArray()) {
+        for (const QJsonValue& row : body.toArray().at(2).toArray())
+            rows << row;
+        for (const QJsonValue& row : body.toArray().at(3).toArray())
+            rows << row;
+    }
+    for (const QJsonValue& row : table.at(5).toArray().at(1).toArray())
+        rows << row;
+    QList<QStringList> grid;
+    for (const QJsonValue& row : rows) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray().at(1).toArray())
+            cells << pandocText(cell.toArray().at(4));
+        grid << cells;
+    }
+    return grid;
+}
+
+TEST(RtfWrite, OtherReadersReadATableAsOneTableWithItsText)
+{
+    // A paragraph, a 2 x 3 table (a bold cell, a cell of two paragraphs, characters beyond ASCII),
+    // a paragraph: pandoc reads one table of two rows and three cells between the two paragraphs,
+    // never each cell as a table of its own; unrtf reads every text.
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty())
+        GTEST_SKIP() << "pandoc is not installed (apt-get install pandoc): the table's reading by another reader "
+                        "is not checked";
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat plain;
+    c.insertText(QStringLiteral("Vor"), plain);
+    c.insertBlock();
+    QTextTable* table = c.insertTable(2, 3);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Typ"), bold);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("Volumenstrom"), plain);
+    table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("Druck"), plain);
+    table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("RKE 400"), plain);
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral(u"4500 m³/h"), plain);
+    QTextCursor twoParagraphs = table->cellAt(1, 2).firstCursorPosition();
+    twoParagraphs.insertText(QStringLiteral("350 Pa"), plain);
+    twoParagraphs.insertBlock();
+    twoParagraphs.insertText(QStringLiteral(u"bei 20 °C"), plain);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Nach"), plain);
+    const QList<QStringList> expected{{QStringLiteral("Typ"), QStringLiteral("Volumenstrom"), QStringLiteral("Druck")},
+        {QStringLiteral("RKE 400"), QStringLiteral(u"4500 m³/h"), QStringLiteral(u"350 Pa / bei 20 °C")}};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("table.rtf"));
+    ASSERT_TRUE(writeRtf(doc, path));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray rtf = written.readAll();
+
+    const QString json = runOn(QStringLiteral("pandoc"),
+        {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("json"), path});
+    ASSERT_FALSE(json.isEmpty()) << "pandoc failed on\n" << rtf.toStdString();
+    const QJsonArray blocks = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("blocks")).toArray();
+    QStringList kinds;
+    for (const QJsonValue& block : blocks)
+        kinds << block.toObject().value(QStringLiteral("t")).toString();
+    EXPECT_EQ(kinds.join(QLatin1Char(' ')), QStringLiteral("Para Table Para")) << rtf.toStdString();
+    QList<QJsonArray> tables;
+    pandocTables(blocks, tables);
+    ASSERT_EQ(tables.size(), 1) << json.toStdString();
+    EXPECT_EQ(pandocGrid(tables.first()), expected) << json.toStdString();
+    ASSERT_EQ(blocks.size(), 3);
+    EXPECT_EQ(pandocText(blocks.at(0)), QStringLiteral("Vor"));
+    EXPECT_EQ(pandocText(blocks.at(2)), QStringLiteral("Nach"));
+    // The bold cell stays bold.
+    EXPECT_TRUE(json.contains(QStringLiteral(R"({"t":"Strong","c":[{"t":"Str","c":"Typ"}]})"))) << json.toStdString();
+
+    if (const QString html = runOn(QStringLiteral("unrtf"), {QStringLiteral("--html"), path}); !html.isEmpty()) {
+        QTextDocument read;
+        read.setHtml(html);
+        const QString text = read.toPlainText();
+        for (const QStringList& row : expected)
+            for (const QString& cell : row)
+                for (const QString& paragraph : cell.split(QStringLiteral(" / ")))
+                    EXPECT_TRUE(text.contains(paragraph)) << paragraph.toStdString() << " in\n" << html.toStdString();
+    }
+
+    // Our own reader reads the same table back.
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(rtf, back));
+    EXPECT_EQ(describe(back), describe(doc));
+    QTextTable* backTable = firstTable(back);
+    ASSERT_NE(backTable, nullptr);
+    ASSERT_EQ(backTable->rows(), 2);
+    ASSERT_EQ(backTable->columns(), 3);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 3; ++col) {
+            const QTextTableCell cell = backTable->cellAt(r, col);
+            QTextCursor all = cell.firstCursorPosition();
+            all.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            EXPECT_EQ(all.selectedText().replace(QChar::ParagraphSeparator, QStringLiteral(" / ")), expected[r][col]);
+        }
 }
 
 TEST(RtfWrite, PicturesDrawnFromMetafilesGoBackAsTheirMetafiles)

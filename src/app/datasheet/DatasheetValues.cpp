@@ -1,7 +1,6 @@
 // The data sheet's values by variable name (nominal data, operating point, motor, project), and
 // the data sets of the sound table and of the ordered articles.
 #include "DatasheetValues.h"
-#include "ViewerAccessories.h"
 
 #include "base/WKNumbers.h"
 #include "fancomp/Accessories.h"

@@ -127,13 +127,6 @@ std::vector<TAccessoryRow> AccessoryRows(const TVariante* variant)
     return rows;
 }
 
-QString ArticleName(const TAccessory& article, bool FanArticle, const QString& VariantName,
-                    const std::function<QString(const QString&)>& Translate)
-{
-    const QString name = article.LangID.isEmpty() ? article.Bezeichnung : Translate(article.LangID);
-    return name.isEmpty() && FanArticle ? VariantName : name;
-}
-
 QString AccessoryQuantityText(const TAccessory& article)
 {
     return article.AccIncluded ? QString() : fs::floatToStr(article.Anzahl());

@@ -42,12 +42,6 @@ struct TAccessoryRow {
 /// these articles.
 std::vector<TAccessoryRow> AccessoryRows(const TVariante* variant);
 
-/// The name an article is listed by, on this page and in the data sheet's article list: its text
-/// key translated by Translate, else its designation. A fan article (FanArticle) with neither is
-/// named as its variant (VariantName); other articles then stay unnamed.
-QString ArticleName(const TAccessory& article, bool FanArticle, const QString& VariantName,
-                    const std::function<QString(const QString&)>& Translate);
-
 /// The quantity column's text: empty for an article included in the main article, else the
 /// quantity as the shortest number text.
 QString AccessoryQuantityText(const TAccessory& article);

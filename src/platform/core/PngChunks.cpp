@@ -25,17 +25,20 @@ bool pngChunksInside(QIODevice& device)
     bool inside = false;
     if (device.read(kSignature.size()) == kSignature) {
         qint64 at = kSignature.size();
-        while (at + 12 <= size) {
+        while (at + 8 <= size) {
             const QByteArray head = device.read(8);
             if (head.size() != 8)
                 break;
             const qint64 length = qFromBigEndian<quint32>(head.constData());
-            if (length > size - at - 12)
-                break;
             if (head.mid(4) == "IEND") {
-                inside = true;
+                // The end chunk's check sum is never needed for the picture (the picture reader
+                // reads it last, after the picture), and files that end without it are read: its
+                // header and its data (empty in every valid PNG) are enough.
+                inside = length <= size - at - 8;
                 break;
             }
+            if (length > size - at - 12)
+                break;
             at += 12 + length;
             if (!device.seek(start + at))
                 break;

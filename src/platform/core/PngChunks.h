@@ -12,8 +12,8 @@ namespace fs {
 bool startsAsPng(QIODevice& device);
 
 /// True when every chunk of the PNG on device (from its start) lies inside it, up to its end
-/// chunk. Reads only the chunks' lengths and types; the device's position is back at its start
-/// afterwards.
+/// chunk, of which only the check sum may be missing. Reads only the chunks' lengths and types;
+/// the device's position is back at its start afterwards.
 bool pngChunksInside(QIODevice& device);
 
 /// The same for a PNG held in memory.

@@ -80,7 +80,7 @@ private:
     void writeTable(QTextTable* table);
     void writeParagraph(const QTextBlock& block, bool inTable, bool lastInCell);
     void writeParagraphProperties(const QTextBlockFormat& f, bool inTable);
-    void writeFragment(const QTextFragment& fragment);
+    void writeFragment(const QTextFragment& fragment, bool inTable);
     void writeText(const QString& text);
     /// The character as a byte of code page 1252 (\'hh), or "?" (\'3f) where the code page has none.
     void writeFallback(QChar c);
@@ -164,7 +164,7 @@ void Writer::writeFallback(QChar c)
     out_ += "\\'" + QByteArray::number(byte >= 0x80 ? byte : int('?'), 16);
 }
 
-void Writer::writeFragment(const QTextFragment& fragment)
+void Writer::writeFragment(const QTextFragment& fragment, bool inTable)
 {
     const QTextCharFormat f = fragment.charFormat();
     if (f.isImageFormat()) {
@@ -172,7 +172,11 @@ void Writer::writeFragment(const QTextFragment& fragment)
             writePicture(f.toImageFormat());
         return;
     }
-    out_ += "{\\plain";
+    // Each run is a group of its own, so the state outside the groups is always the default
+    // character format and a run needs no \plain to start from it. Outside tables \plain stays as
+    // it always was; in a table cell it is left out: some readers (pandoc) reset the paragraph's
+    // \intbl with it, and then read every cell as a table of its own nested in the one before.
+    out_ += inTable ? "{" : "{\\plain";
     if (const int font = fontIndex(f); font >= 0)
         out_ += "\\f" + QByteArray::number(font);
     const double points =
@@ -308,7 +312,7 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable, bool lastInCe
 {
     writeParagraphProperties(block.blockFormat(), inTable);
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        writeFragment(it.fragment());
+        writeFragment(it.fragment(), inTable);
     if (lastInCell)
         out_ += "\\cell\r\n";
     else if (block.next().isValid() || inTable)
