@@ -248,6 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, UpdatePathPolicy,
         PathCase { "program_with_another_name", "app", "other", "program" },
         PathCase { "program_in_the_data_folder", "data", "KFX", "program" },
         PathCase { "executable_as_data", "app", "KFX", "data" },
+        PathCase { "reader_as_data", "app", "KFXReader", "data" },
+        PathCase { "reader_in_the_data_folder", "data", "KFXReader", "program" },
         PathCase { "archive_in_the_program_folder", "app", "KFX.dbzip", "dbzip" },
         PathCase { "archive_not_dbzip", "data", "KFX.mdb", "dbzip" },
         PathCase { "version_file", "app", "version", "data" },
@@ -260,6 +262,24 @@ INSTANTIATE_TEST_SUITE_P(Targets, UpdatePathPolicy,
         PathCase { "url_with_parent", "data", "x", "data", "../x" },
         PathCase { "url_of_another_server", "data", "x", "data", "http://127.0.0.2/x" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateClientTest, TheReaderProgramIsInstalledAsAProgramBesideTheExecutable)
+{
+    writeFile(appFolder + QStringLiteral("KFXReader"), "old reader");
+    addStandardFiles();
+    addFile(QStringLiteral("app/KFXReader"), QStringLiteral("app"), QStringLiteral("KFXReader"), QStringLiteral("program"),
+        QByteArray("new reader"));
+    publish();
+    auto client = makeClient();
+    ASSERT_EQ(client->check(), UpdateCheck::Newer) << client->lastError().toStdString();
+    ASSERT_TRUE(client->doUpdate());
+    EXPECT_EQ(readFile(appFolder + QStringLiteral("KFXReader")), QByteArray("new reader"));
+    EXPECT_EQ(fileMode(appFolder + QStringLiteral("KFXReader")), mode_t(0755));
+    // Only the running executable is kept until the next start; a reader started before goes on
+    // with the file it was started from.
+    EXPECT_FALSE(QFileInfo::exists(appFolder + QStringLiteral("KFXReader.OLDexe")));
+    EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX.OLDexe")), QByteArray("old program"));
+}
 
 TEST_F(UpdateClientTest, ProgramOlderThanTheRunningOneIsRefused)
 {

@@ -536,13 +536,15 @@ TEST(UpdateSignTool, ScansARelativeFolder)
     const QByteArray archive("archive"), program("program");
     writeFile(tmp.filePath(QStringLiteral("rel/upd/data/KFX.dbzip")), archive);
     writeFile(tmp.filePath(QStringLiteral("rel/upd/app/KFX")), program);
+    writeFile(tmp.filePath(QStringLiteral("rel/upd/app/KFXReader")), program);
+    writeFile(tmp.filePath(QStringLiteral("rel/upd/app/Readme.txt")), archive);
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tmp.path()));
     QString error;
     const auto lines = fs::updatesign::scanUpdateFolder(QStringLiteral("rel/upd"), QStringLiteral("KFX"), &error);
     QDir::setCurrent(before);
     ASSERT_TRUE(lines) << error.toStdString();
-    ASSERT_EQ(lines->size(), 2);
+    ASSERT_EQ(lines->size(), 4);
     EXPECT_EQ(lines->at(0).url, QStringLiteral("data/KFX.dbzip"));
     EXPECT_EQ(lines->at(0).kind, QStringLiteral("dbzip"));
     EXPECT_EQ(lines->at(0).size, archive.size());
@@ -550,6 +552,11 @@ TEST(UpdateSignTool, ScansARelativeFolder)
     EXPECT_EQ(lines->at(1).url, QStringLiteral("app/KFX"));
     EXPECT_EQ(lines->at(1).kind, QStringLiteral("program"));
     EXPECT_EQ(lines->at(1).sha256, QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex());
+    // The reader program beside the executable is a program too; other files are data.
+    EXPECT_EQ(lines->at(2).url, QStringLiteral("app/KFXReader"));
+    EXPECT_EQ(lines->at(2).kind, QStringLiteral("program"));
+    EXPECT_EQ(lines->at(3).url, QStringLiteral("app/Readme.txt"));
+    EXPECT_EQ(lines->at(3).kind, QStringLiteral("data"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // file's file lines, and writing the control file with its detached signature.
 #include "updatesign/UpdateSigner.h"
 
+#include "platform/core/ChildProcess.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -165,7 +167,8 @@ std::optional<QList<FileLine>> scanUpdateFolder(const QString& folder, const QSt
             line.root = QString::fromLatin1(root);
             line.target = rel;
             const bool app = line.root == QStringLiteral("app");
-            line.kind = app && rel == exeName                                         ? QStringLiteral("program")
+            // The program and its reader program beside it (the name the program starts it by).
+            line.kind = app && (rel == exeName || rel == QLatin1String(fs::kReaderProgramName)) ? QStringLiteral("program")
                 : !app && rel.endsWith(QStringLiteral(".dbzip"), Qt::CaseInsensitive) ? QStringLiteral("dbzip")
                                                                                       : QStringLiteral("data");
             line.size = bytes.size();

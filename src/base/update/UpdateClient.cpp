@@ -337,8 +337,9 @@ bool UpdateClient::install(const UpdateFileEntry& e, const QString& staged, cons
         return fail(QStringLiteral("the folder of %1 cannot be created").arg(target));
     const QString fresh = target + QStringLiteral(".new");
     ::unlink(encode(fresh).constData());
-    if (e.kind == FileKind::Program) {
-        // The running program stays as "<name>.OLDexe" until the next start removes it.
+    if (e.kind == FileKind::Program && info.fileName() == folders().exeName) {
+        // The running program stays as "<name>.OLDexe" until the next start removes it. A running
+        // reader program keeps the file it was started from when a new one takes its name.
         const QString old = info.absolutePath() + u'/' + info.completeBaseName() + QString::fromLatin1(kOldExeSuffix);
         ::unlink(encode(old).constData());
         if (info.exists() && ::link(encode(target).constData(), encode(old).constData()) != 0

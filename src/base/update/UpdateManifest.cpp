@@ -2,6 +2,8 @@
 // the file addresses resolved against the control file's, and the target path checks.
 #include "base/update/UpdateManifest.h"
 
+#include "platform/core/ChildProcess.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -237,9 +239,17 @@ QString checkTarget(const UpdateFileEntry& entry, const UpdateFolders& folders, 
     const QString path = QDir::cleanPath(root + t);
     const QString name = QFileInfo(path).fileName();
     const bool ownExe = entry.root == FileRoot::App && t == folders.exeName;
-    if (entry.kind == FileKind::Program && !ownExe) {
+    // The reader program beside the executable is the program's too, and executable like it.
+    const bool reader = entry.root == FileRoot::App && t == QLatin1String(fs::kReaderProgramName);
+    if (entry.kind == FileKind::Program && !ownExe && !reader) {
         fail(errorText,
-            QStringLiteral("[file%1] program file \"%2\" is not the program's own executable").arg(entry.index).arg(t));
+            QStringLiteral("[file%1] program file \"%2\" is neither the program's own executable nor its reader")
+                .arg(entry.index)
+                .arg(t));
+        return {};
+    }
+    if (reader && entry.kind != FileKind::Program) {
+        fail(errorText, QStringLiteral("[file%1] replaces the reader program but is not of kind program").arg(entry.index));
         return {};
     }
     if (ownExe && entry.kind != FileKind::Program) {
