@@ -203,6 +203,14 @@ TEST(ViewerSoundRows, UnloadedSpectrumGivesNoRowAndEmptyColumnsHide)
     EXPECT_TRUE(shown[2]);
     EXPECT_FALSE(shown[8]); // 8 kHz missing everywhere
     EXPECT_TRUE(BuildOctaveRows(TSoundData(), op, true, u"LwA"_s, u"dB(A)"_s).empty());
+
+    // A fixed point without result shows no level in any cell, but its columns stay those of
+    // the catalogue: the headers do not vanish with the values.
+    const auto noLevels = BuildOctaveRows(sound, op, true, u"LwA"_s, u"dB(A)"_s);
+    ASSERT_EQ(noLevels.size(), 1u);
+    for (std::size_t i = 1; i < noLevels[0].Cells.size(); ++i)
+        EXPECT_EQ(noLevels[0].Cells[i], u"-"_s);
+    EXPECT_EQ(OctaveColumnsShown(noLevels), shown);
 }
 
 TEST(ViewerNominalRows, PairsPresenceAndUnits)
