@@ -168,9 +168,9 @@ TEST(ViewerSoundRows, FixedPointWithoutResultShowsNoNumbers)
         { u"LwAOUT [dB(A)]"_s, u"64"_s, u"49"_s, u"53"_s, u"56"_s, u"58"_s, u"59"_s, u"57"_s, u"53"_s, u"-"_s },
     };
     const std::vector<Case> cases = {
-        { "fixed_without_result", true, 0, 0,
-          { { u"LwAIN [dB(A)]"_s, u""_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s },
-            { u"LwAOUT [dB(A)]"_s, u""_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s } } },
+        { "fixed_without_result", true, 0, 0, // the total shows the bands' sign
+          { { u"LwAIN [dB(A)]"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s },
+            { u"LwAOUT [dB(A)]"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s } } },
         { "fixed_on_pressure_axis", true, 0, 480, atPoint },
         { "fixed_on_flow_axis", true, 2000, 0, atPoint },
         { "not_fixed_shows_the_catalogue", false, 0, 0,
@@ -208,8 +208,8 @@ TEST(ViewerSoundRows, UnloadedSpectrumGivesNoRowAndEmptyColumnsHide)
     // the catalogue: the headers do not vanish with the values.
     const auto noLevels = BuildOctaveRows(sound, op, true, u"LwA"_s, u"dB(A)"_s);
     ASSERT_EQ(noLevels.size(), 1u);
-    for (std::size_t i = 1; i < noLevels[0].Cells.size(); ++i)
-        EXPECT_EQ(noLevels[0].Cells[i], u"-"_s);
+    for (const QString& cell : noLevels[0].Cells)
+        EXPECT_EQ(cell, u"-"_s);
     EXPECT_EQ(OctaveColumnsShown(noLevels), shown);
 }
 

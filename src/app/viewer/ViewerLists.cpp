@@ -135,7 +135,9 @@ std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatin
         if (!BuildOctaveRow(*catalogue[i], shown, SoundPowerSymbol, SoundUnitText, row, found63Hz))
             continue;
         if (!levels) {
-            // The columns stay those the fan type has data for.
+            // No total either, shown with the bands' sign; the columns stay those the fan type
+            // has data for.
+            row.Cells[0] = u"-"_s;
             TOctaveRow data;
             BuildOctaveRow(*catalogue[i], *catalogue[i], SoundPowerSymbol, SoundUnitText, data, catalogue63Hz);
             row.HasData = data.HasData;

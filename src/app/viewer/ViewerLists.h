@@ -58,8 +58,8 @@ QString OctaveTotalText(double Total);
 
 /// The sound rows for IN, OUT and CAS: a row for each catalogue spectrum of Sound that is loaded;
 /// the values come from the operating point's spectra when Fixed, else from the catalogue's. A
-/// fixed point without result (IsOperatingPointResult) shows no levels: every band "-", no total,
-/// while its columns stay those of the catalogue spectrum.
+/// fixed point without result (IsOperatingPointResult) shows no levels: every cell "-", the total
+/// too (the same sign as its bands), while its columns stay those of the catalogue spectrum.
 /// A 63 Hz value of 0 shows "-" until an earlier row has shown a 63 Hz value, then 0.
 std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatingPoint& MainOP, bool Fixed,
                                         const QString& SoundPowerSymbol, const QString& SoundUnitText);
