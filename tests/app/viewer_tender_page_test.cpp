@@ -302,8 +302,14 @@ TEST_F(ViewerTenderPage, ADutyTheFanDoesNotReachReadsNotReached)
     viewer.SetOPPoint();
     ASSERT_TRUE(viewer.Arretiert());
     ASSERT_DOUBLE_EQ(viewer.Kesvan().rMainOP().Vol, 0.0); // the component found no point
-    const QStringList lines = preview->RichEditor().plainText().split(u"\r\n"_s);
-    EXPECT_TRUE(lines.contains(u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s)) << lines.join(u'\n').toStdString();
+    const QString text = preview->RichEditor().plainText();
+    const QStringList lines = text.split(u"\r\n"_s);
+    // The requested duty, named once with the word; none of the point's other values.
+    EXPECT_TRUE(lines.contains(u"Betriebspunkt: 20000 m³/h bei 5000 Pa nicht erreicht"_s)) << text.toStdString();
+    EXPECT_EQ(text.count(u"nicht erreicht"_s), 1) << text.toStdString();
+    for (const char16_t* gone : { u"Leistung:", u"Wellenleistung:", u"Strom:", u"Drehzahl:", u"LwA (",
+                                  u"Steuerspannung", u"Fördermitteltemperatur im" })
+        EXPECT_FALSE(text.contains(QString::fromUtf16(gone))) << QString::fromUtf16(gone).toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains(QRegularExpression(u"(^|\\s)0 (m³/h|Pa|KW|A|U/min|Lw)"_s))) << line.toStdString();
 }
