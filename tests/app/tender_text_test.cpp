@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using fs::richtext::RichText;
@@ -436,6 +437,46 @@ TEST_F(TenderTextTest, PointWithoutResultReadsNotReachedInsteadOfZeros)
     };
     for (const auto& w : words)
         EXPECT_EQ(assemble(rtf(w.paragraphs), *w.values, true), w.expected) << w.name;
+}
+
+TEST_F(TenderTextTest, ValuesTheEngineDoesNotComputeLeaveTheirItemOut)
+{
+    // A reached point (4500 m³/h at 350 Pa): the engine computes the shaft power only for fans with
+    // an IEC motor (and then no current), the medium temperature only for EC fans. A value it does
+    // not compute is no 0: its text item goes, as a nominal-data module without value does; a 0 it
+    // computes is a result and stays.
+    TVariante var(static_cast<TVarianten*>(nullptr));
+    TTenderValues reached = baseValues(&var);
+    reached.Vol = 4500;
+    reached.dp = 350;
+    reached.P = 1.48;
+    const QString block = rtf({ u"Leistung: $B_TD$BP_Power$E_TD$"_s, u"Welle: $B_TD$BP_Wellenleistung$E_TD$"_s,
+        u"Strom: $B_TD$BP_Strom$E_TD$"_s, u"Temperatur: $B_TD$BP_FMT$E_TD$"_s, u"Ende"_s });
+    const std::optional<double> none;
+    const struct {
+        const char* name;
+        std::optional<double> shaft, current, temperature;
+        QStringList expected;
+    } cases[] = {
+        { "ec_fan", none, 2.1, 45.0, { dec(u"Leistung: 1.48 KW"_s), dec(u"Strom: 2.1 A"_s), u"Temperatur: 45 °C"_s } },
+        { "ac_fan", none, 2.1, none, { dec(u"Leistung: 1.48 KW"_s), dec(u"Strom: 2.1 A"_s) } },
+        { "iec_fan", 1.3, none, none, { dec(u"Leistung: 1.48 KW"_s), dec(u"Welle: 1.3 KW"_s) } },
+        { "computed_zeros_are_results", 0.0, 0.0, 0.0,
+            { dec(u"Leistung: 1.48 KW"_s), u"Welle: 0 KW"_s, u"Strom: 0 A"_s, u"Temperatur: 0 °C"_s } },
+    };
+    for (const auto& c : cases) {
+        TTenderValues v = reached;
+        v.PShaft = c.shaft;
+        v.I = c.current;
+        v.FMT = c.temperature;
+        EXPECT_EQ(assemble(block, v, true), lines(c.expected + QStringList { u"Ende"_s })) << c.name;
+    }
+
+    // The item is the run that holds the placeholder: in a paragraph of several runs the others stay.
+    TTenderValues ac = reached;
+    ac.PShaft.reset();
+    EXPECT_EQ(assemble(rtf({ u"Leistung $B_TD$BP_Power$E_TD$ {\\i (Welle $B_TD$BP_Wellenleistung$E_TD$)}"_s }), ac, true),
+        dec(u"Leistung 1.48 KW "_s));
 }
 
 TEST_F(TenderTextTest, OperatingPointPartOnlyWhenThePointIsFixed)

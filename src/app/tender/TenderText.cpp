@@ -136,7 +136,8 @@ enum class TenderValueKind {
 };
 
 /// One value placeholder of the variant: its name between "$B_TD$" and "$E_TD$", its value, and
-/// the unit written after it, separated by a blank (none: the value alone).
+/// the unit written after it, separated by a blank (none: the value alone). A result whose value
+/// is empty (a value the engine does not compute for the fan) is missing.
 struct TenderValueRule {
     const char16_t* name;
     TenderValueOf value;
@@ -147,6 +148,12 @@ struct TenderValueRule {
 using V = const TTenderValues&; // the values of the rules below
 using W = const TVariante&;     // the variant of the rules below
 
+/// The number of a value the engine computes for the fan; empty for one it does not.
+QString computed(const std::optional<double>& x)
+{
+    return x ? num(*x) : QString();
+}
+
 constexpr TenderValueKind kResult = TenderValueKind::Result;
 constexpr TenderValueKind kDuty = TenderValueKind::Duty;
 
@@ -156,15 +163,15 @@ constexpr TenderValueRule kTenderValueRules[] = {
     { u"BP_VolStr", [](V x, W) { return num(x.Vol); }, [](V x, W) { return x.VolumeUnitText; }, kDuty },
     { u"BP_Druck", [](V x, W) { return num(x.dp); }, [](V x, W) { return x.PressureUnitText; }, kDuty },
     { u"BP_Power", [](V x, W) { return num(x.P); }, translated<u"KW">, kResult },
-    { u"BP_Wellenleistung", [](V x, W) { return num(x.PShaft); }, [](V, W v) { return powerUnit(v); },
+    { u"BP_Wellenleistung", [](V x, W) { return computed(x.PShaft); }, [](V, W v) { return powerUnit(v); },
         kResult },
-    { u"BP_Strom", [](V x, W) { return num(x.I); }, translated<u"A">, kResult },
+    { u"BP_Strom", [](V x, W) { return computed(x.I); }, translated<u"A">, kResult },
     { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min">, kResult },
     { u"BP_Schall", [](V x, W) { return num(x.Lw); },
         [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); }, kResult },
     { u"BP_SchallTyp",
         [](V x, W) { return x.SoundPowerSymbol + u" ("_s + x.OctaveType + u","_s + x.MainLWA + u")"_s; }, nullptr },
-    { u"BP_FMT", [](V x, W) { return num(x.FMT); }, translated<u"°C">, kResult },
+    { u"BP_FMT", [](V x, W) { return computed(x.FMT); }, translated<u"°C">, kResult },
     { u"BP_ControlTitle", [](V x, W) { return controlTitle(x.ControlTyp); }, nullptr },
     { u"BP_Control", [](V x, W) { return num(x.Control); },
         [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); }, kResult },
@@ -232,9 +239,10 @@ TTenderValues OperatingPointValuesOf(TKesvan& Kesvan, const TVariante* Var)
     v.N = op.N;
     v.Lw = op.Lw;
     v.Control = op.Control;
-    v.PShaft = op.PShaft;
-    v.I = op.I;
-    v.FMT = op.FMT;
+    // A value the engine does not compute for this fan is held as 0; it is no result.
+    v.PShaft = Kesvan.ComputesShaftPower() ? std::optional(op.PShaft) : std::nullopt;
+    v.I = Kesvan.ComputesCurrent() ? std::optional(op.I) : std::nullopt;
+    v.FMT = Kesvan.ComputesMediumTemp() ? std::optional(op.FMT) : std::nullopt;
     v.sVol = op.sVol;
     v.sdp = op.sdp;
     v.NoiseSystem = Kesvan.NoiseSystem();
@@ -380,7 +388,10 @@ TTenderValue LookUpTenderValue(const QString& Placeholder, const TTenderValues& 
             }
             if (rule.kind == TenderValueKind::Result && !result)
                 return { QString(), true };
-            return { withUnit(rule.value(Values, *Values.Var)) };
+            const QString value = rule.value(Values, *Values.Var);
+            if (rule.kind == TenderValueKind::Result && value.isEmpty())
+                return { QString(), true };
+            return { withUnit(value) };
         }
     return {};
 }

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TAccessory;
 class TBlock;
@@ -29,7 +30,10 @@ struct TTenderValues {
     const TVariante* Var = nullptr; ///< the selected variant; nullptr: only the company values
     // The rounded main operating point (m³/h or the unit of VolumeUnitText, Pa, kW, A, 1/min, dB,
     // control value in V or Hz, permissible medium temperature in °C).
-    double Vol = 0.0, dp = 0.0, P = 0.0, PShaft = 0.0, I = 0.0, N = 0.0, Lw = 0.0, Control = 0.0, FMT = 0.0;
+    double Vol = 0.0, dp = 0.0, P = 0.0, N = 0.0, Lw = 0.0, Control = 0.0;
+    // Values the engine computes for some fans only (TKesvan::ComputesShaftPower and the like);
+    // empty for a fan it does not compute them for.
+    std::optional<double> PShaft = 0.0, I = 0.0, FMT = 0.0;
     double sVol = 0.0, sdp = 0.0; ///< the requested airflow and pressure (units as Vol and dp)
     TNoisePowerSystem NoiseSystem = nps_NW;
     QString OctaveType; ///< kind of the main spectrum ("IN", "OUT", "CAS")
@@ -62,8 +66,9 @@ void ReplaceNominalPlaceholders(
 struct TTenderValue {
     QString Text; ///< the value with its unit; empty when the placeholder is unknown or has no value
     /// A result of the operating point that is missing: the point has no result (neither airflow
-    /// nor pressure: the component could not compute it). Such a value is no 0: the text item
-    /// holding the placeholder is left out, as a nominal-data module without its value is.
+    /// nor pressure: the component could not compute it), or the engine does not compute that
+    /// value for the fan. Such a value is no 0: the text item holding the placeholder is left out,
+    /// as a nominal-data module without its value is.
     bool Missing = false;
     /// Text is the requested airflow or pressure of a point without result: the duty is named
     /// with the word that it is not reached ("20000 m³/h bei 5000 Pa nicht erreicht").
