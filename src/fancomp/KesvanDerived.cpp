@@ -263,9 +263,14 @@ double TKesvan::ControlAtOP(double n, const TOperatingPoint& OP)
     return std::isnan(c) ? n : c;
 }
 
+bool TKesvan::ComputesMediumTemp() const
+{
+    return fMotorTyp == QStringLiteral("EC");
+}
+
 double TKesvan::MaxMediumTempAtOP(double P) const
 {
-    if (fMotorTyp != QStringLiteral("EC"))
+    if (!ComputesMediumTemp())
         return 0.0;
     const TNominalData nd = NennDaten();
     if (isZero(nd.P1))

@@ -762,6 +762,15 @@ public:
     TProcessOPResult ProcessOP(double vol, double dp, bool IgnoreOvermax);
     /// The same with the requested speed Speed (1/min, negative as 0).
     TProcessOPResult ProcessOP(double vol, double dp, int Speed, bool IgnoreOvermax);
+    /// Which of a point's values the engine computes for the loaded fan type; a value it does not
+    /// compute is held as 0 in the point and is no result (a 0 it computes is one):
+    /// the shaft power (PShaft, PShaftVent) only by the dimensionless method of fans with an IEC
+    /// motor, the curve methods set it to 0; the current (I) only by the curve methods, the
+    /// dimensionless method sets it to 0; the permissible medium temperature (FMT) only for EC
+    /// fans (MaxMediumTempAtOP).
+    bool ComputesShaftPower() const { return HasIECMotor(); }
+    bool ComputesCurrent() const { return !HasIECMotor(); }
+    bool ComputesMediumTemp() const;
     /// Computes OP2Calc by the fan's method (a duty beyond the speed limits counts as reached), then
     /// its LFP (its flow in % of MainOP's, 2 significant digits; 0 without both flows).
     /// popNotReached for nullptr.

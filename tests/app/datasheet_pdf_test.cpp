@@ -453,15 +453,22 @@ TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
     const auto sheet = MakeDatasheet(*viewer, app);
     ASSERT_NE(sheet, nullptr);
     const fs::report::Layout layout = sheet->Layout();
-    std::map<QString, QString> values;
+    std::map<QString, QString> values, units;
     for (const auto& s : layout.sheets)
         for (const auto& b : s.bands)
-            for (const auto& o : b.objects)
+            for (const auto& o : b.objects) {
                 if (o.name.startsWith(u"BPVI"_s))
                     values[o.name] = o.text;
+                if (o.name.startsWith(u"BPUI"_s))
+                    units[o.name] = o.text;
+            }
     ASSERT_EQ(values.size(), 12u);
     for (const auto& [name, text] : values)
         EXPECT_EQ(text, name == u"BPVI1_H"_s ? u"nicht erreicht"_s : QString()) << name.toStdString();
+    // No unit where there is no value.
+    ASSERT_EQ(units.size(), 12u);
+    for (const auto& [name, text] : units)
+        EXPECT_EQ(text, QString()) << name.toStdString();
 
     const QString pdf = dir.filePath(u"not-reached.pdf"_s);
     QString error;
@@ -476,6 +483,15 @@ TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
                          .match(text)
                          .hasMatch())
             << unit << "\n" << text.toStdString();
+    // The units of the operating-point table print nowhere on their own: "Pa" and "m³/h" only
+    // beside the requested point's values, the others not at all on the data page (but in the
+    // titles of the nominal data, in brackets; "%" there beside ΔI).
+    for (const char* unit : { "kW", "U/min", "m/s", "Ws/m³" })
+        EXPECT_FALSE(QRegularExpression(u"(^|\\s)"_s + QRegularExpression::escape(QString::fromUtf8(unit)) + u"(\\s|$)"_s)
+                         .match(text)
+                         .hasMatch())
+            << unit << "\n" << text.toStdString();
+    EXPECT_EQ(text.count(QRegularExpression(u"(^|\\s)Pa(\\s|$)"_s)), 1) << text.toStdString();
 }
 
 TEST_F(DatasheetFixture, SoundRowsAtADutyNotReachedShowLevelsOnlyWhereThePointHasAResult)
@@ -529,9 +545,8 @@ TEST_F(DatasheetFixture, SoundRowsAtADutyNotReachedShowLevelsOnlyWhereThePointHa
                 numbers += number ? 1 : 0;
                 if (c.result)
                     EXPECT_EQ(text, expected[i].Cells[std::size_t(cell - 1)]) << c.prefix << " row " << i;
-                else
-                    EXPECT_TRUE(text.isEmpty() || text == u"-"_s)
-                        << c.prefix << " row " << i << " cell " << cell << ": " << text.toStdString();
+                else // no level, the total as its bands: the same sign in every cell
+                    EXPECT_EQ(text, u"-"_s) << c.prefix << " row " << i << " cell " << cell;
             }
             EXPECT_EQ(numbers > 0, c.result) << c.prefix << " row " << i;
         }

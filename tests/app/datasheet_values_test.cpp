@@ -6,6 +6,8 @@
 #include "DatasheetValues.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
+#include "fancomp/KesvanRecords.h"
+#include "curves/OperatingPoint.h"
 
 #include "../support/QtPrint.h"
 
@@ -238,10 +240,12 @@ TEST(DatasheetValues, PointWithoutResultPrintsNoZeros)
         for (int n = 1; n <= 12; ++n)
             EXPECT_EQ(DatasheetValue(s, u"BPV_%1"_s.arg(n)).text.replace(u',', u'.'), QString::fromUtf8(c.rows[n - 1]))
                 << c.name << " row " << n;
-        // Titles and units stay, but for the unit beside "nicht erreicht".
-        EXPECT_EQ(DatasheetValue(s, u"BPU_1"_s).text, c.rows[0] == std::string("nicht erreicht") ? QString() : u"m³/h"_s)
-            << c.name;
-        EXPECT_EQ(DatasheetValue(s, u"BPU_2"_s).text, u"Pa"_s) << c.name;
+        // Titles stay; a unit only beside a value (none beside "nicht erreicht").
+        const char* units[] = { "m³/h", "Pa", "Pa", "%", "%", "kW", "A", "U/min", "dB(A)", "V", "m/s", "Ws/m³" };
+        const bool values = c.rows[1] != std::string();
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(DatasheetValue(s, u"BPU_%1"_s.arg(n)).text, values ? QString::fromUtf8(units[n - 1]) : QString())
+                << c.name << " row " << n;
         EXPECT_EQ(DatasheetValue(s, u"BPT_12"_s).text, u"SFP"_s) << c.name;
     }
 }
@@ -293,6 +297,39 @@ TEST(DatasheetDataSets, OctaveRowsHeaderThenRowsUpToTheFirstWithoutCaption)
         EXPECT_EQ(rows[1], (QStringList{ u"LwA IN"_s, u"60"_s, with63 ? u"61"_s : u"-"_s, u"65"_s, u"68"_s }));
         EXPECT_EQ(rows[2][0], u"LwA OUT"_s);
     }
+}
+
+TEST(DatasheetDataSets, SoundTableOfAPointWithoutLevelsShowsOneSignUnderItsHeaders)
+{
+    // The viewer's rows of a fixed point without result: no level in any cell, the total shown
+    // with the bands' sign; the header keeps "63Hz" for a fan type with 63 Hz data, as the
+    // viewer's list keeps that column.
+    TSoundData sound;
+    for (TOctaves* o : { &sound.OctIN, &sound.OctOUT }) {
+        o->Total = 72;
+        for (double* band : { &o->Oct63Hz, &o->Oct125Hz, &o->Oct250Hz, &o->Oct500Hz, &o->Oct1kHz, &o->Oct2kHz,
+                              &o->Oct4kHz, &o->Oct8kHz })
+            *band = 60;
+    }
+    sound.OctIN.Typ = u"IN"_s;
+    sound.OctOUT.Typ = u"OUT"_s;
+    TOperatingPoint none(false); // neither airflow nor pressure
+    TDatasheetState s;
+    s.Octaves = BuildOctaveRows(sound, none, true, u"LwA"_s, u"dB(A)"_s);
+    TOctaveDataSet set(s);
+    static const char* const fields[] = { "Summe", "63Hz", "125Hz", "250Hz", "500Hz", "1KHz", "2KHz", "4KHz", "8KHz" };
+    std::vector<QStringList> rows;
+    for (set.first(); !set.eof(); set.next()) {
+        QStringList row{ set.value(u"LWA_Typ"_s).text };
+        for (const char* f : fields)
+            row << set.value(QString::fromLatin1(f)).text;
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList{ u"Frequenz"_s, u"Σ"_s, u"63Hz"_s, u"125Hz"_s, u"250Hz"_s, u"500Hz"_s, u"1kHz"_s,
+                                     u"2kHz"_s, u"4kHz"_s, u"8kHz"_s }));
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r].mid(1), QStringList(kOctaveCells, u"-"_s)) << rows[r][0].toStdString();
 }
 
 namespace {

@@ -207,7 +207,7 @@ TEST(DensityEntry, CommaUnderTheCLocaleAndOutOfRangeRefusedOnOk)
 }
 
 // An address line holds no line break: typed Enter does nothing to it, and a pasted text with
-// breaks arrives as one line with blanks.
+// breaks arrives as one line with blanks, without the characters no document may hold.
 TEST(AddressEntry, PastedLineBreaksBecomeBlanks)
 {
     TFormSettings dlg(TAppSettings{}, TFormSettings::kContactPage);
@@ -220,6 +220,9 @@ TEST(AddressEntry, PastedLineBreaksBecomeBlanks)
         { "crlf", u"Ringstraße\r\n4a"_s, u"Ringstraße 4a"_s },
         { "tab_and_cr", u"A\tB\rC"_s, u"A B C"_s },
         { "plain", u"Stuttgart"_s, u"Stuttgart"_s },
+        // Characters a printed page shows as empty boxes (the address prints on every data sheet
+        // page) are dropped, a vertical tab and a form feed among them.
+        { "control_characters", u"Ring\u0001stra\u000Bße\u000C 4\uFFFEa\uFFFF"_s, u"Ringstraße 4a"_s },
     };
     for (const auto& c : cases) {
         pasteInto(dlg.Edit_Company, c.pasted);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -92,6 +93,63 @@ TEST(PrintOptionsComment, TypingAndPastingInTheMiddleOfAFullCommentLosesNothing)
     TProjectData stored;
     dialog.Store(stored);
     EXPECT_EQ(stored.Comment, expected);
+}
+
+TEST(PrintOptionsTexts, CharactersAPageShowsAsEmptyBoxesAreDroppedAsTheyGoIn)
+{
+    // Control characters and the non-characters U+FFFE and U+FFFF, pasted into the project name,
+    // its number and the comment (which print in every page header and on the project page),
+    // are dropped where they go in, as the DOCX and HTML writers drop them; the letters around
+    // them stay in order and the caret stands behind what went in.
+    const QString odd = QString(QChar(0x0001)) + u'\v' + u'\f' + QChar(0xFFFE) + QChar(0xFFFF);
+    const QString lone = QString(QChar(0xD800)); // half of a surrogate pair, standing alone
+    const QString pasted = u"Hal"_s + odd + u"le 3"_s + lone + u" Süd"_s;
+    TFormPrintOptions dialog;
+    TProjectData data;
+    data.Name = u"P-"_s;
+    data.No = u"N-"_s;
+    data.Comment = u"C-"_s;
+    dialog.Load(data);
+    dialog.show();
+
+    for (QLineEdit* edit : { dialog.EditProjekt(), dialog.EditProjektNr() }) {
+        edit->setFocus();
+        edit->end(false);
+        QApplication::clipboard()->setText(pasted + u"!"_s);
+        key(edit, Qt::Key_V, Qt::ControlModifier, QString());
+        key(edit, Qt::Key_End, Qt::NoModifier, QString());
+        EXPECT_EQ(edit->text().mid(2), u"Halle 3 Süd!"_s) << edit->objectName().toStdString();
+    }
+
+    QPlainTextEdit* memo = dialog.MemoComments();
+    memo->setFocus();
+    QTextCursor c = memo->textCursor();
+    c.setPosition(1);
+    memo->setTextCursor(c);
+    QApplication::clipboard()->setText(pasted + u"\nZeile 2"_s);
+    key(memo, Qt::Key_V, Qt::ControlModifier, QString());
+    EXPECT_EQ(memo->toPlainText(), u"CHalle 3 Süd\nZeile 2-"_s); // the line break stays
+    EXPECT_EQ(memo->textCursor().position(), 20);                // behind what went in
+
+    TProjectData stored;
+    dialog.Store(stored);
+    EXPECT_EQ(stored.Name, u"P-Halle 3 Süd!"_s);
+    EXPECT_EQ(stored.No, u"N-Halle 3 Süd!"_s);
+    EXPECT_EQ(stored.Comment, u"CHalle 3 Süd\nZeile 2-"_s);
+
+    // A character dropped from a comment at its limit leaves room for nothing else: only the
+    // printable part counts against the 100 characters.
+    TFormPrintOptions full;
+    TProjectData nearly;
+    nearly.Comment = QString(97, u'x');
+    full.Load(nearly);
+    full.show();
+    QPlainTextEdit* fullMemo = full.MemoComments();
+    fullMemo->setFocus();
+    fullMemo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(odd + u"abc"_s + odd + u"d"_s);
+    key(fullMemo, Qt::Key_V, Qt::ControlModifier, QString());
+    EXPECT_EQ(fullMemo->toPlainText(), QString(97, u'x') + u"abc"_s);
 }
 
 TEST(DatasheetNote, PagesAskedForWhosePictureIsMissing)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using fs::richtext::RichText;
@@ -363,40 +364,119 @@ TEST_F(TenderTextTest, ValuePlaceholdersAsTable)
 
 TEST_F(TenderTextTest, PointWithoutResultReadsNotReachedInsteadOfZeros)
 {
-    // A fixed duty the component found no point for leaves the rounded point at zero: its values
-    // read "nicht erreicht" without a unit; titles, sound type and nominal data stay as they are.
+    // A fixed duty the component found no point for leaves the rounded point at zero: the duty
+    // placeholders give the requested airflow and pressure, the point's other results are missing
+    // (no zeros, no "nicht erreicht" per value); titles, sound type and nominal data stay.
     TVariante var(static_cast<TVarianten*>(nullptr));
     var.fNenndaten.U = u"230"_s;
     TTenderValues none = baseValues(&var);
     none.OctaveType = u"IN"_s;
     none.MainLWA = u"A"_s;
+    none.sVol = 20000;
+    none.sdp = 5000;
     TTenderValues shutOff = none; // a point on the pressure axis is a result
     shutOff.dp = 480;
     struct Case {
         const char* placeholder;
-        QString withoutResult, onPressureAxis;
+        QString withoutResult;
+        bool missing;
+        QString onPressureAxis;
     };
-    const QString notReached = u"nicht erreicht"_s;
     const std::vector<Case> cases = {
-        { "$B_TD$BP_VolStr$E_TD$", notReached, u"0 m³/h"_s },
-        { "$B_TD$BP_Druck$E_TD$", notReached, u"480 Pa"_s },
-        { "$B_TD$BP_Power$E_TD$", notReached, u"0 KW"_s },
-        { "$B_TD$BP_Wellenleistung$E_TD$", notReached, u"0 KW"_s },
-        { "$B_TD$BP_Strom$E_TD$", notReached, u"0 A"_s },
-        { "$B_TD$BP_Drehzahl$E_TD$", notReached, u"0 U/min"_s },
-        { "$B_TD$BP_Schall$E_TD$", notReached, u"0 Lw"_s },
-        { "$B_TD$BP_FMT$E_TD$", notReached, u"0 °C"_s },
-        { "$B_TD$BP_Control$E_TD$", notReached, u"0 V"_s },
-        { "$B_TD$BP_SchallTyp$E_TD$", u"LwA (IN,A)"_s, u"LwA (IN,A)"_s },
-        { "$B_TD$BP_ControlTitle$E_TD$", u"Spannung [U]"_s, u"Spannung [U]"_s },
-        { "$B_TD$ND_Spannung$E_TD$", u"230 V"_s, u"230 V"_s },
+        { "$B_TD$BP_VolStr$E_TD$", u"20000 m³/h"_s, false, u"0 m³/h"_s },
+        { "$B_TD$BP_Druck$E_TD$", u"5000 Pa"_s, false, u"480 Pa"_s },
+        { "$B_TD$BP_Power$E_TD$", QString(), true, u"0 KW"_s },
+        { "$B_TD$BP_Wellenleistung$E_TD$", QString(), true, u"0 KW"_s },
+        { "$B_TD$BP_Strom$E_TD$", QString(), true, u"0 A"_s },
+        { "$B_TD$BP_Drehzahl$E_TD$", QString(), true, u"0 U/min"_s },
+        { "$B_TD$BP_Schall$E_TD$", QString(), true, u"0 Lw"_s },
+        { "$B_TD$BP_FMT$E_TD$", QString(), true, u"0 °C"_s },
+        { "$B_TD$BP_Control$E_TD$", QString(), true, u"0 V"_s },
+        { "$B_TD$BP_SchallTyp$E_TD$", u"LwA (IN,A)"_s, false, u"LwA (IN,A)"_s },
+        { "$B_TD$BP_ControlTitle$E_TD$", u"Spannung [U]"_s, false, u"Spannung [U]"_s },
+        { "$B_TD$ND_Spannung$E_TD$", u"230 V"_s, false, u"230 V"_s },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TenderValue(QString::fromUtf8(c.placeholder), none), c.withoutResult) << c.placeholder;
-        EXPECT_EQ(TenderValue(QString::fromUtf8(c.placeholder), shutOff), c.onPressureAxis) << c.placeholder;
+        const TTenderValue got = LookUpTenderValue(QString::fromUtf8(c.placeholder), none);
+        EXPECT_EQ(got.Text, c.withoutResult) << c.placeholder;
+        EXPECT_EQ(got.Missing, c.missing) << c.placeholder;
+        const TTenderValue reached = LookUpTenderValue(QString::fromUtf8(c.placeholder), shutOff);
+        EXPECT_EQ(reached.Text, c.onPressureAxis) << c.placeholder;
+        EXPECT_FALSE(reached.Missing || reached.RequestedDuty) << c.placeholder;
     }
-    const QString block = rtf({ u"Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"_s });
-    EXPECT_EQ(assemble(block, none, true), u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s);
+
+    // The operating-point module as the text database holds it: the duty named once with the
+    // word, every paragraph of a missing result gone, the text around it kept.
+    const QString module = rtf({ u"Kopf"_s, u"Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"_s,
+        u"Leistung $B_TD$BP_Power$E_TD$ (Welle $B_TD$BP_Wellenleistung$E_TD$), Strom $B_TD$BP_Strom$E_TD$"_s,
+        u"$B_TD$BP_SchallTyp$E_TD$: $B_TD$BP_Schall$E_TD$; $B_TD$BP_ControlTitle$E_TD$ $B_TD$BP_Control$E_TD$"_s,
+        u"Temperatur $B_TD$BP_FMT$E_TD$"_s, u"Spannung $B_TD$ND_Spannung$E_TD$"_s });
+    EXPECT_EQ(assemble(module, none, true),
+        lines({ u"Kopf"_s, u"Betriebspunkt: 20000 m³/h bei 5000 Pa nicht erreicht"_s, u"Spannung 230 V"_s }));
+
+    // Where the word goes: behind the last duty placeholder of each paragraph.
+    TTenderValues decimal = none;
+    decimal.sVol = 4512.5;
+    const struct {
+        const char* name;
+        QStringList paragraphs;
+        const TTenderValues* values;
+        QString expected;
+    } words[] = {
+        { "pressure_before_airflow", { u"Druck $B_TD$BP_Druck$E_TD$ bei $B_TD$BP_VolStr$E_TD$."_s }, &none,
+            u"Druck 5000 Pa bei 20000 m³/h nicht erreicht."_s },
+        { "airflow_alone", { u"Volumenstrom: $B_TD$BP_VolStr$E_TD$"_s }, &none,
+            u"Volumenstrom: 20000 m³/h nicht erreicht"_s },
+        { "each_in_a_paragraph_of_its_own",
+            { u"Volumenstrom: $B_TD$BP_VolStr$E_TD$"_s, u"Druck: $B_TD$BP_Druck$E_TD$"_s }, &none,
+            lines({ u"Volumenstrom: 20000 m³/h nicht erreicht"_s, u"Druck: 5000 Pa nicht erreicht"_s }) },
+        { "requested_number_as_written_elsewhere", { u"$B_TD$BP_VolStr$E_TD$ / $B_TD$BP_Druck$E_TD$"_s },
+            &decimal, dec(u"4512.5 m³/h / 5000 Pa nicht erreicht"_s) },
+        { "reached_point_says_nothing", { u"$B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"_s }, &shutOff,
+            u"0 m³/h bei 480 Pa"_s },
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(assemble(rtf(w.paragraphs), *w.values, true), w.expected) << w.name;
+}
+
+TEST_F(TenderTextTest, ValuesTheEngineDoesNotComputeLeaveTheirItemOut)
+{
+    // A reached point (4500 m³/h at 350 Pa): the engine computes the shaft power only for fans with
+    // an IEC motor (and then no current), the medium temperature only for EC fans. A value it does
+    // not compute is no 0: its text item goes, as a nominal-data module without value does; a 0 it
+    // computes is a result and stays.
+    TVariante var(static_cast<TVarianten*>(nullptr));
+    TTenderValues reached = baseValues(&var);
+    reached.Vol = 4500;
+    reached.dp = 350;
+    reached.P = 1.48;
+    const QString block = rtf({ u"Leistung: $B_TD$BP_Power$E_TD$"_s, u"Welle: $B_TD$BP_Wellenleistung$E_TD$"_s,
+        u"Strom: $B_TD$BP_Strom$E_TD$"_s, u"Temperatur: $B_TD$BP_FMT$E_TD$"_s, u"Ende"_s });
+    const std::optional<double> none;
+    const struct {
+        const char* name;
+        std::optional<double> shaft, current, temperature;
+        QStringList expected;
+    } cases[] = {
+        { "ec_fan", none, 2.1, 45.0, { dec(u"Leistung: 1.48 KW"_s), dec(u"Strom: 2.1 A"_s), u"Temperatur: 45 °C"_s } },
+        { "ac_fan", none, 2.1, none, { dec(u"Leistung: 1.48 KW"_s), dec(u"Strom: 2.1 A"_s) } },
+        { "iec_fan", 1.3, none, none, { dec(u"Leistung: 1.48 KW"_s), dec(u"Welle: 1.3 KW"_s) } },
+        { "computed_zeros_are_results", 0.0, 0.0, 0.0,
+            { dec(u"Leistung: 1.48 KW"_s), u"Welle: 0 KW"_s, u"Strom: 0 A"_s, u"Temperatur: 0 °C"_s } },
+    };
+    for (const auto& c : cases) {
+        TTenderValues v = reached;
+        v.PShaft = c.shaft;
+        v.I = c.current;
+        v.FMT = c.temperature;
+        EXPECT_EQ(assemble(block, v, true), lines(c.expected + QStringList { u"Ende"_s })) << c.name;
+    }
+
+    // The item is the run that holds the placeholder: in a paragraph of several runs the others stay.
+    TTenderValues ac = reached;
+    ac.PShaft.reset();
+    EXPECT_EQ(assemble(rtf({ u"Leistung $B_TD$BP_Power$E_TD$ {\\i (Welle $B_TD$BP_Wellenleistung$E_TD$)}"_s }), ac, true),
+        dec(u"Leistung 1.48 KW "_s));
 }
 
 TEST_F(TenderTextTest, OperatingPointPartOnlyWhenThePointIsFixed)

@@ -441,6 +441,17 @@ TEST_F(ViewerForm, DutyNotReachedShowsNoNumbersWhereThePointHasNoResult)
             }
         }
         EXPECT_EQ(someNumber, c.result) << c.prefix;
+        // The column headers stay: those of the columns the fan type has sound data for, as
+        // when the point is not fixed.
+        const auto catalogue = BuildOctaveRows(ref.k->SoundData(), ref.k->MainOP(), false, u"LwA"_s, u"dB(A)"_s);
+        const auto columns = OctaveColumnsShown(catalogue);
+        ASSERT_TRUE(columns[0] && columns[2]) << c.prefix; // the sample's fans have a total and 125 Hz
+        const QStringList heads = OctaveHeaders();
+        for (int cell = 0; cell < kOctaveCells; ++cell) {
+            EXPECT_EQ(list->headerItem()->text(cell + 1), heads[cell + 1]) << c.prefix;
+            EXPECT_EQ(list->isColumnHidden(cell + 1), !columns[std::size_t(cell)])
+                << c.prefix << " " << heads[cell + 1].toStdString();
+        }
     }
 }
 

@@ -168,9 +168,9 @@ TEST(ViewerSoundRows, FixedPointWithoutResultShowsNoNumbers)
         { u"LwAOUT [dB(A)]"_s, u"64"_s, u"49"_s, u"53"_s, u"56"_s, u"58"_s, u"59"_s, u"57"_s, u"53"_s, u"-"_s },
     };
     const std::vector<Case> cases = {
-        { "fixed_without_result", true, 0, 0,
-          { { u"LwAIN [dB(A)]"_s, u""_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s },
-            { u"LwAOUT [dB(A)]"_s, u""_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s } } },
+        { "fixed_without_result", true, 0, 0, // the total shows the bands' sign
+          { { u"LwAIN [dB(A)]"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s },
+            { u"LwAOUT [dB(A)]"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s } } },
         { "fixed_on_pressure_axis", true, 0, 480, atPoint },
         { "fixed_on_flow_axis", true, 2000, 0, atPoint },
         { "not_fixed_shows_the_catalogue", false, 0, 0,
@@ -203,6 +203,14 @@ TEST(ViewerSoundRows, UnloadedSpectrumGivesNoRowAndEmptyColumnsHide)
     EXPECT_TRUE(shown[2]);
     EXPECT_FALSE(shown[8]); // 8 kHz missing everywhere
     EXPECT_TRUE(BuildOctaveRows(TSoundData(), op, true, u"LwA"_s, u"dB(A)"_s).empty());
+
+    // A fixed point without result shows no level in any cell, but its columns stay those of
+    // the catalogue: the headers do not vanish with the values.
+    const auto noLevels = BuildOctaveRows(sound, op, true, u"LwA"_s, u"dB(A)"_s);
+    ASSERT_EQ(noLevels.size(), 1u);
+    for (const QString& cell : noLevels[0].Cells)
+        EXPECT_EQ(cell, u"-"_s);
+    EXPECT_EQ(OctaveColumnsShown(noLevels), shown);
 }
 
 TEST(ViewerNominalRows, PairsPresenceAndUnits)

@@ -11,10 +11,13 @@
 #include "base/WKADOCom.h"
 #include "base/WKADOQuery.h"
 #include "base/WKFileAccess.h"
+#include "base/WKLanguage.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
+#include "curves/OperatingPoint.h"
+#include "platform/core/FloatText.h"
 #include "platform/report/ReportEngine.h"
 #include "samplegen/SampleGen.h"
 #include "support/PdfTools.h"
@@ -302,10 +305,60 @@ TEST_F(ViewerTenderPage, ADutyTheFanDoesNotReachReadsNotReached)
     viewer.SetOPPoint();
     ASSERT_TRUE(viewer.Arretiert());
     ASSERT_DOUBLE_EQ(viewer.Kesvan().rMainOP().Vol, 0.0); // the component found no point
-    const QStringList lines = preview->RichEditor().plainText().split(u"\r\n"_s);
-    EXPECT_TRUE(lines.contains(u"Betriebspunkt: nicht erreicht bei nicht erreicht"_s)) << lines.join(u'\n').toStdString();
+    const QString text = preview->RichEditor().plainText();
+    const QStringList lines = text.split(u"\r\n"_s);
+    // The requested duty, named once with the word; none of the point's other values.
+    EXPECT_TRUE(lines.contains(u"Betriebspunkt: 20000 m³/h bei 5000 Pa nicht erreicht"_s)) << text.toStdString();
+    EXPECT_EQ(text.count(u"nicht erreicht"_s), 1) << text.toStdString();
+    for (const char16_t* gone : { u"Leistung:", u"Wellenleistung:", u"Strom:", u"Drehzahl:", u"LwA (",
+                                  u"Steuerspannung", u"Fördermitteltemperatur im" })
+        EXPECT_FALSE(text.contains(QString::fromUtf16(gone))) << QString::fromUtf16(gone).toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains(QRegularExpression(u"(^|\\s)0 (m³/h|Pa|KW|A|U/min|Lw)"_s))) << line.toStdString();
+}
+
+TEST_F(ViewerTenderPage, ValuesTheEngineDoesNotComputeForTheFanAreLeftOut)
+{
+    // 4,500 m³/h at 350 Pa on the first fan of an EC, an AC and an IEC series of the sample: the
+    // engine computes the shaft power only for the IEC motor (and then no current), the
+    // permissible medium temperature only for the EC fan. What it does not compute is no 0.
+    const struct {
+        const char* prefix;
+        bool shaft, current, temperature;
+    } cases[] = {
+        { "RKE", false, true, true },
+        { "RKA", false, true, false },
+        { "RKN", true, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        ASSERT_TRUE(select(QString::fromLatin1(c.prefix)));
+        TFormViewer& viewer = *w->FanViewer();
+        ASSERT_TRUE(viewer.SelVar());
+        viewer.EditAirflow()->setText(u"4500"_s);
+        viewer.EditPressure()->setText(u"350"_s);
+        viewer.CalcOP();
+        viewer.SetOPPoint();
+        ASSERT_TRUE(viewer.Arretiert());
+        const TOperatingPoint& op = viewer.Kesvan().rMainOP();
+        ASSERT_TRUE(IsOperatingPointResult(op.Vol, op.dp));
+        const QString text = viewer.TenderTextPage()->findChild<TFormPIPreview*>()->RichEditor().plainText();
+        const auto line = [&text](const QString& title) {
+            for (const QString& l : text.split(u"\r\n"_s))
+                if (l.startsWith(title))
+                    return l;
+            return QString();
+        };
+        const auto unit = [](const char16_t* key) { return u" "_s + TranslateText(QString::fromUtf16(key)); };
+        EXPECT_EQ(line(u"Leistung: "_s), u"Leistung: "_s + fs::floatToStr(op.P) + unit(u"KW"));
+        EXPECT_EQ(line(u"Wellenleistung: "_s),
+            c.shaft ? u"Wellenleistung: "_s + fs::floatToStr(op.PShaft) + unit(u"KW") : QString());
+        EXPECT_EQ(line(u"Strom: "_s), c.current ? u"Strom: "_s + fs::floatToStr(op.I) + unit(u"A") : QString());
+        EXPECT_EQ(line(u"Fördermitteltemperatur im Betriebspunkt: "_s),
+            c.temperature ? u"Fördermitteltemperatur im Betriebspunkt: "_s + fs::floatToStr(op.FMT) + unit(u"°C")
+                          : QString());
+        EXPECT_TRUE(line(u"Drehzahl: "_s).endsWith(u" U/min"_s)) << text.toStdString();
+    }
 }
 
 TEST_F(ViewerTenderPage, PrintedTextCarriesTheUsersAddressAndTheBlocksPictures)

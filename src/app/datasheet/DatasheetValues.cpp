@@ -163,9 +163,11 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
         }
     }
     if (kind == u"BPU") {
+        // No unit where the row has no value (and none beside "nicht erreicht").
+        if (!s.HasOPResult())
+            return plain(QString());
         switch (n) {
-        case 1: // no unit beside "nicht erreicht"
-            return plain(s.HasOPResult() || !s.Fixed ? s.VolumeUnitText : QString());
+        case 1: return plain(s.VolumeUnitText);
         case 2:
         case 3: return plain(s.PressureUnitText);
         case 4:
@@ -312,8 +314,9 @@ void TOctaveDataSet::next()
 
 bool TOctaveDataSet::Found63Hz() const
 {
+    // The column the viewer's list shows: also for a point without levels, whose cells are "-".
     for (const TOctaveRow& r : s_.Octaves)
-        if (r.HasValue[1])
+        if (r.HasValue[1] || r.HasData[1])
             return true;
     return false;
 }

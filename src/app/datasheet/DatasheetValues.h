@@ -61,9 +61,8 @@ struct TDatasheetState {
     QString T(const QString& s) const { return Translate ? Translate(s) : s; }
     /// The requested point is shown: fixed and not reached.
     bool ShowRequestedPoint() const { return Fixed && OPResult != popReached; }
-    /// The operating point holds a result; without one its rows stay empty (a fixed point then
-    /// says "nicht erreicht" in its first row, in place of its value and unit) instead of
-    /// printing zeros.
+    /// The operating point holds a result; without one its rows stay empty, without their units
+    /// (a fixed point then says "nicht erreicht" in its first row), instead of printing zeros.
     bool HasOPResult() const { return IsOperatingPointResult(OP.Vol, OP.dp); }
 };
 
@@ -87,7 +86,8 @@ public:
     fs::report::ReportValue value(const QString& field) override;
     /// -1 on the header row.
     int Row() const { return cur_; }
-    /// A 63 Hz value is shown in some row.
+    /// The 63 Hz column is shown: some row has a 63 Hz value, or (a point without levels) its
+    /// catalogue spectrum has one.
     bool Found63Hz() const;
 
 private:

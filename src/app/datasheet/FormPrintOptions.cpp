@@ -63,12 +63,17 @@ TFormPrintOptions::TFormPrintOptions(QWidget* parent)
     memoComments_->setObjectName(u"Memo_Comments"_s);
     memoComments_->setFixedHeight(80);
     memoComments_->setTabChangesFocus(true);
+    // The project name and number print in every page header: they hold one line, and no
+    // character that a page shows as an empty box, whether typed or pasted.
+    editProjekt_->setValidator(new TWKSingleLineValidator(editProjekt_));
+    editProjektNr_->setValidator(new TWKSingleLineValidator(editProjektNr_));
     form->addRow(u"Projekt:"_s, editProjekt_);
     form->addRow(u"Projekt-Nr.:"_s, editProjektNr_);
     form->addRow(u"Bemerkung:"_s, memoComments_);
     top->addLayout(form);
     // The comment takes at most kProjectCommentMax characters: input beyond that is refused
-    // (typed or pasted anywhere in the text), the comment itself is never cut.
+    // (typed or pasted anywhere in the text), the comment itself is never cut. Characters a page
+    // shows as empty boxes are dropped as they go in.
     LimitPlainTextInput(memoComments_, kProjectCommentMax);
 
     chSchaltbild_ = new QCheckBox(u"Schaltbild"_s, this);

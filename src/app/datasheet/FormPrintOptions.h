@@ -1,7 +1,9 @@
 #pragma once
-// The print options of the data sheet: project name and number, a comment of at most 100
-// characters, and whether the wiring diagram and the drawing are printed. "Drucken" accepts,
-// "Abbrechen" rejects; the caller copies the values from and back to its project data.
+// The print options of the data sheet: project name and number (one line each), a comment of at
+// most 100 characters, and whether the wiring diagram and the drawing are printed. The three
+// texts drop, as they are typed or pasted, the characters no document may hold (control
+// characters, U+FFFE, U+FFFF), which the printed pages would show as empty boxes. "Drucken"
+// accepts, "Abbrechen" rejects; the caller copies the values from and back to its project data.
 
 #include <QDialog>
 

@@ -128,36 +128,53 @@ QString asWritten(const TTenderValues&, const TVariante&)
     return QString::fromUtf16(U.text);
 }
 
+/// What a value placeholder stands for.
+enum class TenderValueKind {
+    Text,   ///< a text of the variant or the settings
+    Result, ///< a result of the operating point: missing without a result, or when not computed
+    Duty,   ///< the point's airflow or pressure: the requested one when the point has no result
+};
+
 /// One value placeholder of the variant: its name between "$B_TD$" and "$E_TD$", its value, and
-/// the unit written after it, separated by a blank (none: the value alone). A result of the
-/// operating point reads "nicht erreicht" when the point has no result.
+/// the unit written after it, separated by a blank (none: the value alone). A result whose value
+/// is empty (a value the engine does not compute for the fan) is missing.
 struct TenderValueRule {
     const char16_t* name;
     TenderValueOf value;
     TenderValueOf unit;
-    bool opResult = false;
+    TenderValueKind kind = TenderValueKind::Text;
 };
 
 using V = const TTenderValues&; // the values of the rules below
 using W = const TVariante&;     // the variant of the rules below
 
+/// The number of a value the engine computes for the fan; empty for one it does not.
+QString computed(const std::optional<double>& x)
+{
+    return x ? num(*x) : QString();
+}
+
+constexpr TenderValueKind kResult = TenderValueKind::Result;
+constexpr TenderValueKind kDuty = TenderValueKind::Duty;
+
 /// The placeholders of a variant's values; names compared exactly.
 constexpr TenderValueRule kTenderValueRules[] = {
     // The rounded main operating point.
-    { u"BP_VolStr", [](V x, W) { return num(x.Vol); }, [](V x, W) { return x.VolumeUnitText; }, true },
-    { u"BP_Druck", [](V x, W) { return num(x.dp); }, [](V x, W) { return x.PressureUnitText; }, true },
-    { u"BP_Power", [](V x, W) { return num(x.P); }, translated<u"KW">, true },
-    { u"BP_Wellenleistung", [](V x, W) { return num(x.PShaft); }, [](V, W v) { return powerUnit(v); }, true },
-    { u"BP_Strom", [](V x, W) { return num(x.I); }, translated<u"A">, true },
-    { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min">, true },
+    { u"BP_VolStr", [](V x, W) { return num(x.Vol); }, [](V x, W) { return x.VolumeUnitText; }, kDuty },
+    { u"BP_Druck", [](V x, W) { return num(x.dp); }, [](V x, W) { return x.PressureUnitText; }, kDuty },
+    { u"BP_Power", [](V x, W) { return num(x.P); }, translated<u"KW">, kResult },
+    { u"BP_Wellenleistung", [](V x, W) { return computed(x.PShaft); }, [](V, W v) { return powerUnit(v); },
+        kResult },
+    { u"BP_Strom", [](V x, W) { return computed(x.I); }, translated<u"A">, kResult },
+    { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min">, kResult },
     { u"BP_Schall", [](V x, W) { return num(x.Lw); },
-        [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); }, true },
+        [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); }, kResult },
     { u"BP_SchallTyp",
         [](V x, W) { return x.SoundPowerSymbol + u" ("_s + x.OctaveType + u","_s + x.MainLWA + u")"_s; }, nullptr },
-    { u"BP_FMT", [](V x, W) { return num(x.FMT); }, translated<u"°C">, true },
+    { u"BP_FMT", [](V x, W) { return computed(x.FMT); }, translated<u"°C">, kResult },
     { u"BP_ControlTitle", [](V x, W) { return controlTitle(x.ControlTyp); }, nullptr },
     { u"BP_Control", [](V x, W) { return num(x.Control); },
-        [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); }, true },
+        [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); }, kResult },
     // Nominal data; a pair is "first / second" of the values above 0.
     { u"ND_Spannung", [](V, W v) { return v.fNenndaten.U; }, translated<u"V"> },
     { u"ND_Frequenz", [](V, W v) { return v.fNenndaten.f; }, translated<u"Hz"> },
@@ -188,6 +205,16 @@ constexpr TenderValueRule kTenderValueRules[] = {
     { u"ArtNummer", [](V, W v) { return v.KdArtNr; }, nullptr },
 };
 
+/// Whether the paragraph of the editor's selection holds another airflow or pressure placeholder
+/// after the selection: the duty goes on there, and the word that it is not reached follows it.
+bool dutyFollowsInParagraph(const RichText& Editor)
+{
+    const QTextCursor& c = Editor.cursor();
+    const QTextBlock block = c.block();
+    const QString rest = block.text().mid(c.selectionEnd() - block.position());
+    return rest.contains(kTDBegin + u"BP_VolStr"_s + kTDEnd) || rest.contains(kTDBegin + u"BP_Druck"_s + kTDEnd);
+}
+
 } // namespace
 
 TTenderValues TenderValuesOf(TKesvan& Kesvan, const TVariante* Var, const TAppData& App)
@@ -209,12 +236,15 @@ TTenderValues OperatingPointValuesOf(TKesvan& Kesvan, const TVariante* Var)
     v.Vol = op.Vol;
     v.dp = op.dp;
     v.P = op.P;
-    v.PShaft = op.PShaft;
-    v.I = op.I;
     v.N = op.N;
     v.Lw = op.Lw;
     v.Control = op.Control;
-    v.FMT = op.FMT;
+    // A value the engine does not compute for this fan is held as 0; it is no result.
+    v.PShaft = Kesvan.ComputesShaftPower() ? std::optional(op.PShaft) : std::nullopt;
+    v.I = Kesvan.ComputesCurrent() ? std::optional(op.I) : std::nullopt;
+    v.FMT = Kesvan.ComputesMediumTemp() ? std::optional(op.FMT) : std::nullopt;
+    v.sVol = op.sVol;
+    v.sdp = op.sdp;
     v.NoiseSystem = Kesvan.NoiseSystem();
     v.OctaveType = Kesvan.MainOct().Typ;
     v.MainLWA = Kesvan.MainLWA();
@@ -328,7 +358,7 @@ QString TenderStepValue(const QString& Placeholder, const TVariante& Var, const 
     return {};
 }
 
-QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
+TTenderValue LookUpTenderValue(const QString& Placeholder, const TTenderValues& Values)
 {
     const QString name = Placeholder.startsWith(kTDBegin) && Placeholder.endsWith(kTDEnd)
         ? Placeholder.mid(kTDBegin.size(), Placeholder.size() - kTDBegin.size() - kTDEnd.size())
@@ -341,18 +371,34 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
         { u"HS_Land", &a.LandCode }, { u"HS_ZIP", &a.PLZ }, { u"HS_City", &a.Stadt }, { u"HS_Webside", &a.Web } };
     for (const auto& c : company)
         if (name == QString::fromUtf16(c.key))
-            return *c.value;
+            return { *c.value };
     if (!Values.Var)
         return {};
     for (const TenderValueRule& rule : kTenderValueRules)
         if (name == QStringView(rule.name)) {
+            const auto withUnit = [&](const QString& value) {
+                return rule.unit ? value + u" "_s + rule.unit(Values, *Values.Var) : value;
+            };
             // A point the component could not compute has no values; zeros would read as results.
-            if (rule.opResult && !IsOperatingPointResult(Values.Vol, Values.dp))
-                return T(u"nicht erreicht"_s);
+            // Its duty is the one requested.
+            const bool result = IsOperatingPointResult(Values.Vol, Values.dp);
+            if (rule.kind == TenderValueKind::Duty && !result) {
+                const double requested = name == u"BP_VolStr"_s ? Values.sVol : Values.sdp;
+                return { withUnit(num(requested)), false, true };
+            }
+            if (rule.kind == TenderValueKind::Result && !result)
+                return { QString(), true };
             const QString value = rule.value(Values, *Values.Var);
-            return rule.unit ? value + u" "_s + rule.unit(Values, *Values.Var) : value;
+            if (rule.kind == TenderValueKind::Result && value.isEmpty())
+                return { QString(), true };
+            return { withUnit(value) };
         }
     return {};
+}
+
+QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
+{
+    return LookUpTenderValue(Placeholder, Values).Text;
 }
 
 void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Values)
@@ -374,13 +420,20 @@ void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Va
                 continue;
             }
         }
-        const QString value = TenderValue(placeholder, Values);
+        const TTenderValue value = LookUpTenderValue(placeholder, Values);
         if (!Editor.find(placeholder))
             continue;
-        if (value.isEmpty())
+        if (value.Missing) {
+            DeletePlaceholderItem(Editor);
+            continue;
+        }
+        QString text = value.Text;
+        if (value.RequestedDuty && !dutyFollowsInParagraph(Editor))
+            text += u" "_s + T(u"nicht erreicht"_s);
+        if (text.isEmpty())
             Editor.deleteSelection();
         else
-            Editor.insertText(value);
+            Editor.insertText(text);
     }
 }
 

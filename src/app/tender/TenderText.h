@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TAccessory;
 class TBlock;
@@ -29,7 +30,11 @@ struct TTenderValues {
     const TVariante* Var = nullptr; ///< the selected variant; nullptr: only the company values
     // The rounded main operating point (m³/h or the unit of VolumeUnitText, Pa, kW, A, 1/min, dB,
     // control value in V or Hz, permissible medium temperature in °C).
-    double Vol = 0.0, dp = 0.0, P = 0.0, PShaft = 0.0, I = 0.0, N = 0.0, Lw = 0.0, Control = 0.0, FMT = 0.0;
+    double Vol = 0.0, dp = 0.0, P = 0.0, N = 0.0, Lw = 0.0, Control = 0.0;
+    // Values the engine computes for some fans only (TKesvan::ComputesShaftPower and the like);
+    // empty for a fan it does not compute them for.
+    std::optional<double> PShaft = 0.0, I = 0.0, FMT = 0.0;
+    double sVol = 0.0, sdp = 0.0; ///< the requested airflow and pressure (units as Vol and dp)
     TNoisePowerSystem NoiseSystem = nps_NW;
     QString OctaveType; ///< kind of the main spectrum ("IN", "OUT", "CAS")
     QString MainLWA; ///< the catalogue's main sound type
@@ -57,18 +62,35 @@ bool NominalModuleApplies(const QString& Placeholder, const TVariante& Var);
 void ReplaceNominalPlaceholders(
     fs::richtext::RichText& Editor, const TVariante* Var, int Lang, const ModuleSource& Modules);
 
-/// The text of a "$B_TD$…$E_TD$" value placeholder; empty when the placeholder is unknown or has
-/// no value. Step placeholders ("$B_TD$TLS_Step_<n>$E_TD$" and the like) are answered by
-/// TenderStepValue, the company ones also without a variant. The operating point's values read
-/// "nicht erreicht" (no unit) when the point has neither airflow nor pressure: the component
-/// could not compute it.
+/// What a "$B_TD$…$E_TD$" value placeholder is replaced by.
+struct TTenderValue {
+    QString Text; ///< the value with its unit; empty when the placeholder is unknown or has no value
+    /// A result of the operating point that is missing: the point has no result (neither airflow
+    /// nor pressure: the component could not compute it), or the engine does not compute that
+    /// value for the fan. Such a value is no 0: the text item holding the placeholder is left out,
+    /// as a nominal-data module without its value is.
+    bool Missing = false;
+    /// Text is the requested airflow or pressure of a point without result: the duty is named
+    /// with the word that it is not reached ("20000 m³/h bei 5000 Pa nicht erreicht").
+    bool RequestedDuty = false;
+};
+
+/// The value of a "$B_TD$…$E_TD$" placeholder. Step placeholders ("$B_TD$TLS_Step_<n>$E_TD$" and
+/// the like) are answered by TenderStepValue, the company ones also without a variant. For a
+/// point without result the airflow and pressure placeholders give the requested airflow and
+/// pressure with their units, and the point's other results are missing.
+TTenderValue LookUpTenderValue(const QString& Placeholder, const TTenderValues& Values);
+/// Its text alone.
 QString TenderValue(const QString& Placeholder, const TTenderValues& Values);
 /// The value of an air-curtain step placeholder; IsStep tells whether it is one at all. A step
 /// number that is no number or outside the steps gives the empty text.
 QString TenderStepValue(const QString& Placeholder, const TVariante& Var, const TTenderValues& Values, bool& IsStep);
 
 /// Fills the "$B_TD$…$E_TD$" placeholders: a value replaces its placeholder; an empty value
-/// removes the placeholder text, except for a step placeholder, whose whole text run is deleted.
+/// removes the placeholder text, except for a step placeholder and a missing result of the
+/// operating point (TTenderValue::Missing), whose whole text item is deleted. The requested duty
+/// of a point without result is followed by " nicht erreicht" (translated) after the last of its
+/// airflow and pressure placeholders in the paragraph, so the duty is named once with the word.
 void ReplaceOperatingPointPlaceholders(fs::richtext::RichText& Editor, const TTenderValues& Values);
 
 /// Loads the tender text of an accessory (the RTF or plain text of its "TexteA" row) into the

@@ -114,6 +114,7 @@ bool BuildOctaveRow(const TOctaves& Catalogue, const TOctaves& Shown, const QStr
         Row.Cells[std::size_t(i) + 1] = OctaveBandText(bands[i], i == 0 && !Found63Hz);
     for (std::size_t i = 0; i < Row.Cells.size(); ++i)
         Row.HasValue[i] = !Row.Cells[i].isEmpty() && Row.Cells[i] != u"-"_s;
+    Row.HasData = Row.HasValue;
     Found63Hz = Found63Hz || Row.HasValue[1];
     return true;
 }
@@ -127,11 +128,21 @@ std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatin
     // A fixed point without result has no levels: the spectra it leaves were derived from no point.
     const bool levels = !Fixed || IsOperatingPointResult(MainOP.Vol, MainOP.dp);
     bool found63Hz = false; // once a row shows a 63 Hz value, a 0 there is a value in the rows after it
+    bool catalogue63Hz = false; // the same for the catalogue spectra of rows without levels
     for (int i = 0; i < 3; ++i) {
         TOctaveRow row;
         const TOctaves& shown = !Fixed ? *catalogue[i] : levels ? *atPoint[i] : withoutLevels(*atPoint[i]);
-        if (BuildOctaveRow(*catalogue[i], shown, SoundPowerSymbol, SoundUnitText, row, found63Hz))
-            rows.push_back(std::move(row));
+        if (!BuildOctaveRow(*catalogue[i], shown, SoundPowerSymbol, SoundUnitText, row, found63Hz))
+            continue;
+        if (!levels) {
+            // No total either, shown with the bands' sign; the columns stay those the fan type
+            // has data for.
+            row.Cells[0] = u"-"_s;
+            TOctaveRow data;
+            BuildOctaveRow(*catalogue[i], *catalogue[i], SoundPowerSymbol, SoundUnitText, data, catalogue63Hz);
+            row.HasData = data.HasData;
+        }
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -141,6 +152,6 @@ std::array<bool, kOctaveCells> OctaveColumnsShown(const std::vector<TOctaveRow>&
     std::array<bool, kOctaveCells> shown{};
     for (const TOctaveRow& r : Rows)
         for (std::size_t i = 0; i < shown.size(); ++i)
-            shown[i] = shown[i] || r.HasValue[i];
+            shown[i] = shown[i] || r.HasValue[i] || r.HasData[i];
     return shown;
 }

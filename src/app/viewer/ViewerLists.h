@@ -40,6 +40,9 @@ struct TOctaveRow {
     std::array<QString, kOctaveCells> Cells;
     /// Which cells carry a value (not "-", not empty).
     std::array<bool, kOctaveCells> HasValue{};
+    /// Which columns the fan type has data for in this row: the cells with a value, and in a row
+    /// without levels (a fixed point without result) the cells its catalogue spectrum fills.
+    std::array<bool, kOctaveCells> HasData{};
 };
 
 /// True for a band value that stands for "no data": -1000, and the offset-shifted forms of it that
@@ -55,7 +58,8 @@ QString OctaveTotalText(double Total);
 
 /// The sound rows for IN, OUT and CAS: a row for each catalogue spectrum of Sound that is loaded;
 /// the values come from the operating point's spectra when Fixed, else from the catalogue's. A
-/// fixed point without result (IsOperatingPointResult) shows no levels: every band "-", no total.
+/// fixed point without result (IsOperatingPointResult) shows no levels: every cell "-", the total
+/// too (the same sign as its bands), while its columns stay those of the catalogue spectrum.
 /// A 63 Hz value of 0 shows "-" until an earlier row has shown a 63 Hz value, then 0.
 std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatingPoint& MainOP, bool Fixed,
                                         const QString& SoundPowerSymbol, const QString& SoundUnitText);
@@ -66,5 +70,6 @@ std::vector<TOctaveRow> BuildOctaveRows(const TSoundData& Sound, const TOperatin
 bool BuildOctaveRow(const TOctaves& Catalogue, const TOctaves& Shown, const QString& SoundPowerSymbol,
                     const QString& SoundUnitText, TOctaveRow& Row, bool& Found63Hz);
 
-/// Which of the kOctaveCells columns to show: those where some row has a value.
+/// Which of the kOctaveCells columns to show: those where some row has a value or data
+/// (HasData), so a point without levels keeps the headers of the columns the fan type has data for.
 std::array<bool, kOctaveCells> OctaveColumnsShown(const std::vector<TOctaveRow>& Rows);

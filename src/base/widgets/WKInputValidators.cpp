@@ -1,9 +1,11 @@
 // TWKNumberValidator and TWKSingleLineValidator: the texts the number entries accept (with the
 // blanks around a pasted value removed), line breaks of single-line entries turned into blanks,
-// and the character and line limits of plain-text comment fields.
+// characters no document may hold dropped from text entries, and the character and line limits
+// of plain-text comment fields.
 #include "base/widgets/WKInputValidators.h"
 
 #include "base/WKNumbers.h"
+#include "platform/core/TextChars.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,8 +66,11 @@ QValidator::State TWKNumberValidator::validate(QString& input, int& pos) const
     return Acceptable;
 }
 
-QString TWKSingleLineValidator::SingleLine(const QString& text)
+QString TWKSingleLineValidator::SingleLine(const QString& entered)
 {
+    // The characters a printed page shows as empty boxes go first, as the document writers drop
+    // them; a vertical tab or form feed among them is dropped, not made a blank.
+    const QString text = fs::withoutForbiddenChars(entered);
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -73,7 +78,7 @@ QString TWKSingleLineValidator::SingleLine(const QString& text)
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue; // CR LF: the LF that follows gives the blank
         if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(QChar::LineSeparator)
-            || c == QChar(QChar::ParagraphSeparator) || c == u'\v' || c == u'\f')
+            || c == QChar(QChar::ParagraphSeparator))
             out += u' ';
         else
             out += c;
@@ -161,8 +166,12 @@ void LimitPlainTextInput(QPlainTextEdit* Edit, int MaxChars, int MaxLines)
     auto before = std::make_shared<QString>(Edit->toPlainText());
     QObject::connect(Edit, &QPlainTextEdit::textChanged, Edit, [Edit, MaxChars, MaxLines, before] {
         const QString text = Edit->toPlainText();
+        // Characters no document may hold are dropped before they count against the limits.
+        const QString entered = fs::withoutForbiddenChars(text);
         int caret = 0;
-        const QString kept = LimitInsertedText(*before, text, MaxChars, &caret, MaxLines);
+        const QString kept = LimitInsertedText(*before, entered, MaxChars, &caret, MaxLines);
+        if (kept == entered && entered != text)
+            caret = int(InsertionOf(*before, entered).End); // within the limits: behind what went in
         if (kept != text) {
             const QSignalBlocker block(Edit);
             Edit->setPlainText(kept);

@@ -45,14 +45,17 @@ private:
 };
 
 /// A single-line text entry: a line break (CR, LF, CR LF, the Unicode line and paragraph
-/// separators) or a tab, typed or pasted, becomes one blank. Every text is accepted.
+/// separators) or a tab, typed or pasted, becomes one blank, and the characters no document may
+/// hold (fs::withoutForbiddenChars: other control characters, U+FFFE, U+FFFF, lone surrogate
+/// halves), which a printed page shows as empty boxes, are dropped. Every text is accepted.
 class TWKSingleLineValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 
-    /// text with every line break and tab replaced by one blank (CR LF counts as one break).
+    /// text without the characters no document may hold, and with every line break and tab
+    /// replaced by one blank (CR LF counts as one break).
     static QString SingleLine(const QString& text);
 };
 
@@ -75,5 +78,7 @@ QString LimitInsertedText(const QString& Before, const QString& After, int Max, 
 /// Holds a plain-text edit to MaxChars characters and, when MaxLines is above 0, MaxLines lines:
 /// input beyond them, typed or pasted anywhere in the text, is refused where it goes in
 /// (LimitInsertedText); the text around it is never cut and the caret stays behind what went in.
-/// A text set by the program is cut to the limits.
+/// A text set by the program is cut to the limits. The characters no document may hold
+/// (fs::withoutForbiddenChars), which a printed page shows as empty boxes, are dropped wherever
+/// they go in, before the limits count; line breaks and tabs stay.
 void LimitPlainTextInput(QPlainTextEdit* Edit, int MaxChars, int MaxLines = 0);

@@ -1,8 +1,6 @@
-// The characters XML 1.0 allows (its production Char): #x9, #xA, #xD, #x20..#xD7FF,
-// #xE000..#xFFFD and #x10000..#x10FFFF. A parser refuses a file with any other one in it.
-#include "platform/richtext/XmlText.h"
+#include "platform/core/TextChars.h"
 
-namespace fs::richtext {
+namespace fs {
 
 namespace {
 
@@ -13,7 +11,7 @@ bool allowedUnit(char16_t u)
 
 } // namespace
 
-QString xmlText(QStringView text)
+QString withoutForbiddenChars(QStringView text)
 {
     const qsizetype n = text.size();
     QString out;
@@ -45,4 +43,4 @@ QString xmlText(QStringView text)
     return changed ? out : text.toString();
 }
 
-} // namespace fs::richtext
+} // namespace fs
