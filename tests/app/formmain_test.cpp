@@ -336,8 +336,9 @@ TEST_F(FormMainTest, UnreadableSettingsFileIsReportedInGerman)
     w->close();
 }
 
-// Every kind of unusable catalogue file stops the start-up with the same clear message: an empty
-// file once stopped it with an internal error instead ("no such table: Version").
+// Every kind of unusable catalogue file stops the start-up with the same clear message, which names
+// the file with its folder: an empty file once stopped it with an internal error instead ("no such
+// table: Version").
 TEST_F(FormMainTest, UnusableCatalogueIsNamedAsSuch)
 {
     const QString catalogue = folder + u"Source/KFX.mdb"_s;
@@ -374,7 +375,9 @@ TEST_F(FormMainTest, UnusableCatalogueIsNamedAsSuch)
         w->FormCreate();
         EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Failed);
         ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_TRUE(dialogs.errors[0].contains(u"Der Katalog kann nicht geöffnet werden"_s))
+        EXPECT_TRUE(dialogs.errors[0].contains(u"Der Katalog „%1“ kann nicht geöffnet werden (die Datei fehlt, ist "
+                                               u"beschädigt, oder das Kennwort in „DBConn.cfg“ fehlt oder stimmt nicht)."_s
+                                                   .arg(catalogue)))
             << dialogs.errors[0].toStdString();
         w->close();
     }
