@@ -168,6 +168,54 @@ INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
         FloorCase { "missing", [](const QString&) {}, false, "1.0.3", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The floor is raised before the first file is installed: a run that stops in the middle of its
+// install has raised it all the same (what it put in place is of the offered version), and the same
+// version stays installable, so the next run completes it. Here the second file cannot take its
+// place (a folder with the user's file in it stands at its name; no rename replaces that, not even
+// root's), after the data archive went in.
+class UpdateFloorFirst : public UpdateServerFixture { };
+
+TEST_F(UpdateFloorFirst, ARunThatStopsInTheMiddleHasRaisedItAndTheNextCompletesIt)
+{
+    options.version = QStringLiteral("2.0.1");
+    const QByteArray notes = QByteArray("notes of 2.0.1 ").repeated(100);
+    addFile(QStringLiteral("data/KFX.dbzip"), QStringLiteral("data"), QStringLiteral("KFX.dbzip"),
+        QStringLiteral("dbzip"), newArchive);
+    addFile(QStringLiteral("data/notes.bin"), QStringLiteral("data"), QStringLiteral("notes.bin"),
+        QStringLiteral("data"), notes);
+    addFile(QStringLiteral("app/KFX"), QStringLiteral("app"), QStringLiteral("KFX"), QStringLiteral("program"),
+        newProgram);
+    publish();
+    const QString versionPath = appFolder + QStringLiteral("version");
+    const QString highestPath = appFolder + QStringLiteral("version.highest");
+    writeFile(versionPath, versionText("2.0.0"));
+    writeFile(highestPath, versionText("2.0.0"));
+    ASSERT_TRUE(QDir().mkpath(dataFolder + QStringLiteral("notes.bin")));
+    writeFile(dataFolder + QStringLiteral("notes.bin/mine.txt"), "the user's");
+
+    auto client = makeClient();
+    ASSERT_EQ(client->check(), UpdateCheck::Newer) << client->lastError().toStdString();
+    EXPECT_FALSE(client->doUpdate());
+    EXPECT_TRUE(client->lastError().contains(dataFolder + QStringLiteral("notes.bin"))) << client->lastError().toStdString();
+    // Stopped in the middle: the archive is in, the program is not, "version" is as it was, and the
+    // floor is the offered version.
+    EXPECT_EQ(readFile(dataFolder + QStringLiteral("KFX.dbzip")), newArchive);
+    EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), QByteArray("old program"));
+    EXPECT_EQ(readFile(versionPath), versionText("2.0.0"));
+    const QByteArray raised = readFile(highestPath);
+    EXPECT_TRUE(raised.contains("version=2.0.1\r\n")) << raised.toStdString();
+
+    // Put right, the next start is offered the same version and completes it.
+    ASSERT_TRUE(QDir(dataFolder + QStringLiteral("notes.bin")).removeRecursively());
+    auto next = makeClient();
+    EXPECT_EQ(next->check(), UpdateCheck::Newer) << next->lastError().toStdString();
+    EXPECT_TRUE(next->doUpdate()) << next->lastError().toStdString();
+    EXPECT_EQ(readFile(dataFolder + QStringLiteral("notes.bin")), notes);
+    EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
+    EXPECT_TRUE(readFile(versionPath).contains("version=2.0.1\r\n"));
+    EXPECT_TRUE(readFile(highestPath).contains("version=2.0.1\r\n"));
+}
+
 // ---- the keys file ----------------------------------------------------------------------------
 
 struct KeysFileCase {
