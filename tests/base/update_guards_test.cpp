@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, UpdateRollback,
 struct FloorCase {
     const char* name;
     std::function<void(const QString& highestPath)> highest; ///< what stands at "version.highest"
-    bool needsNonRoot; ///< a read-only file stops only a user other than root
+    bool needsOrdinaryUser; ///< a read-only file stops only a user other than root
     const char* served;
     bool installed;
 };
@@ -115,9 +115,6 @@ class UpdateFloor : public UpdateServerFixture, public ::testing::WithParamInter
 TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
 {
     const FloorCase& c = GetParam();
-    if (c.needsNonRoot && ::geteuid() == 0) {
-        GTEST_SKIP() << "root may write a read-only file";
-    }
     options.version = QString::fromUtf8(c.served);
     addStandardFiles();
     publish();
@@ -127,8 +124,26 @@ TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
     c.highest(highestPath);
     const auto before = snapshot();
 
-    auto client = makeClient();
-    EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
+    // The run, as an ordinary user where the case needs one (root writes a read-only file): in a
+    // child process with that user's rights, in folders given to that user, so that only the file
+    // itself can refuse. "1" or "0" for the outcome, then the run's error.
+    const auto run = [this] {
+        auto client = makeClient();
+        const bool ok = client->doUpdate();
+        return (ok ? "1" : "0") + client->lastError().toStdString();
+    };
+    std::string outcome;
+    if (c.needsOrdinaryUser) {
+        ASSERT_TRUE(tmp.giveToOrdinaryUser());
+        const ChildOutcome child = runInChild({ -1, true }, run);
+        ASSERT_TRUE(child.result.has_value()) << child.failure;
+        outcome = *child.result;
+    } else {
+        outcome = run();
+    }
+    ASSERT_FALSE(outcome.empty());
+    const QString lastError = QString::fromStdString(outcome.substr(1));
+    EXPECT_EQ(outcome[0] == '1', c.installed) << lastError.toStdString();
     if (c.installed) {
         EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
         EXPECT_TRUE(readFile(appFolder + QStringLiteral("version")).contains("version=" + QByteArray(c.served)));
@@ -136,8 +151,7 @@ TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
         // Refused before anything was fetched: the folder is as it was, "version" included.
         EXPECT_EQ(fileRequests(), 0);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(client->lastError().contains(QStringLiteral("version.highest")))
-            << client->lastError().toStdString();
+        EXPECT_TRUE(lastError.contains(QStringLiteral("version.highest"))) << lastError.toStdString();
     }
 }
 
@@ -164,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
         FloorCase { "read_only_and_lower", readOnlyHighest("1.0.0"), true, "1.0.3", false },
         FloorCase { "read_only_and_below_the_offer", readOnlyHighest("1.0.2"), true, "1.0.3", false },
         // Nothing to raise: the run repairs the installed version.
-        FloorCase { "read_only_and_already_the_offer", readOnlyHighest("1.0.3"), false, "1.0.3", true },
+        FloorCase { "read_only_and_already_the_offer", readOnlyHighest("1.0.3"), true, "1.0.3", true },
         FloorCase { "missing", [](const QString&) {}, false, "1.0.3", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
