@@ -2,14 +2,16 @@
 // each case offers: a release older than the installed one, a run that could not keep the highest
 // installed version, and an update lock that another instance holds or that cannot be used.
 // None of them installs anything or leaves "version" otherwise than it was, so a later start
-// offers nothing it already has; only a run that was attempted is counted, and a lock file that
-// cannot be used is named to the user.
+// offers nothing it already has; only a run that was attempted is counted, a lock file that
+// cannot be used is named to the user, and a lock another instance holds is told as a second
+// instance is ("Update vorhanden.").
 //
 // A read-only "version.highest" stops only an ordinary user (root writes it anyway): those starts
 // run in a child process with an ordinary user's rights, in a program folder given to that user.
 
 #include "ConfigFiles.h"
 #include "FormMain.h"
+#include "StartUp.h"
 #include "UpdateFromServer.h"
 #include "base/WKUpdateLock.h"
 #include "samplegen/SampleGen.h"
@@ -183,8 +185,9 @@ TEST_P(UpdateRefusedStart, InstallsNothingAndOffersNothingLater)
     EXPECT_EQ(archiveRequests, 0);
     // Only a run that was attempted is counted.
     EXPECT_EQ(seen->updateID, c.counted ? 1 : 0);
-    // Offered unless asked for at once, or the user was just told that no update can run.
-    EXPECT_EQ(seen->asked, !c.atOnce && !c.warningNames ? 1 : 0);
+    // Offered unless asked for at once, the user was just told that no update can run, or another
+    // instance is updating.
+    EXPECT_EQ(seen->asked, !c.atOnce && !c.warningNames && !c.lockHeldElsewhere ? 1 : 0);
     if (c.warningNames) {
         ASSERT_EQ(seen->warnings.size(), 1) << seen->warnings.join(u'\n').toStdString();
         EXPECT_TRUE(seen->warnings[0].contains(u"„"_s + app + QString::fromLatin1(c.warningNames) + u"“"_s))
@@ -192,6 +195,9 @@ TEST_P(UpdateRefusedStart, InstallsNothingAndOffersNothingLater)
     } else {
         EXPECT_TRUE(seen->warnings.isEmpty()) << seen->warnings.join(u'\n').toStdString();
     }
+    // Another instance in its update step is told as a second instance here is.
+    EXPECT_EQ(seen->errors, c.lockHeldElsewhere ? QStringList { UpdateRefusedText() } : QStringList())
+        << seen->errors.join(u'\n').toStdString();
 
     // The next start: nothing new to ask about, nothing fetched, nothing changed.
     ASSERT_EQ(later->end, TStartUpEnd::Completed) << later->error.toStdString();
@@ -243,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Starts, UpdateRefusedStart,
             nullptr },
         RefusedCase { "newer_release_offered_highest_read_only_and_lower", "1.0.3", false, highestReadOnlyAndLower,
             true, false, true, nullptr },
-        // Another instance in its update step: no run, nothing counted, nothing to say.
+        // Another instance in its update step (of another user, or on another machine sharing the
+        // folder, which the instance count does not see): no offer, no run, nothing counted, and
+        // the user told why.
         RefusedCase { "lock_held_by_another_instance", "1.0.3", false, nothing, false, true, false, nullptr },
         RefusedCase { "lock_held_by_another_instance_at_once", "1.0.3", true, nothing, false, true, false, nullptr },
         // A lock file that cannot be used: no run, nothing counted, and the user is told which file.
