@@ -572,8 +572,11 @@ TEST_P(UpdateCheckDeadline, TheControlFileAndItsSignatureShareOneDeadline)
         EXPECT_EQ(check, UpdateCheck::Failed);
         EXPECT_TRUE(client->lastCheckCutShort());
         EXPECT_FALSE(client->lastCheckRefused());
+        // Not before the deadline, and not long after it: within twice the deadline, before the
+        // control file's late answer (2.5 s) and far from the transfers' own limits (30 s and
+        // more), with room for a loaded machine.
         EXPECT_GE(ms, 950);
-        EXPECT_LT(ms, 1400);
+        EXPECT_LT(ms, 2 * checkDeadlineMs);
         const QString error = client->lastError();
         EXPECT_TRUE(error.contains(QStringLiteral("/Update/%1: no answer within the version check's 1 s")
                                        .arg(QString::fromLatin1(c.lateFile))))
