@@ -171,7 +171,8 @@ public:
     /// entry that is not made of whole numbers. A query that fails even after reconnecting throws
     /// fs::db::Error; the tree then stays empty.
     bool LoadFanList();
-    /// Why the last LoadFanList returned false.
+    /// Why the last LoadFanList returned false; a catalogue that cannot be opened is named with its
+    /// folder ("The catalogue /opt/kfx/Source/KFX.mdb could not be opened").
     const QString& LastError() const { return fLastError; }
     /// How many main categories the last LoadFanList read on connections beside the tree's.
     int MainsReadAside() const { return fMainsReadAside; }

@@ -15,6 +15,7 @@
 
 #include "base/WKADOScopes.h"
 #include "base/WKDBConn.h"
+#include "platform/db/ConnectionString.h"
 
 #include <sqlite3.h>
 
@@ -36,6 +37,15 @@
 #include <vector>
 
 namespace {
+
+// The catalogue as a message names it: its file with the folder for the file providers, the
+// database for a server.
+QString catalogueName(const TWKADOCom& com)
+{
+    if (fs::db::providerKind(com.Provider()) == fs::db::ProviderKind::SqlServer)
+        return com.Catalog();
+    return com.Source() + com.Catalog();
+}
 
 /// ErP state of a fan type that has no nominal-data row.
 constexpr int kErPStateNoData = 2;
@@ -842,7 +852,7 @@ bool TListOfFans::LoadFanList()
         return false;
     }
     if (!DBCom->StartConn()) {
-        fLastError = QStringLiteral("The catalogue could not be opened");
+        fLastError = QStringLiteral("The catalogue %1 could not be opened").arg(catalogueName(*DBCom));
         return false;
     }
 

@@ -13,7 +13,9 @@
 #include "base/WKFileAccess.h"
 #include "base/WKLanguage.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/core/SafeFile.h"
 #include "samplegen/SampleGen.h"
+#include "support/ForkedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -168,27 +170,53 @@ TEST_F(FormMainTest, ViewerShowsTheDrawingAndWiringDiagramOfTheSelectedFan)
 }
 
 // Saves that never ended left hidden temporary files beside the settings and the catalogue; the
-// start-up removes those that no save can still need and keeps a fresh one.
+// start-up removes those, and nothing else: the hidden backups a user made by hand stay, and so
+// does what another machine's save of the last hour left in the shared folder.
 TEST_F(FormMainTest, StartUpRemovesWhatInterruptedSavesLeft)
 {
-    const QString oldSettings = folder + u".Zorvex.ini.save-1ab2c"_s;
-    const QString oldCatalogue = folder + u"Source/.KFX.mdb.save-3de4f"_s;
-    const QString fresh = folder + u"Source/.KFX.mdb.save-5gh6i"_s;
-    for (const QString& path : {oldSettings, oldCatalogue, fresh}) {
+    // A save killed in the middle, as kill -9 ends the program: the hidden file it left.
+    const auto interruptedSave = [](const QString& folderOf, const QString& name) {
+        const QStringList before = QDir(folderOf).entryList(QDir::Files | QDir::Hidden);
+        const fs::test::ChildOutcome outcome = fs::test::runInChild({}, [&] {
+            fs::SafeFile f(folderOf + name);
+            if (!f.open(QIODevice::WriteOnly))
+                return std::string("not opened");
+            f.write("half a file");
+            ::raise(SIGKILL);
+            return std::string("not killed");
+        });
+        QStringList after = QDir(folderOf).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& e : before)
+            after.removeOne(e);
+        return outcome.result.has_value() || after.size() != 1 ? QString() : folderOf + after[0];
+    };
+    const QString leftSettings = interruptedSave(folder, u"Zorvex.ini"_s);
+    const QString leftCatalogue = interruptedSave(folder + u"Source/"_s, u"KFX.mdb"_s);
+    ASSERT_FALSE(leftSettings.isEmpty());
+    ASSERT_FALSE(leftCatalogue.isEmpty());
+    // "<process>-<machine>-<random>" of another machine: its save may still be under way there.
+    QStringList tail = leftCatalogue.mid(leftCatalogue.lastIndexOf(u".save-"_s) + 6).split(u'-');
+    ASSERT_EQ(tail.size(), 3) << leftCatalogue.toStdString();
+    tail[1] = tail[1] == u"1"_s ? u"2"_s : u"1"_s;
+    const QString otherMachine = folder + u"Source/.KFX.mdb.save-"_s + tail.join(u'-');
+    const QStringList backups{folder + u".Zorvex.ini.save-old"_s, folder + u".DBConn.cfg.save-bak"_s,
+                              folder + u"Source/.KFX.mdb.save-1"_s};
+    for (const QString& path : backups + QStringList{otherMachine}) {
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a file") > 0);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("the user's") > 0);
     }
     const QDateTime twoMinutesAgo = QDateTime::currentDateTime().addSecs(-120);
-    for (const QString& path : {oldSettings, oldCatalogue}) {
+    for (const QString& path : backups + QStringList{otherMachine, leftSettings, leftCatalogue}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(twoMinutesAgo, QFileDevice::FileModificationTime));
     }
     auto w = makeWindow(true);
     w->FormCreate();
     ASSERT_EQ(w->StartUpOutcome().End, TStartUpEnd::Completed) << w->StartUpOutcome().Error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(oldSettings));
-    EXPECT_FALSE(QFileInfo::exists(oldCatalogue));
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(leftSettings));
+    EXPECT_FALSE(QFileInfo::exists(leftCatalogue));
+    for (const QString& path : backups + QStringList{otherMachine})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     w->close();
 }
 
@@ -308,8 +336,9 @@ TEST_F(FormMainTest, UnreadableSettingsFileIsReportedInGerman)
     w->close();
 }
 
-// Every kind of unusable catalogue file stops the start-up with the same clear message: an empty
-// file once stopped it with an internal error instead ("no such table: Version").
+// Every kind of unusable catalogue file stops the start-up with the same clear message, which names
+// the file with its folder: an empty file once stopped it with an internal error instead ("no such
+// table: Version").
 TEST_F(FormMainTest, UnusableCatalogueIsNamedAsSuch)
 {
     const QString catalogue = folder + u"Source/KFX.mdb"_s;
@@ -346,7 +375,9 @@ TEST_F(FormMainTest, UnusableCatalogueIsNamedAsSuch)
         w->FormCreate();
         EXPECT_EQ(w->StartUpOutcome().End, TStartUpEnd::Failed);
         ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_TRUE(dialogs.errors[0].contains(u"Der Katalog kann nicht geöffnet werden"_s))
+        EXPECT_TRUE(dialogs.errors[0].contains(u"Der Katalog „%1“ kann nicht geöffnet werden (die Datei fehlt, ist "
+                                               u"beschädigt, oder das Kennwort in „DBConn.cfg“ fehlt oder stimmt nicht)."_s
+                                                   .arg(catalogue)))
             << dialogs.errors[0].toStdString();
         w->close();
     }

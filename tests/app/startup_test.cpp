@@ -23,6 +23,7 @@ public:
     bool newer = false;
     bool forced = false;
     int instances = 1;
+    bool lockElsewhere = false;
     int dialogAnswer = 0;
     bool updateEnds = false;
     QString throwAt;
@@ -55,6 +56,7 @@ public:
     bool NewVersionAvailable() override { return rec("NewVersionAvailable"), newer; }
     bool ForceUpdate() override { return forced; }
     int AppCount() override { return instances; }
+    bool UpdateLockHeldElsewhere() override { return lockElsewhere; }
     int AskUpdate() override { return rec("AskUpdate"), dialogAnswer; }
     void InitDataFolders() override { rec("InitDataFolders"); }
     void LoadLanguageObjects() override { rec("LoadLanguageObjects"); }
@@ -92,17 +94,26 @@ TEST(StartUpDecision, OfferedUpdateTable)
     struct Case {
         bool newer;
         int instances;
+        bool lockElsewhere;
         bool forced;
         TOfferedUpdate expected;
     };
     const Case cases[] = {
-        {false, 1, false, TOfferedUpdate::None},          {false, 3, true, TOfferedUpdate::None},
-        {true, 2, false, TOfferedUpdate::RefusedInstances}, {true, 2, true, TOfferedUpdate::RefusedInstances},
-        {true, 1, true, TOfferedUpdate::Forced},          {true, 1, false, TOfferedUpdate::Ask},
+        {false, 1, false, false, TOfferedUpdate::None},
+        {false, 3, false, true, TOfferedUpdate::None},
+        {false, 1, true, false, TOfferedUpdate::None},
+        {true, 2, false, false, TOfferedUpdate::RefusedInstances},
+        {true, 2, false, true, TOfferedUpdate::RefusedInstances},
+        // Another user's instance, or another machine's on a shared folder, is in its update step:
+        // the instance count here does not see it, the lock does.
+        {true, 1, true, false, TOfferedUpdate::RefusedInstances},
+        {true, 1, true, true, TOfferedUpdate::RefusedInstances},
+        {true, 1, false, true, TOfferedUpdate::Forced},
+        {true, 1, false, false, TOfferedUpdate::Ask},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecideOfferedUpdate(c.newer, c.instances, c.forced), c.expected)
-            << c.newer << " " << c.instances << " " << c.forced;
+        EXPECT_EQ(DecideOfferedUpdate(c.newer, c.instances, c.lockElsewhere, c.forced), c.expected)
+            << c.newer << " " << c.instances << " " << c.lockElsewhere << " " << c.forced;
     EXPECT_FALSE(ImmediateUpdateNeeded(false, true, true));
     EXPECT_TRUE(ImmediateUpdateNeeded(true, true, true));
     EXPECT_TRUE(ImmediateUpdateNeeded(false, false, true));
@@ -159,6 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"newer_second_instance", [](FakeServices& s) { s.newer = true, s.instances = 2; },
                  TStartUpEnd::Completed, true, kLateSteps + QStringList{QStringLiteral("ShowError")},
                  {QStringLiteral("RunUpdate(offered)"), QStringLiteral("AskUpdate")}},
+        // The lock held by an instance the count does not see: the same error, no offer, no run.
+        FlowCase{"newer_lock_held_elsewhere", [](FakeServices& s) { s.newer = true, s.lockElsewhere = true; },
+                 TStartUpEnd::Completed, true, kLateSteps + QStringList{QStringLiteral("ShowError")},
+                 {QStringLiteral("RunUpdate(offered)"), QStringLiteral("AskUpdate")}},
+        FlowCase{"newer_forced_lock_held_elsewhere",
+                 [](FakeServices& s) { s.newer = true, s.forced = true, s.lockElsewhere = true, s.updateEnds = true; },
+                 TStartUpEnd::Completed, true, kLateSteps + QStringList{QStringLiteral("ShowError")},
+                 {QStringLiteral("RunUpdate(offered)"), QStringLiteral("AskUpdate")}},
+        FlowCase{"no_newer_lock_held_elsewhere", [](FakeServices& s) { s.lockElsewhere = true; },
+                 TStartUpEnd::Completed, true, kLateSteps, {QStringLiteral("ShowError")}},
+        // Asked for at once: the run (which only loads the data again without the lock) and the error.
+        FlowCase{"user_update_lock_held_elsewhere", [](FakeServices& s) { s.userUpdate = true, s.lockElsewhere = true; },
+                 TStartUpEnd::Completed, true,
+                 kLateSteps + QStringList{QStringLiteral("ShowError"), QStringLiteral("RunUpdate(immediate)")}, {}},
         FlowCase{"newer_forced", [](FakeServices& s) { s.newer = true, s.forced = true, s.updateEnds = true; },
                  TStartUpEnd::EndedByUpdate, false, {QStringLiteral("RunUpdate(offered)")},
                  kLateSteps + QStringList{QStringLiteral("AskUpdate")}},
@@ -196,6 +221,12 @@ TEST(StartUpFlowTexts, WarningNamesTheFolderAndErrorsAreShown)
     t.instances = 3;
     RunStartUp(t);
     EXPECT_TRUE(t.error.startsWith(QStringLiteral("Update vorhanden.\r")));
+    // The lock of an instance the count does not see: the very message of a second instance.
+    FakeServices v;
+    v.newer = true;
+    v.lockElsewhere = true;
+    RunStartUp(v);
+    EXPECT_EQ(v.error, t.error);
     FakeServices u;
     u.throwAt = QStringLiteral("LoadFanList");
     const TStartUpOutcome out = RunStartUp(u);

@@ -8,6 +8,7 @@
 #include "FormSplash.h"
 #include "ProgramRestart.h"
 #include "UpdateFromServer.h"
+#include "base/update/UpdateClient.h"
 #include "samplegen/SampleGen.h"
 #include "samplegen/UpdateTree.h"
 #include "support/LoopbackHttpServer.h"
@@ -184,7 +185,7 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
             LoopbackHttpServer::sendResponse(send, 200, bytes.toStdString());
         });
     }
-    // The archive trickles in: all of it would take 8 s, well within the download's deadline.
+    // The archive trickles in: all of it would take 16 s, well within the download's deadline.
     const QByteArray archive = fs::test::readFile(update + u"data/KFX.dbzip"_s);
     ASSERT_GT(archive.size(), 8000);
     server.on("/Update/data/KFX.dbzip", [archive](const LoopbackHttpServer::Send& send) {
@@ -194,7 +195,7 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
         for (qsizetype at = 0; at < archive.size(); at += piece) {
             if (!send(archive.constData() + at, size_t(std::min(piece, archive.size() - at))))
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
     setUpdateUrl(app, QByteArray::fromStdString(server.url("/Update/ZORVEX.INF")));
@@ -208,7 +209,8 @@ TEST(SplashCancel, ASlowUpdateCancelledOnTheSplashStartsTheProgramWithItsCatalog
 
     EXPECT_TRUE(form->UpdateCancelRequested());
     ASSERT_EQ(start.outcome().End, TStartUpEnd::Completed) << start.outcome().Error.toStdString();
-    EXPECT_LT(start.ms, 6000);
+    // Half the archive's time: the cancel ended the download, with room for a loaded machine.
+    EXPECT_LT(start.ms, 8000);
     EXPECT_TRUE(start.web.LastError().contains(u"cancelled"_s)) << start.web.LastError().toStdString();
     // The catalogue it had, nothing half-fetched left behind, no restart.
     EXPECT_EQ(start.window->AppData().DataVersion, u"2024.2"_s);
@@ -271,12 +273,17 @@ TEST_P(SilentUpdateServer, TheCheckEndsInTimeOrAtTheCancelAndCountsNoUpdate)
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(checkText, u"Suche nach Aktualisierungen …"_s);
     EXPECT_TRUE(cancelShown);
-    EXPECT_LT(start.ms, 12000);
+    // The check ends at its deadline (10 s) or at the cancel, not at the transfers' own limits
+    // (30 s and more); twice the deadline leaves a loaded machine room for the rest of the start.
+    EXPECT_LT(start.ms, 2 * fs::update::kVersionCheckDeadlineMs);
     if (c.cancel) {
         ASSERT_TRUE(clicked.isValid()) << "the button did not show during the check";
-        // The splash answers the click while the check waits, and the window follows at once.
-        EXPECT_LT(clickLateMs, 200);
-        EXPECT_LT(clicked.elapsed(), 1000);
+        // The splash answers the click while the check waits (the check lets events in every
+        // 50 ms), and the window follows at once. Without either, the click or the window would
+        // wait for the check's deadline (10 s); a fifth of it leaves a loaded machine room.
+        constexpr qint64 kPromptMs = fs::update::kVersionCheckDeadlineMs / 5;
+        EXPECT_LT(clickLateMs, kPromptMs);
+        EXPECT_LT(clicked.elapsed(), kPromptMs);
         EXPECT_TRUE(start.web.LastError().contains(u"cancelled"_s)) << start.web.LastError().toStdString();
     } else {
         EXPECT_TRUE(start.web.LastError().contains(u"within the version check's 10 s"_s))

@@ -35,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Table, GermanMessage,
         MessageCase{"catalogue_not_opened", u"The catalogue could not be opened"_s,
                     u"Der Katalog kann nicht geöffnet werden (die Datei fehlt, ist beschädigt, oder das Kennwort in "
                     u"„DBConn.cfg“ fehlt oder stimmt nicht)."_s},
+        // The catalogue file named with its folder, as every other file the messages name.
+        MessageCase{"catalogue_file_not_opened", u"The catalogue /opt/kfx/Source/KFX.mdb could not be opened"_s,
+                    u"Der Katalog „/opt/kfx/Source/KFX.mdb“ kann nicht geöffnet werden (die Datei fehlt, ist "
+                    u"beschädigt, oder das Kennwort in „DBConn.cfg“ fehlt oder stimmt nicht)."_s},
         MessageCase{"settings_file_is_a_folder", u"/opt/kfx/Zorvex.ini: is a folder, not a settings file"_s,
                     u"„/opt/kfx/Zorvex.ini“ ist ein Ordner, keine Einstellungsdatei."_s},
         MessageCase{"settings_file_too_large",

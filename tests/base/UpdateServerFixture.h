@@ -7,9 +7,11 @@
 //   <tmp>/sentinel/keep        a file an escaping target would reach
 //
 // The server serves /Update/ZORVEX.INF, its ".sig" and the files of `files`; publish() signs and
-// serves what the test set up, and every route counts its requests.
+// serves what the test set up, and every route counts its requests. The temporary folder lies
+// where an ordinary user can reach it, so that a test can hand it to one (support/ForkedChild.h).
 
 #include "base/update/UpdateClient.h"
+#include "support/ForkedChild.h"
 #include "support/HttpFaults.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestFiles.h"
@@ -169,7 +171,7 @@ public:
         return false;
     }
 
-    QTemporaryDir tmp;
+    OrdinaryUserTemporaryDir tmp;
     QString appFolder, dataFolder;
     std::mutex countMutex;
     std::map<std::string, int> requests;

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, UpdateRollback,
 struct FloorCase {
     const char* name;
     std::function<void(const QString& highestPath)> highest; ///< what stands at "version.highest"
-    bool needsNonRoot; ///< a read-only file stops only a user other than root
+    bool needsOrdinaryUser; ///< a read-only file stops only a user other than root
     const char* served;
     bool installed;
 };
@@ -115,9 +115,6 @@ class UpdateFloor : public UpdateServerFixture, public ::testing::WithParamInter
 TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
 {
     const FloorCase& c = GetParam();
-    if (c.needsNonRoot && ::geteuid() == 0) {
-        GTEST_SKIP() << "root may write a read-only file";
-    }
     options.version = QString::fromUtf8(c.served);
     addStandardFiles();
     publish();
@@ -127,8 +124,26 @@ TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
     c.highest(highestPath);
     const auto before = snapshot();
 
-    auto client = makeClient();
-    EXPECT_EQ(client->doUpdate(), c.installed) << client->lastError().toStdString();
+    // The run, as an ordinary user where the case needs one (root writes a read-only file): in a
+    // child process with that user's rights, in folders given to that user, so that only the file
+    // itself can refuse. "1" or "0" for the outcome, then the run's error.
+    const auto run = [this] {
+        auto client = makeClient();
+        const bool ok = client->doUpdate();
+        return (ok ? "1" : "0") + client->lastError().toStdString();
+    };
+    std::string outcome;
+    if (c.needsOrdinaryUser) {
+        ASSERT_TRUE(tmp.giveToOrdinaryUser());
+        const ChildOutcome child = runInChild({ -1, true }, run);
+        ASSERT_TRUE(child.result.has_value()) << child.failure;
+        outcome = *child.result;
+    } else {
+        outcome = run();
+    }
+    ASSERT_FALSE(outcome.empty());
+    const QString lastError = QString::fromStdString(outcome.substr(1));
+    EXPECT_EQ(outcome[0] == '1', c.installed) << lastError.toStdString();
     if (c.installed) {
         EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
         EXPECT_TRUE(readFile(appFolder + QStringLiteral("version")).contains("version=" + QByteArray(c.served)));
@@ -136,8 +151,7 @@ TEST_P(UpdateFloor, ARunThatCannotKeepTheHighestVersionInstallsNothing)
         // Refused before anything was fetched: the folder is as it was, "version" included.
         EXPECT_EQ(fileRequests(), 0);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(client->lastError().contains(QStringLiteral("version.highest")))
-            << client->lastError().toStdString();
+        EXPECT_TRUE(lastError.contains(QStringLiteral("version.highest"))) << lastError.toStdString();
     }
 }
 
@@ -164,9 +178,57 @@ INSTANTIATE_TEST_SUITE_P(Highest, UpdateFloor,
         FloorCase { "read_only_and_lower", readOnlyHighest("1.0.0"), true, "1.0.3", false },
         FloorCase { "read_only_and_below_the_offer", readOnlyHighest("1.0.2"), true, "1.0.3", false },
         // Nothing to raise: the run repairs the installed version.
-        FloorCase { "read_only_and_already_the_offer", readOnlyHighest("1.0.3"), false, "1.0.3", true },
+        FloorCase { "read_only_and_already_the_offer", readOnlyHighest("1.0.3"), true, "1.0.3", true },
         FloorCase { "missing", [](const QString&) {}, false, "1.0.3", true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The floor is raised before the first file is installed: a run that stops in the middle of its
+// install has raised it all the same (what it put in place is of the offered version), and the same
+// version stays installable, so the next run completes it. Here the second file cannot take its
+// place (a folder with the user's file in it stands at its name; no rename replaces that, not even
+// root's), after the data archive went in.
+class UpdateFloorFirst : public UpdateServerFixture { };
+
+TEST_F(UpdateFloorFirst, ARunThatStopsInTheMiddleHasRaisedItAndTheNextCompletesIt)
+{
+    options.version = QStringLiteral("2.0.1");
+    const QByteArray notes = QByteArray("notes of 2.0.1 ").repeated(100);
+    addFile(QStringLiteral("data/KFX.dbzip"), QStringLiteral("data"), QStringLiteral("KFX.dbzip"),
+        QStringLiteral("dbzip"), newArchive);
+    addFile(QStringLiteral("data/notes.bin"), QStringLiteral("data"), QStringLiteral("notes.bin"),
+        QStringLiteral("data"), notes);
+    addFile(QStringLiteral("app/KFX"), QStringLiteral("app"), QStringLiteral("KFX"), QStringLiteral("program"),
+        newProgram);
+    publish();
+    const QString versionPath = appFolder + QStringLiteral("version");
+    const QString highestPath = appFolder + QStringLiteral("version.highest");
+    writeFile(versionPath, versionText("2.0.0"));
+    writeFile(highestPath, versionText("2.0.0"));
+    ASSERT_TRUE(QDir().mkpath(dataFolder + QStringLiteral("notes.bin")));
+    writeFile(dataFolder + QStringLiteral("notes.bin/mine.txt"), "the user's");
+
+    auto client = makeClient();
+    ASSERT_EQ(client->check(), UpdateCheck::Newer) << client->lastError().toStdString();
+    EXPECT_FALSE(client->doUpdate());
+    EXPECT_TRUE(client->lastError().contains(dataFolder + QStringLiteral("notes.bin"))) << client->lastError().toStdString();
+    // Stopped in the middle: the archive is in, the program is not, "version" is as it was, and the
+    // floor is the offered version.
+    EXPECT_EQ(readFile(dataFolder + QStringLiteral("KFX.dbzip")), newArchive);
+    EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), QByteArray("old program"));
+    EXPECT_EQ(readFile(versionPath), versionText("2.0.0"));
+    const QByteArray raised = readFile(highestPath);
+    EXPECT_TRUE(raised.contains("version=2.0.1\r\n")) << raised.toStdString();
+
+    // Put right, the next start is offered the same version and completes it.
+    ASSERT_TRUE(QDir(dataFolder + QStringLiteral("notes.bin")).removeRecursively());
+    auto next = makeClient();
+    EXPECT_EQ(next->check(), UpdateCheck::Newer) << next->lastError().toStdString();
+    EXPECT_TRUE(next->doUpdate()) << next->lastError().toStdString();
+    EXPECT_EQ(readFile(dataFolder + QStringLiteral("notes.bin")), notes);
+    EXPECT_EQ(readFile(appFolder + QStringLiteral("KFX")), newProgram);
+    EXPECT_TRUE(readFile(versionPath).contains("version=2.0.1\r\n"));
+    EXPECT_TRUE(readFile(highestPath).contains("version=2.0.1\r\n"));
+}
 
 // ---- the keys file ----------------------------------------------------------------------------
 
@@ -510,8 +572,11 @@ TEST_P(UpdateCheckDeadline, TheControlFileAndItsSignatureShareOneDeadline)
         EXPECT_EQ(check, UpdateCheck::Failed);
         EXPECT_TRUE(client->lastCheckCutShort());
         EXPECT_FALSE(client->lastCheckRefused());
+        // Not before the deadline, and not long after it: within twice the deadline, before the
+        // control file's late answer (2.5 s) and far from the transfers' own limits (30 s and
+        // more), with room for a loaded machine.
         EXPECT_GE(ms, 950);
-        EXPECT_LT(ms, 1400);
+        EXPECT_LT(ms, 2 * checkDeadlineMs);
         const QString error = client->lastError();
         EXPECT_TRUE(error.contains(QStringLiteral("/Update/%1: no answer within the version check's 1 s")
                                        .arg(QString::fromLatin1(c.lateFile))))

@@ -329,6 +329,31 @@ void age(const QString& path, int seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
+constexpr int kHour = 60 * 60;
+
+// The parts of a save's temporary name ".<file>.save-<process>-<machine>-<random>".
+struct SaveName {
+    QString file, process, machine, random;
+    QString name() const { return u'.' + file + QStringLiteral(".save-") + process + u'-' + machine + u'-' + random; }
+};
+
+SaveName partsOf(const QString& name)
+{
+    const qsizetype mark = name.lastIndexOf(QStringLiteral(".save-"));
+    const QStringList tail = name.mid(mark + 6).split(u'-');
+    if (mark < 1 || tail.size() != 3)
+        return {};
+    return { name.mid(1, mark - 1), tail[0], tail[1], tail[2] };
+}
+
+// A machine tag that is not this machine's (tag, a base-36 number, changed in its last digit).
+QString otherMachine(const QString& tag)
+{
+    QString other = tag;
+    other.back() = other.back() == u'0' ? u'1' : u'0';
+    return other;
+}
+
 // 30 saves killed in the middle once left 28 catalogue-sized hidden files for good. Now a save
 // removes what the saves of its file before it left, and the sweep at start-up those of every
 // file; a save still under way, and anything that is no regular file, stay.
@@ -362,22 +387,24 @@ TEST(SafeFileLeftovers, NextSaveOfTheFileAndTheStartUpSweepRemoveThem)
     const QStringList otherLeft = temporaries(folder).filter(QStringLiteral(".other.bin.save-"));
     ASSERT_EQ(otherLeft.size(), 1);
 
-    // Names of an older version tell no process: they go by their age alone. A fresh one may be
-    // another program's save under way.
-    const QString oldName = QStringLiteral(".target.bin.save-1ab2c");
-    const QString freshName = QStringLiteral(".target.bin.save-3de4f");
-    writePlain(folder + u'/' + oldName, "old");
-    age(folder + u'/' + oldName, 120);
-    writePlain(folder + u'/' + freshName, "fresh");
-    // Another machine's process cannot be looked at from here: its saves, too, go by their age.
-    const QString otherMachineOld = QStringLiteral(".target.bin.save-4242-zz9zz-1ab2c");
-    const QString otherMachineFresh = QStringLiteral(".target.bin.save-4242-zz9zz-3de4f");
+    // A name of another form tells no save: it stays, however old (it may be the user's own file).
+    const QString otherFormName = QStringLiteral(".target.bin.save-1ab2c");
+    writePlain(folder + u'/' + otherFormName, "old");
+    age(folder + u'/' + otherFormName, 25 * kHour);
+    // Another machine's process cannot be looked at from here: its saves go after a day.
+    const SaveName dead = partsOf(lastKilled);
+    ASSERT_FALSE(dead.machine.isEmpty()) << lastKilled.toStdString();
+    const QString otherMachineOld
+        = SaveName { QStringLiteral("target.bin"), dead.process, otherMachine(dead.machine), QStringLiteral("1ab2c") }.name();
+    const QString otherMachineFresh
+        = SaveName { QStringLiteral("target.bin"), dead.process, otherMachine(dead.machine), QStringLiteral("3de4f") }.name();
     writePlain(folder + u'/' + otherMachineOld, "old");
-    age(folder + u'/' + otherMachineOld, 120);
+    age(folder + u'/' + otherMachineOld, 25 * kHour);
     writePlain(folder + u'/' + otherMachineFresh, "fresh");
-    // A folder or a link by such a name is never removed, nor followed.
-    const QString folderName = QStringLiteral(".target.bin.save-5gh6i");
-    const QString linkName = QStringLiteral(".target.bin.save-7jk8l");
+    age(folder + u'/' + otherMachineFresh, 23 * kHour);
+    // A folder or a link by the name of a dead process's save is never removed, nor followed.
+    const QString folderName = SaveName { QStringLiteral("target.bin"), dead.process, dead.machine, QStringLiteral("5gh6i") }.name();
+    const QString linkName = SaveName { QStringLiteral("target.bin"), dead.process, dead.machine, QStringLiteral("7jk8l") }.name();
     ASSERT_TRUE(QDir().mkdir(folder + u'/' + folderName));
     age(folder + u'/' + folderName, 120);
     ASSERT_TRUE(QFile::link(other, folder + u'/' + linkName));
@@ -385,7 +412,7 @@ TEST(SafeFileLeftovers, NextSaveOfTheFileAndTheStartUpSweepRemoveThem)
 
     ASSERT_TRUE(fs::writeFileSafely(target, "new")) << "the next save of the file";
     EXPECT_EQ(readAll(target), QByteArray("new"));
-    QStringList expected { runningTemporary, otherLeft[0], freshName, otherMachineFresh, folderName, linkName };
+    QStringList expected { runningTemporary, otherLeft[0], otherFormName, otherMachineFresh, folderName, linkName };
     expected.sort();
     EXPECT_EQ(temporaries(folder), expected);
 
@@ -399,6 +426,104 @@ TEST(SafeFileLeftovers, NextSaveOfTheFileAndTheStartUpSweepRemoveThem)
     running.cancel();
     expected.removeOne(runningTemporary);
     EXPECT_EQ(temporaries(folder), expected);
+}
+
+// The sweep at start-up takes only what a save of this program left: the exact name a save gives
+// its temporary file, owned by the user who starts the program. Hidden backups a user made by
+// hand (all four were once deleted two minutes after they were made) and names that differ from
+// a save's in the smallest way stay; a leftover of another machine goes only after a day.
+TEST(SafeFileLeftovers, TheSweepTakesOnlyTheSavesOwnLeftovers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const auto put = [&folder](const QString& name, int ageSeconds) {
+        writePlain(folder + u'/' + name, "bytes");
+        age(folder + u'/' + name, ageSeconds);
+    };
+    // A real leftover: a save killed in the middle, whose process has ended.
+    interruptedSave(folder + QStringLiteral("/KFX.mdb"));
+    const QStringList killed = temporaries(folder);
+    ASSERT_EQ(killed.size(), 1);
+    const SaveName dead = partsOf(killed[0]);
+    ASSERT_FALSE(dead.machine.isEmpty()) << killed[0].toStdString();
+    const auto like = [&dead](const QString& process, const QString& machine, const QString& random) {
+        return SaveName { QStringLiteral("Zorvex.ini"), process, machine, random }.name();
+    };
+    const QString foreignOld = like(dead.process, otherMachine(dead.machine), QStringLiteral("1ab2c"));
+    const QString foreignYoung = like(dead.process, otherMachine(dead.machine), QStringLiteral("3de4f"));
+    const QStringList stay {
+        // The user's own backups.
+        QStringLiteral(".DBConn.cfg.save-bak"), QStringLiteral(".Zorvex.ini.save-old"),
+        QStringLiteral(".notes.txt.save-v2"), QStringLiteral(".KFX.mdb.save-1"),
+        // Not as a save writes its name: a leading zero, capitals, a fourth part, process 0, a
+        // number beyond 32 bits, no file name.
+        like(u'0' + dead.process, dead.machine, QStringLiteral("1ab2c")),
+        like(dead.process, dead.machine.toUpper() + u'Z', QStringLiteral("1ab2c")),
+        like(dead.process, dead.machine, QStringLiteral("1ab2c-x")),
+        like(QStringLiteral("0"), dead.machine, QStringLiteral("1ab2c")),
+        like(dead.process, dead.machine, QStringLiteral("1z141z4")),
+        QStringLiteral(".save-%1-%2-1ab2c").arg(dead.process, dead.machine),
+        // Another machine's save of less than a day may still be under way there.
+        foreignYoung,
+    };
+    for (const QString& name : stay)
+        put(name, name == foreignYoung ? 23 * kHour : 2 * 60);
+    for (const QString& name : stay.mid(4, 6))
+        age(folder + u'/' + name, 25 * kHour);
+    put(foreignOld, 25 * kHour);
+
+    QStringList removed { killed[0], foreignOld };
+    removed.sort();
+    EXPECT_EQ(fs::removeStaleSaveFiles(folder), removed);
+    QStringList left = stay;
+    left.sort();
+    EXPECT_EQ(temporaries(folder), left);
+}
+
+// Another user's leftover is theirs: it stays, whether the sweep runs as root or as a user who may
+// remove files from the shared folder. As root every file can be given away, and the sweep also
+// runs in a child with the rights of an ordinary user.
+TEST(SafeFileLeftovers, AnotherUsersLeftoverStays)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    fs::test::OrdinaryUserTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid()) << dir.path().toStdString();
+    // A folder everyone may write in, as a program folder shared by several users.
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    interruptedSave(folder + QStringLiteral("/Zorvex.ini"));
+    interruptedSave(folder + QStringLiteral("/KFX.mdb"));
+    const QStringList killed = temporaries(folder);
+    ASSERT_EQ(killed.size(), 2);
+    for (const QString& name : killed)
+        age(folder + u'/' + name, 25 * kHour);
+    // One of root's leftovers becomes the ordinary user's; the other stays root's.
+    const QString usersOwn = killed[0], rootsOwn = killed[1];
+    ASSERT_EQ(::chown(QFile::encodeName(folder + u'/' + usersOwn).constData(), fs::test::kOrdinaryUserId,
+                  fs::test::kOrdinaryGroupId),
+        0);
+
+    // Root's sweep leaves the user's file.
+    EXPECT_EQ(fs::removeStaleSaveFiles(folder), QStringList { rootsOwn });
+    EXPECT_EQ(temporaries(folder), QStringList { usersOwn });
+    // The user's sweep takes the user's own leftover, and leaves root's (which it may remove from
+    // this folder).
+    interruptedSave(folder + QStringLiteral("/KFX.mdb"));
+    QStringList now = temporaries(folder);
+    now.removeOne(usersOwn);
+    ASSERT_EQ(now.size(), 1);
+    const QString rootsNew = now[0];
+    const fs::test::ChildOutcome outcome = fs::test::runInChild({ -1, true }, [&folder] {
+        return fs::removeStaleSaveFiles(folder).join(u' ').toStdString();
+    });
+    ASSERT_TRUE(outcome.result.has_value()) << outcome.failure;
+    EXPECT_EQ(QString::fromStdString(*outcome.result), usersOwn);
+    EXPECT_EQ(temporaries(folder), QStringList { rootsNew });
 }
 
 // A read-only file names itself as the cause; a folder without write rights is named as before.

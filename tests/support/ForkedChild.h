@@ -2,27 +2,94 @@
 // Runs a piece of a test in a forked child process under resource limits that would disturb the
 // test process itself: a maximum file size (RLIMIT_FSIZE, as a full disk shows itself to a
 // writer; SIGXFSZ is ignored, so a write fails with EFBIG instead of ending the process) and,
-// when the tests run as root, the rights of an ordinary user (so that folder permissions apply).
-// The child reports a small result through a pipe and ends with _exit, without running the test
-// process's destructors.
+// when the tests run as root, the rights of an ordinary user (so that file and folder permissions
+// apply, as CI runs the tests as root). The child reports a small result through a pipe and ends
+// with _exit, without running the test process's destructors.
+//
+// A folder such a child works in must be reachable by that user: OrdinaryUserTemporaryDir makes
+// one below a temporary folder every user can pass through and hands it to the user.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <csignal>
 #include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs::test {
 
+/// The ordinary user a child of root runs as ("nobody").
+inline constexpr uid_t kOrdinaryUserId = 65534;
+inline constexpr gid_t kOrdinaryGroupId = 65534;
+
 struct ChildLimits {
     long long maxFileBytes = -1; ///< RLIMIT_FSIZE; -1 leaves the limit as it is
-    bool asOrdinaryUser = false; ///< when root: run as "nobody" (uid and gid 65534)
+    bool asOrdinaryUser = false; ///< when root: run as "nobody" (uid and gid 65534, no other groups)
+};
+
+/// Whether every folder from the root down to folder lets other users pass (search right), so
+/// that an ordinary user can reach what lies below it.
+inline bool everyUserCanPass(const QString& folder)
+{
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH))
+            return false;
+        if (path == QStringLiteral("/"))
+            return true;
+        const qsizetype slash = path.lastIndexOf(u'/');
+        path = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    }
+}
+
+/// A temporary folder (removed with the object) that a child running as the ordinary user can
+/// work in: made below the system's temporary folder when every user can reach it, below "/tmp"
+/// otherwise (a TMPDIR inside root's home). Root hands it, with everything below it, to the
+/// ordinary user with giveToOrdinaryUser once it is filled; for any other user it stays theirs.
+class OrdinaryUserTemporaryDir {
+public:
+    OrdinaryUserTemporaryDir()
+    {
+        const QString base = everyUserCanPass(QDir::tempPath()) ? QDir::tempPath() : QStringLiteral("/tmp");
+        dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/kfx-test-XXXXXX"));
+    }
+    bool isValid() const { return dir_->isValid() && everyUserCanPass(QFileInfo(dir_->path()).path()); }
+    QString path() const { return dir_->path(); }
+    QString filePath(const QString& name) const { return dir_->filePath(name); }
+
+    /// When running as root: gives the folder and everything below it (links themselves, never
+    /// what they point to) to the ordinary user. False when a file could not be given.
+    bool giveToOrdinaryUser() const
+    {
+        if (::geteuid() != 0)
+            return true;
+        return ::nftw(QFile::encodeName(dir_->path()).constData(),
+                   [](const char* p, const struct stat*, int, FTW*) {
+                       return ::lchown(p, kOrdinaryUserId, kOrdinaryGroupId) == 0 ? 0 : 1;
+                   },
+                   32, FTW_PHYS)
+            == 0;
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 /// The text the child's function returned, or an empty optional with why when the child failed
@@ -53,7 +120,7 @@ inline ChildOutcome runInChild(const ChildLimits& limits, const std::function<st
             ready = setrlimit(RLIMIT_FSIZE, &rl) == 0;
         }
         if (ready && limits.asOrdinaryUser && geteuid() == 0)
-            ready = setgid(65534) == 0 && setuid(65534) == 0;
+            ready = setgroups(0, nullptr) == 0 && setgid(kOrdinaryGroupId) == 0 && setuid(kOrdinaryUserId) == 0;
         const std::string text = ready ? "R" + fn() : std::string("E");
         const char* p = text.data();
         size_t left = text.size();

@@ -24,6 +24,9 @@ constexpr std::array kRules{
     TMessageRule{u"The catalogue could not be opened",
                  u"Der Katalog kann nicht geöffnet werden (die Datei fehlt, ist beschädigt, oder das Kennwort in "
                  u"„DBConn.cfg“ fehlt oder stimmt nicht)."},
+    TMessageRule{u"The catalogue (.+) could not be opened",
+                 u"Der Katalog „%1“ kann nicht geöffnet werden (die Datei fehlt, ist beschädigt, oder das Kennwort in "
+                 u"„DBConn.cfg“ fehlt oder stimmt nicht)."},
     TMessageRule{u"Invalid category exclusion \"(.*)\": .*", u"Der Kategorie-Ausschluss „%1“ ist ungültig."},
     TMessageRule{u"(.+): is a folder, not a settings file", u"„%1“ ist ein Ordner, keine Einstellungsdatei."},
     TMessageRule{u"(.+): the file is too large for a settings file \\((\\d+) bytes\\)",

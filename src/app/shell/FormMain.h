@@ -165,6 +165,7 @@ private:
     bool NewVersionAvailable() override;
     bool ForceUpdate() override;
     int AppCount() override;
+    bool UpdateLockHeldElsewhere() override;
     int AskUpdate() override;
     void InitDataFolders() override;
     void LoadLanguageObjects() override;
@@ -202,6 +203,9 @@ private:
     TWKUpdateLock updateLock_;
     // The lock file cannot be used (reported once at this start): no update is offered or run.
     bool updateLockUnusable_ = false;
+    // The last attempt to take the lock found another holder (an instance of another user, or of
+    // another machine on a shared program folder, that the instance count does not see).
+    bool updateLockElsewhere_ = false;
     bool appDirAccess_ = false;
     int filesInUpdate_ = 0;
     bool makeAnRestart_ = false;

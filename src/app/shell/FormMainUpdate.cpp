@@ -118,11 +118,14 @@ private:
 bool TFormMain::TakeUpdateLock()
 {
     const QString path = app_->AppFolder + TWKUpdateLock::FileName();
-    switch (updateLock_.TryTake(app_->AppFolder)) {
+    const TUpdateLockTake take = updateLock_.TryTake(app_->AppFolder);
+    updateLockElsewhere_ = take == TUpdateLockTake::HeldElsewhere;
+    switch (take) {
     case TUpdateLockTake::Taken:
         return true;
     case TUpdateLockTake::HeldElsewhere:
-        // Nothing wrong: the other instance's update step ends, and a later start updates.
+        // Nothing wrong: the other instance's update step ends, and a later start updates. The
+        // start-up tells the user (UpdateLockHeldElsewhere).
         qWarning("Another instance is updating the program folder; this one leaves the update alone.");
         return false;
     case TUpdateLockTake::Unusable:
@@ -177,6 +180,11 @@ void TFormMain::PrepareWebUpdate()
     }
     options_.Update->CheckForSelfReplacement(OwnExecutablePath());
     options_.Update->Prepare(temp, app_->UpdateURL);
+}
+
+bool TFormMain::UpdateLockHeldElsewhere()
+{
+    return updateLockElsewhere_ && !updateLock_.Held();
 }
 
 bool TFormMain::NewVersionAvailable()

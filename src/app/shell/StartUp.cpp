@@ -13,11 +13,11 @@ bool ImmediateUpdateNeeded(bool userUpdate, bool languageDbPresent, bool catalog
     return userUpdate || !languageDbPresent || !catalogueDbPresent;
 }
 
-TOfferedUpdate DecideOfferedUpdate(bool serverHasNewer, int instanceCount, bool forced)
+TOfferedUpdate DecideOfferedUpdate(bool serverHasNewer, int instanceCount, bool lockHeldElsewhere, bool forced)
 {
     if (!serverHasNewer)
         return TOfferedUpdate::None;
-    if (instanceCount >= 2)
+    if (instanceCount >= 2 || lockHeldElsewhere)
         return TOfferedUpdate::RefusedInstances;
     return forced ? TOfferedUpdate::Forced : TOfferedUpdate::Ask;
 }
@@ -57,6 +57,10 @@ TStartUpOutcome RunStartUp(TStartUpServices& s)
                                                      s.DataFileExists(QStringLiteral("KFX.mdb")));
         s.PrepareWebUpdate();
         if (immediate) {
+            // Without the lock the run only loads the data again; the user learns why the update
+            // asked for does not come.
+            if (s.UpdateLockHeldElsewhere())
+                s.ShowError(UpdateRefusedText());
             if (s.RunUpdate(true)) {
                 outcome.End = TStartUpEnd::EndedByUpdate;
                 return outcome;
@@ -68,10 +72,12 @@ TStartUpOutcome RunStartUp(TStartUpServices& s)
             s.SplashStep();
             bool update = false;
             const bool newer = s.NewVersionAvailable();
-            // The instance count and the forced flag are asked only when there is a newer version.
+            // The instance count, the lock and the forced flag are asked only when there is a newer
+            // version.
             const int instances = newer ? s.AppCount() : 1;
-            const bool forced = newer && instances < 2 && s.ForceUpdate();
-            switch (DecideOfferedUpdate(newer, instances, forced)) {
+            const bool lockedElsewhere = newer && instances < 2 && s.UpdateLockHeldElsewhere();
+            const bool forced = newer && instances < 2 && !lockedElsewhere && s.ForceUpdate();
+            switch (DecideOfferedUpdate(newer, instances, lockedElsewhere, forced)) {
             case TOfferedUpdate::None:
                 break;
             case TOfferedUpdate::RefusedInstances:

@@ -18,7 +18,8 @@
 /// What the update server offers at start-up once no immediate update is needed.
 enum class TOfferedUpdate {
     None,            ///< no newer version
-    RefusedInstances,///< newer version, but another instance of the program runs: "Update vorhanden."
+    RefusedInstances,///< newer version, but another instance of the program runs or holds the update
+                     ///< lock: "Update vorhanden."
     Forced,          ///< newer version marked as forced: update without asking
     Ask              ///< newer version: ask the user
 };
@@ -27,9 +28,11 @@ enum class TOfferedUpdate {
 /// in the about dialog, or a catalogue file is missing.
 bool ImmediateUpdateNeeded(bool userUpdate, bool languageDbPresent, bool catalogueDbPresent);
 
-/// The offer of a newer version: refused while 2 or more instances run, forced when the server says
-/// so, otherwise the user is asked. No newer version gives None whatever the other facts are.
-TOfferedUpdate DecideOfferedUpdate(bool serverHasNewer, int instanceCount, bool forced);
+/// The offer of a newer version: refused while 2 or more instances run here or another instance
+/// holds the program folder's update lock (of another user, or on another machine sharing the
+/// folder), forced when the server says so, otherwise the user is asked. No newer version gives
+/// None whatever the other facts are.
+TOfferedUpdate DecideOfferedUpdate(bool serverHasNewer, int instanceCount, bool lockHeldElsewhere, bool forced);
 
 /// The dialog answer that means "aktualisieren" in the update question.
 inline constexpr int kUpdateDialogAccept = 4;
@@ -38,7 +41,8 @@ inline constexpr int kUpdateDialogAccept = 4;
 /// the lines, as the program always wrote it).
 QString NoWriteAccessText(const QString& appFolder);
 
-/// The error shown when a newer version exists while the program runs more than once.
+/// The error shown when a newer version exists while the program runs more than once, or another
+/// instance is in its update step.
 QString UpdateRefusedText();
 
 class TStartUpServices {
@@ -79,6 +83,10 @@ public:
     virtual bool ForceUpdate() = 0;
     /// Instances of this program that run, this one included.
     virtual int AppCount() = 0;
+    /// Whether another holder has the program folder's update lock (found by PrepareWebUpdate):
+    /// another instance, also of another user or on another machine sharing the program folder,
+    /// is in its update step, so this start can run no update.
+    virtual bool UpdateLockHeldElsewhere() = 0;
     /// Shows the update question; its answer (kUpdateDialogAccept = update).
     virtual int AskUpdate() = 0;
 

@@ -274,9 +274,9 @@ bool UpdateClient::keepHighestVersion(const QString& next)
             return false;
         }
     } else if (above(next)) {
-        // The run about to start raises the floor when it completes: it must be able to. Opening
-        // the safe write checks what stands at the name and creates its temporary file, and
-        // cancelling it leaves the file as it was.
+        // The run about to start raises the floor before it installs anything: it must be able to,
+        // or it would fetch everything for nothing. Opening the safe write checks what stands at
+        // the name and creates its temporary file, and cancelling it leaves the file as it was.
         fs::SafeFile probe(highestPath);
         if (!probe.open(QIODevice::WriteOnly)) {
             lastError_ = QStringLiteral("%1 cannot be written: %2").arg(highestPath, probe.errorText());
@@ -439,6 +439,16 @@ bool UpdateClient::doUpdate()
         if (onFileDownloaded_)
             onFileDownloaded_(QFileInfo(j.target).fileName());
     }
+    // The floor before anything is installed: once one file of the offered version is in place, no
+    // later run may go below that version, also when this run stops half-way (a full disk, a file
+    // that cannot be replaced). The same version stays installable, so the next run completes it.
+    const QString highestPath = config_.appFolder + QString::fromLatin1(kHighestVersionFileName);
+    const QString kept = versionInFile(highestPath);
+    QString why;
+    if ((!parseVersion(kept) || compareVersions(m.version, kept) > 0) && !writeVersionFile(highestPath, m, &why)) {
+        cleanUp();
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(highestPath, why));
+    }
     // Data first, the program last.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return a.entry.kind != FileKind::Program && b.entry.kind == FileKind::Program;
@@ -456,14 +466,7 @@ bool UpdateClient::doUpdate()
         programReplaced = programReplaced || j.entry.kind == FileKind::Program;
     }
     cleanUp();
-    // The rollback guard, then the version file last: only a complete run marks the version as
-    // installed.
-    const QString highestPath = config_.appFolder + QString::fromLatin1(kHighestVersionFileName);
-    const QString kept = versionInFile(highestPath);
-    QString why;
-    if ((!parseVersion(kept) || compareVersions(m.version, kept) > 0)
-        && !writeVersionFile(highestPath, m, &why))
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(highestPath, why));
+    // The version file last: only a complete run marks the version as installed.
     if (!writeVersionFile(config_.appFolder + QString::fromLatin1(kVersionFileName), m, &why))
         return fail(QStringLiteral("the version file cannot be written: ") + why);
     log(QStringLiteral("update %1 complete").arg(m.version));

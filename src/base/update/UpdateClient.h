@@ -13,9 +13,12 @@
 // hash already matches are skipped, so the runs converge.
 //
 // No rollback: the highest version ever installed is kept in "version.highest" beside "version"
-// (raised only by a completed run, never deleted). A control file older than it (or than
-// "version") is never installed, whether the run was asked for at once or offered, and never
-// offered as newer; a run that could not raise it when it completes is refused before it starts. A control file past its expiry day is not used at all. The replaced executable stays as
+// (raised to the offered version by a run once every file is fetched and checked, before the first
+// one is installed, so also by a run that stops half-way; never deleted). A control file older
+// than it (or than "version") is never installed, whether the run was asked for at once or
+// offered, and never offered as newer; the same version stays installable, so a run that stopped
+// half-way is completed by the next. A run that could not raise it is refused before it fetches
+// anything. A control file past its expiry day is not used at all. The replaced executable stays as
 // "<name>.OLDexe" until checkForSelfReplacement removes it at the next start.
 //
 // Data archives ("*.dbzip") are only placed into the data folder here; the program unpacks them
@@ -108,7 +111,7 @@ public:
     /// Keeps the floor of every later update: writes "version.highest" when "version" holds a
     /// higher version than it (a program folder from before the rollback guard), and otherwise,
     /// when next (the version a run is about to install) is higher than what it holds, makes sure
-    /// it can be written, so that the completed run can raise it. False with lastError when the
+    /// it can be written, so that the run can raise it before it installs anything. False with lastError when the
     /// file was needed and cannot be written (a folder or a link at its name, a file the user may
     /// not write, a folder the user may not write in); doUpdate then installs nothing.
     bool keepHighestVersion(const QString& next = {});

@@ -70,21 +70,21 @@ const QString& machineTag()
     return tag;
 }
 
-bool isTagText(QStringView text)
+// A number as the save writes it into its temporary name: QString::number(value, base), so no
+// sign, no leading zero and lower-case letters; false for any other spelling or a value above max.
+bool readNameNumber(QStringView text, int base, quint64 max, quint64& value)
 {
-    if (text.isEmpty() || text.size() > 7) // a 32-bit number in base 36
+    if (text.isEmpty() || text.size() > 10)
         return false;
-    for (const QChar c : text)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')))
-            return false;
-    return true;
+    bool ok = false;
+    value = text.toULongLong(&ok, base);
+    return ok && value <= max && QString::number(value, base) == text;
 }
 
-// Whose save a temporary name's tail (after ".save-") tells: "<process>-<machine>-<random>".
-// The tail of the random number alone, as older versions wrote it, tells nobody. False when the
-// tail is no save's.
+// Whose save a temporary name's tail (after ".save-") tells: "<process>-<machine>-<random>", each
+// part exactly as temporaryName writes it. False for any other tail: a name such as
+// ".notes.txt.save-v2" or ".KFX.mdb.save-1" is the user's own file, never a save's.
 struct SaveOwner {
-    bool known = false;
     qint64 process = 0;
     QString machine;
 };
@@ -92,15 +92,13 @@ struct SaveOwner {
 bool readSaveTail(QStringView tail, SaveOwner& owner)
 {
     const QList<QStringView> parts = tail.split(u'-');
-    if (parts.size() == 1)
-        return isTagText(parts[0]);
-    if (parts.size() != 3 || !isTagText(parts[1]) || !isTagText(parts[2]) || parts[0].size() > 10)
+    if (parts.size() != 3)
         return false;
-    bool number = false;
-    owner.process = parts[0].toLongLong(&number);
-    if (!number || owner.process <= 0 || owner.process > 0x7fffffff)
+    quint64 process = 0, machine = 0, random = 0;
+    if (!readNameNumber(parts[0], 10, 0x7fffffff, process) || process == 0
+        || !readNameNumber(parts[1], 36, 0xffffffffu, machine) || !readNameNumber(parts[2], 36, 0xffffffffu, random))
         return false;
-    owner.known = true;
+    owner.process = qint64(process);
     owner.machine = parts[1].toString();
     return true;
 }
@@ -111,11 +109,12 @@ bool processRuns(qint64 process)
 }
 
 // A save of this machine is left over once its process has ended (this process's own saves and
-// those of another running process stay, however slowly they write); whose save it is cannot be
-// told on another machine or from an older name, so those go by their age.
+// those of another running process stay, however slowly they write). Whether the process of
+// another machine's save still runs cannot be asked from here (a folder shared between machines):
+// such a save goes only once it is older than any save takes.
 bool isLeftOver(const SaveOwner& owner, time_t modified, time_t now)
 {
-    if (owner.known && owner.machine == machineTag())
+    if (owner.machine == machineTag())
         return owner.process != qint64(::getpid()) && !processRuns(owner.process);
     return now - modified > kStaleSaveSeconds;
 }
@@ -391,13 +390,16 @@ QStringList removeStaleSaveFiles(const QString& folder, const QString& fileName)
         return removed;
     const QString wanted = fileName.isEmpty() ? QString() : withoutLeadingDots(fileName.left(kNamePartChars)) + kSaveMark;
     const time_t now = ::time(nullptr);
+    const uid_t user = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.')
             continue;
         const QString name = QFile::decodeName(entry->d_name);
+        // "." + the target's name (at most kNamePartChars of it) + ".save-" + the owner's tail.
         const qsizetype mark = name.lastIndexOf(kSaveMark);
         SaveOwner owner;
-        if (mark < 1 || !readSaveTail(QStringView(name).mid(mark + kSaveMark.size()), owner))
+        if (mark < 2 || mark - 1 > kNamePartChars
+            || !readSaveTail(QStringView(name).mid(mark + kSaveMark.size()), owner))
             continue;
         // A download's temporary file is itself saved through a temporary file (".." in front):
         // both belong to the same target.
@@ -406,6 +408,10 @@ QStringList removeStaleSaveFiles(const QString& folder, const QString& fileName)
         const QByteArray path = native + '/' + entry->d_name;
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // Another user's file is never removed, whatever its name says: in a folder that several
+        // users share, it is theirs to clean up.
+        if (st.st_uid != user)
             continue;
         if (isLeftOver(owner, st.st_mtime, now) && ::unlink(path.constData()) == 0)
             removed << name;

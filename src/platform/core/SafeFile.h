@@ -19,10 +19,12 @@
 // are) or that is no regular file (a folder, a device, a pipe). A new file gets the permissions
 // the process's umask gives; a replaced file keeps the permissions it had.
 //
-// The temporary file is hidden beside the target: ".<name>.save-<process>-<machine>-<random>". A
-// save that never ended (the program was killed, the machine lost power) leaves it behind; open()
-// first removes such leftovers of the same target (see removeStaleSaveFiles), and the program
-// removes those of its own folders as it starts.
+// The temporary file is hidden beside the target: ".<name>.save-<process>-<machine>-<random>"
+// (the process number in decimal, the machine's tag and a random number in base 36). A save that
+// never ended (the program was killed, the machine lost power) leaves it behind; open() first
+// removes such leftovers of the same target (see removeStaleSaveFiles), and the program removes
+// those of its own folders as it starts. A file whose name only resembles that form (a backup the
+// user made by hand, ".notes.txt.save-v2") is never taken for a leftover.
 //
 // Error texts are German and meant for the user as they stand: they name the file, the cause and
 // that the earlier file was kept, e.g. "Die Datei „/a/b.txt“ konnte nicht gespeichert werden: Kein
@@ -87,15 +89,18 @@ private:
     int errorCode_ = 0;
 };
 
-/// A save's temporary file whose process cannot be told (written on another machine, or named by
-/// an older version) counts as left over once it is older than this.
-inline constexpr int kStaleSaveSeconds = 60;
+/// A save's temporary file written on another machine (a folder shared between machines), whose
+/// process cannot be asked from here, counts as left over once it is older than this: a day, far
+/// longer than any save takes.
+inline constexpr int kStaleSaveSeconds = 24 * 60 * 60;
 
 /// Removes what interrupted saves left in folder: the hidden temporary files of SafeFile (of the
-/// file name when one is given, of any file otherwise) whose process on this machine no longer
-/// runs, and those whose process cannot be told once they are older than kStaleSaveSeconds. The
-/// temporary files of running saves stay (this process's own and other processes'), and so does
-/// anything that is no regular file; links are never followed. Returns the names removed, sorted.
+/// file name when one is given, of any file otherwise), recognised only by the exact name a save
+/// gives them, owned by the user running the process, and left over: from this machine when their
+/// process no longer runs, from another machine once they are older than kStaleSaveSeconds. The
+/// temporary files of running saves stay (this process's own and other processes'), and so do
+/// other users' files, names of any other form, and anything that is no regular file; links are
+/// never followed. Returns the names removed, sorted.
 QStringList removeStaleSaveFiles(const QString& folder, const QString& fileName = QString());
 
 /// Creates an empty file under the temporary name a save of path uses, after removing the
