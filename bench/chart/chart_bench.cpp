@@ -1,8 +1,9 @@
 // Drawing the characteristic chart: a fan with 10 curves, its permitted areas and limit parabola,
 // sound levels on every curve and the operating point. Drawn into 1000 × 700 (the viewer's chart on
 // a large screen), 912 × 608 (the viewer's chart in a 1600 × 900 window) and 1600 × 900 (a whole
-// screen), the texts of the plot placed at every drawing. The placement alone is timed with 10, 80
-// and 160 curves. The fan is the small sample's EC fan with defined areas; its nominal curve is
+// screen); anew, as for a new chart or size, where the texts of the plot are placed again, and as
+// a repaint, where they keep their places. The placement alone is timed with 10, 80 and 160
+// curves. The fan is the small sample's EC fan with defined areas; its nominal curve is
 // repeated by the fan laws down to the curve count, and a field lies between the fastest and the
 // slowest curve with its label in the middle of the bundle, where the search for a free place
 // goes furthest once the curves crowd the plot.
@@ -126,6 +127,31 @@ void BM_ChartRedraw(benchmark::State& state)
     modelCounters(state, m);
 }
 BENCHMARK(BM_ChartRedraw)->Args({ 1000, 700 })->Args({ 912, 608 })->Args({ 1600, 900 })->Unit(benchmark::kMillisecond);
+
+/// The chart drawn again as it stands, in the same size: a window's repaint, where the texts keep
+/// the places found at the first drawing.
+void BM_ChartRepaint(benchmark::State& state)
+{
+    const chart::TChartModel& m = benchModel(static_cast<int>(state.range(2)));
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    const chart::TChartPainter painter(m);
+    chart::TChartTextPlaces places;
+    for (auto _ : state) {
+        QPainter p(&img);
+        painter.Draw(p, QRectF(QPointF(0, 0), QSizeF(size)), &places);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    modelCounters(state, m);
+    state.counters["placements"] = places.Placements();
+}
+BENCHMARK(BM_ChartRepaint)
+    ->Args({ 1000, 700, 10 })
+    ->Args({ 912, 608, 10 })
+    ->Args({ 1600, 900, 10 })
+    ->Args({ 1600, 900, 160 })
+    ->Unit(benchmark::kMillisecond);
 
 /// The placement of the plot's texts alone, on a 1600 × 900 chart with 10, 80 and 160 curves.
 void BM_ChartTextPlacement1600x900(benchmark::State& state)

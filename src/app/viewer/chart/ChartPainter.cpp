@@ -737,6 +737,13 @@ std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TCh
     return out;
 }
 
+/// The resolution of the painter's device, as the places of the texts depend on it.
+std::pair<int, int> deviceDpi(const QPainter& p)
+{
+    const QPaintDevice* d = p.device();
+    return d ? std::pair(d->logicalDpiX(), d->logicalDpiY()) : std::pair(0, 0);
+}
+
 void drawText(QPainter& p, const TPlacedText& t, double s)
 {
     p.setFont(t.font);
@@ -763,6 +770,29 @@ void drawMarks(QPainter& p, const TChartModel& m, const TChartFrame& f)
 }
 
 } // namespace
+
+/// The texts placed for one drawing and what their places depend on.
+struct TChartTextPlaces::TKept {
+    TChartModel model;
+    QRectF rect;
+    std::pair<int, int> dpi;
+    /// The chart's label font as the application's font completes it (its weight, style and
+    /// stretch come from there).
+    QString font;
+    std::vector<TPlacedText> texts;
+};
+
+TChartTextPlaces::TChartTextPlaces() = default;
+TChartTextPlaces::~TChartTextPlaces() = default;
+
+std::vector<TChartText> TChartTextPlaces::Texts() const
+{
+    std::vector<TChartText> out;
+    if (kept_)
+        for (const TPlacedText& t : kept_->texts)
+            out.push_back({ t.kind, t.text, t.box });
+    return out;
+}
 
 QPainterPath SeriesPath(const TChartSeries& Series, const TChartFrame& Frame)
 {
@@ -886,7 +916,7 @@ TChartFrame TChartPainter::Layout(QPainter& Painter, const QRectF& Rect) const
     return TChartFrame(plot, model_.Bottom, model_.Left);
 }
 
-void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
+void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect, TChartTextPlaces* Places) const
 {
     QPainter& p = Painter;
     p.save();
@@ -896,7 +926,8 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     p.fillRect(Rect, Qt::white);
     const TChartFrame f = Layout(p, Rect);
     const bool texts = model_.SeriesCount() > 2;
-    std::vector<TPlacedText> placed;
+    std::vector<TPlacedText> fresh;
+    const std::vector<TPlacedText>* placed = &fresh;
     if (f.Valid()) {
         p.save();
         p.setClipRect(f.Plot(), Qt::IntersectClip);
@@ -907,17 +938,22 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
         p.setRenderHint(QPainter::Antialiasing, true);
         drawSeries(p, model_, f, s);
         if (texts) {
-            placed = placeTexts(p, model_, f, s);
-            for (const TPlacedText& t : placed)
+            if (Places)
+                placed = &this->placed(p, Rect, f, *Places).texts;
+            else
+                placed = &(fresh = placeTexts(p, model_, f, s));
+            for (const TPlacedText& t : *placed)
                 if (t.kind != TChartText::NoiseMark)
                     drawText(p, t, s);
         }
         p.restore();
         // The sound levels' circles are whole also at the plot's edge: drawn outside its clip.
-        for (const TPlacedText& t : placed)
+        for (const TPlacedText& t : *placed)
             if (t.kind == TChartText::NoiseMark)
                 drawText(p, t, s);
     }
+    if (Places && !(texts && f.Valid()))
+        Places->kept_.reset(); // this drawing wrote no texts
     p.setRenderHint(QPainter::Antialiasing, false);
     drawAxes(p, model_, f, s);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -925,6 +961,25 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     if (texts && f.Valid())
         drawMarks(p, model_, f);
     p.restore();
+}
+
+const TChartTextPlaces::TKept& TChartPainter::placed(QPainter& Painter, const QRectF& Rect, const TChartFrame& Frame,
+                                                     TChartTextPlaces& Places) const
+{
+    const std::pair<int, int> dpi = deviceDpi(Painter);
+    const QString font = chartFont(kLabelFontPt).key();
+    std::unique_ptr<TChartTextPlaces::TKept>& kept = Places.kept_;
+    if (kept && kept->rect == Rect && kept->dpi == dpi && kept->font == font && kept->model == model_)
+        return *kept;
+    auto made = std::make_unique<TChartTextPlaces::TKept>();
+    made->texts = placeTexts(Painter, model_, Frame, deviceScale(Painter));
+    made->model = model_;
+    made->rect = Rect;
+    made->dpi = dpi;
+    made->font = font;
+    kept = std::move(made);
+    ++Places.placements_;
+    return *kept;
 }
 
 std::vector<TChartText> TChartPainter::Texts(QPainter& Painter, const QRectF& Rect) const
