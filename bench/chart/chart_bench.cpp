@@ -1,7 +1,12 @@
-// Redrawing the characteristic chart: a fan with 10 curves, its permitted areas and limit
-// parabola, sound levels on every curve and the operating point, drawn into a 1000 × 700 image
-// (the size of the viewer's chart on a large screen). The fan is the small sample's EC fan with
-// defined areas; its nominal curve is repeated by the fan laws down to 10 curves.
+// Drawing the characteristic chart: a fan with 10 curves, its permitted areas and limit parabola,
+// sound levels on every curve and the operating point. Drawn into 1000 × 700 (the viewer's chart on
+// a large screen), 912 × 608 (the viewer's chart in a 1600 × 900 window) and 1600 × 900 (a whole
+// screen); anew, as for a new chart or size, where the texts of the plot are placed again, and as
+// a repaint, where they keep their places. The placement alone is timed with 10, 80 and 160
+// curves. The fan is the small sample's EC fan with defined areas; its nominal curve is
+// repeated by the fan laws down to the curve count, and a field lies between the fastest and the
+// slowest curve with its label in the middle of the bundle, where the search for a free place
+// goes furthest once the curves crowd the plot.
 
 #include "chart/ChartModel.h"
 #include "chart/ChartPainter.h"
@@ -14,16 +19,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kCurves = 10;
-
-/// The chart model of the bench: built once (not timed).
-const chart::TChartModel& benchModel()
+/// The fan's chart as the viewer shows it, with the operating point: built once (not timed).
+const chart::TChartModel& fanModel()
 {
     static const std::unique_ptr<chart::TChartModel> model = [] {
         auto m = std::make_unique<chart::TChartModel>();
@@ -47,44 +52,124 @@ const chart::TChartModel& benchModel()
         k.SetCurvePoints(27);
         const TProcessOPResult r = k.ProcessOP(false);
         chart::ShowOperatingPoint(*m, k, true, r == popReached, true);
-
-        // Up to 10 curves: the nominal curve at lower speeds by the fan laws (flow ~ n,
-        // pressure ~ n²), each with the nominal curve's sound levels moved the same way.
-        const chart::TChartSeries nominal = m->Series.front();
-        const std::vector<chart::TNoiseMark> noise = m->Noise;
-        int curves = m->CountRole(chart::TSeriesRole::Curve);
-        for (int i = 1; curves < kCurves; ++i, ++curves) {
-            const double f = 1.0 - 0.07 * i;
-            chart::TChartSeries s = nominal;
-            for (QPointF& p : s.Points)
-                p = QPointF(p.x() * f, p.y() * f * f);
-            s.Legend = QStringLiteral("%1 U/min").arg(qRound(3000 * f));
-            s.LabelAt.reset();
-            m->Series.insert(m->Series.begin() + 1, s);
-            for (const chart::TNoiseMark& n : noise)
-                m->Noise.push_back({ n.Vol * f, n.Dp * f * f, n.Level + 50 * std::log10(f) });
-        }
         return m;
     }();
     return *model;
 }
 
-void BM_ChartRedraw1000x700(benchmark::State& state)
+/// The bench's chart with the given number of curves: built once each (not timed). The fan's
+/// nominal curve is repeated at lower speeds by the fan laws (flow ~ n, pressure ~ n²), down to
+/// 37 % of the speed, each with the nominal curve's sound levels moved the same way.
+const chart::TChartModel& benchModel(int curveCount)
 {
-    const chart::TChartModel& m = benchModel();
-    QImage img(1000, 700, QImage::Format_ARGB32_Premultiplied);
-    const chart::TChartPainter painter(m);
-    for (auto _ : state) {
-        QPainter p(&img);
-        painter.Draw(p, QRectF(0, 0, 1000, 700));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
+    static std::map<int, std::unique_ptr<chart::TChartModel>> models;
+    std::unique_ptr<chart::TChartModel>& model = models[curveCount];
+    if (model)
+        return *model;
+    model = std::make_unique<chart::TChartModel>(fanModel());
+    chart::TChartModel& m = *model;
+    const chart::TChartSeries nominal = m.Series.front();
+    const std::vector<chart::TNoiseMark> noise = m.Noise;
+    int curves = m.CountRole(chart::TSeriesRole::Curve);
+    const int added = curveCount - curves;
+    chart::TChartSeries slowest = nominal;
+    for (int i = 1; curves < curveCount; ++i, ++curves) {
+        const double f = 1.0 - 0.63 * i / added;
+        chart::TChartSeries s = nominal;
+        for (QPointF& p : s.Points)
+            p = QPointF(p.x() * f, p.y() * f * f);
+        s.Legend = QStringLiteral("%1 U/min").arg(qRound(3000 * f));
+        s.LabelAt.reset();
+        m.Series.insert(m.Series.begin() + 1, s);
+        slowest = s;
+        for (const chart::TNoiseMark& n : noise)
+            m.Noise.push_back({ n.Vol * f, n.Dp * f * f, n.Level + 50 * std::log10(f) });
     }
+    // A field between the fastest and the slowest curve with its label in the middle of the
+    // bundle: once the curves crowd the plot, no place near the label is free and none in the
+    // field, so the search for one goes furthest there.
+    chart::TChartArea bundle;
+    bundle.Kind = chart::TChartArea::Free;
+    for (const QPointF& p : nominal.Points)
+        bundle.Points << p;
+    for (auto p = slowest.Points.rbegin(); p != slowest.Points.rend(); ++p)
+        bundle.Points << *p;
+    bundle.Color = QColor(0x40, 0x80, 0x40);
+    bundle.Label = u"Drehzahlbereich"_s;
+    const QPointF top = nominal.Points[nominal.Points.size() / 3];
+    const QPointF bottom = slowest.Points[slowest.Points.size() / 3];
+    bundle.LabelAt = (top + bottom) / 2;
+    bundle.LabelColor = QColor(Qt::black);
+    m.Areas.push_back(bundle);
+    return m;
+}
+
+void modelCounters(benchmark::State& state, const chart::TChartModel& m)
+{
     state.counters["curves"] = m.CountRole(chart::TSeriesRole::Curve);
     state.counters["noise"] = static_cast<double>(m.Noise.size());
     state.counters["areas"] = static_cast<double>(m.Areas.size());
 }
-BENCHMARK(BM_ChartRedraw1000x700)->Unit(benchmark::kMillisecond);
+
+/// The whole chart drawn anew, its texts placed again: a new chart or a new size.
+void BM_ChartRedraw(benchmark::State& state)
+{
+    const chart::TChartModel& m = benchModel(10);
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    const chart::TChartPainter painter(m);
+    for (auto _ : state) {
+        QPainter p(&img);
+        painter.Draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    modelCounters(state, m);
+}
+BENCHMARK(BM_ChartRedraw)->Args({ 1000, 700 })->Args({ 912, 608 })->Args({ 1600, 900 })->Unit(benchmark::kMillisecond);
+
+/// The chart drawn again as it stands, in the same size: a window's repaint, where the texts keep
+/// the places found at the first drawing.
+void BM_ChartRepaint(benchmark::State& state)
+{
+    const chart::TChartModel& m = benchModel(static_cast<int>(state.range(2)));
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    const chart::TChartPainter painter(m);
+    chart::TChartTextPlaces places;
+    for (auto _ : state) {
+        QPainter p(&img);
+        painter.Draw(p, QRectF(QPointF(0, 0), QSizeF(size)), &places);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    modelCounters(state, m);
+    state.counters["placements"] = places.Placements();
+}
+BENCHMARK(BM_ChartRepaint)
+    ->Args({ 1000, 700, 10 })
+    ->Args({ 912, 608, 10 })
+    ->Args({ 1600, 900, 10 })
+    ->Args({ 1600, 900, 160 })
+    ->Unit(benchmark::kMillisecond);
+
+/// The placement of the plot's texts alone, on a 1600 × 900 chart with 10, 80 and 160 curves.
+void BM_ChartTextPlacement1600x900(benchmark::State& state)
+{
+    const chart::TChartModel& m = benchModel(static_cast<int>(state.range(0)));
+    QImage img(1600, 900, QImage::Format_ARGB32_Premultiplied);
+    const chart::TChartPainter painter(m);
+    size_t texts = 0;
+    for (auto _ : state) {
+        QPainter p(&img);
+        texts = painter.Texts(p, QRectF(0, 0, 1600, 900)).size();
+        p.end();
+        benchmark::DoNotOptimize(texts);
+    }
+    modelCounters(state, m);
+    state.counters["texts"] = static_cast<double>(texts);
+}
+BENCHMARK(BM_ChartTextPlacement1600x900)->Arg(10)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

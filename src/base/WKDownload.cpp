@@ -1,5 +1,6 @@
 // Downloads with libcurl: the transfer into a temporary file renamed over the target only when the
-// whole body arrived with a success status, the progress display and the silent-download deadline.
+// whole body arrived with a success status, the progress display, the silent-download deadline and
+// the abort of the transfers under way.
 #include "base/WKDownload.h"
 
 #include "base/CurlPolling.h"
@@ -10,8 +11,10 @@
 #include <QFileInfo>
 #include <curl/curl.h>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 TProxyProperties ProxySettings;
@@ -30,6 +33,12 @@ constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60;            // less than 1 byte/s for this long breaks the transfer
 
 std::atomic<long long> silentDeadlineMs{kSilentDownloadDeadline.count()};
+
+/// AbortDownloads calls so far; a download whose count of them at its beginning differs ends.
+std::atomic<std::uint64_t> abortCount{0};
+/// The count of aborts this thread's downloads count as begun at (TDownloadsBegunAt); none: at
+/// their start.
+thread_local std::optional<std::uint64_t> threadBegunAt;
 
 enum StatusCode {
     kStatusNoSession = -1,
@@ -186,13 +195,14 @@ int configure(CURL* curl, Transfer& t, const QByteArray& url, const Options& o, 
     return 0;
 }
 
-// Runs the transfer, giving a progress window the chance to cancel between reads.
-CURLcode perform(CURL* curl, Transfer& t)
+// Runs the transfer, giving a progress window the chance to cancel between reads, and ending it
+// when AbortDownloads was called since the count of aborts Begun.
+CURLcode perform(CURL* curl, Transfer& t, std::uint64_t begun)
 {
-    if (!t.progress)
-        return curl_easy_perform(curl);
-    return PerformPolling(curl, [&t] {
-        if (!t.cancelled && t.progress->CancelRequested())
+    return PerformPolling(curl, [&t, begun] {
+        if (!t.cancelled && abortCount.load() != begun)
+            t.cancelled = true;
+        if (!t.cancelled && t.progress && t.progress->CancelRequested())
             t.cancelled = true;
         return !t.cancelled;
     });
@@ -202,6 +212,11 @@ bool download(const QString& url, const QString& localPath, int& status, bool sh
               double fixedSteps = -1)
 {
     status = kStatusNoSession;
+    const std::uint64_t begun = threadBegunAt ? *threadBegunAt : abortCount.load();
+    if (abortCount.load() != begun) {
+        status = kStatusDone; // aborted before it began: nothing is asked of the server
+        return false;
+    }
     ensureCurlGlobalInit();
     std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
     std::unique_ptr<curl_slist, SlistDeleter> headers(
@@ -236,7 +251,7 @@ bool download(const QString& url, const QString& localPath, int& status, bool sh
         curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, long(deadline));
     }
 
-    const CURLcode result = perform(curl.get(), t);
+    const CURLcode result = perform(curl.get(), t, begun);
     long code = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
     // 0 also for an answer without Content-Length, which counts as complete when curl saw its end.
@@ -271,6 +286,26 @@ bool download(const QString& url, const QString& localPath, int& status, bool sh
 }
 
 } // namespace
+
+void AbortDownloads()
+{
+    abortCount.fetch_add(1);
+}
+
+std::uint64_t DownloadAborts()
+{
+    return abortCount.load();
+}
+
+TDownloadsBegunAt::TDownloadsBegunAt(std::uint64_t Aborts) : previous_(threadBegunAt)
+{
+    threadBegunAt = Aborts;
+}
+
+TDownloadsBegunAt::~TDownloadsBegunAt()
+{
+    threadBegunAt = previous_;
+}
 
 std::chrono::milliseconds SetSilentDownloadDeadline(std::chrono::milliseconds deadline)
 {

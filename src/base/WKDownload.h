@@ -4,7 +4,7 @@
 // A download is written to a temporary file beside the local path and renamed over it only when
 // the server answered with a success status (2xx) and the whole body arrived: as many bytes as its
 // Content-Length says, or, without a length, a properly ended chunked or connection-closed body. A
-// refused, broken or cancelled transfer leaves no file behind and an older copy intact.
+// refused, broken, cancelled or aborted transfer leaves no file behind and an older copy intact.
 //
 // Status codes (the out-parameter of the download routines):
 //   -1   the HTTP session could not be set up
@@ -12,13 +12,16 @@
 //   555  the server answered (with any status) but the local file could not be created (the user
 //        is told "Cannot create local file: " + path)
 //   404  the server answered without success (not found or any other error status)
-//   0    the transfer ran to its end, or the user cancelled it (then the result is false)
+//   0    the transfer ran to its end, or it was cancelled: by the user or by AbortDownloads (then
+//        the result is false)
 //   207, 208  proxy way only: the server user name or password could not be set
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /// Proxy settings of the downloads. The program offers no way to fill them, so UseProxy stays
 /// false and every download goes the direct way. The password lives in memory only and is never
@@ -69,6 +72,33 @@ inline constexpr std::chrono::milliseconds kSilentDownloadDeadline{std::chrono::
 /// Sets the limit silent downloads use from now on (kSilentDownloadDeadline at start; tests set a
 /// short one); a value of zero or below means no limit. Returns the previous limit.
 std::chrono::milliseconds SetSilentDownloadDeadline(std::chrono::milliseconds deadline);
+
+/// Ends the downloads under way at once, on every thread, and also those that work asked for
+/// before this call begins later (see TDownloadsBegunAt): each ends as cancelled (false, status
+/// 0), its temporary file removed and an older copy intact, within about kCurlPollIntervalMs of
+/// base/CurlPolling.h. The window calls it as it closes: the program's end waits for the
+/// transfers under way, which a server that never answers would hold until their deadline.
+/// Downloads begun after the call run as usual.
+void AbortDownloads();
+
+/// How many times AbortDownloads has been called. Work that downloads later on another thread (a
+/// picture fetched in the background) takes it when it is asked for and downloads within a
+/// TDownloadsBegunAt of it, so that an abort in between ends those downloads too.
+std::uint64_t DownloadAborts();
+
+/// While it lives, the downloads this thread makes count as begun when DownloadAborts() gave
+/// Aborts: an abort since then ends them at once. Without one a download counts as begun when it
+/// starts.
+class TDownloadsBegunAt {
+public:
+    explicit TDownloadsBegunAt(std::uint64_t Aborts);
+    ~TDownloadsBegunAt();
+    TDownloadsBegunAt(const TDownloadsBegunAt&) = delete;
+    TDownloadsBegunAt& operator=(const TDownloadsBegunAt&) = delete;
+
+private:
+    std::optional<std::uint64_t> previous_;
+};
 
 /// The user agent every download sends.
 inline constexpr const char* kDownloadUserAgent = "Mozilla/3.0 (compatible; Kesvan10)";

@@ -17,13 +17,16 @@
 #include "app/SampleFans.h"
 #include "samplegen/CataloguePlan.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -413,6 +416,203 @@ TEST(ChartInViewer, FanThenFanGridThroughTheViewer)
     }
     keep(img, "drawer_copy");
     EXPECT_GT(countColour(img, QRectF(QPointF(0, 0), QSizeF(kImageSize)), chart::kNormalCurveColor).inside, 200);
+}
+
+namespace {
+
+/// Whether two lists of the plot's texts are the same texts at the same places.
+::testing::AssertionResult sameTexts(const std::vector<chart::TChartText>& a, const std::vector<chart::TChartText>& b)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " texts against " << b.size();
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Kind != b[i].Kind || a[i].Text != b[i].Text || a[i].Box != b[i].Box) {
+            return ::testing::AssertionFailure()
+                   << "text " << i << ": \"" << a[i].Text.toStdString() << "\" at " << a[i].Box.x() << ',' << a[i].Box.y()
+                   << " against \"" << b[i].Text.toStdString() << "\" at " << b[i].Box.x() << ',' << b[i].Box.y();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/// A chart drawn again and again with its kept text places, as a window repaints it: the model,
+/// the image it goes into and the rectangle there.
+struct KeptDrawing {
+    chart::TChartModel model;
+    QImage image{ kImageSize, QImage::Format_RGB32 };
+    QRectF rect{ QPointF(0, 0), QSizeF(kImageSize) };
+    chart::TChartTextPlaces places;
+
+    void draw()
+    {
+        QPainter p(&image);
+        chart::TChartPainter(model).Draw(p, rect, &places);
+    }
+    /// The texts placed anew for the drawing as it stands.
+    std::vector<chart::TChartText> fresh()
+    {
+        QPainter p(&image);
+        return chart::TChartPainter(model).Texts(p, rect);
+    }
+};
+
+/// A change to a kept drawing after which its texts must be placed anew.
+struct PlacesChange {
+    const char* name;
+    std::function<void(KeptDrawing&, TKesvan&)> change;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlacesChange& c)
+{
+    return os << c.name;
+}
+
+class ChartTextPlaces : public ::testing::TestWithParam<PlacesChange> {};
+
+} // namespace
+
+TEST_P(ChartTextPlaces, RepaintKeepsThePlacesAndAChangeTheyDependOnPlacesThemAnew)
+{
+    const QFont appFont = QGuiApplication::font();
+    const auto restoreFont = qScopeGuard([appFont] { QGuiApplication::setFont(appFont); });
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    ASSERT_NE(fan, nullptr);
+    auto k = load(*fan);
+    ASSERT_TRUE(k->DataLoaded());
+    KeptDrawing d;
+    chart::BuildCurveSeries(d.model, *k, chart::TChartUnits{});
+    showDutyOnMaxCurve(d.model, *k);
+    ASSERT_FALSE(d.model.Areas.empty());
+
+    d.draw();
+    ASSERT_EQ(d.places.Placements(), 1);
+    ASSERT_FALSE(d.places.Texts().empty());
+    // Repaints with nothing changed keep the places.
+    d.draw();
+    d.draw();
+    EXPECT_EQ(d.places.Placements(), 1);
+    EXPECT_TRUE(sameTexts(d.places.Texts(), d.fresh()));
+
+    GetParam().change(d, *k);
+    d.draw();
+    EXPECT_EQ(d.places.Placements(), 2) << "placed again after the change";
+    // What is drawn now is what a new placement gives, and the next repaint keeps it.
+    EXPECT_TRUE(sameTexts(d.places.Texts(), d.fresh()));
+    d.draw();
+    EXPECT_EQ(d.places.Placements(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChartTextPlaces,
+    ::testing::Values(
+        PlacesChange{ "smaller_rectangle", [](KeptDrawing& d, TKesvan&) { d.rect.setSize(QSizeF(900, 640)); } },
+        PlacesChange{ "moved_rectangle", [](KeptDrawing& d, TKesvan&) { d.rect.translate(12, 8); } },
+        PlacesChange{ "device_resolution",
+                      [](KeptDrawing& d, TKesvan&) {
+                          // The same pixels at 144 dpi: fonts and pens grow by half.
+                          d.image.setDotsPerMeterX(5669);
+                          d.image.setDotsPerMeterY(5669);
+                      } },
+        PlacesChange{ "air_density",
+                      [](KeptDrawing& d, TKesvan& k) {
+                          k.SetDensity(1.35);
+                          k.RecalcLineData();
+                          chart::BuildCurveSeries(d.model, k, chart::TChartUnits{});
+                          showDutyOnMaxCurve(d.model, k);
+                      } },
+        PlacesChange{ "operating_point",
+                      [](KeptDrawing& d, TKesvan& k) {
+                          const auto [vol, dp] = dutyOnMaxCurve(k, 7, 10);
+                          k.SetOPVol(vol);
+                          k.SetOPdp(dp * 0.8);
+                          chart::ShowOperatingPoint(d.model, k, true, k.ProcessOP(false) == popReached, true);
+                      } },
+        PlacesChange{ "curve_hidden",
+                      [](KeptDrawing& d, TKesvan&) { d.model.Series.front().Color = QColor(Qt::transparent); } },
+        PlacesChange{ "field_label", [](KeptDrawing& d, TKesvan&) { d.model.Areas.front().Label += u" (neu)"_s; } },
+        PlacesChange{ "field_label_size", [](KeptDrawing& d, TKesvan&) { d.model.Areas.front().LabelSize += 4; } },
+        PlacesChange{ "application_font",
+                      [](KeptDrawing&, TKesvan&) {
+                          // The chart's fonts take weight and stretch from the application's font.
+                          QFont bold = QGuiApplication::font();
+                          bold.setWeight(QFont::Black);
+                          bold.setStretch(QFont::Expanded);
+                          QGuiApplication::setFont(bold);
+                      } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartInViewer, RepaintsKeepTheTextPlacesUntilTheChartOrItsSizeChanges)
+{
+    TAppData app;
+    app.Settings.AirDensity = 1.2;
+    app.Settings.NoiseUnitSystem = 1;
+    app.SoundUnitText = u"dB(A)"_s;
+    TFormViewer viewer(app, catalogue());
+    TViewerChartWidget* w = PlugViewerChart(viewer, app);
+    ASSERT_NE(w, nullptr);
+    viewer.resize(1300, 700);
+    viewer.show();
+    TFanListItem* fan = findFan(u"RKE 400"_s);
+    ASSERT_NE(fan, nullptr);
+    viewer.SetSelFan(fan);
+    ASSERT_GT(w->SeriesCount(), 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isVisible());
+    // The texts as a new placement puts them for the widget as it stands.
+    const auto fresh = [w] {
+        QImage img(w->size(), QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(w->logicalDpiX() / 0.0254));
+        img.setDotsPerMeterY(qRound(w->logicalDpiY() / 0.0254));
+        EXPECT_EQ(img.logicalDpiY(), w->logicalDpiY());
+        QPainter p(&img);
+        return chart::TChartPainter(w->Model()).Texts(p, QRectF(w->rect()));
+    };
+
+    w->repaint();
+    const int first = w->TextPlaces().Placements();
+    ASSERT_GE(first, 1);
+    for (int i = 0; i < 3; ++i)
+        w->repaint();
+    EXPECT_EQ(w->TextPlaces().Placements(), first) << "repaints of the same chart place nothing";
+    EXPECT_TRUE(sameTexts(w->TextPlaces().Texts(), fresh()));
+
+    // A new size: placed once more, then kept again.
+    viewer.resize(1100, 650);
+    QApplication::processEvents();
+    w->repaint();
+    w->repaint();
+    EXPECT_EQ(w->TextPlaces().Placements(), first + 1);
+    EXPECT_TRUE(sameTexts(w->TextPlaces().Texts(), fresh()));
+
+    // A duty entered: the operating point's series and mark change the chart.
+    viewer.EditAirflow()->setText(u"1500"_s);
+    viewer.EditPressure()->setText(u"200"_s);
+    viewer.CalcOP();
+    w->repaint();
+    w->repaint();
+    EXPECT_EQ(w->TextPlaces().Placements(), first + 2);
+    EXPECT_TRUE(sameTexts(w->TextPlaces().Texts(), fresh()));
+
+    // Another air density in the settings: every curve is rebuilt.
+    app.Settings.AirDensity = 1.35;
+    viewer.SetUnit();
+    w->repaint();
+    w->repaint();
+    EXPECT_EQ(w->TextPlaces().Placements(), first + 3);
+    EXPECT_TRUE(sameTexts(w->TextPlaces().Texts(), fresh()));
+
+    // A fan grid has no curves and the chart no texts; the fan again places its texts anew.
+    TFanListItem* grid = findFan(u"FWE"_s, true);
+    ASSERT_NE(grid, nullptr);
+    viewer.SetSelFan(grid);
+    w->repaint();
+    EXPECT_TRUE(w->TextPlaces().Texts().empty());
+    viewer.SetSelFan(fan);
+    w->repaint();
+    w->repaint();
+    EXPECT_EQ(w->TextPlaces().Placements(), first + 4);
+    EXPECT_FALSE(w->TextPlaces().Texts().empty());
+    EXPECT_TRUE(sameTexts(w->TextPlaces().Texts(), fresh()));
 }
 
 TEST(ChartOnPaper, PrintResolutionKeepsTheScreenLayout)

@@ -8,6 +8,7 @@
 #include "FanSelectionPanel.h"
 #include "FormMain.h"
 #include "FormViewer.h"
+#include "BackgroundFetch.h"
 #include "base/widgets/WKListView.h"
 #include "samplegen/SampleConfig.h"
 #include "samplegen/SampleGen.h"
@@ -158,6 +159,61 @@ TEST_F(ViewerPictureFetch, ASilentServerNeverHoldsTheWindow)
     EXPECT_EQ(drawing()->text(), u"Zeichnung wird geladen …"_s);
     w->close();
     w.reset(); // the pages go before the server does; the waiting fetches then end
+}
+
+/// The files below a folder (hidden ones too), by their path.
+QStringList filesBelow(const QString& top)
+{
+    QStringList out;
+    for (QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+TEST_F(ViewerPictureFetch, ClosingEndsTheFetchesUnderWayAtOnceAndLeavesNoPartOfAFile)
+{
+    // The server sends half of a picture at once and then a byte every 100 ms until the client
+    // is gone; it serves one connection at a time, so the fan's other pictures wait unanswered.
+    LoopbackHttpServer server;
+    const QString tree = folder + u"Server/"_s;
+    for (QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        const std::string body = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+        server.on("/" + f.fileName().mid(tree.size()).toStdString(), [body](const LoopbackHttpServer::Send& send) {
+            LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(body.size()) + "\r\n");
+            if (!send(body.data(), body.size() / 2))
+                return;
+            for (size_t i = body.size() / 2; i < body.size(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!send(body.data() + i, 1))
+                    return;
+            }
+        });
+    }
+    ASSERT_TRUE(server.start());
+    start(QString::fromStdString(server.url("/")));
+    const QString downloads = folder + u"Source/Data/"_s;
+    const QStringList before = filesBelow(downloads);
+    clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s);
+    // Half a picture in a temporary file of the download folders.
+    const auto partial = [&] {
+        for (const QString& f : filesBelow(downloads))
+            if (!before.contains(f) && f.contains(u".save-"_s))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(partial, 10000)) << "no transfer under way";
+    EXPECT_EQ(drawing()->text(), u"Zeichnung wird geladen …"_s);
+
+    // The window closes and goes; the program's end then waits for the fetches.
+    QElapsedTimer clock;
+    clock.start();
+    w->close();
+    w.reset();
+    EXPECT_TRUE(WaitForBackgroundFetches(std::chrono::seconds(30)));
+    EXPECT_LT(clock.elapsed(), 2500); // the silent downloads' deadline is 10 s, the pictures' trickle hours
+    EXPECT_EQ(filesBelow(downloads), before) << "a temporary file or a part of a picture stayed behind";
 }
 
 TEST_F(ViewerPictureFetch, FetchesLeaveTheGlobalPoolToQt)

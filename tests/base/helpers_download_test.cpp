@@ -13,10 +13,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -153,6 +156,18 @@ protected:
                 if (!send(body.data() + i, 2))
                     return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        server_->on("/half-then-trickle", [](const auto& send) {
+            // Half the body at once, then a byte every 100 ms until the client is gone, for at
+            // most 6 s: then the connection closes with the body cut off.
+            LoopbackHttpServer::sendHead(send, 200, "Content-Length: " + std::to_string(kBody.size()) + "\r\n");
+            if (!send(kBody.data(), kBody.size() / 2))
+                return;
+            for (size_t i = kBody.size() / 2; i < kBody.size() / 2 + 60; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!send(kBody.data() + i, 1))
+                    return;
             }
         });
         server_->on("/64k", [](const auto& send) { LoopbackHttpServer::sendResponse(send, 200, pattern(65536)); });
@@ -347,6 +362,68 @@ TEST_F(Download, SilentDownloadEndsAtItsDeadline)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readAll(target_), QByteArray::fromStdString(kBody.substr(0, 40)));
 }
+
+// A transfer under way on another thread, half its body in the temporary file beside the old copy
+// and the rest trickling: AbortDownloads ends it at once as cancelled, with or without a progress
+// window, leaving the old copy and no temporary file. A download of work asked for before the
+// abort ends before it asks the server; one begun after the abort runs as usual.
+class AbortedDownload : public Download, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AbortedDownload, EndsAtOnceLeavingTheOldCopyAndNoTemporaryFile)
+{
+    const bool window = GetParam();
+    ProgressLog log;
+    ScopedProgressFactory factory([&log] { return std::make_unique<FakeProgress>(log); });
+    writeFile(target_, kOldCopy);
+    const std::uint64_t asked = DownloadAborts();
+    std::atomic<bool> ok{true};
+    std::atomic<int> status{-5};
+    std::thread transfer([&] {
+        int s = -5;
+        ok = DownloadFileDirect(url("/half-then-trickle"), target_, s, window);
+        status = s;
+    });
+    QElapsedTimer clock;
+    const auto abort = [&] {
+        clock.start();
+        AbortDownloads();
+        transfer.join();
+    };
+    const auto ended = qScopeGuard([&] {
+        if (transfer.joinable())
+            abort();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (folderEntries().size() < 2 && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(folderEntries().size(), 2) << "the transfer's temporary file beside the old copy";
+    abort();
+    EXPECT_LT(clock.elapsed(), 1500); // the trickle goes on for 6 s
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(log.shown, window);
+    EXPECT_EQ(readAll(target_), kOldCopy);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("document.pdf")});
+
+    // Work asked for before the abort: its download ends before it begins.
+    const QString other = dir_.filePath(QStringLiteral("other.pdf"));
+    {
+        const TDownloadsBegunAt begun(asked);
+        int s = -5;
+        EXPECT_FALSE(DownloadFileDirect(url("/ok"), other, s, window));
+        EXPECT_EQ(s, 0);
+        EXPECT_FALSE(QFile::exists(other));
+    }
+    // Begun after the abort: as usual.
+    int s = -5;
+    EXPECT_TRUE(DownloadFileDirect(url("/ok"), other, s, window));
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(readAll(other), QByteArray::fromStdString(kBody));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, AbortedDownload, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "with_progress_window" : "silent"; });
 
 TEST_F(Download, EscInTheProgressWindowCancels)
 {

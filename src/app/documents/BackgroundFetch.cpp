@@ -2,6 +2,8 @@
 // back through a queued call on the application object.
 #include "BackgroundFetch.h"
 
+#include "base/WKDownload.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -9,6 +11,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -28,10 +32,13 @@ QThreadPool& fetchPool()
         pool = new QThreadPool;
         pool->setMaxThreadCount(std::max(QThread::idealThreadCount(), kPicturePages));
         // Before the application object goes, the fetches not yet begun are dropped (their pictures
-        // would go to no page) and the pool waits for those under way (the pool's end waits for its
-        // threads), so that each of them still has the application to post its results to.
+        // would go to no page), those under way are aborted (the window aborts them as it closes;
+        // this also ends any asked for since) and the pool waits for them to end (the pool's end
+        // waits for its threads), so that each of them still has the application to post its
+        // results to.
         qAddPostRoutine([] {
             pool->clear();
+            AbortDownloads();
             delete std::exchange(pool, nullptr);
         });
     }
@@ -45,8 +52,12 @@ void FetchInBackground(std::vector<TFetchRequest> requests, TFileDownloader down
 {
     // The guard is made here, on the window's thread, and read only there again.
     QPointer<QObject> guard(context);
+    // The downloads count as begun now: the window's close ends them also when the worker
+    // starts them after it.
+    const std::uint64_t asked = DownloadAborts();
     fetchPool().start(
-        [requests = std::move(requests), download = std::move(download), guard, done = std::move(done)]() mutable {
+        [requests = std::move(requests), download = std::move(download), guard, done = std::move(done), asked]() mutable {
+            const TDownloadsBegunAt begun(asked);
             std::vector<TFetchResult> results;
             results.reserve(requests.size());
             for (const TFetchRequest& r : requests)
@@ -62,4 +73,9 @@ void FetchInBackground(std::vector<TFetchRequest> requests, TFileDownloader down
                 },
                 Qt::QueuedConnection);
         });
+}
+
+bool WaitForBackgroundFetches(std::chrono::milliseconds Timeout)
+{
+    return fetchPool().waitForDone(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(Timeout.count(), 0, INT_MAX)));
 }

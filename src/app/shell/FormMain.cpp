@@ -10,6 +10,7 @@
 #include "FormViewer.h"
 #include "base/WKADOCom.h"
 #include "base/WKAppInfo.h"
+#include "base/WKDownload.h"
 #include "base/WKLanguage.h"
 #include "base/widgets/WKWaitCursor.h"
 #include "fancomp/ListOfFans.h"
@@ -354,6 +355,9 @@ void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
+        // The program's end waits for the downloads under way (pictures fetched in the
+        // background): a server that never answers would hold it until their deadline.
+        AbortDownloads();
         RunShutDown(*this, outcome_);
     }
     event->accept();

@@ -40,6 +40,8 @@ struct TChartSeries {
 
     double MaxX() const;
     double MaxY() const;
+
+    bool operator==(const TChartSeries&) const = default;
 };
 
 /// A field of the fan type's defined areas, drawn under the curves.
@@ -51,6 +53,8 @@ struct TChartArea {
     QPointF LabelAt;
     int LabelSize = 8;        ///< points
     QColor LabelColor;
+
+    bool operator==(const TChartArea&) const = default;
 };
 
 /// The sound level of a noise point of a curve with ShowNoise.
@@ -58,6 +62,8 @@ struct TNoiseMark {
     double Vol = 0.0;
     double Dp = 0.0;
     double Level = 0.0;       ///< dB
+
+    bool operator==(const TNoiseMark&) const = default;
 };
 
 /// An operating-point mark: the crosshair at (X, Y) with its size factor.
@@ -65,6 +71,8 @@ struct TOPMark {
     double X = 0.0;
     double Y = 0.0;
     double Factor = 0.04;
+
+    bool operator==(const TOPMark&) const = default;
 };
 
 struct TChartAxis {
@@ -78,6 +86,8 @@ struct TChartAxis {
     /// The lowest value shown: Min, or on a logarithmic axis with Min 0 the lower end
     /// LogLowerEnd(Max, SmallestPositive).
     double ShownMin() const;
+
+    bool operator==(const TChartAxis&) const = default;
 };
 
 /// Colours and pens of the chart's series.
@@ -118,6 +128,10 @@ public:
     /// Series the chart holds, the two operating-point series included.
     int SeriesCount() const { return static_cast<int>(Series.size()); }
     int CountRole(TSeriesRole Role) const;
+
+    /// Equal in every value the chart draws (points compared as QPointF does: to about 12
+    /// significant digits).
+    bool operator==(const TChartModel&) const = default;
 };
 
 /// Unit texts of the axis titles.

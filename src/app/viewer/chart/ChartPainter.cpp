@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -262,42 +264,86 @@ struct TPlacedText {
     double radius = 0.0;
 };
 
-/// Lines drawn on the plot as straight pieces, sorted into square cells over the plot so that a
-/// look at a place reads only the pieces near it. What lies outside the plot is clipped away and
-/// left out.
-class TDrawnLines {
+/// Square cells over the plot, row by row, that the texts' search sorts what it looks at into, so
+/// that a look at a place reads only what lies near it. Whatever lies beyond the plot's edge
+/// counts to the cells along that edge.
+class TPlotCells {
 public:
-    TDrawnLines(const QRectF& plot, double cell)
-        : plot_(plot), cell_(cell), cols_(cellCount(plot.width(), cell)), rows_(cellCount(plot.height(), cell)),
-          cells_(static_cast<size_t>(cols_) * static_cast<size_t>(rows_))
+    TPlotCells(const QRectF& plot, double cell)
+        : plot_(plot), cell_(cell), cols_(cellCount(plot.width(), cell)), rows_(cellCount(plot.height(), cell))
     {
     }
     double Cell() const { return cell_; }
-    /// Adds one line (a path with all its subpaths, or a polygon).
-    void Add(const QPainterPath& line)
+    size_t Count() const { return static_cast<size_t>(cols_) * static_cast<size_t>(rows_); }
+    /// Calls f with the index of every cell that r reaches until it returns true; returns whether
+    /// it did.
+    template <typename F>
+    bool Visit(const QRectF& r, F f) const
+    {
+        const auto [c0, c1] = span(r.left(), r.right(), plot_.left(), cols_);
+        const auto [r0, r1] = span(r.top(), r.bottom(), plot_.top(), rows_);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                if (f(static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)))
+                    return true;
+        return false;
+    }
+
+private:
+    static int cellCount(double length, double cell) { return std::max(1, static_cast<int>(std::ceil(length / cell))); }
+    /// The first and last cell over [lo, hi] along one side of the plot (from its start at
+    /// origin), held to the cells there are (a position that is no number counts to the first).
+    std::pair<int, int> span(double lo, double hi, double origin, int count) const
+    {
+        const auto at = [&](double v) {
+            const double c = std::floor((v - origin) / cell_);
+            return !(c > 0.0) ? 0 : c < count - 1 ? static_cast<int>(c) : count - 1;
+        };
+        return { at(lo), at(hi) };
+    }
+
+    QRectF plot_;
+    double cell_;
+    int cols_, rows_;
+};
+
+/// Lines drawn on the plot as straight pieces, sorted into the plot's cells. What lies outside
+/// the plot is clipped away and left out.
+class TDrawnLines {
+public:
+    TDrawnLines(const QRectF& plot, double cell) : plot_(plot), grid_(plot, cell), cells_(grid_.Count()) {}
+    double Cell() const { return grid_.Cell(); }
+    /// Adds one line (a path with all its subpaths, or a polygon); returns its number, from 0 up.
+    int Add(const QPainterPath& line)
     {
         for (const QPolygonF& poly : line.toSubpathPolygons())
             addPieces(poly);
-        ++lines_;
+        return lines_++;
     }
-    void Add(const QPolygonF& line)
+    int Add(const QPolygonF& line)
     {
         addPieces(line);
-        ++lines_;
+        return lines_++;
     }
     /// Whether a line passes through r (its edges included).
     bool Meets(const QRectF& r) const
     {
         return look(r, [](int) { return true; });
     }
-    /// How many of the lines pass through r.
-    int CountMeeting(const QRectF& r) const
+    /// Whether the line of the number passes through r.
+    bool MeetsLine(const QRectF& r, int line) const
+    {
+        return line >= 0 && look(r, [line](int l) { return l == line; });
+    }
+    /// How many of the lines pass through r, counted up to Limit (a place met by that many lines
+    /// is no better than one already known).
+    int CountMeeting(const QRectF& r, int limit) const
     {
         std::vector<int> met;
-        look(r, [&met](int line) {
+        look(r, [&met, limit](int line) {
             if (std::find(met.begin(), met.end(), line) == met.end())
                 met.push_back(line);
-            return false;
+            return static_cast<int>(met.size()) >= limit;
         });
         return static_cast<int>(met.size());
     }
@@ -308,35 +354,17 @@ private:
         int line; ///< which of the lines added it belongs to
     };
 
-    static int cellCount(double length, double cell) { return std::max(1, static_cast<int>(std::ceil(length / cell))); }
-    size_t cellIndex(int row, int col) const
-    {
-        return static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col);
-    }
-
-    /// The first and last cell over [lo, hi] along one side of the plot (from its start at
-    /// origin), held to the cells there are.
-    std::pair<int, int> span(double lo, double hi, double origin, int count) const
-    {
-        const auto at = [&](double v) {
-            return std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, count - 1);
-        };
-        return { at(lo), at(hi) };
-    }
-
     /// Calls Met with the line of every piece that passes through r until it returns true;
     /// returns whether it did.
     template <typename F>
     bool look(const QRectF& r, F met) const
     {
-        const auto [c0, c1] = span(r.left(), r.right(), plot_.left(), cols_);
-        const auto [r0, r1] = span(r.top(), r.bottom(), plot_.top(), rows_);
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col)
-                for (size_t i : cells_[cellIndex(row, col)])
-                    if (meets(pieces_[i].l, r) && met(pieces_[i].line))
-                        return true;
-        return false;
+        return grid_.Visit(r, [&](size_t cell) {
+            for (size_t i : cells_[cell])
+                if (meets(pieces_[i].l, r) && met(pieces_[i].line))
+                    return true;
+            return false;
+        });
     }
 
     static bool meets(const QLineF& l, const QRectF& r)
@@ -362,38 +390,77 @@ private:
             const double top = std::min(l.y1(), l.y2()), bottom = std::max(l.y1(), l.y2());
             if (right < plot_.left() || left > plot_.right() || bottom < plot_.top() || top > plot_.bottom())
                 continue;
-            const auto [c0, c1] = span(left, right, plot_.left(), cols_);
-            const auto [r0, r1] = span(top, bottom, plot_.top(), rows_);
-            for (int row = r0; row <= r1; ++row)
-                for (int col = c0; col <= c1; ++col)
-                    cells_[cellIndex(row, col)].push_back(pieces_.size());
+            grid_.Visit(QRectF(QPointF(left, top), QPointF(right, bottom)), [this](size_t cell) {
+                cells_[cell].push_back(pieces_.size());
+                return false;
+            });
             pieces_.push_back({ l, lines_ });
         }
     }
 
     QRectF plot_;
-    double cell_;
-    int cols_, rows_;
+    TPlotCells grid_;
     int lines_ = 0;
     std::vector<TPiece> pieces_;
-    std::vector<std::vector<size_t>> cells_; ///< per cell, row by row: the pieces whose box reaches it
+    std::vector<std::vector<size_t>> cells_; ///< per cell: the pieces whose box reaches it
+};
+
+/// The boxes of the texts placed so far, sorted into the plot's cells: a place is looked at
+/// against the texts near it only, however many texts a crowded plot holds.
+class TTakenBoxes {
+public:
+    TTakenBoxes(const QRectF& plot, double cell) : grid_(plot, cell), cells_(grid_.Count()) {}
+    void Add(const QRectF& box)
+    {
+        grid_.Visit(box, [&](size_t cell) {
+            cells_[cell].push_back(boxes_.size());
+            return false;
+        });
+        boxes_.push_back(box);
+    }
+    /// Whether a box taken overlaps r.
+    bool Meets(const QRectF& r) const
+    {
+        return grid_.Visit(r, [&](size_t cell) {
+            return std::any_of(cells_[cell].begin(), cells_[cell].end(),
+                               [&](size_t i) { return boxes_[i].intersects(r); });
+        });
+    }
+
+private:
+    TPlotCells grid_;
+    std::vector<QRectF> boxes_;
+    std::vector<std::vector<size_t>> cells_; ///< per cell: the boxes that reach it
+};
+
+/// The lines the chart draws on its plot, with the number of each series' line and each field's
+/// border among them (-1: not drawn).
+struct TChartLines {
+    TDrawnLines lines;
+    std::vector<int> series;
+    std::vector<int> areas;
 };
 
 /// What the chart draws on its plot: the series, the borders of the fields drawn with one and the
 /// operating-point marks. The texts keep off them.
-TDrawnLines chartLines(const TChartModel& m, const TChartFrame& f, double cell)
+TChartLines chartLines(const TChartModel& m, const TChartFrame& f, double cell)
 {
-    TDrawnLines lines(f.Plot(), cell);
-    for (const TChartSeries& ser : m.Series)
+    TChartLines drawn{ TDrawnLines(f.Plot(), cell), std::vector<int>(m.Series.size(), -1),
+                       std::vector<int>(m.Areas.size(), -1) };
+    TDrawnLines& lines = drawn.lines;
+    for (size_t i = 0; i < m.Series.size(); ++i) {
+        const TChartSeries& ser = m.Series[i];
         if (penColor(ser).isValid() && ser.Points.size() >= 2)
-            lines.Add(SeriesPath(ser, f));
-    for (const TChartArea& a : m.Areas) {
+            drawn.series[i] = lines.Add(SeriesPath(ser, f));
+    }
+    for (size_t i = 0; i < m.Areas.size(); ++i) {
+        const TChartArea& a = m.Areas[i];
         if (a.Kind == TChartArea::Permitted) // filled without a border
             continue;
         QPolygonF border = fieldOutline(a, f);
         if (!border.isEmpty())
             border << border.front();
-        lines.Add(border);
+        drawn.areas[i] = lines.Add(border);
     }
     if (m.MarkColor.isValid() && m.MarkColor.alpha() > 0) {
         const TAxisMapping h(f, m.Bottom, true), v(f, m.Left, false);
@@ -406,7 +473,7 @@ TDrawnLines chartLines(const TChartModel& m, const TChartFrame& f, double cell)
             lines.Add(cross);
         }
     }
-    return lines;
+    return drawn;
 }
 
 /// Places for a text of the given size beside a line: at points Step apart along it, the text's
@@ -455,8 +522,9 @@ std::vector<QRectF> placesBeside(const QPainterPath& line, const QSizeF& size, d
 
 /// What a text of the plot names: a curve label its line, an area label its field.
 struct TNamed {
-    QPainterPath line; ///< the curve label's line, or the border of the area label's field (empty: none drawn)
+    QPainterPath line; ///< the curve label's line; empty for an area label
     QPolygonF field;   ///< the area label's field; empty for a curve label
+    int drawn = -1;    ///< the number of that line, or of the field's border, among the drawn lines (-1: not drawn)
 };
 
 /// The place of a text of the plot, where it plainly names its line or field: a curve label at
@@ -469,7 +537,7 @@ struct TNamed {
 /// to kFieldPreference steps nearer. Where no place is free, of those places that cover no other
 /// text and that the named line or border does not meet, the first that the fewest other lines
 /// meet is taken; else the wanted place.
-QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, const std::vector<TPlacedText>& taken,
+QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, const TTakenBoxes& taken,
                  const TDrawnLines& lines, double clearance)
 {
     const double step = wanted.height() / 2;
@@ -483,7 +551,6 @@ QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, 
     start.moveTop(std::clamp(start.top(), room.top(), room.bottom() - start.height()));
 
     const bool curveLabel = named.field.isEmpty();
-    std::optional<TDrawnLines> own; // the named line alone, made when a place meets lines
     std::optional<QRectF> found, offField, fallback;
     int offFieldSteps = 0, fallbackLines = 0;
     // Looks at a place Steps out; true when the search is over.
@@ -501,16 +568,12 @@ QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, 
         const bool meetsLines = lines.Meets(near);
         if (meetsLines && fallback && fallbackLines <= 1)
             return false; // no better fallback to be had here
-        if (std::any_of(taken.begin(), taken.end(), [&near](const TPlacedText& t) { return t.box.intersects(near); }))
+        if (taken.Meets(near))
             return false;
         if (meetsLines) {
-            if (!own) {
-                own.emplace(plot, lines.Cell());
-                own->Add(named.line);
-            }
-            if (own->Meets(near))
+            if (lines.MeetsLine(near, named.drawn))
                 return false;
-            const int met = lines.CountMeeting(near);
+            const int met = lines.CountMeeting(near, fallback ? fallbackLines : std::numeric_limits<int>::max());
             if (!fallback || met < fallbackLines) {
                 fallback = r;
                 fallbackLines = met;
@@ -527,10 +590,16 @@ QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, 
         }
         return false;
     };
+    // The steps in x and y a place may lie out (from the first place); the far rings of an area
+    // label are held to its field.
+    int iLo = std::numeric_limits<int>::min(), iHi = std::numeric_limits<int>::max();
+    int jLo = iLo, jHi = iHi;
     // The places K steps out in x or y (the larger of the two), nearest first: M steps along the
     // ring's side from its middle is K² + M² away.
     const auto lookAtRing = [&](int k, bool onlyInField) {
-        const auto at = [&](int i, int j) { return look(start.translated(i * step, j * step), k, onlyInField); };
+        const auto at = [&](int i, int j) {
+            return i >= iLo && i <= iHi && j >= jLo && j <= jHi && look(start.translated(i * step, j * step), k, onlyInField);
+        };
         if (k == 0)
             return at(0, 0);
         for (int m = 0; m <= k; ++m) {
@@ -556,8 +625,26 @@ QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, 
         const int lastRing = static_cast<int>(std::ceil(reach / step));
         for (int k = 1; !done && k <= std::min(kNearSteps, lastRing); ++k)
             done = lookAtRing(k, false);
-        for (int k = kNearSteps + 1; !done && k <= lastRing; ++k)
-            done = lookAtRing(k, true);
+        // Further out only a place whose centre lies in the field counts: the rings are looked at
+        // only where they cross the field's bounding box, from the first that reaches it to the
+        // last. The search then costs as much as the field is large, not the plot.
+        // (A field without an area has no place inside.)
+        const QRectF box = named.field.boundingRect();
+        if (box.isValid()) {
+            const auto steps = [&](double from, double to, bool up) {
+                const double n = std::clamp((to - from) / step, -1.0 - lastRing, 1.0 + lastRing);
+                return static_cast<int>(up ? std::ceil(n) : std::floor(n));
+            };
+            iLo = steps(start.center().x(), box.left(), true);
+            iHi = steps(start.center().x(), box.right(), false);
+            jLo = steps(start.center().y(), box.top(), true);
+            jHi = steps(start.center().y(), box.bottom(), false);
+            const auto nearest = [](int lo, int hi) { return lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi)); };
+            const int firstRing = std::max(kNearSteps + 1, std::max(nearest(iLo, iHi), nearest(jLo, jHi)));
+            const int farthest = std::max({ std::abs(iLo), std::abs(iHi), std::abs(jLo), std::abs(jHi) });
+            for (int k = firstRing; !done && iLo <= iHi && jLo <= jHi && k <= std::min(lastRing, farthest); ++k)
+                done = lookAtRing(k, true);
+        }
         if (!found)
             found = offField;
     }
@@ -567,6 +654,11 @@ QRectF placeText(const QRectF& wanted, const TNamed& named, const QRectF& plot, 
 std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TChartFrame& f, double s)
 {
     std::vector<TPlacedText> out;
+    TTakenBoxes taken(f.Plot(), kLineCell * s);
+    const auto keep = [&out, &taken](TPlacedText&& t) {
+        taken.Add(t.box);
+        out.push_back(std::move(t));
+    };
     // Sound levels in their circles: they mark their points and stay there.
     if (!m.Noise.empty()) {
         std::vector<double> levels;
@@ -589,15 +681,17 @@ std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TCh
             t.baseline = QPointF(t.centre.x() - nm.horizontalAdvance(t.text) / 2, t.centre.y() + (nm.ascent() - nm.descent()) / 2);
             t.font = font;
             t.colour = kNoiseMarkColor;
-            out.push_back(std::move(t));
+            keep(std::move(t));
         }
     }
-    const TDrawnLines lines = chartLines(m, f, kLineCell * s);
+    const TChartLines drawn = chartLines(m, f, kLineCell * s);
+    const TDrawnLines& lines = drawn.lines;
     const double clearance = kTextClearance * s;
     // Curve labels at their places, or where the nearest free place around them is.
     const QFont labelFont = chartFont(kLabelFontPt);
     const QFontMetricsF fm(labelFont, p.device());
-    for (const TChartSeries& ser : m.Series) {
+    for (size_t i = 0; i < m.Series.size(); ++i) {
+        const TChartSeries& ser = m.Series[i];
         const QColor c = penColor(ser);
         if (ser.Role == TSeriesRole::OpCurve || ser.Points.empty() || ser.Legend.isEmpty() || !c.isValid())
             continue;
@@ -612,14 +706,15 @@ std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TCh
         t.kind = TChartText::CurveLabel;
         t.text = ser.Legend;
         const QRectF wanted(at, QSizeF(fm.horizontalAdvance(ser.Legend), fm.height()));
-        t.box = placeText(wanted, { SeriesPath(ser, f), {} }, f.Plot(), out, lines, clearance);
+        t.box = placeText(wanted, { SeriesPath(ser, f), {}, drawn.series[i] }, f.Plot(), taken, lines, clearance);
         t.baseline = t.box.topLeft() + QPointF(0, fm.ascent());
         t.font = labelFont;
         t.colour = c;
-        out.push_back(std::move(t));
+        keep(std::move(t));
     }
     // Area labels, preferably inside their own fields.
-    for (const TChartArea& a : m.Areas) {
+    for (size_t i = 0; i < m.Areas.size(); ++i) {
+        const TChartArea& a = m.Areas[i];
         if (a.Label.isEmpty())
             continue;
         const QFont font = chartFont(a.LabelSize);
@@ -629,20 +724,24 @@ std::vector<TPlacedText> placeTexts(QPainter& p, const TChartModel& m, const TCh
         const QRectF wanted(base.x(), base.y() - am.ascent(), am.horizontalAdvance(a.Label), am.ascent() + am.descent());
         TNamed named;
         named.field = fieldOutline(a, f);
-        if (a.Kind != TChartArea::Permitted) { // drawn with a border
-            named.line.addPolygon(named.field);
-            named.line.closeSubpath();
-        }
+        named.drawn = drawn.areas[i];
         TPlacedText t;
         t.kind = TChartText::AreaLabel;
         t.text = a.Label;
-        t.box = placeText(wanted, named, f.Plot(), out, lines, clearance);
+        t.box = placeText(wanted, named, f.Plot(), taken, lines, clearance);
         t.baseline = QPointF(t.box.left(), t.box.top() + am.ascent());
         t.font = font;
         t.colour = a.LabelColor;
-        out.push_back(std::move(t));
+        keep(std::move(t));
     }
     return out;
+}
+
+/// The resolution of the painter's device, as the places of the texts depend on it.
+std::pair<int, int> deviceDpi(const QPainter& p)
+{
+    const QPaintDevice* d = p.device();
+    return d ? std::pair(d->logicalDpiX(), d->logicalDpiY()) : std::pair(0, 0);
 }
 
 void drawText(QPainter& p, const TPlacedText& t, double s)
@@ -671,6 +770,29 @@ void drawMarks(QPainter& p, const TChartModel& m, const TChartFrame& f)
 }
 
 } // namespace
+
+/// The texts placed for one drawing and what their places depend on.
+struct TChartTextPlaces::TKept {
+    TChartModel model;
+    QRectF rect;
+    std::pair<int, int> dpi;
+    /// The chart's label font as the application's font completes it (its weight, style and
+    /// stretch come from there).
+    QString font;
+    std::vector<TPlacedText> texts;
+};
+
+TChartTextPlaces::TChartTextPlaces() = default;
+TChartTextPlaces::~TChartTextPlaces() = default;
+
+std::vector<TChartText> TChartTextPlaces::Texts() const
+{
+    std::vector<TChartText> out;
+    if (kept_)
+        for (const TPlacedText& t : kept_->texts)
+            out.push_back({ t.kind, t.text, t.box });
+    return out;
+}
 
 QPainterPath SeriesPath(const TChartSeries& Series, const TChartFrame& Frame)
 {
@@ -794,7 +916,7 @@ TChartFrame TChartPainter::Layout(QPainter& Painter, const QRectF& Rect) const
     return TChartFrame(plot, model_.Bottom, model_.Left);
 }
 
-void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
+void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect, TChartTextPlaces* Places) const
 {
     QPainter& p = Painter;
     p.save();
@@ -804,7 +926,8 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     p.fillRect(Rect, Qt::white);
     const TChartFrame f = Layout(p, Rect);
     const bool texts = model_.SeriesCount() > 2;
-    std::vector<TPlacedText> placed;
+    std::vector<TPlacedText> fresh;
+    const std::vector<TPlacedText>* placed = &fresh;
     if (f.Valid()) {
         p.save();
         p.setClipRect(f.Plot(), Qt::IntersectClip);
@@ -815,17 +938,22 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
         p.setRenderHint(QPainter::Antialiasing, true);
         drawSeries(p, model_, f, s);
         if (texts) {
-            placed = placeTexts(p, model_, f, s);
-            for (const TPlacedText& t : placed)
+            if (Places)
+                placed = &this->placed(p, Rect, f, *Places).texts;
+            else
+                placed = &(fresh = placeTexts(p, model_, f, s));
+            for (const TPlacedText& t : *placed)
                 if (t.kind != TChartText::NoiseMark)
                     drawText(p, t, s);
         }
         p.restore();
         // The sound levels' circles are whole also at the plot's edge: drawn outside its clip.
-        for (const TPlacedText& t : placed)
+        for (const TPlacedText& t : *placed)
             if (t.kind == TChartText::NoiseMark)
                 drawText(p, t, s);
     }
+    if (Places && !(texts && f.Valid()))
+        Places->kept_.reset(); // this drawing wrote no texts
     p.setRenderHint(QPainter::Antialiasing, false);
     drawAxes(p, model_, f, s);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -833,6 +961,25 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect) const
     if (texts && f.Valid())
         drawMarks(p, model_, f);
     p.restore();
+}
+
+const TChartTextPlaces::TKept& TChartPainter::placed(QPainter& Painter, const QRectF& Rect, const TChartFrame& Frame,
+                                                     TChartTextPlaces& Places) const
+{
+    const std::pair<int, int> dpi = deviceDpi(Painter);
+    const QString font = chartFont(kLabelFontPt).key();
+    std::unique_ptr<TChartTextPlaces::TKept>& kept = Places.kept_;
+    if (kept && kept->rect == Rect && kept->dpi == dpi && kept->font == font && kept->model == model_)
+        return *kept;
+    auto made = std::make_unique<TChartTextPlaces::TKept>();
+    made->texts = placeTexts(Painter, model_, Frame, deviceScale(Painter));
+    made->model = model_;
+    made->rect = Rect;
+    made->dpi = dpi;
+    made->font = font;
+    kept = std::move(made);
+    ++Places.placements_;
+    return *kept;
 }
 
 std::vector<TChartText> TChartPainter::Texts(QPainter& Painter, const QRectF& Rect) const

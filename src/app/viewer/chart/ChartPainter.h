@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -55,12 +56,39 @@ struct TChartText {
     QRectF Box;
 };
 
+/// The texts of the plot as placed for one chart, kept for its next drawing: finding free places
+/// for them costs more than drawing the chart once many curves crowd the plot, so a window that
+/// draws the same chart again (every repaint) places them once. What the places depend on is kept
+/// with them: the chart's model, the rectangle drawn into, the device's resolution and the
+/// chart's fonts; a drawing with any of these changed places the texts anew.
+class TChartTextPlaces {
+public:
+    TChartTextPlaces();
+    ~TChartTextPlaces();
+    TChartTextPlaces(const TChartTextPlaces&) = delete;
+    TChartTextPlaces& operator=(const TChartTextPlaces&) = delete;
+
+    /// How often texts were placed for drawings with this object.
+    int Placements() const { return placements_; }
+    /// The texts as the last drawing wrote them (see TChartPainter::Texts); empty before one and
+    /// after one that wrote none.
+    std::vector<TChartText> Texts() const;
+
+private:
+    friend class TChartPainter;
+    struct TKept;
+    std::unique_ptr<TKept> kept_;
+    int placements_ = 0;
+};
+
 class TChartPainter {
 public:
     explicit TChartPainter(const TChartModel& Model) : model_(Model) {}
 
-    /// Draws the chart into Rect of the painter's device. The painter's state is kept.
-    void Draw(QPainter& Painter, const QRectF& Rect) const;
+    /// Draws the chart into Rect of the painter's device. The painter's state is kept. With
+    /// Places, the texts are placed only when they were not placed there for the same drawing
+    /// (see TChartTextPlaces), and those places are kept there.
+    void Draw(QPainter& Painter, const QRectF& Rect, TChartTextPlaces* Places = nullptr) const;
     /// The layout Draw uses for Rect on the painter's device.
     TChartFrame Layout(QPainter& Painter, const QRectF& Rect) const;
     /// The texts Draw writes on the plot for Rect, where it writes them: the sound levels at
@@ -74,6 +102,11 @@ public:
     std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
 
 private:
+    /// The kept texts of Places for Rect on the painter's device, placed anew when what they
+    /// depend on changed.
+    const TChartTextPlaces::TKept& placed(QPainter& Painter, const QRectF& Rect, const TChartFrame& Frame,
+                                          TChartTextPlaces& Places) const;
+
     const TChartModel& model_;
 };
 

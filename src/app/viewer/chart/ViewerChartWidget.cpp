@@ -70,7 +70,7 @@ void TViewerChartWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     const chart::TChartPainter painter(model_);
     frame_ = painter.Layout(p, QRectF(rect()));
-    painter.Draw(p, QRectF(rect()));
+    painter.Draw(p, QRectF(rect()), &places_);
 }
 
 void TViewerChartWidget::mouseMoveEvent(QMouseEvent* event)

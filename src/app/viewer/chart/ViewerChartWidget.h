@@ -36,6 +36,9 @@ public:
     std::function<void(QPainter&, const QRectF&)> SheetDrawer() const;
 
     QSize sizeHint() const override { return { 640, 440 }; }
+    /// The texts of the plot as the last paint placed them; kept from paint to paint while the
+    /// chart and the widget's size stay as they are.
+    const chart::TChartTextPlaces& TextPlaces() const { return places_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +48,7 @@ private:
     std::function<chart::TChartUnits()> units_;
     chart::TChartModel model_;
     chart::TChartFrame frame_;
+    chart::TChartTextPlaces places_;
 };
 
 class TFormViewer;
