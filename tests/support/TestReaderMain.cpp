@@ -8,6 +8,7 @@
 
 #include "platform/core/ChildProcess.h"
 #include "platform/core/ChildServer.h"
+#include "platform/core/ReaderSanitizerOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,17 +121,6 @@ const std::map<std::string, fs::ChildJobFunction>& jobs()
 }
 
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// In a build with the address sanitizer, a job ends as in the program's build: an allocation past
-// its memory limit fails (and the job says so) instead of aborting, and a crash ends it on its
-// signal.
-extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1:handle_segv=0:handle_abort=0";
-}
-#endif
 
 int main(int argc, char** argv)
 {

@@ -35,6 +35,8 @@ namespace fs {
 
 namespace {
 
+using childwire::writeAll;
+
 using namespace std::chrono_literals;
 
 constexpr char kProgress = '.';
@@ -88,20 +90,6 @@ QString lastLine(const std::string& text)
     QString s = QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
     const qsizetype nl = s.lastIndexOf(QLatin1Char('\n'));
     return nl >= 0 ? s.mid(nl + 1).trimmed() : s;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 /// The job's input as a file of its own, read from its start: a memory file, or /dev/null when

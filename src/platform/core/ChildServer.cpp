@@ -29,24 +29,12 @@ namespace fs {
 
 namespace {
 
+using childwire::writeAll;
+
 constexpr char kProgress = '.';
 constexpr char kDone = 'O';
 constexpr char kFailed = 'E';
 constexpr long kProgressReportNs = 50'000'000; // progress is reported at most this often
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
 
 /// Closes every descriptor from first on.
 void closeFrom(int first)

@@ -10,7 +10,11 @@
 // kForkFailed with errno), and kWaited with its wait status once it has ended and been reaped.
 // When the program closes or shuts down its end of the status channel, the reader kills the job.
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+
+#include <unistd.h>
 
 namespace fs::childwire {
 
@@ -36,5 +40,20 @@ struct StatusMessage {
     char unused[3] = {};
     std::int32_t value = 0;
 };
+
+/// Writes all of data to fd, going on after interruptions; false when the descriptor fails.
+inline bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
 
 } // namespace fs::childwire
