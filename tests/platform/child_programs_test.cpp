@@ -248,6 +248,15 @@ TEST(ChildPrograms, AReaderThatCannotStartOrWentAwayIsNamedAndStartedAnew)
         EXPECT_EQ(r.outcome, ChildOutcome::NotStarted);
         EXPECT_TRUE(r.error.contains(QLatin1String("ended before it was ready"))) << r.error.toStdString();
     }
+    {
+        // A reader that has a thread besides its own would hand its jobs that thread's locks.
+        qputenv("TEST_READER_LEAVES_A_THREAD", "1");
+        ChildPrograms threaded(testReader());
+        const ChildResult r = threaded.run(QStringLiteral("echo"), {}, QByteArray("x"), limitsOf(10s));
+        qunsetenv("TEST_READER_LEAVES_A_THREAD");
+        EXPECT_EQ(r.outcome, ChildOutcome::NotStarted);
+        EXPECT_TRUE(r.error.contains(QLatin1String("ended before it was ready"))) << r.error.toStdString();
+    }
     ChildPrograms programs(testReader());
     ASSERT_TRUE(programs.run(QStringLiteral("echo"), {}, QByteArray("1"), limitsOf(10s)).ok());
     const qint64 first = programs.readerProcessId();

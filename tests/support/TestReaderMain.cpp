@@ -132,5 +132,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the hung job ended: %s\n", qUtf8Printable(r.error));
         return 1;
     }
+    // A reader whose preparation left a thread running, which must not serve.
+    std::thread leftOver;
+    if (qEnvironmentVariableIsSet("TEST_READER_LEAVES_A_THREAD")) {
+        leftOver = std::thread([] {
+            for (;;)
+                std::this_thread::sleep_for(1s);
+        });
+        leftOver.detach();
+    }
     return fs::serveChildJobs(argc, argv, jobs());
 }

@@ -78,6 +78,18 @@ bool dieWithParent(pid_t parent)
     return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
 }
 
+/// The threads of this process as the system lists them; 0 when they cannot be listed.
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(dir))
+            n += e->d_name[0] != '.';
+        ::closedir(dir);
+    }
+    return n;
+}
+
 void sendStatus(int fd, char kind, std::int32_t value)
 {
     childwire::StatusMessage m;
@@ -307,6 +319,14 @@ int serveChildJobs(int argc, char** argv, const std::map<std::string, ChildJobFu
     const int ended = ::signalfd(-1, &childEnded, SFD_CLOEXEC | SFD_NONBLOCK);
     if (ended < 0) {
         std::perror("reader: signalfd");
+        return 2;
+    }
+    // Every job is a fork of this process, which is sound only while it has one thread: a fork
+    // keeps only the forking thread, and a lock another thread held stays locked in the job. What
+    // the reader prepared before must not have left a thread behind.
+    if (const int threads = threadCount(); threads > 1) {
+        std::fprintf(stderr, "%s: has %d threads after its preparation; it serves no jobs, which would be forks of it\n",
+                     argv[0], threads);
         return 2;
     }
     const pid_t self = ::getpid();
