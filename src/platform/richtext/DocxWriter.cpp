@@ -3,10 +3,10 @@
 #include "platform/richtext/DocxWriter.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/TextChars.h"
 
 #include "platform/richtext/DocxZip.h"
 #include "platform/richtext/RichTextUnits.h"
-#include "platform/richtext/XmlText.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -52,7 +52,7 @@ std::string num(double v)
 /// UTF-8 of a text for the XML parts, without the characters XML forbids.
 std::string utf8(const QString& s)
 {
-    return xmlText(s).toStdString();
+    return fs::withoutForbiddenChars(s).toStdString();
 }
 
 std::string colourHex(const QColor& c)

@@ -5,7 +5,7 @@
 // the document holds the JPEG bytes); tables with column widths. The package holds
 // "[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/styles.xml",
 // "word/_rels/document.xml.rels" and, for pictures, "word/media/image<n>.png|jpeg". Characters
-// that XML 1.0 forbids (XmlText.h) are left out of every part.
+// that XML 1.0 forbids (fs::withoutForbiddenChars) are left out of every part.
 //
 // Word refuses property elements out of the order of its schema, so every property element is
 // written in the schema's order (ECMA-376 CT_PPrBase, CT_RPr, CT_TblPr, CT_TcPr).

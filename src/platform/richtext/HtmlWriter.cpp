@@ -3,7 +3,7 @@
 #include "platform/richtext/HtmlWriter.h"
 
 #include "platform/core/SafeFile.h"
-#include "platform/richtext/XmlText.h"
+#include "platform/core/TextChars.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,7 +125,7 @@ QString htmlText(const QTextDocument& document, const QString& title, const QStr
         html.replace(titleMarker, title.toHtmlEscaped());
     // Qt writes every character as the document holds it; readers that parse HTML as XML stop at
     // the ones XML forbids.
-    return xmlText(html);
+    return fs::withoutForbiddenChars(html);
 }
 
 bool writeHtml(const QTextDocument& document, const QString& path, const QString& title, QString* error)

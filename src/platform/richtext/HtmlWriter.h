@@ -17,8 +17,9 @@ QByteArray pictureBytes(const QTextDocument& document, const QString& name, QByt
 /// The HTML of the document with title as its title. Without pictureFolder every picture stands
 /// inline as a data URL; with one, picture n is written there as "img<n>.png" (or ".jpeg") and
 /// named by that file name, so the HTML finds it when it is saved into that folder. A picture
-/// without data is left out, and so is every character XML 1.0 forbids (XmlText.h). Empty with a
-/// message in error when a picture file cannot be written.
+/// without data is left out, and so is every character XML 1.0 forbids
+/// (fs::withoutForbiddenChars). Empty with a message in error when a picture file cannot be
+/// written.
 QString htmlText(const QTextDocument& document, const QString& title, const QString& pictureFolder = {},
     QString* error = nullptr);
 
