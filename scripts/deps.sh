@@ -6,12 +6,13 @@ set -euo pipefail
 FS_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev qt6-svg-dev libemf2svg-dev libuemf-dev libwmf-dev fonts-urw-base35 qt6-translations-l10n
-  libsqlite3-dev mdbtools-dev mdbtools libzip-dev libcurl4-openssl-dev
+  libsqlite3-dev mdbtools-dev mdbtools libzip-dev libcurl4-openssl-dev libseccomp-dev
   libpugixml-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core zip unzip python3 python3-docx unrtf pandoc curl valgrind
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils
+  qt6-xdgdesktopportal-platformtheme dbus
 )
 
 fs_install_missing() {

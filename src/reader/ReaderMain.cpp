@@ -41,6 +41,9 @@ void prepareDrawing()
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a reader that outlived its program would wait for ever, and what Qt
+    // reads from the environment as its application is made must be the reader's own.
+    const bool serving = fs::beginChildServer(argc, argv);
     const std::map<std::string, fs::ChildJobFunction> jobs = {
         {fs::metafile::detail::kMetafileJob,
          [](const fs::ChildJob& job, QByteArray* reply) {
@@ -53,13 +56,13 @@ int main(int argc, char** argv)
         {fs::db::detail::kTablesJob,
          [](const fs::ChildJob& job, QByteArray* reply) { return fs::db::detail::tablesJob(job.arguments, reply); }},
     };
-    if (!fs::childServeRequested(argc, argv))
+    if (!serving)
         return fs::serveChildJobs(argc, argv, jobs);
     // A write past the file-size limit (the font cache's, an import's) fails with an error, as on
     // a full disk, instead of ending the reader.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Drawing needs a GUI application for its fonts; the reader never shows a window.
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    // Drawing needs a GUI application for its fonts; the reader never shows a window (its platform
+    // is offscreen).
     QGuiApplication app(argc, argv);
     prepareDrawing();
     return fs::serveChildJobs(argc, argv, jobs);

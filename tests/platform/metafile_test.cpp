@@ -717,6 +717,8 @@ TEST(MetafileDrawing, OnlyTheReadersVerdictOnAFileIsKept)
         fs::detail::useReaderProgram(real);
         EXPECT_TRUE(missing.isNull());
         EXPECT_FALSE(fs::metafile::keptMetafilePicture(wmf).has_value());
+        // The drawing's own line (the failed start may have a line of its own besides).
+        warnings = warnings.filter(u"is not drawn"_s);
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings[0].contains(u"cannot start the reader"_s)) << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains(u"/nonexistent/folder/KFXReader"_s)) << warnings[0].toStdString();

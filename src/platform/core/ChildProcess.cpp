@@ -17,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -44,12 +47,18 @@ constexpr char kDone = 'O';
 constexpr char kFailed = 'E';
 constexpr std::size_t kStderrKept = 4096;
 /// How long the reader may take to prepare (its libraries, the fonts) before it serves.
-constexpr auto kReaderReadyTimeout = 60s;
+constexpr auto kReaderReadyTimeout = 10s;
+/// After a start that failed, the next is tried this much later at the earliest; until then a job
+/// is told at once why there is no reader.
+constexpr auto kStartRetry = 30s;
+/// How long stop() waits for a start under way to end (it ends as soon as the starting thread
+/// sees the stop).
+constexpr auto kStopWait = 1s;
 /// How long a job killed at its limit, or the reader asked to end, may take to be reaped before
 /// the reader is taken for broken and killed itself.
 constexpr auto kReapGrace = 5s;
-/// A job's processor limit where it names none and has no overall limit.
-constexpr auto kDefaultProcessorTime = std::chrono::minutes(10);
+/// A job's overall limit where it names none.
+constexpr auto kDefaultTotalTime = std::chrono::minutes(10);
 
 /// A descriptor closed when it goes out of scope.
 class Fd {
@@ -67,6 +76,7 @@ public:
         return *this;
     }
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
     void reset(int fd = -1)
     {
@@ -114,6 +124,17 @@ Fd inputFile(const QByteArray& input, QString* error)
     return fd;
 }
 
+/// fd moved above the standard descriptors (closed, and -1 when that fails): the reader's
+/// descriptors are put in place in order, and one of ours at 0 to 2 would be overwritten first.
+int aboveStandard(int fd)
+{
+    if (fd > STDERR_FILENO || fd < 0)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
 bool makePipe(Fd* readEnd, Fd* writeEnd)
 {
     int p[2];
@@ -134,28 +155,37 @@ void reap(pid_t pid)
 
 } // namespace
 
-/// The reader's process and control socket, and the thread that starts the reader.
+/// The reader's process and control socket, and the thread that starts and watches it.
 ///
 /// The reader dies with the thread that started it (the parent-death signal follows the starting
 /// thread, not the process), so it is started by a thread of its own that lives as long as this
-/// state does, never by whichever worker asks first.
+/// state does, never by whichever worker asks first. That thread also waits for the reader to be
+/// ready, passes on what the reader says on standard error, and reaps the reader at once when it
+/// ends; no lock is held while it waits.
+///
+/// Whoever takes the reader's process out of the state (under the lock) kills and reaps it.
 class ChildPrograms::State {
 public:
-    explicit State(QString program) : program_(std::move(program)) {}
+    State(QString program, std::optional<std::vector<std::string>> environment)
+        : program_(std::move(program)), environment_(std::move(environment)), slotsFree_(jobsAtOnce())
+    {
+        wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    }
 
     ~State()
     {
+        pid_t reader = -1;
         {
             std::lock_guard lock(mutex_);
-            endReaderLocked();
-        }
-        {
-            std::lock_guard lock(tasksMutex_);
+            stopped_ = true;
             quit_ = true;
+            reader = takeReaderLocked();
         }
-        tasksChanged_.notify_all();
-        if (starter_.joinable())
-            starter_.join();
+        wake();
+        changed_.notify_all();
+        endProcess(reader);
+        if (thread_.joinable())
+            thread_.join();
     }
 
     pid_t owner() const { return owner_; }
@@ -165,21 +195,25 @@ public:
 
     void prepare()
     {
-        post([this] {
-            // When another thread is busy with the reader, it starts it if it must.
-            std::unique_lock lock(mutex_, std::try_to_lock);
-            if (lock.owns_lock()) {
-                QString ignored;
-                ensureReaderLocked(&ignored);
-            }
-        });
+        std::lock_guard lock(mutex_);
+        if (phase_ == Phase::None && !stopped_ && !failedRecentlyLocked())
+            beginStartLocked();
     }
 
     void stop()
     {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        endReaderLocked();
+        pid_t reader = -1;
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+            reader = takeReaderLocked();
+        }
+        wake();
+        changed_.notify_all();
+        endProcess(reader);
+        // A start under way ends as soon as the thread sees the stop; its reader is killed then.
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kStopWait, [this] { return phase_ != Phase::Starting; });
     }
 
     qint64 readerPid()
@@ -189,158 +223,347 @@ public:
     }
 
 private:
-    /// Runs task on the starting thread and returns at once.
-    void post(std::function<void()> task)
+    enum class Phase { None, Starting, Running };
+
+    /// A job's turn: at most jobsAtOnce() jobs are under way. False when the program is ending.
+    bool takeTurn()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopped_ || slotsFree_ > 0; });
+        if (stopped_)
+            return false;
+        --slotsFree_;
+        return true;
+    }
+
+    void endTurn()
     {
         {
-            std::lock_guard lock(tasksMutex_);
-            if (!starter_.joinable())
-                starter_ = std::thread([this] { starterLoop(); });
-            tasks_.push_back(std::move(task));
+            std::lock_guard lock(mutex_);
+            ++slotsFree_;
         }
-        tasksChanged_.notify_all();
+        changed_.notify_all();
     }
 
-    /// Runs task on the starting thread and waits for it.
-    void runOnStarter(const std::function<void()>& task)
+    bool failedRecentlyLocked() const
     {
-        if (starter_.joinable() && std::this_thread::get_id() == starter_.get_id()) {
-            task();
-            return;
-        }
-        std::mutex doneMutex;
-        std::condition_variable doneChanged;
-        bool done = false;
-        post([&] {
-            task();
-            std::lock_guard lock(doneMutex);
-            done = true;
-            doneChanged.notify_all();
-        });
-        std::unique_lock lock(doneMutex);
-        doneChanged.wait(lock, [&] { return done; });
+        return failed_ && std::chrono::steady_clock::now() - failedAt_ < kStartRetry;
     }
 
-    void starterLoop()
+    /// Asks the thread to start the reader.
+    void beginStartLocked()
+    {
+        phase_ = Phase::Starting;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { threadMain(); });
+        wake();
+    }
+
+    /// The control socket of the running reader, started when none runs (waiting for that start,
+    /// also one another caller began); -1 with error when there is none.
+    int acquireReaderLocked(std::unique_lock<std::mutex>& lock, QString* error)
     {
         for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(tasksMutex_);
-                tasksChanged_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
-                if (tasks_.empty())
-                    return;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
+            if (stopped_) {
+                *error = QStringLiteral("cannot start the reader: the program is ending");
+                return -1;
             }
-            task();
+            if (phase_ == Phase::Running)
+                return control_.get();
+            if (phase_ == Phase::Starting) {
+                changed_.wait(lock);
+                continue;
+            }
+            if (failedRecentlyLocked()) {
+                *error = failure_;
+                return -1;
+            }
+            beginStartLocked();
         }
     }
 
-    /// The control socket of a running reader, started when none runs; -1 with error otherwise.
-    int ensureReaderLocked(QString* error);
-    /// Kills and reaps the reader (its jobs die with it) and forgets it.
-    void endReaderLocked()
+    /// The running reader's process, taken out of the state: the caller ends it (endProcess).
+    pid_t takeReaderLocked()
     {
-        if (readerPid_ > 0) {
-            ::kill(readerPid_, SIGKILL);
-            reap(readerPid_);
-        }
+        const pid_t pid = readerPid_;
         readerPid_ = -1;
         control_.reset();
+        if (phase_ == Phase::Running)
+            phase_ = Phase::None;
+        ++generation_;
+        return pid;
     }
+
+    static void endProcess(pid_t pid)
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            reap(pid);
+        }
+    }
+
+    void wake()
+    {
+        const std::uint64_t one = 1;
+        if (wake_)
+            (void)!::write(wake_.get(), &one, sizeof one);
+    }
+
+    void drainWake()
+    {
+        std::uint64_t count = 0;
+        while (::read(wake_.get(), &count, sizeof count) == ssize_t(sizeof count)) {
+        }
+    }
+
+    /// The thread's loop: starts the reader when asked, passes on its standard error, and reaps it
+    /// when it ends.
+    void threadMain();
+
+    /// Starts the reader and waits until it is ready, it ends, the program stops or kReaderReadyTimeout
+    /// has passed. On success the reader's process, control socket and standard error's read end.
+    bool startReader(pid_t* pid, Fd* control, Fd* readerErr, QString* error);
 
     /// Sends one job's request; false with errno set when the reader is gone.
     bool sendLocked(const QByteArray& request, const int (&fds)[childwire::kRequestFds]);
 
     const QString program_;
+    const std::optional<std::vector<std::string>> environment_;
     const pid_t owner_ = ::getpid();
 
-    std::mutex mutex_; // the reader's fields below
+    std::mutex mutex_; // everything below but wake_ and thread_'s own variables
+    std::condition_variable changed_;
+    Phase phase_ = Phase::None;
     pid_t readerPid_ = -1;
     Fd control_;
+    std::uint64_t generation_ = 0; ///< counts the readers taken out of the state
     bool stopped_ = false;
-
-    std::mutex tasksMutex_;
-    std::condition_variable tasksChanged_;
-    std::deque<std::function<void()>> tasks_;
     bool quit_ = false;
-    std::thread starter_;
+    bool failed_ = false;
+    std::chrono::steady_clock::time_point failedAt_;
+    QString failure_;
+    int slotsFree_;
+
+    Fd wake_;
+    std::thread thread_;
 };
 
-int ChildPrograms::State::ensureReaderLocked(QString* error)
+void ChildPrograms::State::threadMain()
 {
-    if (stopped_) {
-        *error = QStringLiteral("cannot start the reader: the program is ending");
-        return -1;
+    Fd readerErr;          // the running reader's standard error
+    std::uint64_t watched = 0; // its generation
+    pid_t watchedPid = -1;
+    std::vector<char> buf(4096);
+    for (;;) {
+        pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {readerErr.get(), POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            std::this_thread::sleep_for(10ms); // nothing sensible to do but try again
+        if (fds[0].revents & POLLIN)
+            drainWake();
+        if (readerErr && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::read(readerErr.get(), buf.data(), buf.size());
+            if (n > 0) {
+                (void)writeAll(STDERR_FILENO, buf.data(), std::size_t(n));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                // The reader has ended (or closed its standard error, which it never does).
+                readerErr.reset();
+                pid_t ended = -1;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (generation_ == watched && readerPid_ == watchedPid)
+                        ended = takeReaderLocked();
+                }
+                changed_.notify_all();
+                endProcess(ended);
+            }
+        }
+        {
+            std::unique_lock lock(mutex_);
+            if (quit_)
+                return;
+            if (phase_ != Phase::Starting)
+                continue;
+            if (stopped_) {
+                phase_ = Phase::None;
+                lock.unlock();
+                changed_.notify_all();
+                continue;
+            }
+        }
+        pid_t pid = -1;
+        Fd control;
+        Fd err;
+        QString why;
+        const bool ready = startReader(&pid, &control, &err, &why);
+        pid_t late = -1;
+        {
+            std::lock_guard lock(mutex_);
+            if (ready && stopped_) {
+                late = pid;
+                why = QStringLiteral("cannot start the reader: the program is ending");
+            } else if (ready) {
+                readerPid_ = pid;
+                control_ = std::move(control);
+                readerErr = std::move(err);
+                watched = generation_;
+                watchedPid = pid;
+            } else if (!stopped_) {
+                failed_ = true;
+                failedAt_ = std::chrono::steady_clock::now();
+                failure_ = why;
+            }
+            phase_ = ready && !stopped_ ? Phase::Running : Phase::None;
+        }
+        changed_.notify_all();
+        endProcess(late);
+        if (!ready && !why.isEmpty())
+            qWarning("%s", qUtf8Printable(why));
     }
-    if (control_ && readerPid_ > 0)
-        return control_.get();
-    endReaderLocked();
+}
 
+bool ChildPrograms::State::startReader(pid_t* pidOut, Fd* controlOut, Fd* errOut, QString* error)
+{
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
         *error = systemError("socket", errno);
-        return -1;
+        return false;
     }
     Fd ours(pair[0]);
-    Fd theirs(pair[1]);
+    Fd theirs(aboveStandard(pair[1]));
+    Fd errRead, errWrite;
+    if (!makePipe(&errRead, &errWrite)) {
+        *error = systemError("pipe", errno);
+        return false;
+    }
+    errWrite.reset(aboveStandard(errWrite.release()));
+    if (!theirs || !errWrite) {
+        *error = systemError("descriptor", errno);
+        return false;
+    }
     const QByteArray path = QFile::encodeName(program_);
     const QByteArray parent = QByteArray::number(qint64(::getpid()));
+    const std::vector<std::string> environment = environment_ ? *environment_ : detail::readerEnvironment(environ);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (const std::string& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // Its control socket as standard input, nothing on standard output, a pipe of ours as standard
+    // error (its reason when it cannot serve; passed on to the program's own afterwards), and no
+    // other descriptor.
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // No signal blocked or ignored as the program has them.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char serve[] = "serve";
+    char* argv[] = {const_cast<char*>(path.constData()), serve, const_cast<char*>(parent.constData()), nullptr};
     pid_t pid = -1;
-    int spawned = 0;
-    runOnStarter([&] {
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        // Its control socket as standard input, nothing on standard output, the program's
-        // standard error for what the reader itself has to say, and no other descriptor.
-        posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-        // No signal blocked or ignored as the program has them.
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        char serve[] = "serve";
-        char* argv[] = {const_cast<char*>(path.constData()), serve, const_cast<char*>(parent.constData()), nullptr};
-        spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    });
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     theirs.reset();
+    errWrite.reset();
     if (spawned != 0) {
         *error = systemError(path.constData(), spawned);
-        return -1;
+        return false;
     }
-    // It says when it is ready to serve; until then it prepares (or fails to).
-    pollfd p{ours.get(), POLLIN, 0};
+
+    // It says when it is ready to serve; until then it prepares, or fails to and says why on its
+    // standard error before it ends.
+    std::string said;
+    bool errOpen = true;
+    const auto readErr = [&](int timeout_ms) {
+        pollfd p{errRead.get(), POLLIN, 0};
+        while (errOpen && ::poll(&p, 1, timeout_ms) > 0) {
+            char chunk[1024];
+            const ssize_t n = ::read(errRead.get(), chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                errOpen = false;
+                break;
+            }
+            said.append(chunk, std::size_t(n));
+            if (said.size() > kStderrKept)
+                said.erase(0, said.size() - kStderrKept);
+            if (timeout_ms != 0)
+                continue;
+            break;
+        }
+    };
+    const auto fail = [&](const QString& why) {
+        ::kill(pid, SIGKILL);
+        // What it wrote before it ended: its reason.
+        QElapsedTimer draining;
+        draining.start();
+        while (errOpen && draining.elapsed() < 1000)
+            readErr(int(1000 - draining.elapsed()));
+        reap(pid);
+        *error = why;
+        const QString reason = lastLine(said);
+        if (!reason.isEmpty())
+            *error += QStringLiteral(": ") + reason;
+        return false;
+    };
     QElapsedTimer waited;
     waited.start();
-    char ready = 0;
     for (;;) {
         const qint64 left = std::chrono::milliseconds(kReaderReadyTimeout).count() - waited.elapsed();
-        const int n = left > 0 ? ::poll(&p, 1, int(left)) : 0;
-        if (n < 0 && errno == EINTR)
+        if (left <= 0)
+            return fail(QStringLiteral("cannot start the reader: %1 was not ready within %2 s")
+                            .arg(program_)
+                            .arg(std::chrono::seconds(kReaderReadyTimeout).count()));
+        pollfd fds[3] = {{ours.get(), POLLIN, 0}, {errOpen ? errRead.get() : -1, POLLIN, 0}, {wake_.get(), POLLIN, 0}};
+        const int n = ::poll(fds, 3, int(left));
+        if (n < 0 && errno != EINTR)
+            return fail(systemError("poll", errno));
+        if (n <= 0)
             continue;
-        if (n > 0 && ::recv(ours.get(), &ready, 1, 0) == 1 && ready == childwire::kReady)
-            break;
-        ::kill(pid, SIGKILL);
-        reap(pid);
-        *error = n == 0 ? QStringLiteral("cannot start the reader: %1 was not ready within %2 s")
-                              .arg(program_)
-                              .arg(std::chrono::seconds(kReaderReadyTimeout).count())
-                        : QStringLiteral("cannot start the reader: %1 ended before it was ready").arg(program_);
-        return -1;
+        if (fds[2].revents & POLLIN) {
+            drainWake();
+            std::lock_guard lock(mutex_);
+            if (stopped_ || quit_)
+                return fail(QStringLiteral("cannot start the reader: the program is ending"));
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
+            readErr(0);
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char ready = 0;
+            if (::recv(ours.get(), &ready, 1, MSG_DONTWAIT) == 1 && ready == childwire::kReady)
+                break;
+            return fail(QStringLiteral("cannot start the reader: %1 ended before it was ready").arg(program_));
+        }
+        if (!errOpen) {
+            // Its standard error closed: it has ended, or will in a moment.
+            pollfd p{ours.get(), POLLIN, 0};
+            if (::poll(&p, 1, 1000) > 0) {
+                char ready = 0;
+                if (::recv(ours.get(), &ready, 1, MSG_DONTWAIT) == 1 && ready == childwire::kReady)
+                    break;
+            }
+            return fail(QStringLiteral("cannot start the reader: %1 ended before it was ready").arg(program_));
+        }
     }
-    readerPid_ = pid;
-    control_ = std::move(ours);
-    return control_.get();
+    // What it said while it prepared belongs to the program's standard error like the rest.
+    if (!said.empty())
+        (void)writeAll(STDERR_FILENO, said.data(), said.size());
+    *pidOut = pid;
+    *controlOut = std::move(ours);
+    *errOut = std::move(errRead);
+    return true;
 }
 
 bool ChildPrograms::State::sendLocked(const QByteArray& request, const int (&fds)[childwire::kRequestFds])
@@ -385,14 +608,17 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
         text += a.toUtf8() + '\0';
     if (text.size() > qsizetype(childwire::kMaxRequestBytes - sizeof(childwire::RequestHeader)))
         return notStarted(QStringLiteral("cannot start the reader: its arguments are too long"));
+    const std::chrono::milliseconds total = limits.totalTimeout > 0ms ? limits.totalTimeout
+                                                                      : std::chrono::milliseconds(kDefaultTotalTime);
+    const std::chrono::milliseconds processor = limits.processorTime > 0ms ? limits.processorTime : total;
     childwire::RequestHeader header;
     header.textBytes = std::uint32_t(text.size());
-    header.extraMemoryBytes = std::max<qint64>(limits.extraMemoryBytes, 0);
-    const auto processor = limits.processorTime > 0ms ? limits.processorTime
-                           : limits.totalTimeout > 0ms ? limits.totalTimeout
-                                                       : std::chrono::milliseconds(kDefaultProcessorTime);
-    header.processorSeconds = std::chrono::ceil<std::chrono::seconds>(processor).count();
+    header.extraMemoryBytes = std::clamp<qint64>(limits.extraMemoryBytes, 0, childwire::kMaxExtraMemoryBytes);
+    header.processorSeconds = std::clamp<std::int64_t>(std::chrono::ceil<std::chrono::seconds>(processor).count(), 1,
+                                                       childwire::kMaxProcessorSeconds);
     const QByteArray request = QByteArray(reinterpret_cast<const char*>(&header), sizeof header) + text;
+    // The verdict's byte and the answer the job may rightly give.
+    const std::size_t maxReceived = std::size_t(std::max<qint64>(limits.maxReplyBytes, 0)) + 1;
 
     QString why;
     Fd in = inputFile(input, &why);
@@ -406,19 +632,42 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
         return notStarted(systemError("socket", errno));
     Fd status(pair[0]);
     Fd statusTheirs(pair[1]);
+    std::string buf;
+    std::string received;
+    std::string childStderr;
+    try {
+        // Everything this call needs before the job answers, so that an allocation cannot fail
+        // while a job runs that no one would end.
+        buf.resize(65536);
+        received.reserve(std::min<std::size_t>(maxReceived, 1 << 16));
+        childStderr.reserve(2 * kStderrKept);
+    } catch (const std::bad_alloc&) {
+        return notStarted(QStringLiteral("cannot start the reader: the program is out of memory"));
+    }
+
+    if (!takeTurn())
+        return notStarted(QStringLiteral("cannot start the reader: the program is ending"));
+    struct Turn {
+        State* state;
+        ~Turn() { state->endTurn(); }
+    } turn{this};
 
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         const int fds[childwire::kRequestFds] = {in.get(), replyWrite.get(), errWrite.get(), statusTheirs.get()};
         bool sent = false;
         // A reader that went away since the last job is started anew, once.
         for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-            if (ensureReaderLocked(&why) < 0)
+            if (acquireReaderLocked(lock, &why) < 0)
                 return notStarted(why);
             sent = sendLocked(request, fds);
             if (!sent) {
                 why = systemError("send", errno);
-                endReaderLocked();
+                const pid_t gone = takeReaderLocked();
+                lock.unlock();
+                changed_.notify_all();
+                endProcess(gone);
+                lock.lock();
             }
         }
         if (!sent)
@@ -430,8 +679,6 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
     errWrite.reset();
     statusTheirs.reset();
 
-    std::string received;
-    std::string childStderr;
     std::string statusBytes;
     bool started = false;
     bool waited = false;
@@ -439,14 +686,15 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
     int forkError = 0;
     bool stalled = false;
     bool overran = false;
+    bool tooLong = false;
     bool killAsked = false;
     bool readerBroken = false;
+    bool verdictSeen = false;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     QElapsedTimer sinceStart;
     sinceStart.start();
     QElapsedTimer sinceKill;
-    const qint64 total = limits.totalTimeout.count();
     // Asks the reader to kill the job: it does so when its end of the status channel ends.
     const auto killJob = [&] {
         if (!killAsked) {
@@ -456,7 +704,6 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
         }
     };
     try {
-        std::string buf(65536, '\0');
         pollfd fds[3] = {{replyRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}, {status.get(), POLLIN, 0}};
         while (fds[0].fd >= 0 || fds[1].fd >= 0 || fds[2].fd >= 0) {
             qint64 left = 1000;
@@ -468,10 +715,11 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
                 }
                 left = std::min(left, graceLeft);
             } else {
+                // Progress holds off the stall limit, never the overall one.
                 const qint64 stallLeft = limits.stallTimeout.count() - sinceProgress.elapsed();
-                const qint64 totalLeft = total > 0 ? total - sinceStart.elapsed() : LLONG_MAX;
+                const qint64 totalLeft = total.count() - sinceStart.elapsed();
                 if (stallLeft <= 0 || totalLeft <= 0) {
-                    (stallLeft <= 0 ? stalled : overran) = true;
+                    (totalLeft <= 0 ? overran : stalled) = true;
                     killJob();
                     continue;
                 }
@@ -500,7 +748,24 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
                     // Only the job's own messages count as progress: a library may print warnings
                     // for ever while it loops.
                     sinceProgress.restart();
-                    received.append(buf.data(), std::size_t(n));
+                    std::size_t from = 0;
+                    if (!verdictSeen) {
+                        // Progress marks until the verdict; they are not kept.
+                        while (from < std::size_t(n) && buf[from] == kProgress)
+                            ++from;
+                        verdictSeen = from < std::size_t(n);
+                    }
+                    if (std::size_t(n) - from > maxReceived - received.size()) {
+                        // More than it can rightly say: what it says is of no use.
+                        tooLong = true;
+                        killJob();
+                        received.clear();
+                        received.shrink_to_fit();
+                        p.fd = -1;
+                        replyRead.reset();
+                        continue;
+                    }
+                    received.append(buf.data() + from, std::size_t(n) - from);
                 } else if (p.fd == errRead.get()) {
                     childStderr.append(buf.data(), std::size_t(n));
                     if (childStderr.size() > kStderrKept)
@@ -534,8 +799,13 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
     }
     if (readerBroken && !waited) {
         // The reader did not reap its job in time: it is of no use, and the job dies with it.
-        std::lock_guard lock(mutex_);
-        endReaderLocked();
+        pid_t gone = -1;
+        {
+            std::lock_guard lock(mutex_);
+            gone = takeReaderLocked();
+        }
+        changed_.notify_all();
+        endProcess(gone);
     }
     if (result.outcome == ChildOutcome::Ended)
         return result;
@@ -543,20 +813,22 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
     if (forkError != 0 && !started)
         return notStarted(systemError("fork", forkError));
 
-    const std::size_t end = received.find_first_not_of(kProgress);
-    const char verdict = end == std::string::npos ? '\0' : received[end];
-    const auto payload = [&] {
-        return QByteArray(received.data() + end + 1, qsizetype(received.size() - end - 1));
-    };
+    const char verdict = received.empty() ? '\0' : received[0];
+    const auto payload = [&] { return QByteArray(received.data() + 1, qsizetype(received.size() - 1)); };
     const bool exited = waited && WIFEXITED(waitStatus);
     const int exitCode = exited ? WEXITSTATUS(waitStatus) : -1;
-    if (verdict == kDone && !stalled && !overran && exited && exitCode == 0) {
+    const bool inTime = !stalled && !overran && !tooLong;
+    if (verdict == kDone && inTime && exited && exitCode == 0) {
         result.outcome = ChildOutcome::Done;
         result.reply = payload();
         return result;
     }
     QString text2;
-    if (verdict == kFailed && !stalled && !overran && exited) {
+    if (tooLong) {
+        result.outcome = ChildOutcome::Refused;
+        text2 = QStringLiteral("the reader's answer was longer than the %1 bytes it may be; the file is probably damaged")
+                    .arg(limits.maxReplyBytes);
+    } else if (verdict == kFailed && inTime && exited) {
         result.outcome = ChildOutcome::Refused;
         text2 = QString::fromUtf8(payload());
     } else if (stalled) {
@@ -566,7 +838,7 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
     } else if (overran) {
         result.outcome = ChildOutcome::TimedOut;
         text2 = QStringLiteral("the reader took longer than %1 s; the file is probably damaged")
-                    .arg(double(total) / 1000.0);
+                    .arg(double(total.count()) / 1000.0);
     } else if (waited && WIFSIGNALED(waitStatus)) {
         result.outcome = ChildOutcome::Signalled;
         text2 = QStringLiteral("the reader stopped on signal %1; the file is probably damaged").arg(WTERMSIG(waitStatus));
@@ -584,7 +856,10 @@ ChildResult ChildPrograms::State::run(const QString& job, const QStringList& arg
     return result;
 }
 
-ChildPrograms::ChildPrograms(QString program) : state_(std::make_shared<State>(std::move(program))) {}
+ChildPrograms::ChildPrograms(QString program, std::optional<std::vector<std::string>> environment)
+    : state_(std::make_shared<State>(std::move(program), std::move(environment)))
+{
+}
 
 ChildPrograms::~ChildPrograms()
 {
@@ -614,6 +889,45 @@ void ChildPrograms::stop()
 qint64 ChildPrograms::readerProcessId() const
 {
     return state_->readerPid();
+}
+
+int jobsAtOnce()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? CPU_COUNT(&allowed)
+                               : int(std::thread::hardware_concurrency());
+    return std::max(processors, 2);
+}
+
+std::vector<std::string> detail::readerEnvironment(const char* const* from)
+{
+    // What the reader's libraries read: where the user's files and caches are, the language,
+    // fontconfig's set-up, the sanitizers' settings in their builds, and where the program's own
+    // libraries are.
+    static constexpr const char* kNames[] = {"HOME", "LANG", "LANGUAGE", "TZ", "TMPDIR", "LD_LIBRARY_PATH",
+                                             "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                                             "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE",
+                                             "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"};
+    static constexpr const char* kPrefixes[] = {"LC_", "FC_"};
+    static constexpr std::string_view kSanitizerSuffix = "SAN_OPTIONS";
+    std::vector<std::string> kept;
+    for (const char* const* e = from; e && *e; ++e) {
+        const std::string_view entry(*e);
+        const std::size_t eq = entry.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            continue;
+        const std::string_view name = entry.substr(0, eq);
+        const bool wanted = std::any_of(std::begin(kNames), std::end(kNames), [name](const char* n) { return name == n; })
+                            || std::any_of(std::begin(kPrefixes), std::end(kPrefixes),
+                                           [name](const char* p) { return name.substr(0, std::strlen(p)) == p; })
+                            || (name.size() > kSanitizerSuffix.size() && name.ends_with(kSanitizerSuffix));
+        if (wanted)
+            kept.emplace_back(entry);
+    }
+    kept.emplace_back("QT_QPA_PLATFORM=offscreen");
+    return kept;
 }
 
 QString readerProgramPath()

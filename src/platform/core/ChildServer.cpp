@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs {
 
@@ -90,6 +95,41 @@ int threadCount()
     return n;
 }
 
+/// Shuts the job in before it reads anything: it gains no rights (no set-user-ID program, no file
+/// capability) and may no longer start a program, make a process (threads it may), open a socket
+/// of any family (a local one reaches the session's buses, which start programs too), trace or
+/// read another process, or set up io_uring (whose requests pass by the system-call filter). What
+/// it is refused fails with EPERM, as a system without that service would answer. Returns 0, or
+/// the errno of what failed (the job must then not run).
+int shutIn()
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return errno;
+    scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
+    if (!filter)
+        return ENOMEM;
+    const auto refuse = [filter](int call) { return ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0); };
+    int rc = 0;
+    for (const int call : {SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(fork), SCMP_SYS(vfork), SCMP_SYS(socket),
+                           SCMP_SYS(socketpair), SCMP_SYS(ptrace), SCMP_SYS(process_vm_readv),
+                           SCMP_SYS(process_vm_writev), SCMP_SYS(io_uring_setup)}) {
+        if (rc == 0)
+            rc = refuse(call);
+    }
+    // A thread shares its process's memory (CLONE_THREAD); a clone without it is a new process.
+    if (rc == 0)
+        rc = ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1,
+                                SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
+    // clone3 takes its flags in memory, where a filter cannot look: refused as unknown, on which the
+    // C library makes its threads with clone.
+    if (rc == 0)
+        rc = ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
+    if (rc == 0)
+        rc = ::seccomp_load(filter);
+    ::seccomp_release(filter);
+    return rc < 0 ? -rc : rc;
+}
+
 void sendStatus(int fd, char kind, std::int32_t value)
 {
     childwire::StatusMessage m;
@@ -113,9 +153,13 @@ extern "C" void onProcessorLimit(int)
 }
 
 /// The job's process: its descriptors, its death with the reader, its limits, its input, the job.
-[[noreturn]] void runJob(const int (&fds)[childwire::kRequestFds], const childwire::RequestHeader& header,
-                         const QByteArray& text, pid_t reader, const std::map<std::string, ChildJobFunction>& jobs)
+[[noreturn]] void runJob(const int (&fds)[childwire::kRequestFds], const childwire::Request& request, pid_t reader,
+                         const std::map<std::string, ChildJobFunction>& jobs)
 {
+    // A process group of its own, killed as one (the reader does the same from its side, so that
+    // neither order of the two leaves a moment in which a kill of the group misses the job).
+    ::setpgid(0, 0);
+    const childwire::RequestHeader& header = request.header;
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -166,6 +210,10 @@ extern "C" void onProcessorLimit(int)
         const rlimit processor{rlim_t(header.processorSeconds), rlim_t(header.processorSeconds + 1)};
         ::setrlimit(RLIMIT_CPU, &processor);
     }
+    if (const int error = shutIn(); error != 0) {
+        std::fprintf(stderr, "the reader cannot shut its job in: %s\n", std::strerror(error));
+        ::_exit(3);
+    }
 
     timespec lastReport{};
     ::clock_gettime(CLOCK_MONOTONIC, &lastReport);
@@ -187,9 +235,7 @@ extern "C" void onProcessorLimit(int)
     try {
         ChildJob job;
         job.progress = progress;
-        const QList<QByteArray> parts = text.split('\0');
-        for (qsizetype i = 1; i + 1 < parts.size(); ++i)
-            job.arguments << QString::fromUtf8(parts[i]);
+        job.arguments = request.arguments;
         char buf[65536];
         for (;;) {
             const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
@@ -201,9 +247,9 @@ extern "C" void onProcessorLimit(int)
                 break;
             job.input.append(buf, qsizetype(n));
         }
-        const auto found = jobs.find(parts.value(0).toStdString());
+        const auto found = jobs.find(request.job);
         if (found == jobs.end())
-            reply = QByteArrayLiteral("the reader knows no job \"") + parts.value(0) + '"';
+            reply = QByteArrayLiteral("the reader knows no job \"") + QByteArray::fromStdString(request.job) + '"';
         else
             ok = found->second(job, &reply);
     } catch (const std::bad_alloc&) {
@@ -227,13 +273,11 @@ extern "C" void onProcessorLimit(int)
     ::_exit(ok ? 0 : 1);
 }
 
-/// One request read from the control socket: its header, its text and its four descriptors.
-/// False at the socket's end; requests of a wrong form are dropped (their descriptors closed) and
-/// read over.
+/// One message read from the control socket: a request with its four descriptors, a message of
+/// another form (dropped, its descriptors closed), or the socket's end.
 enum class Received { Request, Dropped, End };
 
-Received receiveRequest(int control, childwire::RequestHeader* header, QByteArray* text,
-                        int (&fds)[childwire::kRequestFds])
+Received receiveRequest(int control, childwire::Request* request, int (&fds)[childwire::kRequestFds])
 {
     std::vector<char> message(childwire::kMaxRequestBytes);
     iovec part{message.data(), message.size()};
@@ -245,12 +289,10 @@ Received receiveRequest(int control, childwire::RequestHeader* header, QByteArra
     m.msg_controllen = sizeof space;
     ssize_t n;
     do {
-        n = ::recvmsg(control, &m, MSG_CMSG_CLOEXEC);
+        n = ::recvmsg(control, &m, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return Received::Dropped;
-    if (n <= 0)
-        return Received::End;
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Received::Dropped : Received::End;
     std::vector<int> received;
     for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
@@ -262,20 +304,19 @@ Received receiveRequest(int control, childwire::RequestHeader* header, QByteArra
             received.push_back(fd);
         }
     }
-    const auto drop = [&received] {
-        for (const int fd : received)
-            ::close(fd);
+    if (childwire::parseRequest(message.data(), std::size_t(n), received.size(),
+                                (m.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0, request)) {
+        std::copy(received.begin(), received.end(), fds);
+        return Received::Request;
+    }
+    for (const int fd : received)
+        ::close(fd);
+    if (n > 0)
         return Received::Dropped;
-    };
-    if ((m.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || received.size() != std::size_t(childwire::kRequestFds)
-        || std::size_t(n) < sizeof(childwire::RequestHeader))
-        return drop();
-    std::memcpy(header, message.data(), sizeof *header);
-    if (header->magic != childwire::kMagic || header->textBytes != std::size_t(n) - sizeof *header)
-        return drop();
-    *text = QByteArray(message.data() + sizeof *header, qsizetype(header->textBytes));
-    std::copy(received.begin(), received.end(), fds);
-    return Received::Request;
+    // Nothing read is the socket's end, or an empty message: only the end leaves the peer's side
+    // shut.
+    pollfd p{control, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) ? Received::End : Received::Dropped;
 }
 
 struct RunningJob {
@@ -284,11 +325,113 @@ struct RunningJob {
     bool killed = false;
 };
 
+/// Kills a job and whatever shares its process group.
+void killJob(pid_t pid)
+{
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+}
+
+/// The variables of a desktop session that make Qt (or a library it loads on the way) load more
+/// than the offscreen platform: an input method, a platform theme, a style, accessibility, plugins
+/// from elsewhere, a connection to the session's bus.
+constexpr const char* kDroppedPrefixes[] = {"QT_", "QML", "DBUS_", "AT_SPI", "GTK_", "KDE_", "GNOME_", "XDG_SESSION_"};
+constexpr const char* kDroppedNames[] = {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XMODIFIERS", "DISPLAY",
+                                         "WAYLAND_DISPLAY", "NO_AT_BRIDGE"};
+
 } // namespace
+
+bool childwire::parseRequest(const char* data, std::size_t size, std::size_t descriptors, bool truncated, Request* request)
+{
+    if (truncated || descriptors != std::size_t(kRequestFds) || size < sizeof(RequestHeader) || size > kMaxRequestBytes)
+        return false;
+    RequestHeader header;
+    std::memcpy(&header, data, sizeof header);
+    if (header.magic != kMagic || header.textBytes != size - sizeof header)
+        return false;
+    if (header.extraMemoryBytes < 0 || header.extraMemoryBytes > kMaxExtraMemoryBytes || header.processorSeconds < 0
+        || header.processorSeconds > kMaxProcessorSeconds)
+        return false;
+    // The job's name and its arguments, each ended by a zero byte.
+    const char* text = data + sizeof header;
+    const std::size_t textBytes = header.textBytes;
+    if (textBytes == 0 || text[textBytes - 1] != '\0' || text[0] == '\0')
+        return false;
+    const std::size_t nameEnd = std::strlen(text);
+    request->header = header;
+    request->job.assign(text, nameEnd);
+    request->arguments.clear();
+    for (std::size_t at = nameEnd + 1; at < textBytes;) {
+        const std::size_t length = std::strlen(text + at);
+        request->arguments << QString::fromUtf8(text + at, qsizetype(length));
+        at += length + 1;
+    }
+    return true;
+}
+
+bool detail::readerDropsVariable(const char* name)
+{
+    if (std::strcmp(name, "QT_QPA_PLATFORM") == 0)
+        return false; // named anew, as offscreen
+    for (const char* prefix : kDroppedPrefixes)
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+            return true;
+    for (const char* exact : kDroppedNames)
+        if (std::strcmp(name, exact) == 0)
+            return true;
+    return false;
+}
 
 bool childServeRequested(int argc, char** argv)
 {
     return argc == 3 && std::strcmp(argv[1], "serve") == 0;
+}
+
+void refuseToServe(const char* program, const char* reason)
+{
+    std::fprintf(stderr, "%s: %s\n", program ? program : "reader", reason);
+    std::fflush(stderr);
+    ::_exit(2);
+}
+
+namespace {
+
+/// The program's process number from "serve <number>", or 0 when it is not one.
+pid_t parentOf(char** argv)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parent = std::strtol(argv[2], &end, 10);
+    return end == argv[2] || *end != '\0' || errno != 0 || parent <= 1 || parent > INT_MAX ? 0 : pid_t(parent);
+}
+
+/// Dies with the program named in argv from now on; ends at once when it has gone already.
+void armDeathWithProgram(char** argv)
+{
+    const pid_t parent = parentOf(argv);
+    if (parent == 0 || !dieWithParent(parent))
+        refuseToServe(argv[0], "the program that started it is gone");
+}
+
+} // namespace
+
+bool beginChildServer(int argc, char** argv)
+{
+    if (!childServeRequested(argc, argv))
+        return false;
+    armDeathWithProgram(argv);
+    // Names first, then out: unsetenv moves the entries after the one it takes out.
+    std::vector<std::string> dropped;
+    for (char** e = environ; e && *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const std::string name = eq ? std::string(*e, std::size_t(eq - *e)) : std::string(*e);
+        if (detail::readerDropsVariable(name.c_str()))
+            dropped.push_back(name);
+    }
+    for (const std::string& name : dropped)
+        ::unsetenv(name.c_str());
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
 }
 
 int serveChildJobs(int argc, char** argv, const std::map<std::string, ChildJobFunction>& jobs)
@@ -298,12 +441,7 @@ int serveChildJobs(int argc, char** argv, const std::map<std::string, ChildJobFu
                      argc > 0 ? argv[0] : "reader");
         return 2;
     }
-    char* end = nullptr;
-    const long parent = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || parent <= 1 || !dieWithParent(pid_t(parent))) {
-        std::fprintf(stderr, "%s: the program that started it is gone\n", argv[0]);
-        return 2;
-    }
+    armDeathWithProgram(argv);
     closeFrom(STDERR_FILENO + 1);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
@@ -317,23 +455,22 @@ int serveChildJobs(int argc, char** argv, const std::map<std::string, ChildJobFu
     sigaddset(&childEnded, SIGCHLD);
     ::sigprocmask(SIG_BLOCK, &childEnded, nullptr);
     const int ended = ::signalfd(-1, &childEnded, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (ended < 0) {
-        std::perror("reader: signalfd");
-        return 2;
-    }
+    if (ended < 0)
+        refuseToServe(argv[0], (std::string("cannot watch its jobs: ") + std::strerror(errno)).c_str());
     // Every job is a fork of this process, which is sound only while it has one thread: a fork
     // keeps only the forking thread, and a lock another thread held stays locked in the job. What
     // the reader prepared before must not have left a thread behind.
     if (const int threads = threadCount(); threads > 1) {
-        std::fprintf(stderr, "%s: has %d threads after its preparation; it serves no jobs, which would be forks of it\n",
-                     argv[0], threads);
-        return 2;
+        char reason[160];
+        std::snprintf(reason, sizeof reason,
+                      "has %d threads after its preparation; it serves no jobs, which would be forks of it", threads);
+        refuseToServe(argv[0], reason);
     }
     const pid_t self = ::getpid();
     std::vector<RunningJob> running;
     const auto endAll = [&running] {
         for (const RunningJob& j : running)
-            ::kill(j.pid, SIGKILL);
+            killJob(j.pid);
         ::_exit(0);
     };
     if (::send(control, &childwire::kReady, 1, MSG_NOSIGNAL) != 1)
@@ -378,28 +515,28 @@ int serveChildJobs(int argc, char** argv, const std::map<std::string, ChildJobFu
             const ssize_t n = ::recv(j->status, ignored, sizeof ignored, MSG_DONTWAIT);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 || (watched[i].revents & (POLLHUP | POLLERR))) {
-                ::kill(j->pid, SIGKILL);
+                killJob(j->pid);
                 j->killed = true;
             }
         }
         if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            childwire::RequestHeader header;
-            QByteArray text;
+            childwire::Request request;
             int fds[childwire::kRequestFds];
-            const Received r = receiveRequest(control, &header, &text, fds);
+            const Received r = receiveRequest(control, &request, fds);
             if (r == Received::End)
                 endAll();
             if (r == Received::Request) {
                 const pid_t pid = ::fork();
                 const int forkError = errno;
                 if (pid == 0)
-                    runJob(fds, header, text, self, jobs);
+                    runJob(fds, request, self, jobs);
                 for (int k = 0; k < 3; ++k)
                     ::close(fds[k]);
                 if (pid < 0) {
                     sendStatus(fds[3], childwire::kForkFailed, forkError);
                     ::close(fds[3]);
                 } else {
+                    ::setpgid(pid, pid);
                     sendStatus(fds[3], childwire::kStarted, pid);
                     running.push_back({pid, fds[3]});
                 }

@@ -15,6 +15,11 @@ namespace {
 
 // What a damaged file may make libmdb take beyond what the reader has.
 constexpr qint64 kJobMemoryBytes = qint64(2) << 30;
+// However steadily it reports progress, an import or a table list ends by then: the largest
+// catalogue takes a few seconds.
+constexpr std::chrono::minutes kJobTotalTime{10};
+// Its answer: the warnings of an import or the names of the tables, one a line.
+constexpr qint64 kJobReplyBytes = qint64(4) << 20;
 
 } // namespace
 
@@ -49,6 +54,8 @@ bool detail::runReaderJob(const char* job, const QStringList& arguments, std::ch
     ChildLimits limits;
     limits.stallTimeout = stallTimeout;
     limits.extraMemoryBytes = kJobMemoryBytes;
+    limits.totalTimeout = kJobTotalTime;
+    limits.maxReplyBytes = kJobReplyBytes;
     const ChildResult done = readerPrograms().run(QLatin1String(job), arguments, {}, limits);
     if (!done.ok()) {
         if (error)

@@ -609,6 +609,8 @@ QImage renderMetafile(const QByteArray& bytes, const RenderLimits& limits, QSize
     child.totalTimeout = limits.time * kWallClockFactor;
     child.processorTime = limits.time;
     child.extraMemoryBytes = limits.memoryBytes;
+    // The largest picture a drawing may make, or a refusal's few words.
+    child.maxReplyBytes = kPictureHeader + qint64(kMaxMetafileSide) * kMaxMetafileSide * 4;
     ChildResult result;
     QImage picture;
     try {
