@@ -251,3 +251,19 @@ TEST(AccessFileCache, TheImportRunsInTheReaderProgram)
     ASSERT_TRUE(copy.has_value()) << error.toStdString();
     EXPECT_EQ(f.cacheFiles(), QStringList{QFileInfo(*copy).fileName()});
 }
+
+TEST(AccessFileCache, ACopyThatSqliteFindsDamagedIsRefusedAndNotKept)
+{
+    // An import job taken over by its file could leave any file behind: the test reader's import
+    // reports success over a copy with a page overwritten.
+    Folders f;
+    ASSERT_TRUE(f.put("jet4-no-password.mdb"));
+    const QString reader = fs::readerProgramPath();
+    fs::detail::useReaderProgram(QFileInfo(reader).absolutePath() + QStringLiteral("/test_reader"));
+    QString error;
+    const auto copy = fs::db::sqliteCopyOfAccessFile(f.source(), QString(), f.cache(), &error);
+    fs::detail::useReaderProgram(reader);
+    EXPECT_FALSE(copy.has_value());
+    EXPECT_TRUE(error.contains(QLatin1String("its SQLite copy is refused: it is damaged"))) << error.toStdString();
+    EXPECT_TRUE(f.cacheFiles().isEmpty()) << f.cacheFiles().join(QLatin1Char(' ')).toStdString();
+}

@@ -17,6 +17,7 @@
 #include "platform/db/AccessFile.h"
 
 #include "platform/db/AccessImport.h"
+#include "platform/db/CatalogueFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -208,6 +209,12 @@ std::optional<QString> sqliteCopyOfAccessFile(const QString& path, const QString
         if (keyOf(path) != key) { // changed while being read: the copy may mix old and new
             removeFile(temporary);
             continue;
+        }
+        // The copy was written by a job that read a file from outside: it is used only when
+        // SQLite finds it sound.
+        if (const auto fault = sqliteFileFault(temporary)) {
+            removeFile(temporary);
+            return fail(QStringLiteral("its SQLite copy is refused: %1").arg(*fault));
         }
         if (::chmod(QFile::encodeName(temporary).constData(), kPrivateFileMode) != 0 ||
             !syncPath(temporary, O_RDONLY) ||

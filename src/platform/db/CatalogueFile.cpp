@@ -3,12 +3,16 @@
 #include "platform/db/CatalogueFile.h"
 
 #include "platform/db/AccessFile.h"
+#include "platform/db/AccessText.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <QStringList>
+
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -91,6 +95,44 @@ QString sqliteFileForAccessFile(const QString& path, const QString& password)
     if (const auto copy = sqliteCopyOfAccessFile(path, password, &error))
         return *copy;
     throw Error(error);
+}
+
+void openDefensively(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+std::optional<QString> sqliteFileFault(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        return QStringLiteral("it cannot be opened: %1")
+            .arg(raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory"));
+    openDefensively(raw);
+    // Its indexes are ordered by the program's own text comparison.
+    if (QString why; !registerAccessTextSemantics(raw, &why))
+        return QStringLiteral("it cannot be checked: %1").arg(why);
+    sqlite3_stmt* raw_stmt = nullptr;
+    if (sqlite3_prepare_v2(raw, "PRAGMA quick_check(5)", -1, &raw_stmt, nullptr) != SQLITE_OK)
+        return QStringLiteral("it cannot be checked: %1").arg(QString::fromUtf8(sqlite3_errmsg(raw)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw_stmt, sqlite3_finalize);
+    QStringList said;
+    int step;
+    while ((step = sqlite3_step(raw_stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw_stmt, 0));
+        said << QString::fromUtf8(text ? text : "");
+    }
+    if (step == SQLITE_CORRUPT || step == SQLITE_NOTADB)
+        return QStringLiteral("it is damaged: %1").arg(QString::fromUtf8(sqlite3_errmsg(raw)));
+    if (step != SQLITE_DONE)
+        return QStringLiteral("it cannot be checked: %1").arg(QString::fromUtf8(sqlite3_errmsg(raw)));
+    if (said != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("it is damaged: %1").arg(said.join(QStringLiteral("; ")));
+    return std::nullopt;
 }
 
 } // namespace fs::db

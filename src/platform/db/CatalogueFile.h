@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+struct sqlite3;
+
 namespace fs::db {
 
 enum class DatabaseFileKind {
@@ -34,6 +38,15 @@ SqliteOpenTarget sqliteOpenTarget(const QString& path, bool readOnly);
 /// otherwise take (threads that search the catalogue side by side waited on it). Runs when the
 /// program starts and again before every open; only the first call does anything.
 void prepareEngine();
+
+/// Opens db as a file made from outside input (the copy of an Access file): its schema is not
+/// trusted (no function of the program's runs from its views or triggers), and it is defensive
+/// (no SQL changes its schema or its inner tables).
+void openDefensively(sqlite3* db);
+
+/// Checks the SQLite file at path, opened as openDefensively does, with SQLite's quick check
+/// (its pages, records and indexes); the fault found, nothing when it is sound.
+std::optional<QString> sqliteFileFault(const QString& path);
 
 namespace detail {
 /// Whether this process may create files in folder.

@@ -108,12 +108,12 @@ void Connection::openAccessProvider(const QString& dataSource, const QString& pa
         return;
     case DatabaseFileKind::Jet:
         // The copy of an Access file is a cache: writes to it would be lost, so it is read-only.
-        openSqliteFile(sqliteFileForAccessFile(dataSource, password), true);
+        openSqliteFile(sqliteFileForAccessFile(dataSource, password), true, true);
         return;
     }
 }
 
-void Connection::openSqliteFile(const QString& path, bool readOnly)
+void Connection::openSqliteFile(const QString& path, bool readOnly, bool imported)
 {
     prepareEngine();
     sqlite3* db = nullptr;
@@ -130,6 +130,8 @@ void Connection::openSqliteFile(const QString& path, bool readOnly)
         // so a stray double-quoted name must fail instead of silently becoming a string.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        if (imported)
+            openDefensively(db);
         // Read the schema now, so that a damaged or foreign file fails at open.
         char* msg = nullptr;
         if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) != SQLITE_OK) {

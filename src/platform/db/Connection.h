@@ -137,7 +137,9 @@ private:
     void attach(Query* query);
     void detach(Query* query);
     void openAccessProvider(const QString& dataSource, const QString& password, bool readOnly);
-    void openSqliteFile(const QString& path, bool readOnly);
+    /// imported: the copy of an Access file, made from a file from outside by the reader program:
+    /// opened defensively, with no trust in its schema.
+    void openSqliteFile(const QString& path, bool readOnly, bool imported = false);
     [[noreturn]] void throwEngineError() const;
     int schemaVersion();
     void refreshSchemaCaches();
