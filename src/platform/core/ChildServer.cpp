@@ -117,9 +117,13 @@ int shutIn()
             rc = refuse(call);
     }
     // A thread shares its process's memory (CLONE_THREAD); a clone without it is a new process.
+    scmp_arg_cmp newProcess{};
+    newProcess.arg = 0; // the flags
+    newProcess.op = SCMP_CMP_MASKED_EQ;
+    newProcess.datum_a = CLONE_THREAD;
+    newProcess.datum_b = 0;
     if (rc == 0)
-        rc = ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1,
-                                SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
+        rc = ::seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1, &newProcess);
     // clone3 takes its flags in memory, where a filter cannot look: refused as unknown, on which the
     // C library makes its threads with clone.
     if (rc == 0)
