@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -197,7 +198,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (phase_ == Phase::None && !stopped_ && !failedRecentlyLocked())
-            beginStartLocked();
+            (void)beginStartLocked(); // a failure is told to the first job
+
     }
 
     void stop()
@@ -250,13 +252,25 @@ private:
         return failed_ && std::chrono::steady_clock::now() - failedAt_ < kStartRetry;
     }
 
-    /// Asks the thread to start the reader.
-    void beginStartLocked()
+    /// Asks the thread to start the reader; false with failure_ set when there can be no thread.
+    bool beginStartLocked()
     {
+        if (!thread_.joinable()) {
+            try {
+                if (!wake_)
+                    throw std::system_error(errno, std::generic_category());
+                thread_ = std::thread([this] { threadMain(); });
+            } catch (const std::system_error& e) {
+                failed_ = true;
+                failedAt_ = std::chrono::steady_clock::now();
+                failure_ = QStringLiteral("cannot start the reader: no thread to start it (%1)")
+                               .arg(QString::fromLocal8Bit(e.what()));
+                return false;
+            }
+        }
         phase_ = Phase::Starting;
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { threadMain(); });
         wake();
+        return true;
     }
 
     /// The control socket of the running reader, started when none runs (waiting for that start,
@@ -274,11 +288,10 @@ private:
                 changed_.wait(lock);
                 continue;
             }
-            if (failedRecentlyLocked()) {
+            if (failedRecentlyLocked() || !beginStartLocked()) {
                 *error = failure_;
                 return -1;
             }
-            beginStartLocked();
         }
     }
 
