@@ -7,9 +7,11 @@
 #include "texts/TextTables.h"
 
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,17 +151,32 @@ QString RemoveMarkers(const QString& text, const QString& marker1, const QString
 void WrapTextLine(int maxLength, const QString& line, QStringList& list)
 {
     const qsizetype n = std::max(maxLength, 1);
-    QString rest = line;
-    while (rest.size() > n) {
-        qsizetype piece = -1;
+    // Where each character as the reader sees it begins (a letter with its combining marks, an
+    // emoji of two 16-bit units or of several joined ones), the line's end last: a piece ends only
+    // at one of these, and the length counts them.
+    std::vector<qsizetype> starts{ 0 };
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary())
+        starts.push_back(at);
+    if (starts.back() != line.size())
+        starts.push_back(line.size());
+    const qsizetype count = qsizetype(starts.size()) - 1;
+    const auto isChar = [&](qsizetype k, QChar c) {
+        return starts[std::size_t(k) + 1] - starts[std::size_t(k)] == 1 && line[starts[std::size_t(k)]] == c;
+    };
+
+    qsizetype first = 0; // the rest begins with character first
+    while (count - first > n) {
+        qsizetype piece = -1; // characters first .. piece - 1 form the piece
         qsizetype next = -1;
-        for (qsizetype k = n - 1; k >= 0; --k) {
-            if (rest[k] == QLatin1Char(' ')) {
-                piece = k;     // the blank is dropped
+        for (qsizetype k = first + n - 1; k >= first; --k) {
+            // A blank or hyphen that carries a combining mark is a character of its own, no break.
+            if (isChar(k, QLatin1Char(' '))) {
+                piece = k; // the blank is dropped
                 next = k + 1;
                 break;
             }
-            if (rest[k] == QLatin1Char('-')) {
+            if (isChar(k, QLatin1Char('-'))) {
                 piece = k + 1; // the hyphen stays with the piece
                 next = k + 1;
                 break;
@@ -167,13 +184,14 @@ void WrapTextLine(int maxLength, const QString& line, QStringList& list)
         }
         if (next < 0) {
             // No break point: a hard cut of n - 1 characters, at least one, so the loop ends.
-            piece = std::max<qsizetype>(n - 1, 1);
+            piece = first + std::max<qsizetype>(n - 1, 1);
             next = piece;
         }
-        list.append(rest.left(piece));
-        rest = rest.mid(next);
+        const qsizetype from = starts[std::size_t(first)];
+        list.append(line.mid(from, starts[std::size_t(piece)] - from));
+        first = next;
     }
-    list.append(rest);
+    list.append(line.mid(starts[std::size_t(first)]));
 }
 
 bool ExpandTextModules(bool withOperatingPoint, const QString& rtf, fs::richtext::RichText& editor, int lang,

@@ -53,6 +53,10 @@ QString RemoveMarkers(const QString& text, const QString& marker1, const QString
 /// (dropped) or hyphen (kept) within the first maxLength characters, else it is cut hard after
 /// maxLength - 1 characters. A maximum below 2 cuts one character per piece (a blank becomes an
 /// empty piece), so the loop always ends. The rest (also an empty line) is appended last.
+/// A character is one as the reader sees it (a grapheme cluster): a letter with its combining
+/// marks, an emoji of two 16-bit units or a sequence of joined ones, a flag. So a line of 40 holds
+/// 40 visible characters, and no cut falls inside a surrogate pair or before a combining mark. A
+/// blank or hyphen that carries a combining mark is no break point.
 void WrapTextLine(int maxLength, const QString& line, QStringList& list);
 
 /// Loads the RTF into the editor and expands its text modules. The placeholders of the loaded

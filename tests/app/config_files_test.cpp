@@ -245,6 +245,45 @@ TEST_F(ConfigFiles, StoredDutyTheEntryWouldRefuseGetsItsDefault)
     }
 }
 
+// The address prints on every data sheet and tender text: what a page would show as an empty
+// box goes as the file is read, and a field stays on one line.
+TEST_F(ConfigFiles, AddressReadWithoutControlCharacters)
+{
+    struct Case {
+        const char* name;
+        QByteArray value; ///< the value bytes of Company= in the file
+        QString firma;
+    };
+    const Case cases[] = {
+        {"control_inside_and_vertical_tab_at_end", QByteArray("Firma\x01 GmbH\x0B"), u8("Firma GmbH")},
+        {"vertical_tab_and_form_feed_inside", QByteArray("Ring\x0Bstra\xC3\x9F" "e\x0C 4a"), u8("Ringstraße 4a")},
+        {"escape_and_bell", QByteArray("\x1B" "Alpha\x07 Beta"), u8("Alpha Beta")},
+        // DEL and the controls U+0080..U+009F print as boxes too; U+0085 is a line break.
+        {"delete_and_c1_controls", QByteArray("Stutt\x7Fgart\xC2\x80\xC2\x9B\xC2\x85Mitte"), u8("Stuttgart Mitte")},
+        {"tab_becomes_blank", QByteArray("L\xC3\xBC" "ftung\tund Klima"), u8("Lüftung und Klima")},
+        // A CR alone stays inside a line of the file; the footer takes it for a line break.
+        {"lone_cr_becomes_blank", QByteArray("Halle\r3"), u8("Halle 3")},
+        {"control_at_end_leaves_no_blank", QByteArray("S\xC3\xBC" "d\t\x01"), u8("Süd")},
+        {"nothing_but_controls", QByteArray("\x01\x02"), QString()},
+        {"umlauts_untouched", QByteArray("M\xC3\xBCller & S\xC3\xB6hne"), u8("Müller & Söhne")},
+    };
+    for (const Case& c : cases) {
+        writeFile(path(kSettingsFileName),
+                  QByteArray("[Address]\nCompany=") + c.value + "\nPoC=Anna\x01 Berger\nPoCInitials=A\x02" "B\n");
+        TAppSettings s;
+        ASSERT_EQ(ReadSettingsFile(folder(), s), TSettingsRead::Read) << c.name;
+        EXPECT_EQ(s.Address.Firma, c.firma) << c.name;
+        EXPECT_EQ(s.Address.MyName, u8("Anna Berger")) << c.name;
+        EXPECT_EQ(s.Address.MyInitials, u8("AB")) << c.name;
+    }
+    // Written back, the file holds the clean text.
+    TAppSettings s;
+    s.Address.Firma = u8("Firma\x01 GmbH\tNord\r\nWest");
+    ASSERT_TRUE(WriteSettingsFile(folder(), s));
+    EXPECT_TRUE(readFile(path(kSettingsFileName)).contains("\nCompany=Firma GmbH Nord West\n"))
+        << readFile(path(kSettingsFileName)).toStdString();
+}
+
 TEST_F(ConfigFiles, NamesInOtherLetterCaseAndMissingAddress)
 {
     writeFile(path(kSettingsFileName), "[ADDRESS]\ncompany=Klein\n[selection]\n50hz=0\n[SETTINGS]\nairdensity=1,4\n");

@@ -4,6 +4,7 @@
 // and user texts that print as written.
 
 #include "AppData.h"
+#include "ConfigFiles.h"
 #include "DatasheetPrint.h"
 #include "FormPrintOptions.h"
 #include "FormViewer.h"
@@ -18,6 +19,7 @@
 
 #include "app/SampleFans.h"
 #include "../support/PdfTools.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -492,6 +494,54 @@ TEST_F(DatasheetFixture, DutyTheFanDoesNotReachPrintsNoZeros)
                          .hasMatch())
             << unit << "\n" << text.toStdString();
     EXPECT_EQ(text.count(QRegularExpression(u"(^|\\s)Pa(\\s|$)"_s)), 1) << text.toStdString();
+}
+
+TEST_F(DatasheetFixture, AddressOfTheSettingsFilePrintsWithoutControlCharacters)
+{
+    // Company details as a settings file may hold them: control characters (boxes on the page;
+    // DEL and U+009B among them), a tab, and a lone CR inside a line, which the footer would take
+    // for a line break.
+    fs::test::writeFile(dir.filePath(QString::fromLatin1(kSettingsFileName)),
+                        "[Address]\nCompany=Firma\x01 GmbH\x0B\nStreet=Ring\x0Bstra\xC3\x9F" "e\nHouse=4a\n"
+                        "Country=D\nPostCode=70565\nCity=Stutt\x02gart\rMi\x7Ftte\xC2\x9B\nPhone=0711\t1234\n");
+    TAppSettings read;
+    ASSERT_EQ(ReadSettingsFile(dir.path(), read), TSettingsRead::Read);
+    app.Settings.Address = read.Address;
+    TFanListItem* fan = findFan(u"RKE 250"_s, false);
+    ASSERT_NE(fan, nullptr);
+    viewer->SetSelFan(fan);
+    ASSERT_NE(viewer->SelVar(), nullptr);
+
+    // The footer of every page: the address on one line, the phone on the next (the memo's text
+    // as laid out, its CR made a break).
+    const QString line1 = u"Firma GmbH • Ringstraße 4a • D - 70565 Stuttgart Mitte"_s;
+    const QString line2 = u"Tel: 0711 1234"_s;
+    const auto sheet = MakeDatasheet(*viewer, app);
+    ASSERT_NE(sheet, nullptr);
+    int footers = 0;
+    for (const auto& s : sheet->Layout().sheets)
+        for (const auto& o : s.footer.objects)
+            if (o.name == u"Memo_Address"_s) {
+                ++footers;
+                EXPECT_EQ(o.text, line1 + u"<br> "_s + line2) << o.text.toStdString();
+            }
+    EXPECT_EQ(footers, int(sheet->Layout().sheets.size()));
+
+    const QString pdf = dir.filePath(u"address.pdf"_s);
+    QString error;
+    ASSERT_TRUE(SaveDatasheetPdf(*viewer, app, pdf, &error)) << error.toStdString();
+    const int pages = fs::test::pdfPageCount(pdf);
+    ASSERT_GT(pages, 0);
+    // In the PDF's text the footer's first line shares its line with the version and the page
+    // number; the phone stands at the start of the next.
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList lines = fs::test::pdfText(pdf, page).split(u'\n');
+        qsizetype at = 0;
+        while (at < lines.size() && !lines[at].contains(line1))
+            ++at;
+        ASSERT_LT(at + 1, lines.size()) << page << "\n" << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[at + 1].trimmed().startsWith(line2)) << page << ": " << lines[at + 1].toStdString();
+    }
 }
 
 TEST_F(DatasheetFixture, SoundRowsAtADutyNotReachedShowLevelsOnlyWhereThePointHasAResult)

@@ -69,7 +69,8 @@ TEST(DatasheetValues, MotorTypeDecidesTitlesAndValues)
             { u"ND_C_Title"_s, plain(u"Data @ [V]"_s) },
             { u"ND_IAIN_Title"_s, plain(u"Eff.-Klasse"_s) },
             { u"BPT_4"_s, html(u"η<sub>ed,fs</sub>"_s) },
-            { u"BPU_14"_s, plain(u"°C"_s) },
+            { u"BPT_14"_s, html(u"t<sub>R, OP</sub>"_s) },
+            { u"BPU_14"_s, plain(QString()) }, // the row has no value, so no unit beside it
             { u"BPV_1"_s, plain(u"1234"_s) },
             { u"ND_U1_Value"_s, plain(u"400"_s) },
             { u"Type"_s, plain(u"RKE 250-1EC"_s) } } },

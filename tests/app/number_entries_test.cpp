@@ -223,6 +223,8 @@ TEST(AddressEntry, PastedLineBreaksBecomeBlanks)
         // Characters a printed page shows as empty boxes (the address prints on every data sheet
         // page) are dropped, a vertical tab and a form feed among them.
         { "control_characters", u"Ring\u0001stra\u000Bße\u000C 4\uFFFEa\uFFFF"_s, u"Ringstraße 4a"_s },
+        // DEL and the controls U+0080..U+009F print as boxes as well; U+0085 is a line break.
+        { "delete_and_c1_controls", u"Ring\u007Fstra\u009Bße\u00854a"_s, u"Ringstraße 4a"_s },
     };
     for (const auto& c : cases) {
         pasteInto(dlg.Edit_Company, c.pasted);

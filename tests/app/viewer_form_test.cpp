@@ -173,9 +173,11 @@ TEST_P(ViewerKinds, LabelsShowTheComponentsValuesWithTitlesAndUnits)
     check("n", u" Drehzahl:"_s, val(r.N), u" U/min"_s);
     check("seta", u" stat. Wirkungsgrad:"_s, val(r.eta_stat), u" %"_s);
     check("teta", u" tot. Wirkungsgrad:"_s, val(r.eta_tot), u" %"_s);
-    check("P", u" Eingangsleistung:"_s, r.P > 0 ? val(r.P) : QString(), u" kW"_s);
+    // A row without a value shows no unit either.
+    check("P", u" Eingangsleistung:"_s, r.P > 0 ? val(r.P) : QString(), r.P > 0 ? u" kW"_s : QString());
     if (c.iec)
-        check("I", u" Wellenleistung:"_s, r.PShaft > 0 ? val(r.PShaft) : QString(), u" kW"_s);
+        check("I", u" Wellenleistung:"_s, r.PShaft > 0 ? val(r.PShaft) : QString(),
+              r.PShaft > 0 ? u" kW"_s : QString());
     else
         check("I", u" Strom:"_s, val(r.I), u" A"_s);
     if (c.ec)
@@ -197,7 +199,8 @@ TEST_P(ViewerKinds, LabelsShowTheComponentsValuesWithTitlesAndUnits)
         : ct == ctConVolt || (ct == ctUnknown && c.ec) ? u" Steuer-Spg.:"_s
                                                        : u" Spannung:"_s;
     const QString conUnit = (ct == ctFrequenz || ct == ctFUFreq) ? u" Hz"_s : u" V"_s;
-    check("Con", conTitle, ref.k->MainOP().Control > 0 ? val(r.Control) : QString(), conUnit);
+    const bool control = ref.k->MainOP().Control > 0;
+    check("Con", conTitle, control ? val(r.Control) : QString(), control ? conUnit : QString());
 
     // The rounding of the display: flow to 3 significant digits, efficiencies to 1 decimal.
     EXPECT_NEAR(r.Vol, RoundToSignificant(3, 0, ref.k->MainOP().Vol), 1e-9);
@@ -386,20 +389,24 @@ TEST_F(ViewerForm, DutyNotReachedShowsNoNumbersWhereThePointHasNoResult)
     // 20,000 m³/h at 5,000 Pa, fixed: RKE 400-3EC finds no point at all (neither airflow nor
     // pressure), RKE 250-1EC reaches a point of its own below the duty. The first shows no values
     // in its result panel and no sound levels; the second shows the point it reached.
+    // The IEC fan RKN 400 (an inverter) finds no point at 100 m³/h and 30,000 Pa; its rows
+    // "Eingangsleistung" and "FU-Frequenz" stand without value and unit like the others.
     struct Case {
         const char* prefix;
+        double vol, dp;
         bool result;
     };
-    const Case cases[] = { { "RKE 400", false }, { "RKE 250", true } };
+    const Case cases[] = { { "RKE 400", 20000, 5000, false }, { "RKE 250", 20000, 5000, true },
+                           { "RKN 400", 100, 30000, false } };
     const char* suffixes[] = { "V", "dps", "dpd", "P", "seta", "teta", "n", "Con", "LW", "I", "tR" };
     for (const Case& c : cases) {
         TFanListItem* fan = findFan(QString::fromLatin1(c.prefix));
         ASSERT_NE(fan, nullptr) << c.prefix;
         Reference ref(*fan, 1.15, 1);
-        ref.duty(20000, 5000);
+        ref.duty(c.vol, c.dp);
         const TOperatingPoint& r = ref.k->rMainOP();
         ASSERT_EQ(IsOperatingPointResult(r.Vol, r.dp), c.result) << c.prefix;
-        setDuty(20000, 5000);
+        setDuty(c.vol, c.dp);
         viewer->SetSelFan(fan);
         ASSERT_TRUE(viewer->Arretiert()) << c.prefix;
         ASSERT_NE(viewer->OPResult(), popReached) << c.prefix;
@@ -407,18 +414,31 @@ TEST_F(ViewerForm, DutyNotReachedShowsNoNumbersWhereThePointHasNoResult)
         EXPECT_TRUE(viewer->OverloadVisible()) << c.prefix;
 
         if (c.result) {
-            EXPECT_EQ(viewer->OPLabel(u"V"_s).Value, val(r.Vol)) << c.prefix;
-            EXPECT_EQ(viewer->OPLabel(u"dps"_s).Value, val(r.dp)) << c.prefix;
-            EXPECT_EQ(viewer->OPLabel(u"n"_s).Value, val(r.N)) << c.prefix;
-            EXPECT_EQ(viewer->OPLabel(u"LW"_s).Value, val(r.Lw)) << c.prefix;
-            EXPECT_EQ(viewer->OPLabel(u"I"_s).Value, val(r.I)) << c.prefix;
-            EXPECT_EQ(viewer->OPLabel(u"tR"_s).Value, val(r.FMT)) << c.prefix;
+            // The point reached instead shows its numbers with their units.
+            const struct {
+                const char* suffix;
+                double value;
+                QString unit;
+            } rows[] = { { "V", r.Vol, u" m³/h"_s }, { "dps", r.dp, u" Pa"_s },       { "dpd", r.dp_dyn, u" Pa"_s },
+                         { "seta", r.eta_stat, u" %"_s }, { "teta", r.eta_tot, u" %"_s }, { "n", r.N, u" U/min"_s },
+                         { "LW", r.Lw, u" dB(A)"_s }, { "I", r.I, u" A"_s },        { "tR", r.FMT, u" °C"_s } };
+            for (const auto& row : rows) {
+                const auto l = viewer->OPLabel(QString::fromLatin1(row.suffix));
+                EXPECT_EQ(l.Value, val(row.value)) << c.prefix << " " << row.suffix;
+                EXPECT_EQ(l.Unit, row.unit) << c.prefix << " " << row.suffix;
+            }
         } else {
-            for (const char* suffix : suffixes)
-                EXPECT_EQ(viewer->OPLabel(QString::fromLatin1(suffix)).Value, QString()) << c.prefix << " " << suffix;
-            // The titles and units stay.
-            EXPECT_EQ(viewer->OPLabel(u"V"_s).Unit, u" m³/h"_s) << c.prefix;
+            // Neither numbers nor units; the titles stay.
+            for (const char* suffix : suffixes) {
+                const auto l = viewer->OPLabel(QString::fromLatin1(suffix));
+                EXPECT_EQ(l.Value, QString()) << c.prefix << " " << suffix;
+                EXPECT_EQ(l.Unit, QString()) << c.prefix << " " << suffix;
+            }
             EXPECT_EQ(viewer->OPLabel(u"dps"_s).Title, u" stat. Druck:"_s) << c.prefix;
+            EXPECT_EQ(viewer->OPLabel(u"P"_s).Title, u" Eingangsleistung:"_s) << c.prefix;
+            if (fan->FMotorID > 0) {
+                EXPECT_EQ(viewer->OPLabel(u"Con"_s).Title, u" FU-Frequenz:"_s) << c.prefix;
+            }
         }
 
         const auto expected = BuildOctaveRows(ref.k->SoundData(), ref.k->MainOP(), true, u"LwA"_s, u"dB(A)"_s);
@@ -494,6 +514,7 @@ TEST_F(ViewerForm, FanWithoutVariantsShowsNoNominalDataButItsSound)
     EXPECT_EQ(viewer->NominalList()->ItemCount(), 0);
     EXPECT_FALSE(viewer->CommentsShown());
     EXPECT_EQ(viewer->OPLabel(u"P"_s).Value, QString());
+    EXPECT_EQ(viewer->OPLabel(u"P"_s).Unit, QString()); // no "kW" beside the missing input power
     ASSERT_FALSE(tenderFor.empty());
     EXPECT_EQ(tenderFor.back(), nullptr); // the tender page is emptied, not left to the last fan
     ASSERT_FALSE(drawingFor.empty());

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using fs::richtext::RichText;
@@ -85,6 +87,92 @@ TEST(WrapTextLine, Table)
         QStringList list;
         WrapTextLine(c.n, QString::fromUtf8(c.line), list);
         EXPECT_EQ(list, c.expected) << c.name;
+    }
+}
+
+/// The pieces of a wrapped line put back together as the wrapping took it apart: each piece
+/// stands in the line where the one before it ended, or one blank further (the blank a piece
+/// ended at is dropped). Empty when the pieces are not the line so cut.
+QString rejoined(const QString& line, const QStringList& pieces)
+{
+    QString out;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString& p = pieces[i];
+        if (i > 0 && line.mid(at, p.size()) != p && line.mid(at, 1) == u" "_s && line.mid(at + 1, p.size()) == p) {
+            out += u' ';
+            ++at;
+        }
+        if (line.mid(at, p.size()) != p)
+            return u"<piece "_s + QString::number(i) + u" not found>"_s;
+        out += p;
+        at += p.size();
+    }
+    return at == line.size() ? out : u"<line not used up>"_s;
+}
+
+/// Whether text holds a half of a surrogate pair that stands alone.
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+TEST(WrapTextLine, CutsBetweenCharactersAsTheReaderSeesThem)
+{
+    const QString a38(38, u'a');
+    const QString grin = u"\U0001F600"_s;           // two 16-bit units
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s; // eight units, one character
+    const QString flag = u"\U0001F1E9\U0001F1EA"_s; // two regional indicators, one flag
+    const QString e = u"e\u0301"_s;                  // e and a combining acute accent
+    struct Case {
+        const char* name;
+        int n;
+        QString line;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"ascii_words", 10, u"ab cd ef gh ij"_s, {u"ab cd ef"_s, u"gh ij"_s}},
+        // 38 letters, the emoji and a blank: 40 characters before the blank, 41 units.
+        {"emoji_then_blank_at_40", 40, a38 + grin + u" mehr"_s, {a38 + grin, u"mehr"_s}},
+        // No blank within 40 characters: the hard cut of 39 ends behind the emoji.
+        {"emoji_at_hard_cut", 40, a38 + grin + u"b c"_s, {a38 + grin, u"b c"_s}},
+        {"emoji_word_longer_than_line", 3, grin + grin + grin + grin, {grin + grin, grin + grin}},
+        {"joined_emoji_one_character", 2, family + family + u"x"_s, {family, family + u"x"_s}},
+        {"flags_not_split", 2, flag + flag + flag, {flag, flag + flag}},
+        // Five characters in six units: they fit a line of five.
+        {"combining_counts_once", 5, u"caf"_s + e + u"s"_s, {u"caf"_s + e + u"s"_s}},
+        {"combining_at_hard_cut", 4, u"caf"_s + e + u"s"_s, {u"caf"_s, e + u"s"_s}},
+        // Ten characters, fourteen units: the blank is the eleventh unit but the sixth character.
+        {"combining_before_blank", 10, e + e + e + e + e + u" xyz"_s, {e + e + e + e + e + u" xyz"_s}},
+        {"combining_words", 6, u"Caf"_s + e + u" caf"_s + e + u"s"_s, {u"Caf"_s + e, u"caf"_s + e + u"s"_s}},
+        // A blank that carries a mark is a character of its own: dropping it would leave the mark
+        // at the start of the next line.
+        {"blank_with_mark_no_break", 3, u"ab \u0301cd"_s, {u"ab"_s, u" \u0301cd"_s}},
+        {"word_longer_than_line", 10, u"abcdefghijklmnopqrstuvwxyz"_s,
+         {u"abcdefghi"_s, u"jklmnopqr"_s, u"stuvwxyz"_s}},
+        {"only_blanks_fit", 5, u"     "_s, {u"     "_s}},
+        {"run_of_blanks", 4, u"a    b"_s, {u"a  "_s, u" b"_s}},
+        {"hyphen_then_blank", 10, u"abcdefghi- jk"_s, {u"abcdefghi-"_s, u" jk"_s}},
+        {"empty", 40, QString(), {QString()}},
+    };
+    for (const Case& c : cases) {
+        QStringList list;
+        WrapTextLine(c.n, c.line, list);
+        EXPECT_EQ(list, c.expected) << c.name;
+        EXPECT_EQ(rejoined(c.line, list), c.line) << c.name;
+        for (const QString& piece : list) {
+            EXPECT_FALSE(hasLoneSurrogate(piece)) << c.name;
+            if (!piece.isEmpty()) {
+                EXPECT_FALSE(QChar::isMark(piece.at(0).unicode())) << c.name;
+                EXPECT_NE(piece.at(0), QChar(0x200D)) << c.name; // no joiner left at the start
+            }
+        }
     }
 }
 
@@ -311,6 +399,11 @@ TEST(SaveRichTextAsText, BytesWrappedAndUnwrapped)
     EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF" "M\xC3\xA4\xC3\x9F \xE2\x89\xA4 5\r\n" "m\xC2\xB3 \xCE\xB7\r\n"
                                         "aaaa bbbb\r\n" "cccc\r\n"));
     EXPECT_EQ(editor.cursor().position(), 0);
+    // A word of 38 letters and an emoji fill a line of 40: the emoji's four UTF-8 bytes stay whole.
+    RichText emoji;
+    emoji.document().setPlainText(QString(38, u'a') + u"\U0001F600 mehr"_s);
+    ASSERT_TRUE(SaveRichTextAsText(emoji, path, 40));
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF") + QByteArray(38, 'a') + "\xF0\x9F\x98\x80\r\nmehr\r\n");
     // An empty document gives an empty file.
     RichText empty;
     ASSERT_TRUE(SaveRichTextAsText(empty, path, 40));

@@ -7,6 +7,7 @@
 #include "base/WKNumbers.h"
 #include "base/WKPath.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/TextChars.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,16 +55,6 @@ constexpr AddressKey kAddressKeys[] = {
     {"PoC", &TAddress::MyName},           {"PoCPhone", &TAddress::MyPhone}, {"PoCEMail", &TAddress::MyEMail},
     {"PoCInitials", &TAddress::MyInitials},
 };
-
-/// text on one line: every line break (CR LF counts as one) becomes a blank.
-QString singleLine(const QString& text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return out;
-}
 
 /// Loads the update-state file for a change, sets one key and writes it back.
 bool writeUpdateKey(const QString& appFolder, const QString& key, int value, QString* errorText)
@@ -114,10 +105,14 @@ TSettingsRead ReadSettingsFile(const QString& appFolder, TAppSettings& settings,
     }
     const TAppSettings defaults;
     // [Versions] Config names the format the file was written in; every format so far reads alike.
+    // The address prints on every data sheet and tender text and fills the settings dialog's
+    // entries: a character a page shows as an empty box goes here, once, and a tab or line break
+    // (a lone CR stays inside a line of the file) becomes a blank, as the entries make it.
     settings.Address.Clear();
     if (ini.SectionExists(kAddress))
         for (const AddressKey& k : kAddressKeys)
-            settings.Address.*k.field = ini.ReadString(kAddress, QString::fromLatin1(k.key), QString());
+            settings.Address.*k.field
+                = fs::singleLineText(ini.ReadString(kAddress, QString::fromLatin1(k.key), QString())).trimmed();
 
     settings.Filter.f50Hz = ini.ReadBool(kSelection, QStringLiteral("50Hz"), defaults.Filter.f50Hz);
     settings.Filter.f60Hz = ini.ReadBool(kSelection, QStringLiteral("60Hz"), defaults.Filter.f60Hz);
@@ -147,10 +142,11 @@ bool WriteSettingsFile(const QString& appFolder, const TAppSettings& settings, Q
         return false;
 
     // One value that cannot be stored as it is never costs the others: an address line's breaks
-    // become blanks, and a float that is not finite leaves the key's earlier value in the file.
+    // become blanks (its characters no document may hold go), and a float that is not finite
+    // leaves the key's earlier value in the file.
     ini.WriteString(kVersions, QStringLiteral("Config"), kConfigVersion);
     for (const AddressKey& k : kAddressKeys)
-        ini.WriteString(kAddress, QString::fromLatin1(k.key), singleLine(settings.Address.*k.field));
+        ini.WriteString(kAddress, QString::fromLatin1(k.key), fs::singleLineText(settings.Address.*k.field));
     ini.WriteBool(kSelection, QStringLiteral("50Hz"), settings.Filter.f50Hz);
     ini.WriteBool(kSelection, QStringLiteral("60Hz"), settings.Filter.f60Hz);
     ini.WriteBool(kSelection, QStringLiteral("AC"), settings.Filter.AC);

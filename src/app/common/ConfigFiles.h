@@ -82,7 +82,9 @@ enum class TSettingsRead {
 /// "Zorvex.ini" unless that exists (then the old file stays); should the rename fail while no
 /// "Zorvex.ini" exists, the old file is read in its place. Without a settings file the
 /// defaults apply. An [Address] section is read key by key (missing keys give empty fields); no
-/// such section clears the address. Section and key names are found in any letter case. A sound
+/// such section clears the address. An address field comes as the settings dialog's entries
+/// keep it (fs::singleLineText): without control characters and the other characters no document
+/// may hold, a tab or a line break (a lone CR) made a blank, blanks at either end trimmed. Section and key names are found in any letter case. A sound
 /// unit other than 0 or 1 is clamped to them; an air density outside 0.5 .. 2.0 kg/m³, or one that
 /// does not convert, gives 1.15; an operating-point value that does not convert gives 0. A number
 /// its entry would refuse (IsNumberEntryText of its text: a sign, an exponent, more than
@@ -94,8 +96,9 @@ TSettingsRead ReadSettingsFile(const QString& appFolder, TAppSettings& settings,
 /// [Address] (13 keys), [Selection], [Settings], [MaxLengths], [OperatingPoint] for a new file;
 /// an existing file keeps its layout, comments and other keys, only the values change. Floats are
 /// written with the decimal separator of the format settings in force ("1,15" under German
-/// settings). A value that cannot be stored as it is never stops the others: line breaks of an
-/// address field are written as blanks, and an air density outside its range or an operating
+/// settings). A value that cannot be stored as it is never stops the others: an address field is
+/// written on one line (fs::singleLineText: line breaks and tabs as blanks, the characters no
+/// document may hold left out), and an air density outside its range or an operating
 /// point that is not a finite number leaves that key's earlier value. False with errorText, and
 /// the file unchanged, when appFolder does not exist, the existing file cannot be read or the file
 /// cannot be written.

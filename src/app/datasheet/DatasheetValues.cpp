@@ -132,7 +132,55 @@ std::optional<ReportValue> nominalValue(const TDatasheetState& s, const TNominal
     return std::nullopt;
 }
 
-/// The operating-point table: "BPT_n" titles, "BPU_n" units, "BPV_n" values.
+/// The number of the operating-point table's row n; empty for a point the component could not
+/// compute, since zeros would read as results, and for a row without a value.
+QString operatingPointNumber(const TDatasheetState& s, int n)
+{
+    if (!s.HasOPResult())
+        return QString();
+    const TDatasheetOP& op = s.OP;
+    switch (n) {
+    case 1: return fs::floatToStr(op.Vol);
+    case 2: return fs::floatToStr(op.dp);
+    case 3: return fs::floatToStr(op.dp_dyn);
+    case 4: return fs::floatToStr(op.eta_stat);
+    case 5: return fs::floatToStr(op.eta_tot);
+    case 6: return fs::floatToStr(op.P);
+    case 7: return fs::floatToStr(op.I);
+    case 8: return fs::floatToStr(op.N);
+    case 9: return fs::floatToStr(op.Lw);
+    case 10: return fs::floatToStr(op.Control);
+    // The air velocity is not rounded by the component; the sheet shows two decimals.
+    case 11: return fs::floatToStr(RoundToDecimals(2, 0, op.Velocity));
+    case 12: return fs::floatToStr(op.SFP);
+    default: return QString();
+    }
+}
+
+/// The unit of the operating-point table's row n.
+QString operatingPointUnit(const TDatasheetState& s, int n, bool ec)
+{
+    switch (n) {
+    case 1: return s.VolumeUnitText;
+    case 2:
+    case 3: return s.PressureUnitText;
+    case 4:
+    case 5: return u"%"_s;
+    case 6: return u"kW"_s;
+    case 7: return u"A"_s;
+    case 8: return s.T(u"U/min"_s);
+    case 9: return s.SoundUnitText;
+    case 10: return u"V"_s;
+    case 11: return u"m/s"_s;
+    case 12: return u"Ws/m³"_s;
+    case 14: return ec ? u"°C"_s : QString();
+    default: return QString();
+    }
+}
+
+/// The operating-point table: "BPT_n" titles, "BPU_n" units, "BPV_n" values. A unit stands only
+/// beside a value (UnitBesideValue, as in the viewer's result panel): none beside an empty row
+/// nor beside "nicht erreicht".
 ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bool ec)
 {
     const qsizetype us = name.indexOf(u'_');
@@ -162,48 +210,14 @@ ReportValue operatingPointCell(const TDatasheetState& s, const QString& name, bo
         default: return plain(QString());
         }
     }
-    if (kind == u"BPU") {
-        // No unit where the row has no value (and none beside "nicht erreicht").
-        if (!s.HasOPResult())
-            return plain(QString());
-        switch (n) {
-        case 1: return plain(s.VolumeUnitText);
-        case 2:
-        case 3: return plain(s.PressureUnitText);
-        case 4:
-        case 5: return plain(u"%"_s);
-        case 6: return plain(u"kW"_s);
-        case 7: return plain(u"A"_s);
-        case 8: return plain(s.T(u"U/min"_s));
-        case 9: return plain(s.SoundUnitText);
-        case 10: return plain(u"V"_s);
-        case 11: return plain(u"m/s"_s);
-        case 12: return plain(u"Ws/m³"_s);
-        case 14: return plain(ec ? u"°C"_s : QString());
-        default: return plain(QString());
-        }
-    }
+    if (kind == u"BPU")
+        return plain(UnitBesideValue(operatingPointNumber(s, n), operatingPointUnit(s, n, ec)));
     if (kind == u"BPV") {
-        const TDatasheetOP& op = s.OP;
-        // A point the component could not compute has no values; zeros would read as results.
-        if (!s.HasOPResult())
-            return plain(n == 1 && s.Fixed ? s.T(u"nicht erreicht"_s) : QString());
-        switch (n) {
-        case 1: return number(op.Vol);
-        case 2: return number(op.dp);
-        case 3: return number(op.dp_dyn);
-        case 4: return number(op.eta_stat);
-        case 5: return number(op.eta_tot);
-        case 6: return number(op.P);
-        case 7: return number(op.I);
-        case 8: return number(op.N);
-        case 9: return number(op.Lw);
-        case 10: return number(op.Control);
-        // The air velocity is not rounded by the component; the sheet shows two decimals.
-        case 11: return number(RoundToDecimals(2, 0, op.Velocity));
-        case 12: return number(op.SFP);
-        default: return plain(QString());
-        }
+        const QString value = operatingPointNumber(s, n);
+        // A fixed point the component could not compute says so in its first row.
+        if (value.isEmpty() && n == 1 && s.Fixed && !s.HasOPResult())
+            return plain(s.T(u"nicht erreicht"_s));
+        return plain(value);
     }
     return plain(QString());
 }

@@ -163,6 +163,7 @@ private:
         QLabel* Title = nullptr;
         QLabel* Value = nullptr;
         QLabel* Unit = nullptr;
+        QString UnitText; ///< the row's unit, shown only beside a value (UnitBesideValue)
     };
     enum TOPRowId { opV, opDps, opDpd, opP, opSeta, opTeta, opN, opCon, opLW, opI, opTR, opRowCount };
 
@@ -176,6 +177,10 @@ private:
     void ClearVariant();
     void SetOPLabels();
     void ShowOperatingPoint(bool Flag);
+    /// Sets a result row's value text and shows its unit beside it, none beside an empty value.
+    void setOPValue(TOPRowId Id, const QString& Value);
+    /// Sets a result row's unit (one blank before it), shown only while the row has a value.
+    void setOPUnit(TOPRowId Id, const QString& Unit);
     void fillVariantRow(int Row, const TVariante& V);
     void arrangeColumns();
     void rebuildOrClearCurves();

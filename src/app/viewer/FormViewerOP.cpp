@@ -79,23 +79,24 @@ void TFormViewer::ShowOperatingPoint(bool Flag)
     // A point of neither airflow nor pressure is no result: its rows stay empty instead of
     // showing zeros (the overload panel says that the duty is not reached).
     const bool result = IsOperatingPointResult(op.Vol, op.dp);
+    // A row without a value shows no unit either.
     const auto shown = [result](bool present, double x) { return result && present ? valueText(x) : QString(); };
-    opRows_[opV].Value->setText(shown(true, op.Vol));
-    opRows_[opDps].Value->setText(shown(true, op.dp));
-    opRows_[opDpd].Value->setText(shown(true, op.dp_dyn));
-    opRows_[opN].Value->setText(shown(true, op.N));
-    opRows_[opLW].Value->setText(shown(true, op.Lw));
-    opRows_[opSeta].Value->setText(shown(true, op.eta_stat));
-    opRows_[opTeta].Value->setText(shown(true, op.eta_tot));
-    opRows_[opCon].Value->setText(shown(control > 0, op.Control));
+    setOPValue(opV, shown(true, op.Vol));
+    setOPValue(opDps, shown(true, op.dp));
+    setOPValue(opDpd, shown(true, op.dp_dyn));
+    setOPValue(opN, shown(true, op.N));
+    setOPValue(opLW, shown(true, op.Lw));
+    setOPValue(opSeta, shown(true, op.eta_stat));
+    setOPValue(opTeta, shown(true, op.eta_tot));
+    setOPValue(opCon, shown(control > 0, op.Control));
     const bool iecMotor = FSelFan && FSelFan->FMotorID > 0;
     if (!iecMotor)
-        opRows_[opI].Value->setText(shown(true, op.I));
+        setOPValue(opI, shown(true, op.I));
     else
-        opRows_[opI].Value->setText(shown(op.PShaft > 0, op.PShaft));
+        setOPValue(opI, shown(op.PShaft > 0, op.PShaft));
     const bool ec = FSelFan && FSelFan->FMotortype == u"EC"_s;
-    opRows_[opTR].Value->setText(shown(ec, op.FMT));
-    opRows_[opP].Value->setText(shown(op.P > 0 && fSelVar, op.P));
+    setOPValue(opTR, shown(ec, op.FMT));
+    setOPValue(opP, shown(op.P > 0 && fSelVar, op.P));
 
     if (Flag) {
         chart_->ShowOperatingPoint(k, fArretiert, fOPResult);
@@ -103,10 +104,24 @@ void TFormViewer::ShowOperatingPoint(bool Flag)
     }
 }
 
+void TFormViewer::setOPValue(TOPRowId Id, const QString& Value)
+{
+    TOPRow& row = opRows_[Id];
+    row.Value->setText(Value);
+    row.Unit->setText(UnitBesideValue(Value, row.UnitText));
+}
+
+void TFormViewer::setOPUnit(TOPRowId Id, const QString& Unit)
+{
+    TOPRow& row = opRows_[Id];
+    row.UnitText = Unit.isEmpty() ? QString() : u' ' + Unit;
+    row.Unit->setText(UnitBesideValue(row.Value->text(), row.UnitText));
+}
+
 void TFormViewer::SetOPLabels()
 {
     TKesvan& k = *kesvan_;
-    const auto unit = [this](TOPRowId id, const QString& text) { opRows_[id].Unit->setText(u' ' + text); };
+    const auto unit = [this](TOPRowId id, const QString& text) { setOPUnit(id, text); };
     const auto title = [this](TOPRowId id, const QString& key) { opRows_[id].Title->setText(titleText(key)); };
 
     unit(opV, app_.VolumeUnitText);
@@ -157,8 +172,8 @@ void TFormViewer::SetOPLabels()
         unit(opTR, u"°C"_s);
     } else {
         opRows_[opTR].Title->clear();
-        opRows_[opTR].Value->clear();
-        opRows_[opTR].Unit->clear();
+        setOPValue(opTR, QString());
+        setOPUnit(opTR, QString());
     }
 }
 
@@ -179,7 +194,7 @@ void TFormViewer::SetUnit()
     if (!changed)
         return;
     // The sound power's unit follows the weighting at once, not only at the next fan selection.
-    opRows_[opLW].Unit->setText(u' ' + app_.SoundUnitText);
+    setOPUnit(opLW, app_.SoundUnitText);
     k.RecalcLineData();
     if (!FSelFan)
         return;

@@ -40,6 +40,11 @@ TOctaves withoutLevels(const TOctaves& Spectrum)
 
 } // namespace
 
+QString UnitBesideValue(const QString& Value, const QString& Unit)
+{
+    return Value.trimmed().isEmpty() ? QString() : Unit;
+}
+
 QString PairText(const QString& First, const QString& Second)
 {
     if (First.isEmpty())

@@ -25,6 +25,11 @@ struct TNominalRow {
 /// pressure unit text as it stands (not translated).
 std::vector<TNominalRow> BuildNominalRows(const TVariante* Variant, const QString& PressureUnit);
 
+/// The unit shown beside a value of the operating-point values (the viewer's result panel, the
+/// data sheet's table): Unit beside a value, nothing beside an empty one, so that a row without a
+/// result shows neither number nor unit.
+QString UnitBesideValue(const QString& Value, const QString& Unit);
+
 /// "a / b" when both texts are given, the one given otherwise, empty when neither.
 QString PairText(const QString& First, const QString& Second);
 

@@ -68,22 +68,9 @@ QValidator::State TWKNumberValidator::validate(QString& input, int& pos) const
 
 QString TWKSingleLineValidator::SingleLine(const QString& entered)
 {
-    // The characters a printed page shows as empty boxes go first, as the document writers drop
-    // them; a vertical tab or form feed among them is dropped, not made a blank.
-    const QString text = fs::withoutForbiddenChars(entered);
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue; // CR LF: the LF that follows gives the blank
-        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(QChar::LineSeparator)
-            || c == QChar(QChar::ParagraphSeparator))
-            out += u' ';
-        else
-            out += c;
-    }
-    return out;
+    // The characters a printed page shows as empty boxes go, as the document writers drop them;
+    // the settings file's address is read through the same rule.
+    return fs::singleLineText(entered);
 }
 
 QValidator::State TWKSingleLineValidator::validate(QString& input, int& pos) const

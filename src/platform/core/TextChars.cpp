@@ -43,4 +43,22 @@ QString withoutForbiddenChars(QStringView text)
     return changed ? out : text.toString();
 }
 
+QString singleLineText(QStringView entered)
+{
+    const QString text = withoutForbiddenChars(entered);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // CR LF: the LF that follows gives the blank
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(QChar::LineSeparator)
+            || c == QChar(QChar::ParagraphSeparator) || c == QChar(0x85))
+            out += u' ';
+        else if (c.category() != QChar::Other_Control) // DEL and U+0080..U+009F print as boxes too
+            out += c;
+    }
+    return out;
+}
+
 } // namespace fs

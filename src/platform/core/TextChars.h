@@ -15,4 +15,11 @@ namespace fs {
 /// Every other character stays where it was, so the letters around a dropped one keep their order.
 QString withoutForbiddenChars(QStringView text);
 
+/// The text for an entry of one line: without the characters no document may hold
+/// (withoutForbiddenChars; a vertical tab or form feed goes, it is not made a blank) nor the other
+/// control characters (DEL, U+0080..U+009F), which a printed page shows as empty boxes as well,
+/// and with every line break (CR LF counts as one; CR, LF, U+0085, U+2028, U+2029) and tab
+/// replaced by one blank.
+QString singleLineText(QStringView text);
+
 } // namespace fs
