@@ -19,10 +19,13 @@
 #include "fancomp/ListOfFans.h"
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
 #include "samplegen/SampleGen.h"
 #include "support/PdfTools.h"
 #include "support/SmallTmpfs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -480,6 +484,72 @@ TEST_F(ViewerTenderPage, AValueLeftOutKeepsTheValuesBesideItInEveryOutput)
         for (const char16_t* gone : { u"Leistung ", u"Strom ", u"Drehzahl " })
             EXPECT_FALSE(all.contains(QString::fromUtf16(gone)))
                 << output << ": " << QString::fromUtf16(gone).toStdString();
+    }
+}
+
+// "Als PDF exportieren", "Als RTF speichern", "Als HTML speichern" and the report preview's PDF
+// propose the fan's name, made a file name as the DOC and TXT buttons make it; the HTML document
+// has it as its title.
+TEST_F(ViewerTenderPage, SavedFromThePreviewUnderTheFansName)
+{
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer& viewer = *w->FanViewer();
+    TVariante* var = viewer.SelVar();
+    ASSERT_TRUE(var);
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    QStringList asked, errors;
+    preview->AskFileName = [&](const QString&, const QString&, const QString& proposed) {
+        asked << proposed;
+        return dir.filePath(proposed);
+    };
+    preview->ShowError = [&errors](const QString& e) { errors << e; };
+    const auto htmlTitle = [](const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return u"(nicht geschrieben)"_s;
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        return doc.metaInformation(QTextDocument::DocumentTitle);
+    };
+    const auto reportPdf = [&] {
+        preview->ModalReport = false;
+        preview->Commands()[0]->trigger();
+        fs::report::ReportPreview* report = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<fs::report::ReportPreview*>(top); r && r->isVisible())
+                report = r;
+        ASSERT_TRUE(report);
+        QAction* save = nullptr;
+        for (QAction* a : report->findChildren<QAction*>())
+            if (a->text() == u"Als PDF speichern"_s)
+                save = a;
+        ASSERT_TRUE(save);
+        save->trigger();
+        report->close();
+    };
+
+    const struct {
+        QString name, file;
+    } cases[] = {
+        { var->Bezeichnung, var->Bezeichnung },
+        // Characters no file name may hold become "_", the dots at the end go.
+        { u"RKE 400/3:EC\\x.."_s, u"RKE 400_3_EC_x"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        var->Bezeichnung = c.name;
+        viewer.RebuildTenderText();
+        asked.clear();
+        for (int command = 1; command <= 3; ++command)
+            preview->Commands()[command]->trigger();
+        ASSERT_NO_FATAL_FAILURE(reportPdf());
+        EXPECT_EQ(
+            asked, (QStringList { c.file + u".pdf"_s, c.file + u".rtf"_s, c.file + u".html"_s, c.file + u".pdf"_s }));
+        for (const char* ext : { ".pdf", ".rtf", ".html" })
+            EXPECT_TRUE(QFile::exists(dir.filePath(c.file + QString::fromLatin1(ext)))) << ext;
+        EXPECT_EQ(htmlTitle(dir.filePath(c.file + u".html"_s)), c.name);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u"; "_s).toStdString();
     }
 }
 
