@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextTable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -443,8 +445,8 @@ TEST_F(TenderTextTest, ValuesTheEngineDoesNotComputeLeaveTheirItemOut)
 {
     // A reached point (4500 m³/h at 350 Pa): the engine computes the shaft power only for fans with
     // an IEC motor (and then no current), the medium temperature only for EC fans. A value it does
-    // not compute is no 0: its text item goes, as a nominal-data module without value does; a 0 it
-    // computes is a result and stays.
+    // not compute is no 0: a paragraph that names nothing else goes with it; a 0 it computes is a
+    // result and stays.
     TVariante var(static_cast<TVarianten*>(nullptr));
     TTenderValues reached = baseValues(&var);
     reached.Vol = 4500;
@@ -471,12 +473,93 @@ TEST_F(TenderTextTest, ValuesTheEngineDoesNotComputeLeaveTheirItemOut)
         v.FMT = c.temperature;
         EXPECT_EQ(assemble(block, v, true), lines(c.expected + QStringList { u"Ende"_s })) << c.name;
     }
+}
 
-    // The item is the run that holds the placeholder: in a paragraph of several runs the others stay.
-    TTenderValues ac = reached;
+TEST_F(TenderTextTest, AMissingValueTakesOnlyTheWordsThatNameIt)
+{
+    // A reached point, 4500 m³/h at 350 Pa, 1.48 kW at 1380 1/min, for an AC fan (current, no
+    // shaft power) and a fan with an IEC motor (shaft power, no current); a duty of 20000 m³/h at
+    // 5000 Pa that no point reaches. A missing value goes with the words of its part of the
+    // paragraph (between ",", ";", brackets and line ends); other values, numbers and text stay.
+    TVariante var(static_cast<TVarianten*>(nullptr));
+    TTenderValues ac = baseValues(&var);
+    ac.Vol = 4500;
+    ac.dp = 350;
+    ac.P = 1.48;
+    ac.N = 1380;
     ac.PShaft.reset();
-    EXPECT_EQ(assemble(rtf({ u"Leistung $B_TD$BP_Power$E_TD$ {\\i (Welle $B_TD$BP_Wellenleistung$E_TD$)}"_s }), ac, true),
-        dec(u"Leistung 1.48 KW "_s));
+    ac.I = 2.1;
+    ac.FMT.reset();
+    TTenderValues iec = ac;
+    iec.PShaft = 1.3;
+    iec.I.reset();
+    TTenderValues unreached = baseValues(&var);
+    unreached.sVol = 20000;
+    unreached.sdp = 5000;
+    const QString oneParagraph = u"Leistung $B_TD$BP_Power$E_TD$ (Welle $B_TD$BP_Wellenleistung$E_TD$), "
+                                 u"Strom $B_TD$BP_Strom$E_TD$, Drehzahl $B_TD$BP_Drehzahl$E_TD$"_s;
+    const struct {
+        const char* name;
+        QStringList paragraphs;
+        const TTenderValues* values;
+        QString expected;
+    } cases[] = {
+        { "ac_fan_keeps_power_current_and_speed", { oneParagraph }, &ac,
+            dec(u"Leistung 1.48 KW, Strom 2.1 A, Drehzahl 1380 U/min"_s) },
+        { "iec_fan_keeps_its_shaft_power", { oneParagraph }, &iec,
+            dec(u"Leistung 1.48 KW (Welle 1.3 KW), Drehzahl 1380 U/min"_s) },
+        { "unreached_duty_stays_with_its_word",
+            { u"Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$, Drehzahl $B_TD$BP_Drehzahl$E_TD$"_s },
+            &unreached, u"Betriebspunkt: 20000 m³/h bei 5000 Pa nicht erreicht"_s },
+        { "unreached_point_leaves_no_words_without_values",
+            { u"Kopf"_s, oneParagraph,
+                u"$B_TD$BP_SchallTyp$E_TD$: $B_TD$BP_Schall$E_TD$; $B_TD$BP_ControlTitle$E_TD$ $B_TD$BP_Control$E_TD$; "
+                u"Temperatur $B_TD$BP_FMT$E_TD$"_s,
+                u"Ende"_s },
+            &unreached, lines({ u"Kopf"_s, u"Ende"_s }) },
+        { "first_of_a_list", { u"Strom $B_TD$BP_Strom$E_TD$, Drehzahl $B_TD$BP_Drehzahl$E_TD$"_s }, &iec,
+            u"Drehzahl 1380 U/min"_s },
+        { "aside_at_the_start", { u"(Welle $B_TD$BP_Wellenleistung$E_TD$), Strom $B_TD$BP_Strom$E_TD$"_s }, &ac,
+            dec(u"Strom 2.1 A"_s) },
+        { "aside_in_a_run_of_its_own",
+            { u"Leistung $B_TD$BP_Power$E_TD$ {\\i (Welle $B_TD$BP_Wellenleistung$E_TD$)}, Strom $B_TD$BP_Strom$E_TD$"_s },
+            &ac, dec(u"Leistung 1.48 KW, Strom 2.1 A"_s) },
+        { "a_number_keeps_the_words", { u"Strom bei 400 V $B_TD$BP_Strom$E_TD$, Drehzahl $B_TD$BP_Drehzahl$E_TD$"_s },
+            &iec, u"Strom bei 400 V, Drehzahl 1380 U/min"_s },
+        { "one_blank_between_the_words_left", { u"Strom $B_TD$BP_Strom$E_TD$ bei 400 V"_s }, &iec,
+            u"Strom bei 400 V"_s },
+        { "another_value_in_the_part_stays",
+            { u"Leistung $B_TD$BP_Power$E_TD$ / Welle $B_TD$BP_Wellenleistung$E_TD$"_s }, &ac,
+            dec(u"Leistung 1.48 KW / Welle"_s) },
+        { "a_line_of_a_paragraph_goes_with_one_line_break",
+            { u"Leistung\\tab $B_TD$BP_Power$E_TD$\\line Strom\\tab $B_TD$BP_Strom$E_TD$\\line "
+              u"Drehzahl\\tab $B_TD$BP_Drehzahl$E_TD$"_s },
+            &iec, dec(u"Leistung\t1.48 KW\r\nDrehzahl\t1380 U/min"_s) },
+        { "the_last_line_too", { u"Drehzahl $B_TD$BP_Drehzahl$E_TD$\\line Strom $B_TD$BP_Strom$E_TD$"_s }, &iec,
+            u"Drehzahl 1380 U/min"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(assemble(rtf(c.paragraphs), *c.values, true), c.expected) << c.name;
+
+    // In a table the value's cell stays, empty, beside the cell of its title.
+    RichText table;
+    ASSERT_TRUE(table.loadRtf(u"{\\rtf1\\ansi \\trowd\\cellx2000\\cellx4000\\intbl Strom\\cell "
+                              u"$B_TD$BP_Strom$E_TD$\\cell\\row \\trowd\\cellx2000\\cellx4000\\intbl "
+                              u"Drehzahl\\cell $B_TD$BP_Drehzahl$E_TD$\\cell\\row}"_s));
+    ReplaceOperatingPointPlaceholders(table, iec);
+    QTextTable* grid = nullptr;
+    for (QTextFrame* frame : table.document().rootFrame()->childFrames())
+        if (!grid)
+            grid = qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rows(), 2);
+    ASSERT_EQ(grid->columns(), 2);
+    const auto cell
+        = [grid](int row, int column) { return grid->cellAt(row, column).firstCursorPosition().block().text(); };
+    EXPECT_EQ(cell(0, 0), u"Strom"_s);
+    EXPECT_EQ(cell(0, 1), QString());
+    EXPECT_EQ(cell(1, 0), u"Drehzahl"_s);
+    EXPECT_EQ(cell(1, 1), u"1380 U/min"_s);
 }
 
 TEST_F(TenderTextTest, OperatingPointPartOnlyWhenThePointIsFixed)

@@ -2,37 +2,44 @@
 // preview with the variant's tender text, its values and its pictures; ordering an accessory and
 // rebuilding adds the accessory's text.
 
-#include "app/MainWindowFans.h"
-#include "app/MainWindowStubs.h"
 #include "FormMain.h"
 #include "FormViewer.h"
 #include "PIPreview.h"
 #include "ViewerTenderPage.h"
+#include "app/MainWindowFans.h"
+#include "app/MainWindowStubs.h"
 #include "base/WKADOCom.h"
 #include "base/WKADOQuery.h"
 #include "base/WKFileAccess.h"
 #include "base/WKLanguage.h"
+#include "curves/OperatingPoint.h"
 #include "fancomp/Accessories.h"
 #include "fancomp/KesvanVariants.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
-#include "curves/OperatingPoint.h"
 #include "platform/core/FloatText.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
 #include "samplegen/SampleGen.h"
 #include "support/PdfTools.h"
 #include "support/SmallTmpfs.h"
 
-#include <QLineEdit>
-#include <QPushButton>
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -310,8 +317,8 @@ TEST_F(ViewerTenderPage, ADutyTheFanDoesNotReachReadsNotReached)
     // The requested duty, named once with the word; none of the point's other values.
     EXPECT_TRUE(lines.contains(u"Betriebspunkt: 20000 m³/h bei 5000 Pa nicht erreicht"_s)) << text.toStdString();
     EXPECT_EQ(text.count(u"nicht erreicht"_s), 1) << text.toStdString();
-    for (const char16_t* gone : { u"Leistung:", u"Wellenleistung:", u"Strom:", u"Drehzahl:", u"LwA (",
-                                  u"Steuerspannung", u"Fördermitteltemperatur im" })
+    for (const char16_t* gone :
+        { u"Leistung ", u"Welle", u"Strom ", u"Drehzahl ", u"LwA (", u"Steuerspannung", u"Fördermitteltemperatur " })
         EXPECT_FALSE(text.contains(QString::fromUtf16(gone))) << QString::fromUtf16(gone).toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains(QRegularExpression(u"(^|\\s)0 (m³/h|Pa|KW|A|U/min|Lw)"_s))) << line.toStdString();
@@ -350,14 +357,199 @@ TEST_F(ViewerTenderPage, ValuesTheEngineDoesNotComputeForTheFanAreLeftOut)
             return QString();
         };
         const auto unit = [](const char16_t* key) { return u" "_s + TranslateText(QString::fromUtf16(key)); };
-        EXPECT_EQ(line(u"Leistung: "_s), u"Leistung: "_s + fs::floatToStr(op.P) + unit(u"KW"));
-        EXPECT_EQ(line(u"Wellenleistung: "_s),
-            c.shaft ? u"Wellenleistung: "_s + fs::floatToStr(op.PShaft) + unit(u"KW") : QString());
-        EXPECT_EQ(line(u"Strom: "_s), c.current ? u"Strom: "_s + fs::floatToStr(op.I) + unit(u"A") : QString());
-        EXPECT_EQ(line(u"Fördermitteltemperatur im Betriebspunkt: "_s),
-            c.temperature ? u"Fördermitteltemperatur im Betriebspunkt: "_s + fs::floatToStr(op.FMT) + unit(u"°C")
-                          : QString());
-        EXPECT_TRUE(line(u"Drehzahl: "_s).endsWith(u" U/min"_s)) << text.toStdString();
+        // The sample's module: "Leistung … (Welle …), Strom …, Drehzahl …" in one paragraph, the
+        // medium temperature last in the paragraph of sound and control.
+        EXPECT_EQ(line(u"Leistung "_s),
+            u"Leistung "_s + fs::floatToStr(op.P) + unit(u"KW")
+                + (c.shaft ? u" (Welle "_s + fs::floatToStr(op.PShaft) + unit(u"KW") + u")"_s : QString())
+                + (c.current ? u", Strom "_s + fs::floatToStr(op.I) + unit(u"A") : QString()) + u", Drehzahl "_s
+                + fs::floatToStr(op.N) + unit(u"U/min"));
+        const QString temperature = u"; Fördermitteltemperatur "_s + fs::floatToStr(op.FMT) + unit(u"°C");
+        const QStringList lines = text.split(u"\r\n"_s);
+        if (c.temperature)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+                return l.endsWith(temperature);
+            })) << text.toStdString();
+        else
+            EXPECT_FALSE(text.contains(u"Fördermitteltemperatur "_s)) << text.toStdString();
+    }
+}
+
+/// The output of a reader we did not write (pandoc, python-docx) on a file; empty when it cannot run.
+QString readBack(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// The paragraphs of the files the tender page writes, read back by other programs: the text the
+/// preview shows, the DOCX (python-docx) and TXT its buttons save, the RTF and HTML of its
+/// commands (pandoc) and its PDF (pdftotext), each line with its blanks simplified.
+std::map<std::string, QStringList> everyOutput(TViewerTenderPage& page, const QString& folder)
+{
+    std::map<std::string, QStringList> out;
+    const auto lines = [](const QString& text) {
+        QStringList l;
+        for (const QString& line : QString(text).remove(QChar(0xFEFF)).split(QRegularExpression(u"\r?\n"_s)))
+            if (!line.trimmed().isEmpty())
+                l << line.simplified();
+        return l;
+    };
+    TFormPIPreview& preview = page.Preview();
+    out["preview"] = lines(preview.RichEditor().plainText());
+    const QString base = folder + u"/out"_s;
+    QString error;
+    EXPECT_TRUE(page.SaveTo(TViewerTenderPage::skTxt, base, &error)) << error.toStdString();
+    QFile txt(base + u".txt"_s);
+    EXPECT_TRUE(txt.open(QIODevice::ReadOnly));
+    out["txt"] = lines(QString::fromUtf8(txt.readAll()));
+    EXPECT_TRUE(page.SaveTo(TViewerTenderPage::skDoc, base, &error)) << error.toStdString();
+    out["docx"] = lines(readBack(QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s,
+        { u"-c"_s,
+            u"import sys, docx\n"
+            u"d = docx.Document(sys.argv[1])\n"
+            u"sys.stdout.buffer.write('\\n'.join(p.text for p in d.paragraphs).encode('utf-8'))\n"_s,
+            base + u".doc"_s }));
+    EXPECT_TRUE(preview.SaveToRTFFile(base + u".rtf"_s, &error)) << error.toStdString();
+    out["rtf"]
+        = lines(readBack(u"pandoc"_s, { u"-f"_s, u"rtf"_s, u"-t"_s, u"plain"_s, u"--wrap=none"_s, base + u".rtf"_s }));
+    EXPECT_TRUE(preview.SaveToHTMLFile(base + u".html"_s, u"Titel"_s, QString(), &error)) << error.toStdString();
+    out["html"] = lines(
+        readBack(u"pandoc"_s, { u"-f"_s, u"html"_s, u"-t"_s, u"plain"_s, u"--wrap=none"_s, base + u".html"_s }));
+    EXPECT_TRUE(preview.ExportBlock(base + u".pdf"_s, &error)) << error.toStdString();
+    out["pdf"] = lines(fs::test::pdfText(base + u".pdf"_s));
+    return out;
+}
+
+bool readersInstalled()
+{
+    return !readBack(u"pandoc"_s, { u"--version"_s }).isEmpty()
+        && !readBack(QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s,
+            { u"-c"_s, u"import docx; print('docx')"_s })
+                .isEmpty();
+}
+
+// A value the engine does not compute leaves the values beside it in the same paragraph, and an
+// unreached duty keeps its word, alike in every output the tender page writes.
+TEST_F(ViewerTenderPage, AValueLeftOutKeepsTheValuesBesideItInEveryOutput)
+{
+    if (!readersInstalled())
+        GTEST_SKIP() << "pandoc or python3-docx is not installed (apt-get install pandoc python3-docx)";
+    w->AppData().Settings.TenderTextMaxLength = 0; // whole lines in TXT, a Word document for DOC
+    auto* page = w->FanViewer()->findChild<TViewerTenderPage*>();
+    ASSERT_TRUE(page);
+    const auto duty = [&](const char16_t* airflow, const char16_t* pressure) {
+        TFormViewer& viewer = *w->FanViewer();
+        viewer.EditAirflow()->setText(QString::fromUtf16(airflow));
+        viewer.EditPressure()->setText(QString::fromUtf16(pressure));
+        viewer.CalcOP();
+        viewer.SetOPPoint();
+        ASSERT_TRUE(viewer.Arretiert());
+    };
+
+    // The AC fan at 4,500 m³/h and 350 Pa: power, current and speed in their paragraph, no shaft.
+    ASSERT_TRUE(select(u"RKA"_s));
+    ASSERT_NO_FATAL_FAILURE(duty(u"4500", u"350"));
+    TKesvan& k = w->FanViewer()->Kesvan();
+    ASSERT_FALSE(k.ComputesShaftPower());
+    ASSERT_TRUE(k.ComputesCurrent());
+    const TOperatingPoint& op = k.rMainOP();
+    ASSERT_TRUE(IsOperatingPointResult(op.Vol, op.dp));
+    const auto unit = [](const char16_t* key) { return u" "_s + TranslateText(QString::fromUtf16(key)); };
+    const QString values = u"Leistung "_s + fs::floatToStr(op.P) + unit(u"KW") + u", Strom "_s + fs::floatToStr(op.I)
+        + unit(u"A") + u", Drehzahl "_s + fs::floatToStr(op.N) + unit(u"U/min");
+    for (const auto& [output, lines] : everyOutput(*page, dir.path())) {
+        EXPECT_TRUE(lines.contains(values)) << output << ": " << lines.join(u" | "_s).toStdString();
+        EXPECT_FALSE(lines.join(u"\n"_s).contains(u"Welle"_s)) << output;
+    }
+
+    // RKE 400-3EC at 20,000 m³/h and 5,000 Pa: the duty named once with its word, no other value.
+    ASSERT_TRUE(select(u"RKE"_s));
+    QTreeWidgetItem* rke400 = nullptr;
+    for (QTreeWidgetItemIterator it(w->FanTree()); *it && !rke400; ++it)
+        if (TFanListItem* fan = TFanSelectionPanel::FanOf(*it); fan && fan->FvTyp.startsWith(u"RKE 400"_s))
+            rke400 = *it;
+    ASSERT_TRUE(rke400);
+    w->FanTree()->setCurrentItem(rke400);
+    ASSERT_NO_FATAL_FAILURE(duty(u"20000", u"5000"));
+    ASSERT_FALSE(IsOperatingPointResult(w->FanViewer()->Kesvan().rMainOP().Vol, w->FanViewer()->Kesvan().rMainOP().dp));
+    for (const auto& [output, lines] : everyOutput(*page, dir.path())) {
+        const QString all = lines.join(u"\n"_s);
+        EXPECT_TRUE(lines.contains(u"Betriebspunkt: 20000 m³/h bei 5000 Pa nicht erreicht"_s))
+            << output << ": " << all.toStdString();
+        EXPECT_EQ(all.count(u"nicht erreicht"_s), 1) << output;
+        for (const char16_t* gone : { u"Leistung ", u"Strom ", u"Drehzahl " })
+            EXPECT_FALSE(all.contains(QString::fromUtf16(gone)))
+                << output << ": " << QString::fromUtf16(gone).toStdString();
+    }
+}
+
+// "Als PDF exportieren", "Als RTF speichern", "Als HTML speichern" and the report preview's PDF
+// propose the fan's name, made a file name as the DOC and TXT buttons make it; the HTML document
+// has it as its title.
+TEST_F(ViewerTenderPage, SavedFromThePreviewUnderTheFansName)
+{
+    ASSERT_TRUE(select(u"RKE"_s));
+    TFormViewer& viewer = *w->FanViewer();
+    TVariante* var = viewer.SelVar();
+    ASSERT_TRUE(var);
+    auto* preview = viewer.TenderTextPage()->findChild<TFormPIPreview*>();
+    ASSERT_TRUE(preview);
+    QStringList asked, errors;
+    preview->AskFileName = [&](const QString&, const QString&, const QString& proposed) {
+        asked << proposed;
+        return dir.filePath(proposed);
+    };
+    preview->ShowError = [&errors](const QString& e) { errors << e; };
+    const auto htmlTitle = [](const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return u"(nicht geschrieben)"_s;
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        return doc.metaInformation(QTextDocument::DocumentTitle);
+    };
+    const auto reportPdf = [&] {
+        preview->ModalReport = false;
+        preview->Commands()[0]->trigger();
+        fs::report::ReportPreview* report = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<fs::report::ReportPreview*>(top); r && r->isVisible())
+                report = r;
+        ASSERT_TRUE(report);
+        QAction* save = nullptr;
+        for (QAction* a : report->findChildren<QAction*>())
+            if (a->text() == u"Als PDF speichern"_s)
+                save = a;
+        ASSERT_TRUE(save);
+        save->trigger();
+        report->close();
+    };
+
+    const struct {
+        QString name, file;
+    } cases[] = {
+        { var->Bezeichnung, var->Bezeichnung },
+        // Characters no file name may hold become "_", the dots at the end go.
+        { u"RKE 400/3:EC\\x.."_s, u"RKE 400_3_EC_x"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        var->Bezeichnung = c.name;
+        viewer.RebuildTenderText();
+        asked.clear();
+        for (int command = 1; command <= 3; ++command)
+            preview->Commands()[command]->trigger();
+        ASSERT_NO_FATAL_FAILURE(reportPdf());
+        EXPECT_EQ(
+            asked, (QStringList { c.file + u".pdf"_s, c.file + u".rtf"_s, c.file + u".html"_s, c.file + u".pdf"_s }));
+        for (const char* ext : { ".pdf", ".rtf", ".html" })
+            EXPECT_TRUE(QFile::exists(dir.filePath(c.file + QString::fromLatin1(ext)))) << ext;
+        EXPECT_EQ(htmlTitle(dir.filePath(c.file + u".html"_s)), c.name);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u"; "_s).toStdString();
     }
 }
 

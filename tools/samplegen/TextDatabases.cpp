@@ -400,17 +400,15 @@ void writeTextModules(SqliteFile& f)
                                        "Heizleistung $B_TD$TLS_Leistungen$E_TD$"),
                         QStringLiteral("Daten: $B_TD$TLS_DataSet1$E_TD$ / $B_TD$TLS_DataSet2$E_TD$ / $B_TD$TLS_DataSet3$E_TD$")}),
            QString());
-    // The operating point's values one to a paragraph, as a value the engine does not compute
-    // for a fan (or a point without result) removes the text item that holds it.
+    // The operating point's values as a maker writes them, several to a paragraph. A value the
+    // engine does not compute for a fan (the shaft power of an AC fan), or any result of a point
+    // without one, is left out with the words that name it; the values beside it stay.
     module(QStringLiteral("$B$Betriebspunktdaten$E$"), QStringLiteral("Betriebspunkt"),
            rtfDocument({QStringLiteral("Betriebspunkt: $B_TD$BP_VolStr$E_TD$ bei $B_TD$BP_Druck$E_TD$"),
-                        QStringLiteral("Leistung: $B_TD$BP_Power$E_TD$"),
-                        QStringLiteral("Wellenleistung: $B_TD$BP_Wellenleistung$E_TD$"),
-                        QStringLiteral("Strom: $B_TD$BP_Strom$E_TD$"),
-                        QStringLiteral("Drehzahl: $B_TD$BP_Drehzahl$E_TD$"),
-                        QStringLiteral("$B_TD$BP_SchallTyp$E_TD$: $B_TD$BP_Schall$E_TD$"),
-                        QStringLiteral("$B_TD$BP_ControlTitle$E_TD$: $B_TD$BP_Control$E_TD$"),
-                        QStringLiteral("Fördermitteltemperatur im Betriebspunkt: $B_TD$BP_FMT$E_TD$")}),
+                        QStringLiteral("Leistung $B_TD$BP_Power$E_TD$ (Welle $B_TD$BP_Wellenleistung$E_TD$), Strom "
+                                       "$B_TD$BP_Strom$E_TD$, Drehzahl $B_TD$BP_Drehzahl$E_TD$"),
+                        QStringLiteral("$B_TD$BP_SchallTyp$E_TD$: $B_TD$BP_Schall$E_TD$; $B_TD$BP_ControlTitle$E_TD$ "
+                                       "$B_TD$BP_Control$E_TD$; Fördermitteltemperatur $B_TD$BP_FMT$E_TD$")}),
            rtfDocument({QStringLiteral("Operating point: $B_TD$BP_VolStr$E_TD$ at $B_TD$BP_Druck$E_TD$")}));
     // Several paragraphs with other alignments.
     module(QStringLiteral("$B$Mehrabsatz$E$"), QStringLiteral("Mehrere Absätze"),

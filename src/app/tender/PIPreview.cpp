@@ -416,6 +416,21 @@ QString TFormPIPreview::askFile(const QString& Caption, const QString& Filter, c
     return QFileDialog::getSaveFileName(this, Caption, Proposed, Filter);
 }
 
+QString TFormPIPreview::documentName() const
+{
+    if (!DocumentName.isEmpty())
+        return DocumentName;
+    // What the preview shows: a product information when LoadPI showed one last, else the block.
+    if (showsPI_ && FmyPI)
+        return FmyPI->Kennung;
+    return FmyBlock ? FmyBlock->Kennung : QString();
+}
+
+QString TFormPIPreview::proposedFileName(const QString& Extension) const
+{
+    return ProposedTenderFileName(documentName(), Extension);
+}
+
 void TFormPIPreview::showError(const QString& Text)
 {
     if (ShowError)
@@ -428,7 +443,6 @@ void TFormPIPreview::runCommand(int Which)
 {
     // What the preview shows: a product information when LoadPI showed one last, else the block.
     const bool pi = showsPI_ && FmyPI;
-    const QString name = pi ? FmyPI->Kennung : (FmyBlock ? FmyBlock->Kennung : QString());
     QString error;
     switch (Which) {
     case 0:
@@ -440,20 +454,21 @@ void TFormPIPreview::runCommand(int Which)
             showError(u"Es ist kein Text zum Exportieren geladen."_s);
             return;
         }
-        const QString file = askFile(u"Als PDF exportieren"_s, u"PDF-Dateien (*.pdf)"_s, name + u".pdf"_s);
+        const QString file = askFile(u"Als PDF exportieren"_s, u"PDF-Dateien (*.pdf)"_s, proposedFileName(u".pdf"_s));
         if (!file.isEmpty() && !(pi ? ExportPI(file, &error) : ExportBlock(file, &error)))
             showError(error);
         return;
     }
     case 2: {
-        const QString file = askFile(u"Als RTF speichern"_s, u"RTF-Dateien (*.rtf)"_s, name + u".rtf"_s);
+        const QString file = askFile(u"Als RTF speichern"_s, u"RTF-Dateien (*.rtf)"_s, proposedFileName(u".rtf"_s));
         if (!file.isEmpty() && !SaveToRTFFile(file, &error))
             showError(error);
         return;
     }
     default: {
-        const QString file = askFile(u"Als HTML speichern"_s, u"HTML-Dateien (*.html *.htm)"_s, name + u".html"_s);
-        if (!file.isEmpty() && !SaveToHTMLFile(file, name, QString(), &error))
+        const QString file
+            = askFile(u"Als HTML speichern"_s, u"HTML-Dateien (*.html *.htm)"_s, proposedFileName(u".html"_s));
+        if (!file.isEmpty() && !SaveToHTMLFile(file, documentName(), QString(), &error))
             showError(error);
         return;
     }

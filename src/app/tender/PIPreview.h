@@ -114,6 +114,12 @@ public:
     /// The product information shown by LoadPI and the block shown by LoadBlock (not owned).
     const TProductInfo* FmyPI = nullptr;
     const TBlock* FmyBlock = nullptr;
+    /// The name of what the preview shows as the user knows it (the tender page sets the fan's
+    /// designation): the file name proposed by "Als PDF exportieren", "Als RTF speichern", "Als
+    /// HTML speichern" and the report preview's PDF (made a plain file name as
+    /// ProposedTenderFileName makes it), and the title of the HTML document. Empty: the key of the
+    /// product information or block shown.
+    QString DocumentName;
 
     /// Shows the block: its text moved through RVE_Temp (modules expanded with the
     /// operating-point rules of WithOP, line breaks of NLType), inserted into the empty editor,
@@ -197,6 +203,10 @@ private:
     bool prepareReport(bool BlockMode);
     bool showReport();
     QString askFile(const QString& Caption, const QString& Filter, const QString& Proposed);
+    /// DocumentName, or the key of what is shown (see DocumentName).
+    QString documentName() const;
+    /// The file name proposed for saving what is shown with the extension (with its dot).
+    QString proposedFileName(const QString& Extension) const;
     void showError(const QString& Text);
     /// Paints the pictures and their shadows for the view scrolled by Scroll.
     void paintPictures(QPainter& Painter, QPoint Scroll, const QSize& View);

@@ -481,7 +481,8 @@ bool TFormPIPreview::showReport()
         layoutAndRestore(*report_, pi, [this] { LoadPI(*FmyPI, lastNLType_); });
     const QString title = ReportVariable(u"SheetTitle"_s);
     auto* preview = new fs::report::ReportPreview(std::move(layout), title, this);
-    preview->AskPdfPath = [this] { return askFile(u"Als PDF exportieren"_s, u"PDF-Dateien (*.pdf)"_s, QString()); };
+    preview->AskPdfPath
+        = [this] { return askFile(u"Als PDF exportieren"_s, u"PDF-Dateien (*.pdf)"_s, proposedFileName(u".pdf"_s)); };
     preview->ShowError = [this](const QString& why) { showError(why); };
     preview->setAttribute(Qt::WA_DeleteOnClose);
     if (ModalReport) {

@@ -18,6 +18,9 @@
 
 #include <QFileInfo>
 #include <QTextBlock>
+#include <QTextTable>
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using fs::richtext::RichText;
@@ -131,6 +134,7 @@ QString asWritten(const TTenderValues&, const TVariante&)
 /// What a value placeholder stands for.
 enum class TenderValueKind {
     Text,   ///< a text of the variant or the settings
+    Title,  ///< a text naming a result of the operating point (its kind of sound or control)
     Result, ///< a result of the operating point: missing without a result, or when not computed
     Duty,   ///< the point's airflow or pressure: the requested one when the point has no result
 };
@@ -154,6 +158,7 @@ QString computed(const std::optional<double>& x)
     return x ? num(*x) : QString();
 }
 
+constexpr TenderValueKind kTitle = TenderValueKind::Title;
 constexpr TenderValueKind kResult = TenderValueKind::Result;
 constexpr TenderValueKind kDuty = TenderValueKind::Duty;
 
@@ -169,10 +174,10 @@ constexpr TenderValueRule kTenderValueRules[] = {
     { u"BP_Drehzahl", [](V x, W) { return num(x.N); }, translated<u"U/min">, kResult },
     { u"BP_Schall", [](V x, W) { return num(x.Lw); },
         [](V x, W) { return T(x.NoiseSystem == nps_AW ? u"Lw(A)"_s : u"Lw"_s); }, kResult },
-    { u"BP_SchallTyp",
-        [](V x, W) { return x.SoundPowerSymbol + u" ("_s + x.OctaveType + u","_s + x.MainLWA + u")"_s; }, nullptr },
+    { u"BP_SchallTyp", [](V x, W) { return x.SoundPowerSymbol + u" ("_s + x.OctaveType + u","_s + x.MainLWA + u")"_s; },
+        nullptr, kTitle },
     { u"BP_FMT", [](V x, W) { return computed(x.FMT); }, translated<u"°C">, kResult },
-    { u"BP_ControlTitle", [](V x, W) { return controlTitle(x.ControlTyp); }, nullptr },
+    { u"BP_ControlTitle", [](V x, W) { return controlTitle(x.ControlTyp); }, nullptr, kTitle },
     { u"BP_Control", [](V x, W) { return num(x.Control); },
         [](V x, W) { return T(controlInHz(x.ControlTyp) ? u"Hz"_s : u"V"_s); }, kResult },
     // Nominal data; a pair is "first / second" of the values above 0.
@@ -213,6 +218,221 @@ bool dutyFollowsInParagraph(const RichText& Editor)
     const QTextBlock block = c.block();
     const QString rest = block.text().mid(c.selectionEnd() - block.position());
     return rest.contains(kTDBegin + u"BP_VolStr"_s + kTDEnd) || rest.contains(kTDBegin + u"BP_Druck"_s + kTDEnd);
+}
+
+// A missing value of the operating point and the words that name it. The text of a paragraph is
+// read in parts: a part runs between two of the marks below (or the paragraph's ends). A part
+// that holds nothing but missing values, titles of results and words ("Strom $B_TD$BP_Strom$E_TD$",
+// "(Welle $B_TD$BP_Wellenleistung$E_TD$)") says nothing without its value and goes whole, with
+// one list mark beside it or with its brackets. In a part that holds more (another value, a
+// number, a picture) only the placeholder goes, with the blank it would leave dangling.
+
+/// Where a "$B_TD$…$E_TD$" placeholder stands in a paragraph's text.
+struct PlaceholderAt {
+    qsizetype at = 0;
+    qsizetype size = 0;
+};
+
+QList<PlaceholderAt> placeholdersIn(const QString& text)
+{
+    QList<PlaceholderAt> out;
+    for (qsizetype from = 0;;) {
+        const qsizetype begin = text.indexOf(kTDBegin, from);
+        const qsizetype end = begin < 0 ? -1 : text.indexOf(kTDEnd, begin + kTDBegin.size());
+        if (end < 0)
+            return out;
+        out.push_back({ begin, end + kTDEnd.size() - begin });
+        from = end + kTDEnd.size();
+    }
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r';
+}
+
+bool isListMark(QChar c)
+{
+    return c == u',' || c == u';';
+}
+
+bool isOpening(QChar c)
+{
+    return c == u'(' || c == u'[';
+}
+
+bool isClosing(QChar c)
+{
+    return c == u')' || c == u']';
+}
+
+bool endsPart(QChar c)
+{
+    return isLineEnd(c) || isListMark(c) || isOpening(c) || isClosing(c);
+}
+
+/// The kind of the value a placeholder stands for; Text for one that is no value of a variant.
+TenderValueKind kindOf(const QString& Placeholder)
+{
+    const QStringView name
+        = QStringView(Placeholder).mid(kTDBegin.size(), Placeholder.size() - kTDBegin.size() - kTDEnd.size());
+    for (const TenderValueRule& rule : kTenderValueRules)
+        if (name == QStringView(rule.name))
+            return rule.kind;
+    return TenderValueKind::Text;
+}
+
+/// Whether the part text[from, to) holds nothing but missing values, titles of results and words.
+bool onlyNamesTheMissing(const QString& text, qsizetype from, qsizetype to, const TTenderValues& Values)
+{
+    qsizetype i = from;
+    for (const PlaceholderAt& p : placeholdersIn(text)) {
+        if (p.at < from || p.at + p.size > to)
+            continue;
+        for (; i < p.at; ++i)
+            if (text[i].isDigit() || text[i] == QChar::ObjectReplacementCharacter || text[i] == u'$')
+                return false;
+        const QString placeholder = text.mid(p.at, p.size);
+        if (!LookUpTenderValue(placeholder, Values).Missing && kindOf(placeholder) != TenderValueKind::Title)
+            return false;
+        i = p.at + p.size;
+    }
+    for (; i < to; ++i)
+        if (text[i].isDigit() || text[i] == QChar::ObjectReplacementCharacter || text[i] == u'$')
+            return false;
+    return true;
+}
+
+/// The range of the paragraph's text that goes with the missing value at p.
+std::pair<qsizetype, qsizetype> missingValueRange(const QString& text, PlaceholderAt p, const TTenderValues& Values)
+{
+    const qsizetype n = text.size();
+    qsizetype left = p.at - 1; // the mark before the value's part, -1 at the paragraph's start
+    while (left >= 0 && !endsPart(text[left]))
+        --left;
+    qsizetype right = p.at + p.size; // the mark after it, n at the paragraph's end
+    while (right < n && !endsPart(text[right]))
+        ++right;
+    const auto skipBlanks = [&](qsizetype i) {
+        while (i < n && isBlank(text[i]))
+            ++i;
+        return i;
+    };
+    const auto blanksBefore = [&](qsizetype i) {
+        while (i > 0 && isBlank(text[i - 1]))
+            --i;
+        return i;
+    };
+    const bool markLeft = left >= 0, markRight = right < n;
+
+    if (!onlyNamesTheMissing(text, left + 1, right, Values)) {
+        // Only the placeholder goes, and a blank it would leave before a mark, after an opening
+        // or twice.
+        const qsizetype before = blanksBefore(p.at);
+        const qsizetype after = skipBlanks(p.at + p.size);
+        const QChar next = after < n ? text[after] : QChar();
+        if (after == n || isLineEnd(next) || isClosing(next) || QStringView(u",;.:!?").contains(next))
+            return { before, after };
+        if (before == 0 || isLineEnd(text[before - 1]) || isOpening(text[before - 1]) || before < p.at)
+            return { p.at, after };
+        return { p.at, p.at + p.size };
+    }
+    // The part goes: with the list mark before it ("…, Strom $I$"), else with the one after it
+    // and its blanks ("Leistung $P$, …").
+    if (markLeft && isListMark(text[left]))
+        return { left, right };
+    if (markRight && isListMark(text[right]))
+        return { left + 1, skipBlanks(right + 1) };
+    // An aside in brackets goes with them and the blanks before them, or, at the start of a line,
+    // with the blanks and a list mark after them.
+    if (markLeft && isOpening(text[left]) && markRight && isClosing(text[right])) {
+        const qsizetype before = blanksBefore(left);
+        if (before > 0 && !isLineEnd(text[before - 1])) {
+            const bool wordFollows = right + 1 < n && text[right + 1].isLetterOrNumber();
+            return { wordFollows ? left : before, right + 1 };
+        }
+        qsizetype after = skipBlanks(right + 1);
+        if (after < n && isListMark(text[after]))
+            after = skipBlanks(after + 1);
+        return { left, after };
+    }
+    // A whole line goes with one line end; a part beside a bracket keeps the blanks that part it
+    // from the text after it.
+    const bool lineStart = !markLeft || isLineEnd(text[left]);
+    const bool lineEnd = !markRight || isLineEnd(text[right]);
+    if (lineStart && lineEnd)
+        return markLeft ? std::pair { left, right } : std::pair { qsizetype(0), markRight ? right + 1 : right };
+    return { lineEnd ? left + 1 : skipBlanks(left + 1), right };
+}
+
+bool onlyBlanksAndPunctuation(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace() && !c.isPunct())
+            return false;
+    return true;
+}
+
+/// Deletes the paragraph with its paragraph mark. The only paragraph of a table cell stays, emptied,
+/// and the cells around it keep their text.
+void deleteParagraph(RichText& Editor, const QTextBlock& block)
+{
+    QTextTable* table = QTextCursor(block).currentTable();
+    if (!table) {
+        Editor.cursor().setPosition(block.position());
+        Editor.deleteCurrentParagraph();
+        return;
+    }
+    const QTextTableCell cell = table->cellAt(block.position());
+    const int begin = block.position(), end = block.position() + block.length() - 1; // before the mark
+    QTextCursor c(&Editor.document());
+    if (end < cell.lastPosition()) {
+        c.setPosition(begin);
+        c.setPosition(end + 1, QTextCursor::KeepAnchor);
+    } else {
+        // The cell's last paragraph goes with the mark of the one before it, if there is one.
+        c.setPosition(begin > cell.firstPosition() ? begin - 1 : begin);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+    }
+    c.removeSelectedText();
+}
+
+/// Removes every missing value of the operating point from the editor's text, before any value
+/// is filled in: beside a placeholder stands the text as written, the other values are still
+/// placeholders. A paragraph left with nothing but blanks and punctuation goes.
+void removeMissingValues(RichText& Editor, const TTenderValues& Values)
+{
+    QTextDocument& doc = Editor.document();
+    for (int number = 0; number < doc.blockCount();) {
+        const QTextBlock block = doc.findBlockByNumber(number);
+        bool removed = false;
+        for (;;) {
+            const QString text = block.text();
+            const QList<PlaceholderAt> all = placeholdersIn(text);
+            const auto missing = std::find_if(all.begin(), all.end(),
+                [&](const PlaceholderAt& p) { return LookUpTenderValue(text.mid(p.at, p.size), Values).Missing; });
+            if (missing == all.end())
+                break;
+            const auto [from, to] = missingValueRange(text, *missing, Values);
+            QTextCursor c(&doc);
+            c.setPosition(block.position() + int(from));
+            c.setPosition(block.position() + int(to), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            removed = true;
+        }
+        if (removed && onlyBlanksAndPunctuation(block.text())) {
+            const int count = doc.blockCount();
+            deleteParagraph(Editor, block);
+            if (doc.blockCount() < count)
+                continue; // the next paragraph has this number now
+        }
+        ++number;
+    }
 }
 
 } // namespace
@@ -403,6 +623,7 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values)
 
 void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Values)
 {
+    removeMissingValues(Editor, Values);
     QStringList list;
     CollectPlaceholders(Editor.plainText(), kTDBegin, kTDEnd, list);
     for (const QString& placeholder : list) {
@@ -423,10 +644,6 @@ void ReplaceOperatingPointPlaceholders(RichText& Editor, const TTenderValues& Va
         const TTenderValue value = LookUpTenderValue(placeholder, Values);
         if (!Editor.find(placeholder))
             continue;
-        if (value.Missing) {
-            DeletePlaceholderItem(Editor);
-            continue;
-        }
         QString text = value.Text;
         if (value.RequestedDuty && !dutyFollowsInParagraph(Editor))
             text += u" "_s + T(u"nicht erreicht"_s);

@@ -67,8 +67,8 @@ struct TTenderValue {
     QString Text; ///< the value with its unit; empty when the placeholder is unknown or has no value
     /// A result of the operating point that is missing: the point has no result (neither airflow
     /// nor pressure: the component could not compute it), or the engine does not compute that
-    /// value for the fan. Such a value is no 0: the text item holding the placeholder is left out,
-    /// as a nominal-data module without its value is.
+    /// value for the fan. Such a value is no 0: it is left out with the words that name it (see
+    /// ReplaceOperatingPointPlaceholders).
     bool Missing = false;
     /// Text is the requested airflow or pressure of a point without result: the duty is named
     /// with the word that it is not reached ("20000 m³/h bei 5000 Pa nicht erreicht").
@@ -87,10 +87,17 @@ QString TenderValue(const QString& Placeholder, const TTenderValues& Values);
 QString TenderStepValue(const QString& Placeholder, const TVariante& Var, const TTenderValues& Values, bool& IsStep);
 
 /// Fills the "$B_TD$…$E_TD$" placeholders: a value replaces its placeholder; an empty value
-/// removes the placeholder text, except for a step placeholder and a missing result of the
-/// operating point (TTenderValue::Missing), whose whole text item is deleted. The requested duty
-/// of a point without result is followed by " nicht erreicht" (translated) after the last of its
-/// airflow and pressure placeholders in the paragraph, so the duty is named once with the word.
+/// removes the placeholder text, except for a step placeholder, whose whole text item is deleted.
+/// The requested duty of a point without result is followed by " nicht erreicht" (translated)
+/// after the last of its airflow and pressure placeholders in the paragraph, so the duty is named
+/// once with the word.
+/// A missing result of the operating point (TTenderValue::Missing) takes only what names it. A
+/// paragraph is read in parts between ",", ";", brackets and line ends: a part that holds nothing
+/// but missing values, titles of results ("$B_TD$BP_SchallTyp$E_TD$", "$B_TD$BP_ControlTitle$E_TD$")
+/// and words goes whole, with one list mark beside it or with its brackets ("Leistung 1,5 kW
+/// (Welle $B_TD$BP_Wellenleistung$E_TD$), Strom …" reads "Leistung 1,5 kW, Strom …"); in a part
+/// that also holds another value, a number or a picture only the placeholder goes, with a blank
+/// it would leave dangling. A paragraph left with nothing but blanks and punctuation goes.
 void ReplaceOperatingPointPlaceholders(fs::richtext::RichText& Editor, const TTenderValues& Values);
 
 /// Loads the tender text of an accessory (the RTF or plain text of its "TexteA" row) into the

@@ -62,6 +62,7 @@ void TViewerTenderPage::LoadTenderText(const TVariante* VarOrNone)
     if (!VarOrNone) {
         // No variant: no text of an earlier fan may stay, nor anything to copy or save.
         block_.ClearData(false);
+        preview_->DocumentName.clear();
         preview_->Clear();
         updateButtons();
         return;
@@ -74,6 +75,8 @@ void TViewerTenderPage::LoadTenderText(const TVariante* VarOrNone)
     preview_->ImageDir = app_.PicsFolder;
     preview_->Language = lang;
     preview_->Address = app_.Settings.Address;
+    // Saved from the preview, the text is proposed under the fan's name, as by the page's buttons.
+    preview_->DocumentName = Var.Bezeichnung;
     block_.LoadFromDB(tenderTexts_, Var.AText);
     const TTenderValues values = TenderValuesOf(viewer_.Kesvan(), &Var, app_);
     preview_->LoadBlock(viewer_.Arretiert(), block_, ntProg);
