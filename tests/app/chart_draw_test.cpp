@@ -13,6 +13,7 @@
 #include "base/WKChartMarker.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/core/FormatSettings.h"
 
 #include "app/SampleFans.h"
 #include "samplegen/CataloguePlan.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -540,6 +542,36 @@ INSTANTIATE_TEST_SUITE_P(
                           QGuiApplication::setFont(bold);
                       } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartTextPlacesOfThePlot, ANumberFormatThatWidensTheTickTextsPlacesThemAnew)
+{
+    // A pressure axis in tenths (a unit such as kPa): its tick texts carry the decimal separator,
+    // and their width decides where the plot begins. The curve's label sits at the pressure axis.
+    KeptDrawing d;
+    chart::TChartSeries curve;
+    curve.Legend = u"1400 U/min"_s;
+    curve.Color = chart::kNormalCurveColor;
+    curve.Points = { QPointF(0, 2.4), QPointF(1000, 2.1), QPointF(2000, 1.3), QPointF(2600, 0) };
+    d.model.Series.insert(d.model.Series.begin(), curve);
+    d.model.ScaleAxes(false);
+    ASSERT_LT(d.model.Left.Increment, 1.0) << "the pressure ticks have decimals";
+    const auto plot = [&d] {
+        QPainter p(&d.image);
+        return chart::TChartPainter(d.model).Layout(p, d.rect).Plot();
+    };
+
+    const fs::ScopedFormatSettings german(fs::FormatSettings::german());
+    d.draw();
+    ASSERT_EQ(d.places.Placements(), 1);
+    const QRectF germanPlot = plot();
+    // The Arabic decimal separator "٫" is wider than the comma: the same rectangle, a narrower plot.
+    const fs::ScopedFormatSettings arabic(fs::FormatSettings::fromLocale(QLocale(QLocale::Arabic, QLocale::Egypt)));
+    ASSERT_EQ(fs::formatSettings().decimalSeparator, QChar(0x066B));
+    ASSERT_NE(plot(), germanPlot);
+    d.draw();
+    EXPECT_EQ(d.places.Placements(), 2) << "placed again for the new plot";
+    EXPECT_TRUE(sameTexts(d.places.Texts(), d.fresh()));
+}
 
 TEST(ChartInViewer, RepaintsKeepTheTextPlacesUntilTheChartOrItsSizeChanges)
 {

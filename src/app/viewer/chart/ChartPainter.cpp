@@ -249,7 +249,9 @@ void drawMarks(QPainter& p, const TChartModel& m, const TChartFrame& f)
 /// The texts placed for one drawing and what their places depend on.
 struct TChartTextPlaces::TKept {
     TChartModel model;
-    QRectF rect;
+    /// The plot's rectangle: where the chart is drawn, less the room its tick texts take in the
+    /// number format in force.
+    QRectF plot;
     std::pair<int, int> dpi;
     /// The chart's label font as the application's font completes it (its weight, style and
     /// stretch come from there).
@@ -414,7 +416,7 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect, TChartTextPlaces
         drawSeries(p, model_, f, s);
         if (texts) {
             if (Places)
-                placed = &this->placed(p, Rect, f, *Places).texts;
+                placed = &this->placed(p, f, *Places).texts;
             else
                 placed = &(fresh = PlaceTexts(p, model_, f, s));
             for (const TPlacedText& t : *placed)
@@ -438,18 +440,18 @@ void TChartPainter::Draw(QPainter& Painter, const QRectF& Rect, TChartTextPlaces
     p.restore();
 }
 
-const TChartTextPlaces::TKept& TChartPainter::placed(QPainter& Painter, const QRectF& Rect, const TChartFrame& Frame,
+const TChartTextPlaces::TKept& TChartPainter::placed(QPainter& Painter, const TChartFrame& Frame,
                                                      TChartTextPlaces& Places) const
 {
     const std::pair<int, int> dpi = deviceDpi(Painter);
     const QString font = ChartFont(kLabelFontPt).key();
     std::unique_ptr<TChartTextPlaces::TKept>& kept = Places.kept_;
-    if (kept && kept->rect == Rect && kept->dpi == dpi && kept->font == font && kept->model == model_)
+    if (kept && kept->plot == Frame.Plot() && kept->dpi == dpi && kept->font == font && kept->model == model_)
         return *kept;
     auto made = std::make_unique<TChartTextPlaces::TKept>();
     made->texts = PlaceTexts(Painter, model_, Frame, deviceScale(Painter));
     made->model = model_;
-    made->rect = Rect;
+    made->plot = Frame.Plot();
     made->dpi = dpi;
     made->font = font;
     kept = std::move(made);

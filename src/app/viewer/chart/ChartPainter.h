@@ -59,7 +59,8 @@ struct TChartText {
 /// The texts of the plot as placed for one chart, kept for its next drawing: finding free places
 /// for them costs more than drawing the chart once many curves crowd the plot, so a window that
 /// draws the same chart again (every repaint) places them once. What the places depend on is kept
-/// with them: the chart's model, the rectangle drawn into, the device's resolution and the
+/// with them: the chart's model, the plot's rectangle (the rectangle drawn into less the room of
+/// the axes' tick texts, which the number format in force writes), the device's resolution and the
 /// chart's fonts; a drawing with any of these changed places the texts anew.
 class TChartTextPlaces {
 public:
@@ -102,10 +103,9 @@ public:
     std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
 
 private:
-    /// The kept texts of Places for Rect on the painter's device, placed anew when what they
-    /// depend on changed.
-    const TChartTextPlaces::TKept& placed(QPainter& Painter, const QRectF& Rect, const TChartFrame& Frame,
-                                          TChartTextPlaces& Places) const;
+    /// The kept texts of Places for the plot of Frame on the painter's device, placed anew when
+    /// what they depend on changed.
+    const TChartTextPlaces::TKept& placed(QPainter& Painter, const TChartFrame& Frame, TChartTextPlaces& Places) const;
 
     const TChartModel& model_;
 };
