@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the chart's plot and their places: the sound levels at their points, the curve
-// labels beside their lines and the area labels in their fields, each where it covers no other
+// labels beside their curves and the area labels on their fields, each where it covers no other
 // text and keeps off the lines the chart draws (see TChartPainter::Texts).
 
 #include "chart/ChartModel.h"
@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -28,6 +29,7 @@ struct TPlacedText {
     QColor colour;
     QPointF centre;     ///< noise marks: the circle's centre and radius
     double radius = 0.0;
+    QLineF leader;      ///< a curve label away from its curve: the line from the text to it (null: none)
 };
 
 /// The texts of the plot of Frame for the painter's device, placed: the sound levels, then the

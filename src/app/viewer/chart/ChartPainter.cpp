@@ -227,6 +227,10 @@ void drawText(QPainter& p, const TPlacedText& t, double s)
         p.setBrush(Qt::white);
         p.drawEllipse(t.centre, t.radius, t.radius);
     } else {
+        if (!t.leader.isNull()) {
+            p.setPen(QPen(t.colour, s));
+            p.drawLine(t.leader);
+        }
         p.setPen(t.colour);
     }
     p.drawText(t.baseline, t.text);
@@ -267,7 +271,7 @@ std::vector<TChartText> TChartTextPlaces::Texts() const
     std::vector<TChartText> out;
     if (kept_)
         for (const TPlacedText& t : kept_->texts)
-            out.push_back({ t.kind, t.text, t.box });
+            out.push_back({ t.kind, t.text, t.box, t.leader });
     return out;
 }
 
@@ -466,7 +470,7 @@ std::vector<TChartText> TChartPainter::Texts(QPainter& Painter, const QRectF& Re
     if (model_.SeriesCount() <= 2 || !f.Valid())
         return out;
     for (const TPlacedText& t : PlaceTexts(Painter, model_, f, deviceScale(Painter)))
-        out.push_back({ t.kind, t.text, t.box });
+        out.push_back({ t.kind, t.text, t.box, t.leader });
     return out;
 }
 

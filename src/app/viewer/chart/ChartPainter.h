@@ -6,6 +6,7 @@
 
 #include "chart/ChartModel.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -54,6 +55,9 @@ struct TChartText {
     enum TKind { CurveLabel, AreaLabel, NoiseMark } Kind = CurveLabel;
     QString Text;
     QRectF Box;
+    /// A curve label that its curve leaves no room beside it: the line drawn from the text to the
+    /// curve's nearest point (null: none).
+    QLineF Leader;
 };
 
 /// The texts of the plot as placed for one chart, kept for its next drawing: finding free places
@@ -93,13 +97,15 @@ public:
     /// The layout Draw uses for Rect on the painter's device.
     TChartFrame Layout(QPainter& Painter, const QRectF& Rect) const;
     /// The texts Draw writes on the plot for Rect, where it writes them: the sound levels at
-    /// their points, then the curve labels and the area labels. A label goes to its own place
-    /// when that is free (a few pixels away from the plot's frame, the texts placed before it
-    /// and every line drawn on the plot: series, field borders, operating-point marks), else to
-    /// the nearest free place beside its curve, or near its place or inside its field for an
-    /// area label. Where the plot has no free place for it there, it takes one of those places
-    /// that covers no other text and that its own line or border does not cross, met by as few
-    /// other lines as may be. Empty when the chart draws no texts (no curve) or has no range.
+    /// their points, then the curve labels and the area labels. A text keeps a few pixels away
+    /// from the plot's frame, the texts placed before it and, where it can, every line drawn on
+    /// the plot (series, field borders, operating-point marks). A curve label goes to its own
+    /// place, else beside its curve, and never onto a characteristic curve, its own or another:
+    /// where the curves leave it no room beside its own, it stands further off with a leader to
+    /// it, or is left out when the plot has no room for it. An area label goes onto the part of
+    /// its field that the plot shows or right beside it, and is left out when the plot shows
+    /// nothing of its field or has no room there. Empty when the chart draws no texts (no curve)
+    /// or has no range.
     std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
 
 private:
