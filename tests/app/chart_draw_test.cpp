@@ -13,6 +13,7 @@
 #include "base/WKChartMarker.h"
 #include "fancomp/Kesvan_Comp.h"
 #include "fancomp/ListOfFans.h"
+#include "platform/core/FormatSettings.h"
 
 #include "app/SampleFans.h"
 #include "samplegen/CataloguePlan.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -31,8 +33,10 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -541,6 +545,36 @@ INSTANTIATE_TEST_SUITE_P(
                       } }),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ChartTextPlacesOfThePlot, ANumberFormatThatWidensTheTickTextsPlacesThemAnew)
+{
+    // A pressure axis in tenths (a unit such as kPa): its tick texts carry the decimal separator,
+    // and their width decides where the plot begins. The curve's label sits at the pressure axis.
+    KeptDrawing d;
+    chart::TChartSeries curve;
+    curve.Legend = u"1400 U/min"_s;
+    curve.Color = chart::kNormalCurveColor;
+    curve.Points = { QPointF(0, 2.4), QPointF(1000, 2.1), QPointF(2000, 1.3), QPointF(2600, 0) };
+    d.model.Series.insert(d.model.Series.begin(), curve);
+    d.model.ScaleAxes(false);
+    ASSERT_LT(d.model.Left.Increment, 1.0) << "the pressure ticks have decimals";
+    const auto plot = [&d] {
+        QPainter p(&d.image);
+        return chart::TChartPainter(d.model).Layout(p, d.rect).Plot();
+    };
+
+    const fs::ScopedFormatSettings german(fs::FormatSettings::german());
+    d.draw();
+    ASSERT_EQ(d.places.Placements(), 1);
+    const QRectF germanPlot = plot();
+    // The Arabic decimal separator "٫" is wider than the comma: the same rectangle, a narrower plot.
+    const fs::ScopedFormatSettings arabic(fs::FormatSettings::fromLocale(QLocale(QLocale::Arabic, QLocale::Egypt)));
+    ASSERT_EQ(fs::formatSettings().decimalSeparator, QChar(0x066B));
+    ASSERT_NE(plot(), germanPlot);
+    d.draw();
+    EXPECT_EQ(d.places.Placements(), 2) << "placed again for the new plot";
+    EXPECT_TRUE(sameTexts(d.places.Texts(), d.fresh()));
+}
+
 TEST(ChartInViewer, RepaintsKeepTheTextPlacesUntilTheChartOrItsSizeChanges)
 {
     TAppData app;
@@ -779,6 +813,8 @@ struct LabelCase {
     const char* prefix;
     double density; // kg/m³
     QSize size;     // the chart's rectangle: the viewer at 1024 × 640 and at 1600 × 900, the sheet
+    /// A field that lies wholly off this chart's plot (above its pressure scale), or nothing.
+    const char* hiddenField = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const LabelCase& c)
@@ -787,6 +823,52 @@ std::ostream& operator<<(std::ostream& os, const LabelCase& c)
 }
 
 class ChartLabels : public ::testing::TestWithParam<LabelCase> {};
+
+/// The part of a field the plot shows, in device pixels.
+QPainterPath shownPart(const chart::TChartArea& a, const chart::TChartFrame& f)
+{
+    QPolygonF outline;
+    for (const QPointF& v : a.Points)
+        outline << f.ToPixel(v);
+    QPainterPath field, plot;
+    field.addPolygon(outline);
+    field.closeSubpath();
+    plot.addRect(f.Plot());
+    return field.intersected(plot);
+}
+
+/// Checks that each field's label lies on the part of its field that the plot shows or right
+/// beside it (within a text height), that a field the plot does not show has no label, and that a
+/// field shown over 200 × 60 px has its label. Returns the number of labels.
+int checkAreaLabels(const chart::TChartModel& m, const chart::TChartFrame& f, const std::vector<chart::TChartText>& texts)
+{
+    int labels = 0;
+    for (const chart::TChartArea& a : m.Areas) {
+        if (a.Label.isEmpty())
+            continue;
+        const QPainterPath shown = shownPart(a, f);
+        const chart::TChartText* label = nullptr;
+        for (const chart::TChartText& t : texts)
+            if (t.Kind == chart::TChartText::AreaLabel && t.Text == a.Label)
+                label = &t;
+        const std::string name = a.Label.toStdString();
+        if (shown.isEmpty() || shown.boundingRect().isEmpty()) {
+            EXPECT_EQ(label, nullptr) << '"' << name << "\" is labelled, but its field is not drawn";
+            continue;
+        }
+        const QRectF box = shown.boundingRect();
+        if (!label) {
+            EXPECT_FALSE(box.width() > 200 && box.height() > 60) << '"' << name << "\" has no label in its field of "
+                                                                 << box.width() << " x " << box.height() << " px";
+            continue;
+        }
+        ++labels;
+        const double h = label->Box.height();
+        EXPECT_TRUE(shown.intersects(label->Box.adjusted(-h, -h, h, h)))
+            << '"' << name << "\" at " << label->Box.x() << ',' << label->Box.y() << " lies away from its field";
+    }
+    return labels;
+}
 
 } // namespace
 
@@ -820,6 +902,8 @@ TEST_P(ChartLabels, AreaLabelsCoverNoOtherLabelAndStayOnThePlot)
         if (a.Kind != chart::TChartText::AreaLabel)
             continue;
         ++areaLabels;
+        EXPECT_TRUE(c.hiddenField == nullptr || a.Text != QString::fromUtf8(c.hiddenField))
+            << c.hiddenField << " is labelled, but lies above the pressure scale";
         EXPECT_TRUE(frame.Plot().contains(a.Box)) << a.Text.toStdString();
         for (size_t j = 0; j < texts.size(); ++j) {
             if (j != i) {
@@ -828,9 +912,22 @@ TEST_P(ChartLabels, AreaLabelsCoverNoOtherLabelAndStayOnThePlot)
             }
         }
     }
-    // The sample's three fields are labelled ("Einsatzbereich", "Nicht zulässig", "ErP").
-    EXPECT_EQ(areaLabels, 3);
+    // The sample's three fields ("Einsatzbereich", "Nicht zulässig", "ErP") are labelled where
+    // the plot shows them.
+    ASSERT_EQ(m.Areas.size(), 3u);
+    EXPECT_EQ(checkAreaLabels(m, frame, texts), areaLabels);
+    EXPECT_GE(areaLabels, 1);
     EXPECT_GE(curveLabels, 2);
+    if (c.hiddenField) {
+        // The field lies wholly above the pressure scale: not drawn.
+        const auto hidden = std::find_if(m.Areas.begin(), m.Areas.end(),
+                                         [&](const chart::TChartArea& a) { return a.Label == QString::fromUtf8(c.hiddenField); });
+        ASSERT_NE(hidden, m.Areas.end());
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const QPointF& v : hidden->Points)
+            lowest = std::min(lowest, v.y());
+        EXPECT_GT(lowest, m.Left.Max);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -840,7 +937,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{ "iec_dense_air", "RKN 400", 1.35, QSize(560, 400) },
                       LabelCase{ "ec_light_air", "RKE 400", 1.0, QSize(800, 500) },
                       LabelCase{ "axial", "AXA 355", 1.2, QSize(560, 400) },
-                      LabelCase{ "ec_logarithmic", "RKE 225", 1.2, QSize(800, 500) }),
+                      LabelCase{ "ec_logarithmic", "RKE 225", 1.2, QSize(800, 500) },
+                      // The viewer at 1024 × 640 and the data sheet's chart in air of 1.15 kg/m³.
+                      LabelCase{ "iec_thin_air_viewer", "RKN 400", 1.15, QSize(356, 348) },
+                      LabelCase{ "iec_thin_air_sheet", "RKN 400", 1.15, QSize(748, 517) },
+                      LabelCase{ "ec_thin_air_viewer", "RKE 400", 1.15, QSize(356, 348), "Nicht zulässig" },
+                      LabelCase{ "ec_thin_air_sheet", "RKE 400", 1.15, QSize(748, 517), "Nicht zulässig" },
+                      LabelCase{ "ec_log_thin_air_viewer", "RKE 225", 1.15, QSize(356, 348) },
+                      LabelCase{ "axial_thin_air_viewer", "AXA 355", 1.15, QSize(356, 348) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChartLabels, AreaLabelsStayWithTheirFieldsWhenTheDensityChanges)
@@ -906,9 +1010,13 @@ struct TextFan {
     const char* name;
     const char* prefix;
     /// Whether the viewer's chart in the 1024 × 640 window (a plot of about 290 × 290 px) leaves
-    /// every label a place that no line meets. Where it does not, a label may meet another
-    /// series' line, but still no circle, no other label, not its own line or border, not the frame.
+    /// every label a place that no line meets. Where it does not, a label may meet a limit
+    /// parabola, the operating point's lines or another field's border, but still no
+    /// characteristic curve, no circle, no other label, not its own border, not the frame.
     bool roomInSmallWindow;
+    /// Whether that chart leaves every curve label a place off the curves; where it does not, a
+    /// label without one is left out.
+    bool curveLabelsInSmallWindow = true;
 };
 
 std::ostream& operator<<(std::ostream& os, const TextFan& f)
@@ -970,6 +1078,8 @@ struct DrawnShape {
     bool always = false;
     /// The label whose own line or field border this is.
     QString owner;
+    /// A characteristic curve: no curve label comes near it in any chart.
+    bool curve = false;
 };
 
 /// Everything the chart draws on its plot besides the labels, as the area it covers: the frame,
@@ -988,7 +1098,8 @@ std::vector<DrawnShape> drawnShapes(const chart::TChartModel& m, const chart::TC
         const std::string name = s.Role == chart::TSeriesRole::OpCurve        ? std::string("operating-point curve")
                                  : s.Role == chart::TSeriesRole::SysParabola ? std::string("system parabola")
                                                                              : s.Legend.toStdString();
-        out.push_back({ "the line of " + name, stroked(chart::SeriesPath(s, f), s.Width), false, s.Legend });
+        out.push_back({ "the line of " + name, stroked(chart::SeriesPath(s, f), s.Width), false, s.Legend,
+                        s.Role == chart::TSeriesRole::Curve });
     }
     for (const chart::TChartArea& a : m.Areas) {
         if (a.Kind == chart::TChartArea::Permitted) // filled only
@@ -1062,8 +1173,13 @@ TEST_P(ChartTextsOffTheLines, CurveAndAreaLabelsMeetNoLineCircleFrameOrOtherLabe
         areaLabels += t.Kind == chart::TChartText::AreaLabel;
     }
     EXPECT_GE(labelledSeries, 3u);
-    EXPECT_EQ(curveLabels, labelledSeries);
-    EXPECT_EQ(areaLabels, labelledAreas);
+    if (!chartRect.small || fan.curveLabelsInSmallWindow) {
+        EXPECT_EQ(curveLabels, labelledSeries);
+    } else {
+        EXPECT_GE(curveLabels + 1, labelledSeries);
+    }
+    EXPECT_LE(areaLabels, labelledAreas);
+    EXPECT_EQ(checkAreaLabels(m, frame, texts), static_cast<int>(areaLabels));
 
     const std::vector<DrawnShape> drawn = drawnShapes(m, frame, texts);
     const bool everyLine = !chartRect.small || fan.roomInSmallWindow;
@@ -1074,10 +1190,20 @@ TEST_P(ChartTextsOffTheLines, CurveAndAreaLabelsMeetNoLineCircleFrameOrOtherLabe
         const std::string label = '"' + t.Text.toStdString() + '"';
         EXPECT_TRUE(frame.Plot().contains(t.Box)) << label << " leaves the plot";
         const QRectF around = t.Box.adjusted(-kLabelMargin, -kLabelMargin, kLabelMargin, kLabelMargin);
+        const bool curveLabel = t.Kind == chart::TChartText::CurveLabel;
         for (const DrawnShape& d : drawn) {
-            if (everyLine || d.always || d.owner == t.Text) {
+            if (everyLine || d.always || d.owner == t.Text || (curveLabel && d.curve)) {
                 EXPECT_FALSE(d.shape.intersects(around)) << label << " meets " << d.what;
             }
+        }
+        // A label away from its curve is joined to it: the leader runs from the text's box to a
+        // point of its own line.
+        if (!t.Leader.isNull()) {
+            EXPECT_TRUE(curveLabel) << label;
+            EXPECT_TRUE(t.Box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.Leader.p1())) << label << "'s leader starts off it";
+            const auto own = std::find_if(m.Series.begin(), m.Series.end(), [&](const chart::TChartSeries& s) { return s.Legend == t.Text; });
+            ASSERT_NE(own, m.Series.end()) << label;
+            EXPECT_TRUE(stroked(chart::SeriesPath(*own, frame), 2.0).contains(t.Leader.p2())) << label << "'s leader ends off its line";
         }
         for (size_t j = 0; j < texts.size(); ++j) {
             if (j != i && texts[j].Kind != chart::TChartText::NoiseMark) {
@@ -1093,16 +1219,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(TextFan{ "ec_with_areas", "RKE 400", true },
                           // Five speed curves with 17 sound levels.
-                          TextFan{ "iec_sound_levels", "RKN 400", false },
+                          TextFan{ "iec_sound_levels", "RKN 400", false, false },
                           // Four voltage curves about 35 px apart at the pressure axis, closer further right.
                           TextFan{ "ac_axial_sound_levels", "AXA1 250", false },
                           // The ErP field, about 20 × 12 px, between a sound level, three lines and the mark.
-                          TextFan{ "ec_logarithmic", "RKE 225", false }),
+                          TextFan{ "ec_logarithmic", "RKE 225", false },
+                          // Four voltage curves with the stall dip, two of them about 25 px apart.
+                          TextFan{ "axial_stall_dip", "AXA 630", false }),
         ::testing::Values(ChartRect{ "1024x640", QSize(356, 348), true }, ChartRect{ "1600x900", QSize(912, 608), false }),
-        ::testing::Values(1.2, 1.3)),
+        ::testing::Values(1.15, 1.2, 1.3)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_window" + std::get<1>(info.param).window + "_rho"
-               + std::to_string(std::lround(std::get<2>(info.param) * 10));
+               + std::to_string(std::lround(std::get<2>(info.param) * 100));
     });
 
 TEST(ChartNoise, SoundLevelCirclesAtTheTopEdgeAreWhole)

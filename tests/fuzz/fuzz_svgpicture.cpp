@@ -13,14 +13,52 @@
 // - a drawn picture has 1 to kMaxMetafileSide pixels on each side;
 // - a picture that is no PNG or JPEG, a PNG with a chunk reaching past its bytes, or pictures
 //   whose copies together take more than twice the largest picture decoded (by its header), are
-//   never drawn.
+//   never drawn;
+// - independently of the check's own reading: bytes that do not begin with the signature of a PNG
+//   or a JPEG are never drawn, and are never given a decoded size;
+// - a picture the check gives a decoded size of up to kOracleBytes is decoded here for real, as Qt
+//   SVG decodes it: the picture it gives takes no more than that size (at least 4 bytes a pixel,
+//   the 32-bit copy drawing makes), so that the bound on the copies holds for what is decoded.
 #include "FuzzSupport.h"
 
 #include "platform/metafile/Metafile.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
+
+#include <algorithm>
 
 namespace {
+
+/// Pictures whose decoded size by the check is at most this are decoded for real (a few hundredths
+/// of a second each).
+constexpr qint64 kOracleBytes = qint64(16) << 20;
+
+/// Whether the bytes begin as a PNG (its 8-byte signature) or a JPEG (its start-of-image marker)
+/// begins.
+bool pngOrJpegSignature(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) || bytes.startsWith(QByteArray("\xff\xd8", 2));
+}
+
+/// Bytes the picture takes decoded for real, as Qt SVG decodes a picture in its text
+/// (QImage::fromData: the format told by the content, no allocation limit): its pixels at the
+/// depth decoded, but at least 4 bytes a pixel, as drawing takes a 32-bit copy. -1 when it does
+/// not decode.
+qint64 realDecodedBytes(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return -1;
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(0);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return -1;
+    return std::max<qint64>(image.sizeInBytes(), qint64(image.width()) * image.height() * 4);
+}
 
 QByteArray base64Lines(const QByteArray& data)
 {
@@ -109,5 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 each = fs::metafile::detail::decodedPictureBytes(bytes);
     if (each < 0 || each * copies > fs::metafile::detail::kMaxEmbeddedPictureBytes)
         FS_FUZZ_CHECK(picture.isNull(), "a picture of %lld bytes decoded (%d copies) was drawn", (long long)each, copies);
+    // What the check says, against what the bytes are and what decoding them takes.
+    if (!pngOrJpegSignature(bytes)) {
+        FS_FUZZ_CHECK(each < 0, "bytes of no PNG or JPEG given %lld bytes decoded", (long long)each);
+        FS_FUZZ_CHECK(picture.isNull(), "bytes of no PNG or JPEG were drawn");
+    }
+    if (each >= 0 && each <= kOracleBytes) {
+        const qint64 real = realDecodedBytes(bytes);
+        FS_FUZZ_CHECK(real <= each, "a picture said to take %lld bytes decoded took %lld", (long long)each, (long long)real);
+    }
     return 0;
 }

@@ -10,6 +10,19 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<void (*)()> conversionWatch{nullptr};
+
+} // namespace
+
+void SetMetafileConversionWatch(void (*watch)())
+{
+    conversionWatch.store(watch);
+}
+
 TLoadedPicture ReadPictureFile(const QString& path)
 {
     TLoadedPicture result;
@@ -18,8 +31,12 @@ TLoadedPicture ReadPictureFile(const QString& path)
     const fs::metafile::Kind kind = fs::metafile::kindOf(ReadFileHead(path, 96));
     if (kind != fs::metafile::Kind::None) {
         QFile f(path);
-        if (f.size() <= fs::metafile::kMaxMetafileBytes && f.open(QIODevice::ReadOnly))
-            result.picture = fs::metafile::renderMetafile(f.readAll());
+        if (f.size() <= fs::metafile::kMaxMetafileBytes && f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.readAll();
+            if (void (*watch)() = conversionWatch.load(); watch && !fs::metafile::keptMetafilePicture(bytes))
+                watch();
+            result.picture = fs::metafile::renderMetafile(bytes);
+        }
         if (result.picture.isNull())
             result.unsupportedFormat = kind == fs::metafile::Kind::Emf ? QStringLiteral("EMF") : QStringLiteral("WMF");
         return result;

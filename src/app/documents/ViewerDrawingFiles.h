@@ -33,6 +33,11 @@ bool IsReadablePictureFile(const QString& path);
 /// time limit, so it is not made on the window's thread.
 bool NeedsMetafileConversion(const QString& path);
 
+/// For tests: a function that ReadPictureFile calls, on the thread reading, before it draws a
+/// metafile whose picture is not kept from an earlier drawing (the read converts it, or waits for
+/// the thread that converts it). Null, as the program runs: none.
+void SetMetafileConversionWatch(void (*watch)());
+
 /// Longest side of a drawn metafile, pixels.
 inline constexpr int kMaxMetafileSide = fs::metafile::kMaxMetafileSide;
 

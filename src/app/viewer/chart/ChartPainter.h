@@ -6,6 +6,7 @@
 
 #include "chart/ChartModel.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -54,12 +55,16 @@ struct TChartText {
     enum TKind { CurveLabel, AreaLabel, NoiseMark } Kind = CurveLabel;
     QString Text;
     QRectF Box;
+    /// A curve label that its curve leaves no room beside it: the line drawn from the text to the
+    /// curve's nearest point (null: none).
+    QLineF Leader;
 };
 
 /// The texts of the plot as placed for one chart, kept for its next drawing: finding free places
 /// for them costs more than drawing the chart once many curves crowd the plot, so a window that
 /// draws the same chart again (every repaint) places them once. What the places depend on is kept
-/// with them: the chart's model, the rectangle drawn into, the device's resolution and the
+/// with them: the chart's model, the plot's rectangle (the rectangle drawn into less the room of
+/// the axes' tick texts, which the number format in force writes), the device's resolution and the
 /// chart's fonts; a drawing with any of these changed places the texts anew.
 class TChartTextPlaces {
 public:
@@ -92,20 +97,21 @@ public:
     /// The layout Draw uses for Rect on the painter's device.
     TChartFrame Layout(QPainter& Painter, const QRectF& Rect) const;
     /// The texts Draw writes on the plot for Rect, where it writes them: the sound levels at
-    /// their points, then the curve labels and the area labels. A label goes to its own place
-    /// when that is free (a few pixels away from the plot's frame, the texts placed before it
-    /// and every line drawn on the plot: series, field borders, operating-point marks), else to
-    /// the nearest free place beside its curve, or near its place or inside its field for an
-    /// area label. Where the plot has no free place for it there, it takes one of those places
-    /// that covers no other text and that its own line or border does not cross, met by as few
-    /// other lines as may be. Empty when the chart draws no texts (no curve) or has no range.
+    /// their points, then the curve labels and the area labels. A text keeps a few pixels away
+    /// from the plot's frame, the texts placed before it and, where it can, every line drawn on
+    /// the plot (series, field borders, operating-point marks). A curve label goes to its own
+    /// place, else beside its curve, and never onto a characteristic curve, its own or another:
+    /// where the curves leave it no room beside its own, it stands further off with a leader to
+    /// it, or is left out when the plot has no room for it. An area label goes onto the part of
+    /// its field that the plot shows or right beside it, and is left out when the plot shows
+    /// nothing of its field or has no room there. Empty when the chart draws no texts (no curve)
+    /// or has no range.
     std::vector<TChartText> Texts(QPainter& Painter, const QRectF& Rect) const;
 
 private:
-    /// The kept texts of Places for Rect on the painter's device, placed anew when what they
-    /// depend on changed.
-    const TChartTextPlaces::TKept& placed(QPainter& Painter, const QRectF& Rect, const TChartFrame& Frame,
-                                          TChartTextPlaces& Places) const;
+    /// The kept texts of Places for the plot of Frame on the painter's device, placed anew when
+    /// what they depend on changed.
+    const TChartTextPlaces::TKept& placed(QPainter& Painter, const TChartFrame& Frame, TChartTextPlaces& Places) const;
 
     const TChartModel& model_;
 };
