@@ -59,9 +59,23 @@ QString stripMarks(QString s)
 /// A value as markup for a memo.
 QString valueMarkup(const ReportValue& v) { return v.markup ? stripMarks(v.text) : escapeMarkup(stripMarks(v.text)); }
 
-/// Fills the template's variables exactly once.
-QString expand(const QString& templ, const Report& report)
+/// A value as markup; a rich-text value in a template with more than itself stands as its HTML.
+QString valueMarkup(const ReportValue& v, bool whole, std::shared_ptr<const QTextDocument>* document)
 {
+    if (!v.document)
+        return valueMarkup(v);
+    if (whole) {
+        *document = v.document;
+        return {};
+    }
+    return stripMarks(v.document->toHtml());
+}
+
+/// Fills the template's variables exactly once. A template that is one rich-text value alone
+/// gives that value's document in document and no markup.
+QString expand(const QString& templ, const Report& report, std::shared_ptr<const QTextDocument>* document)
+{
+    document->reset();
     QString out;
     qsizetype i = 0;
     while (i < templ.size()) {
@@ -77,6 +91,7 @@ QString expand(const QString& templ, const Report& report)
         }
         out += templ.mid(i, open - i);
         const QString name = templ.mid(open + 1, close - open - 1);
+        const bool whole = open == 0 && close == templ.size() - 1;
         if (name == u"Page#")
             out += QChar(kPageMark);
         else if (name == u"TotalPages#")
@@ -88,9 +103,9 @@ QString expand(const QString& templ, const Report& report)
                 QString field = name.mid(dot + 1);
                 if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"'))
                     field = field.mid(1, field.size() - 2);
-                out += valueMarkup(ds->second->value(field));
+                out += valueMarkup(ds->second->value(field), whole, document);
             } else if (report.getValue) {
-                out += valueMarkup(report.getValue(name));
+                out += valueMarkup(report.getValue(name), whole, document);
             }
         }
         i = close + 1;
@@ -100,14 +115,16 @@ QString expand(const QString& templ, const Report& report)
 
 std::unique_ptr<QTextDocument> makeDocument(const ReportObject& o, const QString& markup, double size_pt, double width_units)
 {
-    auto doc = std::make_unique<QTextDocument>();
+    // A memo of rich text lays out a copy of its document, markup the document Qt reads of it.
+    std::unique_ptr<QTextDocument> doc(o.document ? o.document->clone() : new QTextDocument);
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
     doc->setDefaultFont(memoFont(o, size_pt));
     QTextOption opt(o.alignment & Qt::AlignHorizontal_Mask);
     opt.setWrapMode(o.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc->setDefaultTextOption(opt);
-    doc->setHtml(markup);
+    if (!o.document)
+        doc->setHtml(markup);
     doc->setTextWidth(std::max(1.0, width_units));
     return doc;
 }
@@ -202,7 +219,7 @@ PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCach
             continue;
         before.push_back(o.rect_mm);
         if (o.kind == ObjectKind::Memo) {
-            o.text = expand(o.text, report);
+            o.text = expand(o.text, report, &o.document);
             if (o.shrinkToFit)
                 o.fontSize_pt = shrunkSize(o, o.text);
             if (o.grow) {
@@ -445,7 +462,7 @@ void drawObject(QPainter& p, const ReportObject& o, double bandLeft_mm, double b
         QString markup = o.text;
         markup.replace(QChar(kPageMark), QString::number(pageNo));
         markup.replace(QChar(kTotalMark), QString::number(total));
-        if (!markup.isEmpty())
+        if (!markup.isEmpty() || o.document)
             drawMemo(p, o, r, markup);
         if (o.frame) {
             p.save();
