@@ -471,6 +471,9 @@ INSTANTIATE_TEST_SUITE_P(Rtf, RtfReadTableCells, ::testing::Values(
         R"(\trowd\clvmrg\cellx4000\cellx6000\intbl\cell c\cell\row)"
         R"(\trowd)" ROW3 R"(\intbl x\cell y\cell z\cell\row)",
         "[a →2 ↓2] [b] / [c] / [x] [y] [z]", {2000, 2000, 2000}},
+    TableCase{"cells_defined_at_the_rows_end",
+        R"(\intbl a\cell b\cell\trowd\cellx1000\cellx3000\row\intbl c\cell d\cell\trowd\cellx1000\cellx3000\row)",
+        "[a] [b] / [c] [d]", {1000, 2000}},
     TableCase{"merge_marks_without_a_cell_to_join",
         R"(\trowd\clmrg\clvmrg\cellx2000\clvmrg\cellx4000\intbl a\cell b\cell\row)",
         "[a] [b]"},

@@ -376,11 +376,15 @@ void RtfBuilder::finishTable()
             for (int i = int(starts[std::size_t(r)].size()) - 1; i >= 0; --i)
                 if (const int to = starts[std::size_t(r)][std::size_t(i)]; to != i)
                     moveCellContent(table, r, i, r, to);
+    }
+    // The columns' widths: between the boundaries (also where the rows define their cells only
+    // at their ends, after the table began).
+    if (onBounds && int(bounds.size()) == columns) {
         QTextTableFormat format = table.format();
         QList<QTextLength> widths;
         int left = 0;
         for (const int right : bounds) {
-            widths.append(QTextLength(QTextLength::FixedLength, px(right - left)));
+            widths.append(QTextLength(QTextLength::FixedLength, px(std::max(right - left, 1))));
             left = right;
         }
         format.setColumnWidthConstraints(widths);
