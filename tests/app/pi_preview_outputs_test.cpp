@@ -222,7 +222,8 @@ TEST(PIPreviewReport, TabStopsMergedCellsAndLinesPrintAsThePreviewShowsThem)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TFormPIPreview preview;
-    preview.LoadBlock(false, textBlock(fs::test::kRtfTables, 1), ntProg);
+    const TBlock block = textBlock(fs::test::kRtfTables, 1); // the preview keeps pointing at it
+    preview.LoadBlock(false, block, ntProg);
     // The preview shows the cells merged and lined as the RTF gives them, and its tab stops.
     const QTextDocument& shown = preview.RichEditor().document();
     const QList<QTextTable*> tables = fs::test::tablesOf(shown);
