@@ -10,6 +10,7 @@
 #include "samplegen/SampleGen.h"
 #include "support/AccessConnection.h"
 #include "support/PdfTools.h"
+#include "support/RtfTables.h"
 #include "texts/TextModules.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@
 
 using namespace Qt::StringLiterals;
 using fs::test::pdfPageCount;
+using fs::test::pdfPageImage;
+using fs::test::pdfWords;
 using fs::test::pdfText;
 using fs::test::simplifiedText;
 
@@ -212,6 +215,78 @@ TEST(PIPreviewReport, BlockPicturesPrintWithinTheTextWidth)
                 EXPECT_NEAR(f.top(), kTextTop + c.pics[i].top, 2) << c.name << " " << i;
         }
     }
+}
+
+TEST(PIPreviewReport, TabStopsMergedCellsAndLinesPrintAsThePreviewShowsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFormPIPreview preview;
+    const TBlock block = textBlock(fs::test::kRtfTables, 1); // the preview keeps pointing at it
+    preview.LoadBlock(false, block, ntProg);
+    // The preview shows the cells merged and lined as the RTF gives them, and its tab stops.
+    const QTextDocument& shown = preview.RichEditor().document();
+    const QList<QTextTable*> tables = fs::test::tablesOf(shown);
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(fs::test::describeTable(*tables[0]), QString::fromUtf8(fs::test::kRtfTablesBordered));
+    EXPECT_EQ(fs::test::describeTable(*tables[1]), QString::fromUtf8(fs::test::kRtfTablesBorderless));
+    EXPECT_EQ(shown.begin().blockFormat().tabPositions().size(), 2);
+
+    QString error;
+    const QString pdf = dir.filePath(u"tabellen.pdf"_s);
+    ASSERT_TRUE(preview.ExportBlock(pdf, &error)) << error.toStdString();
+    const QList<fs::test::PdfWord> words = pdfWords(pdf, 1);
+    auto box = [&words](const QString& text) {
+        for (const fs::test::PdfWord& w : words)
+            if (w.text == text)
+                return w.box;
+        ADD_FAILURE() << text.toStdString() << " is not on the page";
+        return QRectF();
+    };
+    // Points from the text's left edge: 20 twips to the point. "qV" begins at the left tab stop
+    // (2835 twips), "1.250 m³/h" ends at the right one (6804 twips).
+    const double left = box(u"Volumenstrom"_s).left();
+    EXPECT_NEAR(box(u"qV"_s).left() - left, 2835 / 20.0, 1.0);
+    EXPECT_NEAR(box(u"m³/h"_s).right() - left, 6804 / 20.0, 1.5);
+
+    // The lines, on the page as poppler draws it: ink near a column boundary within a row, or
+    // between two rows in a part of a column that holds no text. The tables begin at the text's
+    // left edge; their columns end at 2000, 4000, 6000 twips and at 3000, 6000 twips.
+    constexpr int kDpi = 150;
+    const QImage page = pdfPageImage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull());
+    auto inked = [&page](double x0, double x1, double y0, double y1) {
+        const auto px = [](double pt) { return int(std::lround(pt / 72.0 * kDpi)); };
+        for (int y = px(y0); y <= px(y1); ++y)
+            for (int x = px(x0); x <= px(x1); ++x)
+                if (page.valid(x, y) && qGray(page.pixel(x, y)) < 200)
+                    return true;
+        return false;
+    };
+    auto columnLine = [&](int twips, const QString& rowWord) {
+        const double x = left + twips / 20.0;
+        const QRectF row = box(rowWord);
+        return inked(x - 2.5, x + 0.5, row.center().y() - 2.0, row.center().y() + 2.0);
+    };
+    auto rowLine = [&](const QString& above, const QString& below, int fromTwips, int toTwips) {
+        const double y = (box(above).center().y() + box(below).center().y()) / 2;
+        return inked(left + fromTwips / 20.0, left + toTwips / 20.0, y - 3.0, y + 3.0);
+    };
+    // Across: the line between the first two columns runs through the rows below, not through
+    // "Kopf", merged over both.
+    EXPECT_TRUE(columnLine(2000, u"Druck"_s));
+    EXPECT_TRUE(columnLine(2000, u"Drehzahl"_s));
+    EXPECT_FALSE(columnLine(2000, u"Kopf"_s));
+    EXPECT_TRUE(columnLine(4000, u"Kopf"_s));
+    // Down: the line between the last two rows runs through the first column, not through "Pa",
+    // merged over both.
+    EXPECT_TRUE(rowLine(u"Druck"_s, u"Drehzahl"_s, 1500, 1900));
+    EXPECT_FALSE(rowLine(u"Druck"_s, u"Drehzahl"_s, 5400, 5900));
+    EXPECT_TRUE(rowLine(u"Kopf"_s, u"Druck"_s, 5400, 5900));
+    // The table without lines has none.
+    EXPECT_FALSE(columnLine(3000, u"ohne"_s));
+    EXPECT_FALSE(columnLine(3000, u"zweite"_s));
+    EXPECT_FALSE(rowLine(u"ohne"_s, u"zweite"_s, 2500, 2900));
 }
 
 TEST(PIPreviewReport, ProductInformationPdfWithTitleContentAndBlocks)

@@ -9,7 +9,8 @@
 // - an accepted text leaves no error text;
 // - the plain text of a read document holds no picture placeholder;
 // - the DOCX package of a read document is built (a ZIP: it starts with "PK");
-// - the RTF text written of a read document is 7-bit and read again without an error.
+// - the RTF text written of a read document is 7-bit and read again without an error, into tables
+//   of the same rows, columns and merged cells.
 #include "FuzzSupport.h"
 
 #include "platform/richtext/DocxWriter.h"
@@ -19,6 +20,33 @@
 
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace {
+
+/// The tables of a document: rows, columns and where each cell starts with its spans.
+QString tableShapes(const QTextDocument& doc)
+{
+    QString out;
+    QList<QTextFrame*> frames{doc.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        frames = frame->childFrames() + frames;
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        out += QStringLiteral("%1x%2:").arg(table->rows()).arg(table->columns());
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c)
+                if (const QTextTableCell cell = table->cellAt(r, c); cell.row() == r && cell.column() == c)
+                    out += QStringLiteral(" %1,%2+%3x%4").arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan());
+        out += u';';
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -66,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QString backError;
         FS_FUZZ_CHECK(fs::richtext::readRtf(written, back, &backError), "the written RTF is refused: %s",
             fsfuzz::show(backError).constData());
+        const QString before = tableShapes(rt.document());
+        const QString after = tableShapes(back);
+        FS_FUZZ_CHECK(before == after, "the tables read again differ: %s / %s", fsfuzz::show(before).constData(),
+            fsfuzz::show(after).constData());
     }
     return 0;
 }

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -600,5 +603,76 @@ TEST(ReportOutput, GrowingRichMemoDrawsItsPicturesAndTableCellsInPlace)
             if (line.contains(u"Zelle A"_s) && line.indexOf(u"Zelle B"_s) > line.indexOf(u"Zelle A"_s) + 8)
                 sideBySide = true;
         EXPECT_TRUE(sideBySide) << text.toStdString();
+    }
+}
+
+TEST(ReportOutput, RichDocumentBrokenAcrossSheetsKeepsItsTableLines)
+{
+    // A document (lengths in the report's 1/10 mm) holding a table of 40 rows, "Zeile n" | "Wert
+    // n", columns 30 mm wide, 1 mm cell padding, a 0.3 mm line on every side of every cell: on the
+    // small page it runs over several sheets. The memo's text starts 10.6 mm from the sheet's left
+    // edge (margin and padding), so the line between the columns runs at 40.6 mm.
+    auto doc = std::make_shared<QTextDocument>();
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setBorderCollapse(true);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(10);
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 300), QTextLength(QTextLength::FixedLength, 300)});
+    constexpr int kRows = 40;
+    QTextTable* table = QTextCursor(doc.get()).insertTable(kRows, 2, tf);
+    QTextCharFormat text;
+    text.setProperty(QTextFormat::FontPixelSize, 35); // 10 pt in 1/10 mm
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 2; ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            f.setBorder(3);
+            f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            f.setBorderBrush(Qt::black);
+            cell.setFormat(f);
+            cell.firstCursorPosition().insertText((c == 0 ? u"Zeile %1"_s : u"Wert %1"_s).arg(r + 1), text);
+        }
+    Report r;
+    r.getValue = [&](const QString&) { return ReportValue::rich(doc); };
+    ReportPage p = smallPage();
+    ReportBand b;
+    b.name = u"Text"_s;
+    b.height_mm = 5;
+    ReportObject grow = memo(u"[Tabelle]"_s, QRectF(0, 0, 70, 5));
+    grow.grow = true;
+    b.objects.push_back(grow);
+    p.bands = {b};
+    r.pages = {p};
+    const Layout l = layoutReport(r);
+    EXPECT_TRUE(l.warnings.isEmpty()) << l.warnings.join(u"; "_s).toStdString();
+    ASSERT_GE(l.sheets.size(), 3u);
+
+    // Every sheet that holds a part of the table shows the line between the columns along that
+    // part: dark pixels at 40.6 mm in most pixel rows of the band.
+    constexpr double kDpi = 200;
+    const auto px = [](double mm) { return int(std::lround(mm / 25.4 * kDpi)); };
+    for (std::size_t s = 0; s < l.sheets.size(); ++s) {
+        const QImage sheet = renderSheet(l, int(s), kDpi);
+        const PlacedBand& band = l.sheets[s].bands.at(0);
+        int rows = 0, lined = 0;
+        for (int y = px(band.top_mm + 1); y < px(band.top_mm + band.height_mm - 1); ++y) {
+            ++rows;
+            for (int x = px(40.1); x <= px(41.1); ++x)
+                if (qGray(sheet.pixel(x, y)) < 128) {
+                    ++lined;
+                    break;
+                }
+        }
+        EXPECT_GT(lined, rows * 9 / 10) << "sheet " << s + 1;
+    }
+    // The lines are drawn without the text: each cell's text is in the PDF once.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"tabelle.pdf"_s);
+    ASSERT_TRUE(exportPdf(l, pdf));
+    const QString all = fs::test::pdfText(pdf);
+    for (int i = 1; i <= kRows; ++i) {
+        EXPECT_EQ(all.count(QRegularExpression(u"\\bZeile %1\\b"_s.arg(i))), 1) << i;
+        EXPECT_EQ(all.count(QRegularExpression(u"\\bWert %1\\b"_s.arg(i))), 1) << i;
     }
 }

@@ -3,6 +3,9 @@
 #include "platform/richtext/DocxWriter.h"
 #include "platform/richtext/RtfReader.h"
 
+#include "support/PandocTables.h"
+#include "support/RtfTables.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -198,9 +201,16 @@ TEST(DocxWriter, PropertyElementsInSchemaOrder)
         R"(\li720\ri100\fi-360\sb120\sa120\sl360\slmult1\tx1000\qj\f0\b\i\strike\ul\cf1\cb2\fs28\super x\par)"
         // Most of the text in another font and size, so that the first run differs from the defaults.
         R"(\pard\plain\f1 most of the text of the document stands in this font\par)"
-        R"(\trowd\cellx2000\cellx4000\intbl a\cell b\cell\row\pard z})");
+        // A cell merged down with lines of its own, one merged across.
+        R"(\trowd\clvmgf\clbrdrt\brdrs\brdrw10 \cellx2000\clmgf\cellx4000\clmrg\cellx6000)"
+        R"(\intbl a\cell b\cell\cell\row\trowd\clvmrg\clbrdrb\brdrdb\brdrw10 \cellx2000\cellx4000\cellx6000)"
+        R"(\intbl\cell c\cell d\cell\row\pard z})");
     QTextDocument doc;
     ASSERT_TRUE(readRtf(rtf, doc));
+    // A table built in code, with lines of its own round every cell.
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    end.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("e"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("order.docx"));
     QString error;
@@ -227,8 +237,10 @@ TEST(DocxWriter, PropertyElementsInSchemaOrder)
                                  .split(QLatin1Char(' '));
     const QStringList tbl = {QStringLiteral("tblPr"), QStringLiteral("tblGrid"), QStringLiteral("tr")};
     const QStringList borders = QStringLiteral("top left bottom right insideH insideV").split(QLatin1Char(' '));
+    const QStringList cellBorders = QStringLiteral("top left bottom right insideH insideV tl2br tr2bl").split(QLatin1Char(' '));
 
-    int runProps = 0, paraProps = 0, tableProps = 0, cellProps = 0, tableParts = 0, borderParts = 0;
+    int runProps = 0, paraProps = 0, tableProps = 0, cellProps = 0, tableParts = 0, borderParts = 0, cellBorderParts = 0;
+    expectSchemaOrder(xml, QStringLiteral("tcBorders"), cellBorders, &cellBorderParts);
     expectSchemaOrder(xml, QStringLiteral("rPr"), rPr, &runProps);
     expectSchemaOrder(xml, QStringLiteral("pPr"), pPr, &paraProps);
     expectSchemaOrder(xml, QStringLiteral("tblPr"), tblPr, &tableProps);
@@ -260,6 +272,7 @@ TEST(DocxWriter, PropertyElementsInSchemaOrder)
     EXPECT_GE(tableProps, 3);
     EXPECT_GE(cellProps, 2);
     EXPECT_EQ(borderParts, 6);
+    EXPECT_EQ(cellBorderParts, 8); // the four sides of both grid cells of the cell merged down
     EXPECT_EQ(tableParts, 3);
     // Each paragraph's properties come first in it, each run's first in the run.
     const QString text = QString::fromUtf8(xml);
@@ -402,6 +415,121 @@ TEST(DocxWriter, UnwritableTargetGivesAnErrorAndNoFile)
     ASSERT_TRUE(writeDocx(empty, ok, &error)) << error.toStdString();
     EXPECT_TRUE(zipEntry(ok, "word/document.xml").contains("<w:body><w:p/><w:sectPr>"));
     EXPECT_FALSE(zipEntry(ok, "[Content_Types].xml").contains("image/png"));
+}
+
+/// The tables of the main part as the XML gives them, row by row (" / " between rows): each w:tc
+/// as "[...]" holding "gs<n>" for its w:gridSpan, "vm=<val>" for its w:vMerge, and each side of its
+/// w:tcBorders that has a line as side letter and w:sz, "#<colour>" for a colour other than black;
+/// "tblBorders" before a table that has table borders.
+QStringList docxTables(const QByteArray& xml)
+{
+    QStringList tables;
+    QStringList rows, cells, props;
+    QXmlStreamReader r(xml);
+    QString side;
+    while (!r.atEnd()) {
+        r.readNext();
+        const QString name = r.name().toString();
+        if (r.isStartElement()) {
+            const QXmlStreamAttributes a = r.attributes();
+            const QString val = a.value(QStringLiteral("w:val")).toString();
+            if (name == QLatin1String("tbl"))
+                rows.clear();
+            else if (name == QLatin1String("tblBorders"))
+                rows << QStringLiteral("tblBorders");
+            else if (name == QLatin1String("tr"))
+                cells.clear();
+            else if (name == QLatin1String("tc"))
+                props.clear();
+            else if (name == QLatin1String("gridSpan"))
+                props << QStringLiteral("gs") + val;
+            else if (name == QLatin1String("vMerge"))
+                props << QStringLiteral("vm=") + (val.isEmpty() ? QStringLiteral("continue") : val);
+            else if (name == QLatin1String("tcBorders"))
+                side = QStringLiteral("in");
+            else if (!side.isEmpty() && val != QLatin1String("nil") && val != QLatin1String("none")) {
+                QString line = name.left(1) + a.value(QStringLiteral("w:sz")).toString();
+                const QString colour = a.value(QStringLiteral("w:color")).toString();
+                if (colour != QLatin1String("000000") && colour != QLatin1String("auto"))
+                    line += u'#' + colour;
+                if (val != QLatin1String("single"))
+                    line += u'=' + val;
+                props << line;
+            }
+        } else if (r.isEndElement()) {
+            if (name == QLatin1String("tcBorders"))
+                side.clear();
+            else if (name == QLatin1String("tc"))
+                cells << QStringLiteral("[") + props.join(u' ') + QStringLiteral("]");
+            else if (name == QLatin1String("tr"))
+                rows << cells.join(u' ');
+            else if (name == QLatin1String("tbl"))
+                tables << rows.join(QStringLiteral(" / "));
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return tables;
+}
+
+// python-docx gives a cell merged across or down as one cell object over every place it covers.
+const char* const kMergedCellsScript = R"PY(
+import sys, json, docx
+d = docx.Document(sys.argv[1])
+out = []
+for t in d.tables:
+    seen = []
+    rows = []
+    for r in range(len(t.rows)):
+        row = []
+        for c in range(len(t.columns)):
+            tc = t.cell(r, c)._tc
+            if not any(tc is s for s in seen):
+                seen.append(tc)
+            row.append("%s#%d" % (t.cell(r, c).text, [i for i, s in enumerate(seen) if s is tc][0]))
+        rows.append(" ".join(row))
+    out.append(" / ".join(rows))
+print(json.dumps(out, ensure_ascii=False))
+)PY";
+
+TEST(DocxWriter, MergedCellsAndLinesAsTheRtfGivesThem)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray(fs::test::kRtfTables), doc));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tabellen.docx"));
+    QString error;
+    ASSERT_TRUE(writeDocx(doc, path, &error)) << error.toStdString();
+    const QByteArray xml = zipEntry(path, "word/document.xml");
+
+    // 10 twips = 0.5 pt = 4 eighths of a point, 30 twips = 12; the cell merged down has its top
+    // line in its first row and its bottom line in its last; the table without lines has none.
+    EXPECT_EQ(docxTables(xml),
+        QStringList({QStringLiteral("[gs2 t4 l4 b12#C80000 r4] [t4 l4 b12#C80000 r4] / "
+                                    "[t4 l4 b4 r4] [t4 l4 b4 r4] [vm=restart t4 l4 r4] / "
+                                    "[t4 b4 r4] [t4 l4 b4 r4] [vm=continue l4 b4 r4]"),
+            QStringLiteral("[] [] / [] []")}))
+        << xml.toStdString();
+
+    if (pythonDocxAvailable()) {
+        QProcess p;
+        p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(kMergedCellsScript), path});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QJsonArray tables = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        EXPECT_EQ(tables, QJsonArray({QStringLiteral("Kopf#0 Kopf#0 Einheit#1 / Druck#2 250#3 Pa#4 / Drehzahl#5 1400#6 Pa#4"),
+                              QStringLiteral("ohne#0 Linien#1 / zweite#2 Zeile#3")}));
+    } else {
+        std::cout << "python3-docx is not installed: the merged cells are not read back independently\n";
+    }
+    const QJsonObject json = fs::test::pandocJson(QStringLiteral("docx"), path);
+    if (!json.isEmpty()) {
+        EXPECT_EQ(fs::test::pandocTables(json),
+            QStringList({QStringLiteral("[Kopf →2] [Einheit] / [Druck] [250] [Pa ↓2] / [Drehzahl] [1400]"),
+                QStringLiteral("[ohne] [Linien] / [zweite] [Zeile]")}));
+    } else {
+        std::cout << "pandoc is not installed: the merged cells are not read by pandoc\n";
+    }
 }
 
 } // namespace

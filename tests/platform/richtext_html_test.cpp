@@ -1,9 +1,15 @@
 // The HTML writer: the output parsed as XML and by Qt's HTML reader holds the title, the text with
 // its formats and the pictures, inline as data URLs or as files beside the HTML.
 #include "platform/richtext/HtmlWriter.h"
+#include "platform/richtext/RtfReader.h"
+
+#include "support/PandocTables.h"
+#include "support/RtfTables.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -13,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 using fs::richtext::htmlText;
+using fs::richtext::readRtf;
 using fs::richtext::writeHtml;
 
 struct Parsed {
@@ -164,6 +173,123 @@ TEST(HtmlWrite, PicturesAsFilesBesideTheHtmlAndSafeFile)
     const QString bad = dir.filePath(QStringLiteral("fehlt/block.html"));
     EXPECT_FALSE(writeHtml(doc, bad, QStringLiteral("Block"), &error));
     EXPECT_TRUE(error.contains(bad)) << error.toStdString();
+}
+
+/// The tables of the HTML (parsed as XML) row by row: each td as "[text spans|lines]" with
+/// "→n" for its colspan, "↓n" for its rowspan, and each side its style gives a line (in one
+/// declaration: "border-top:1px solid #000000;", as every reader takes it) as side letter and
+/// width in twips (15 to the CSS pixel), "#rrggbb" for a colour other than black.
+/// "border=n" leads a table whose border attribute is not 0.
+QStringList htmlTables(const QString& html)
+{
+    QStringList tables, rows, cells;
+    QString text, spans;
+    QStringList lines;
+    bool inCell = false;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QString name = xml.name().toString();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            if (name == QLatin1String("table")) {
+                rows.clear();
+                if (const QString border = a.value(QStringLiteral("border")).toString(); border != QLatin1String("0"))
+                    rows << QStringLiteral("border=") + border;
+            } else if (name == QLatin1String("tr")) {
+                cells.clear();
+            } else if (name == QLatin1String("td")) {
+                inCell = true;
+                text.clear();
+                spans.clear();
+                lines.clear();
+                if (const QString n = a.value(QStringLiteral("colspan")).toString(); !n.isEmpty() && n != u'1')
+                    spans += QStringLiteral(" →") + n;
+                if (const QString n = a.value(QStringLiteral("rowspan")).toString(); !n.isEmpty() && n != u'1')
+                    spans += QStringLiteral(" ↓") + n;
+                const QString style = a.value(QStringLiteral("style")).toString();
+                for (const char* side : {"top", "left", "bottom", "right"}) {
+                    // One declaration a side: width, style, colour.
+                    const auto m = QRegularExpression(QStringLiteral("border-") + QLatin1String(side)
+                        + QStringLiteral(":([0-9.]+)px ([a-z]+) (#[0-9a-f]{6});")).match(style);
+                    if (!m.hasMatch() || m.captured(2) == QLatin1String("none"))
+                        continue;
+                    QString line = QLatin1Char(side[0]) + QString::number(std::lround(m.captured(1).toDouble() * 15.0));
+                    if (m.captured(3) != QLatin1String("#000000"))
+                        line += m.captured(3);
+                    lines << line;
+                }
+            } else if (name == QLatin1String("p") && inCell && !text.isEmpty()) {
+                text += QStringLiteral("¶");
+            }
+        } else if (xml.isCharacters() && inCell) {
+            text += xml.text().toString().trimmed();
+        } else if (xml.isEndElement()) {
+            if (name == QLatin1String("td")) {
+                inCell = false;
+                cells << QStringLiteral("[") + text + spans + (lines.isEmpty() ? QString() : QStringLiteral("|") + lines.join(u' '))
+                        + QStringLiteral("]");
+            } else if (name == QLatin1String("tr")) {
+                rows << cells.join(u' ');
+            } else if (name == QLatin1String("table")) {
+                tables << rows.join(QStringLiteral(" / "));
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return tables;
+}
+
+TEST(HtmlWrite, MergedCellsLinesAndTabStopsAsTheRtfGivesThem)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray(fs::test::kRtfTables), doc));
+    const QString html = htmlText(doc, QStringLiteral("Tabellen"));
+    ASSERT_TRUE(parse(html).wellFormed) << html.toStdString();
+
+    // Merged cells span the columns and rows they cover; every side keeps its line, the table
+    // without lines has none.
+    EXPECT_EQ(htmlTables(html), QStringList({QString::fromUtf8(fs::test::kRtfTablesBordered),
+                                    QString::fromUtf8(fs::test::kRtfTablesBorderless)}))
+        << html.toStdString();
+
+    // The tabs: boxes as wide as the tabs reach, so that "qV" begins at the left stop (2835 twips
+    // = 189 px) and "1.250 m³/h" ends at the right one (6804 twips = 453.6 px) in the text's font,
+    // holding no-break spaces that readers without widths keep.
+    const QRegularExpression box(QStringLiteral("<span style=\"display:inline-block; width:([0-9.]+)px;\">((?:&#160;)+)</span>"));
+    QList<double> widths;
+    for (auto it = box.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        widths << m.captured(1).toDouble();
+        EXPECT_GE(m.captured(2).count(QStringLiteral("&#160;")), 2) << m.captured(0).toStdString();
+    }
+    ASSERT_EQ(widths.size(), 2) << html.toStdString();
+    QFont arial;
+    arial.setFamilies({QStringLiteral("Arial")});
+    arial.setPointSizeF(12);
+    const QFontMetricsF metrics(arial);
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("Volumenstrom")) + widths[0], 189.0, 1.5);
+    EXPECT_NEAR(metrics.horizontalAdvance(QStringLiteral("Volumenstrom")) + widths[0]
+            + metrics.horizontalAdvance(QStringLiteral("qV")) + widths[1]
+            + metrics.horizontalAdvance(QStringLiteral(u"1.250 m³/h")),
+        453.6, 1.5);
+
+    // pandoc reads the merged cells and keeps the spacing of the tabs.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tabellen.html"));
+    ASSERT_TRUE(writeHtml(doc, path, QStringLiteral("Tabellen")));
+    const QJsonObject json = fs::test::pandocJson(QStringLiteral("html"), path);
+    if (json.isEmpty()) {
+        std::cout << "pandoc is not installed: the HTML is not read by pandoc\n";
+        return;
+    }
+    EXPECT_EQ(fs::test::pandocTables(json),
+        QStringList({QStringLiteral("[Kopf →2] [Einheit] / [Druck] [250] [Pa ↓2] / [Drehzahl] [1400]"),
+            QStringLiteral("[ohne] [Linien] / [zweite] [Zeile]")}));
+    const QString first = fs::test::pandocWords(json.value(QStringLiteral("blocks")).toArray().at(0));
+    EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral(u"^Volumenstrom\u00A0{2,}qV\u00A0{2,}1.250 m³/h$"))))
+        << first.toStdString();
 }
 
 } // namespace

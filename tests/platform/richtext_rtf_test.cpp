@@ -5,6 +5,7 @@
 
 #include "support/MetafileBuilders.h"
 #include "support/ResidentMemory.h"
+#include "support/RtfTables.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -407,6 +408,120 @@ TEST(RtfReadTables, ExtraCellsAddColumns)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->columns(), 3);
     EXPECT_EQ(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("z"));
+}
+
+struct TableCase {
+    const char* name;
+    const char* rtf;             ///< the rows, read inside "{\rtf1 ... }"
+    const char* expected;        ///< fs::test::describeTable of the table, UTF-8
+    std::vector<int> widths = {}; ///< the columns' widths in twips (empty: not checked)
+};
+
+class RtfReadTableCells : public ::testing::TestWithParam<TableCase> {};
+
+// Cells merged across (marked \clmgf/\clmrg, or written as one cell over the boundaries of other
+// rows, as word processors do) and down (\clvmgf/\clvmrg) become one cell of the QTextTable, the
+// text of the cells merged away kept as paragraphs of their own; the lines are those the cells
+// name, else the row's (its outer line at the table's edge, its inner line between cells).
+TEST_P(RtfReadTableCells, MergedAndLinedAsTheRtfSays)
+{
+    const TableCase& c = GetParam();
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1 " + QByteArray(c.rtf) + "}", doc));
+    const QList<QTextTable*> tables = fs::test::tablesOf(doc);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(fs::test::describeTable(*tables.first()), QString::fromUtf8(c.expected));
+    if (!c.widths.empty()) {
+        const QList<QTextLength> widths = tables.first()->format().columnWidthConstraints();
+        ASSERT_EQ(widths.size(), qsizetype(c.widths.size()));
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            EXPECT_DOUBLE_EQ(widths[i].rawValue() * 15.0, c.widths[std::size_t(i)]) << i;
+    }
+}
+
+#define ROW3 R"(\cellx2000\cellx4000\cellx6000)"
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfReadTableCells, ::testing::Values(
+    TableCase{"merged_across_marked",
+        R"(\trowd\clmgf\cellx2000\clmrg\cellx4000\cellx6000\intbl a\cell b\cell c\cell\row)"
+        R"(\trowd)" ROW3 R"(\intbl x\cell y\cell z\cell\row)",
+        "[a¶b →2] [c] / [x] [y] [z]", {2000, 2000, 2000}},
+    TableCase{"merged_down",
+        R"(\trowd\cellx2000\clvmgf\cellx4000\intbl a\cell b\cell\row)"
+        R"(\trowd\cellx2000\clvmrg\cellx4000\intbl c\cell\cell\row)"
+        R"(\trowd\cellx2000\clvmrg\cellx4000\intbl d\cell\cell\row)",
+        "[a] [b ↓3] / [c] / [d]"},
+    TableCase{"merged_down_and_across",
+        R"(\trowd\clvmgf\clmgf\cellx2000\clvmgf\clmrg\cellx4000\cellx6000\intbl a\cell\cell b\cell\row)"
+        R"(\trowd\clvmrg\clmgf\cellx2000\clvmrg\clmrg\cellx4000\cellx6000\intbl\cell\cell c\cell\row)",
+        "[a →2 ↓2] [b] / [c]"},
+    TableCase{"wider_cell_in_the_first_row",
+        R"(\trowd\cellx4000\cellx6000\intbl Kopf\cell Einheit\cell\row)"
+        R"(\trowd)" ROW3 R"(\intbl a\cell b\cell c\cell\row)",
+        "[Kopf →2] [Einheit] / [a] [b] [c]", {2000, 2000, 2000}},
+    TableCase{"wider_cell_in_a_later_row",
+        R"(\trowd)" ROW3 R"(\intbl a\cell b\cell c\cell\row)"
+        R"(\trowd\cellx2000\cellx6000\intbl x\cell y\cell\row)",
+        "[a] [b] [c] / [x] [y →2]", {2000, 2000, 2000}},
+    TableCase{"boundaries_between_each_other",
+        R"(\trowd\cellx3000\cellx6000\intbl a\cell b\cell\row)"
+        R"(\trowd)" ROW3 R"(\intbl x\cell y\cell z\cell\row)",
+        "[a →2] [b →2] / [x] [y →2] [z]", {2000, 1000, 1000, 2000}},
+    TableCase{"wider_cell_merged_down",
+        R"(\trowd\clvmgf\cellx4000\cellx6000\intbl a\cell b\cell\row)"
+        R"(\trowd\clvmrg\cellx4000\cellx6000\intbl\cell c\cell\row)"
+        R"(\trowd)" ROW3 R"(\intbl x\cell y\cell z\cell\row)",
+        "[a →2 ↓2] [b] / [c] / [x] [y] [z]", {2000, 2000, 2000}},
+    TableCase{"cells_defined_at_the_rows_end",
+        R"(\intbl a\cell b\cell\trowd\cellx1000\cellx3000\row\intbl c\cell d\cell\trowd\cellx1000\cellx3000\row)",
+        "[a] [b] / [c] [d]", {1000, 2000}},
+    TableCase{"merge_marks_without_a_cell_to_join",
+        R"(\trowd\clmrg\clvmrg\cellx2000\clvmrg\cellx4000\intbl a\cell b\cell\row)",
+        "[a] [b]"},
+    TableCase{"merged_down_under_cells_of_other_widths",
+        R"(\trowd\cellx2000\cellx4000\intbl a\cell b\cell\row)"
+        R"(\trowd\clvmrg\cellx4000\intbl c\cell\row)",
+        "[a] [b] / [c →2]"},
+    TableCase{"no_lines_without_border_words", R"(\trowd\cellx2000\cellx4000\intbl a\cell b\cell\row)", "[a] [b]"},
+    TableCase{"lines_of_the_row",
+        R"(\trowd\trbrdrt\brdrs\brdrw10 \trbrdrl\brdrs\brdrw10 \trbrdrb\brdrs\brdrw10 \trbrdrr\brdrs\brdrw10 )"
+        R"(\trbrdrh\brdrs\brdrw20 \trbrdrv\brdrs\brdrw30 \cellx2000\cellx4000\intbl a\cell b\cell\row)"
+        R"(\intbl c\cell d\cell\row)",
+        "[a|t10 l10 b20 r30] [b|t10 l30 b20 r10] / [c|t20 l10 b10 r30] [d|t20 l30 b10 r10]"},
+    TableCase{"a_cell_without_a_line_hides_the_rows",
+        R"(\trowd\trbrdrt\brdrs\brdrw10 \trbrdrb\brdrs\brdrw10 \clbrdrt\brdrnone \cellx2000\cellx4000)"
+        R"(\intbl a\cell b\cell\row)",
+        "[a|b10] [b|t10 b10]"},
+    TableCase{"line_styles_widths_and_colours",
+        R"({\colortbl;\red0\green0\blue255;}\trowd\clbrdrt\brdrdb\brdrw30 \clbrdrl\brdrdot\brdrw10 )"
+        R"(\clbrdrb\brdrth\brdrw20\brdrcf1 \clbrdrr\brdrdash \cellx2000\clbrdrt\brdrhair \clbrdrb\brdrs\brdrw900 )"
+        R"(\cellx4000\intbl a\cell b\cell\row)",
+        "[a|t30= l10: b40#0000ff r10-] [b|t8 b150]"},
+    TableCase{"paragraph_lines_are_no_cell_lines",
+        R"(\trowd\clbrdrt\brdrs\brdrw10 \cellx2000\pard\intbl\brdrb\brdrs\brdrw40 \box\brdrs a\cell\row)",
+        "[a|t10]"}),
+    [](const ::testing::TestParamInfo<TableCase>& i) { return std::string(i.param.name); });
+#undef ROW3
+
+TEST(RtfReadTables, TenderTextWithMergedCellsLinesAndTabStops)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray(fs::test::kRtfTables), doc));
+    const QList<QTextTable*> tables = fs::test::tablesOf(doc);
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables[0]->rows(), 3);
+    EXPECT_EQ(tables[0]->columns(), 3);
+    EXPECT_EQ(fs::test::describeTable(*tables[0]), QString::fromUtf8(fs::test::kRtfTablesBordered));
+    EXPECT_EQ(fs::test::describeTable(*tables[1]), QString::fromUtf8(fs::test::kRtfTablesBorderless));
+    // Neither table has lines of its own besides its cells'.
+    for (const QTextTable* t : tables)
+        EXPECT_EQ(t->format().border(), 0.0);
+    const QList<QTextOption::Tab> tabs = doc.begin().blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_DOUBLE_EQ(tabs[0].position, 2835 / 15.0);
+    EXPECT_EQ(tabs[0].type, QTextOption::LeftTab);
+    EXPECT_DOUBLE_EQ(tabs[1].position, 6804 / 15.0);
+    EXPECT_EQ(tabs[1].type, QTextOption::RightTab);
+    EXPECT_EQ(doc.begin().text(), QStringLiteral(u"Volumenstrom\tqV\t1.250 m³/h"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "support/MetafileBuilders.h"
+#include "support/RtfTables.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -581,6 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Rtf, RtfWriteLongLengths, ::testing::Values(
     LongLengthCase{"table_columns",
         [](QTextDocument& doc) {
             QTextTableFormat tf;
+            tf.setBorder(0); // no lines: the boundaries follow each other
             const QTextLength wide(QTextLength::FixedLength, 1e8); // 1.5e9 twips
             tf.setColumnWidthConstraints({wide, wide, wide});
             QTextCursor(&doc).insertTable(1, 3, tf);
@@ -649,6 +651,66 @@ TEST(RtfWrite, FileWrittenSafely)
     EXPECT_FALSE(writeRtf(doc, missing, &error));
     EXPECT_TRUE(error.contains(missing)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(RtfWrite, MergedCellsLinesAndTabStopsGoBackAsTheyWereRead)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray(fs::test::kRtfTables), doc));
+    const QByteArray rtf = rtfText(doc);
+    // The merged cells are written as the cells of the grid they cover, marked as merged; the
+    // table without lines gets no border words.
+    const qsizetype second = rtf.lastIndexOf("\\trowd", rtf.indexOf("ohne"));
+    ASSERT_GT(second, 0) << rtf.toStdString();
+    const QByteArray bordered = rtf.left(second);
+    const QByteArray borderless = rtf.mid(second);
+    for (const char* word : {"\\clmgf", "\\clmrg", "\\clvmgf", "\\clvmrg", "\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"})
+        EXPECT_TRUE(bordered.contains(word)) << word << " in " << bordered.toStdString();
+    for (const char* word : {"\\clmgf", "\\clmrg", "\\clvm", "\\clbrdr", "\\brdr"})
+        EXPECT_FALSE(borderless.contains(word)) << word << " in " << borderless.toStdString();
+
+    QTextDocument back;
+    QString error;
+    ASSERT_TRUE(readRtf(rtf, back, &error)) << error.toStdString();
+    const QList<QTextTable*> tables = fs::test::tablesOf(back);
+    ASSERT_EQ(tables.size(), 2) << rtf.toStdString();
+    EXPECT_EQ(fs::test::describeTable(*tables[0]), QString::fromUtf8(fs::test::kRtfTablesBordered)) << rtf.toStdString();
+    EXPECT_EQ(fs::test::describeTable(*tables[1]), QString::fromUtf8(fs::test::kRtfTablesBorderless));
+    EXPECT_EQ(describe(back), describe(doc));
+    const QList<QTextOption::Tab> tabs = back.begin().blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_DOUBLE_EQ(tabs[0].position, 2835 / 15.0);
+    EXPECT_DOUBLE_EQ(tabs[1].position, 6804 / 15.0);
+    EXPECT_EQ(tabs[1].type, QTextOption::RightTab);
+    // Written again, the text is the same.
+    EXPECT_EQ(rtfText(back), rtf);
+}
+
+TEST(RtfWrite, TheLinesOfATableBuiltInCodeGoRoundItsCells)
+{
+    // A table made with a border of its own (as QTextTableFormat has by default: one pixel, dark
+    // grey) shows a grid in every format: its RTF names that line on every side of every cell. One
+    // made without a border names none.
+    for (const double border : {1.0, 0.0}) {
+        QTextDocument doc;
+        QTextTableFormat tf;
+        tf.setBorder(border);
+        QTextTable* table = QTextCursor(&doc).insertTable(2, 2, tf);
+        table->mergeCells(0, 0, 1, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Kopf"));
+        table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+        table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("b"));
+        QTextDocument back;
+        ASSERT_TRUE(readRtf(rtfText(doc), back));
+        const QList<QTextTable*> tables = fs::test::tablesOf(back);
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(fs::test::describeTable(*tables[0]),
+            border > 0 ? QStringLiteral("[Kopf →2|t15#808080 l15#808080 b15#808080 r15#808080] / "
+                                        "[a|t15#808080 l15#808080 b15#808080 r15#808080] "
+                                        "[b|t15#808080 l15#808080 b15#808080 r15#808080]")
+                       : QStringLiteral("[Kopf →2] / [a] [b]"))
+            << rtfText(doc).toStdString();
+    }
 }
 
 } // namespace

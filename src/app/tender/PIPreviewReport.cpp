@@ -9,7 +9,6 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/richtext/HtmlWriter.h"
 
 #include <QPainter>
 #include <QTextBlock>
@@ -52,6 +51,25 @@ void scaleFrameTables(QTextFrame* frame)
             f.setCellPadding(f.cellPadding() * kUnitsPerPixel);
             f.setBorder(f.border() * kUnitsPerPixel);
             table->setFormat(f);
+            // The cells' own lines and paddings (a merged cell is one cell: once).
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) {
+                    QTextTableCell cell = table->cellAt(r, c);
+                    if (cell.row() != r || cell.column() != c)
+                        continue;
+                    QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                    bool changed = false;
+                    for (const int property : {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                             QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder,
+                             QTextFormat::TableCellTopPadding, QTextFormat::TableCellLeftPadding,
+                             QTextFormat::TableCellBottomPadding, QTextFormat::TableCellRightPadding})
+                        if (cf.hasProperty(property)) {
+                            cf.setProperty(property, cf.doubleProperty(property) * kUnitsPerPixel);
+                            changed = true;
+                        }
+                    if (changed)
+                        cell.setFormat(cf);
+                }
         }
         scaleFrameTables(child);
     }
@@ -60,13 +78,25 @@ void scaleFrameTables(QTextFrame* frame)
 /// A picture with the size it is drawn in (pixels of 96 dpi).
 using SizedPicture = QPair<QSizeF, QImage>;
 
-/// The document's rich text as the report's memo markup: fonts in pixels of the report's 1/10 mm
-/// units, lengths and picture sizes scaled to them, pictures inline; the pictures after, in a
-/// paragraph of their own at the end, side by side as far as the width allows.
-QString reportMarkup(const QTextDocument& doc, const QList<SizedPicture>& after = {})
+/// The document's rich text as the report prints it: fonts in pixels of the report's 1/10 mm
+/// units, lengths (indents, tab stops, table columns and lines) and picture sizes scaled to them,
+/// pictures inline; the pictures after, in a paragraph of their own at the end, side by side as
+/// far as the width allows. The report lays out this document itself (not HTML made of it), so
+/// that the tab stops, merged cells and table lines print as the preview shows them.
+std::shared_ptr<const QTextDocument> reportDocument(const QTextDocument& doc, const QList<SizedPicture>& after = {})
 {
-    const std::unique_ptr<QTextDocument> copy(doc.clone());
+    std::shared_ptr<QTextDocument> copy(doc.clone());
     const double defaultPoints = doc.defaultFont().pointSizeF() > 0 ? doc.defaultFont().pointSizeF() : 10.0;
+    // Text in the report's units; text without a font of its own in the preview's font.
+    const auto reportText = [&doc, defaultPoints](QTextCharFormat f) {
+        const double points =
+            f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize() : defaultPoints;
+        f.clearProperty(QTextFormat::FontPointSize);
+        f.setProperty(QTextFormat::FontPixelSize, std::max(1, int(std::lround(points * kUnitsPerPoint))));
+        if (f.fontFamilies().toStringList().isEmpty())
+            f.setFontFamilies(QStringList{doc.defaultFont().family()});
+        return f;
+    };
     for (QTextBlock b = copy->begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat bf = b.blockFormat();
         bf.setLeftMargin(bf.leftMargin() * kUnitsPerPixel);
@@ -81,6 +111,8 @@ QString reportMarkup(const QTextDocument& doc, const QList<SizedPicture>& after 
             t.position *= kUnitsPerPixel;
         bf.setTabPositions(tabs);
         QTextCursor(b).setBlockFormat(bf);
+        // An empty paragraph is as high as the font of its paragraph mark.
+        QTextCursor(b).setBlockCharFormat(reportText(b.charFormat()));
         struct Run {
             int position, length;
             QTextCharFormat format;
@@ -98,11 +130,7 @@ QString reportMarkup(const QTextDocument& doc, const QList<SizedPicture>& after 
                 img.setHeight(img.height() * kUnitsPerPixel);
                 f = img;
             } else {
-                const double points = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0
-                    ? f.fontPointSize()
-                    : defaultPoints;
-                f.clearProperty(QTextFormat::FontPointSize);
-                f.setProperty(QTextFormat::FontPixelSize, std::max(1, int(std::lround(points * kUnitsPerPoint))));
+                f = reportText(f);
             }
             QTextCursor c(copy.get());
             c.setPosition(r.position);
@@ -127,7 +155,7 @@ QString reportMarkup(const QTextDocument& doc, const QList<SizedPicture>& after 
             c.insertImage(f);
         }
     }
-    return fs::richtext::htmlText(*copy, QString());
+    return copy;
 }
 
 /// The report object that paints a block's pictures at their places relative to its text.
@@ -256,7 +284,7 @@ public:
         const QList<SizedPicture> after = form_.IgnorePics
             ? QList<SizedPicture>()
             : picturesAfterText(form_.pics_, [this](const TPic& p) { return form_.pictureImage(p); });
-        return ReportValue::html(reportMarkup(form_.RichEditor().document(), after));
+        return ReportValue::rich(reportDocument(form_.RichEditor().document(), after));
     }
 
 private:
@@ -410,7 +438,7 @@ bool TFormPIPreview::prepareReport(bool BlockMode)
             if (FmyPI && !IgnorePics)
                 after = picturesAfterText(name == u"TitleText"_s ? FmyPI->TitleBlock.Pics : FmyPI->ContentBlock.Pics,
                     [this](const TPic& p) { return pictureImage(p); });
-            return ReportValue::html(reportMarkup(text.document(), after));
+            return ReportValue::rich(reportDocument(text.document(), after));
         }
         return ReportValue::plain(ReportVariable(name));
     };

@@ -8,7 +8,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -59,9 +61,23 @@ QString stripMarks(QString s)
 /// A value as markup for a memo.
 QString valueMarkup(const ReportValue& v) { return v.markup ? stripMarks(v.text) : escapeMarkup(stripMarks(v.text)); }
 
-/// Fills the template's variables exactly once.
-QString expand(const QString& templ, const Report& report)
+/// A value as markup; a rich-text value in a template with more than itself stands as its HTML.
+QString valueMarkup(const ReportValue& v, bool whole, std::shared_ptr<const QTextDocument>* document)
 {
+    if (!v.document)
+        return valueMarkup(v);
+    if (whole) {
+        *document = v.document;
+        return {};
+    }
+    return stripMarks(v.document->toHtml());
+}
+
+/// Fills the template's variables exactly once. A template that is one rich-text value alone
+/// gives that value's document in document and no markup.
+QString expand(const QString& templ, const Report& report, std::shared_ptr<const QTextDocument>* document)
+{
+    document->reset();
     QString out;
     qsizetype i = 0;
     while (i < templ.size()) {
@@ -77,6 +93,7 @@ QString expand(const QString& templ, const Report& report)
         }
         out += templ.mid(i, open - i);
         const QString name = templ.mid(open + 1, close - open - 1);
+        const bool whole = open == 0 && close == templ.size() - 1;
         if (name == u"Page#")
             out += QChar(kPageMark);
         else if (name == u"TotalPages#")
@@ -88,9 +105,9 @@ QString expand(const QString& templ, const Report& report)
                 QString field = name.mid(dot + 1);
                 if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"'))
                     field = field.mid(1, field.size() - 2);
-                out += valueMarkup(ds->second->value(field));
+                out += valueMarkup(ds->second->value(field), whole, document);
             } else if (report.getValue) {
-                out += valueMarkup(report.getValue(name));
+                out += valueMarkup(report.getValue(name), whole, document);
             }
         }
         i = close + 1;
@@ -100,14 +117,16 @@ QString expand(const QString& templ, const Report& report)
 
 std::unique_ptr<QTextDocument> makeDocument(const ReportObject& o, const QString& markup, double size_pt, double width_units)
 {
-    auto doc = std::make_unique<QTextDocument>();
+    // A memo of rich text lays out a copy of its document, markup the document Qt reads of it.
+    std::unique_ptr<QTextDocument> doc(o.document ? o.document->clone() : new QTextDocument);
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
     doc->setDefaultFont(memoFont(o, size_pt));
     QTextOption opt(o.alignment & Qt::AlignHorizontal_Mask);
     opt.setWrapMode(o.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc->setDefaultTextOption(opt);
-    doc->setHtml(markup);
+    if (!o.document)
+        doc->setHtml(markup);
     doc->setTextWidth(std::max(1.0, width_units));
     return doc;
 }
@@ -202,7 +221,7 @@ PlacedBand resolveBand(const ReportBand& band, const Report& report, PictureCach
             continue;
         before.push_back(o.rect_mm);
         if (o.kind == ObjectKind::Memo) {
-            o.text = expand(o.text, report);
+            o.text = expand(o.text, report, &o.document);
             if (o.shrinkToFit)
                 o.fontSize_pt = shrunkSize(o, o.text);
             if (o.grow) {
@@ -379,6 +398,124 @@ void drawLinePictures(QPainter& p, const QTextDocument& doc, const QTextBlock& b
     }
 }
 
+/// The paint engine of ShapesOnlyDevice: lines, rectangles, polygons, paths and points go to the
+/// target painter with the pen, brush and transform they were drawn with (on top of the target's
+/// own transform and clip); text and pictures are dropped.
+class ShapesOnlyEngine final : public QPaintEngine {
+public:
+    explicit ShapesOnlyEngine(QPainter& target)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , target_(target)
+    {
+    }
+
+    bool begin(QPaintDevice*) override
+    {
+        base_ = target_.worldTransform();
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& now) override
+    {
+        const QPaintEngine::DirtyFlags dirty = now.state();
+        if (dirty & DirtyPen)
+            pen_ = now.pen();
+        if (dirty & DirtyBrush)
+            brush_ = now.brush();
+        if (dirty & DirtyBrushOrigin)
+            origin_ = now.brushOrigin();
+        if (dirty & DirtyTransform)
+            transform_ = now.transform();
+        if (dirty & DirtyOpacity)
+            opacity_ = now.opacity();
+        if (dirty & DirtyHints)
+            hints_ = now.renderHints();
+    }
+
+    void drawRects(const QRectF* rects, int count) override { forward([&] { target_.drawRects(rects, count); }); }
+    void drawLines(const QLineF* lines, int count) override { forward([&] { target_.drawLines(lines, count); }); }
+    void drawPath(const QPainterPath& path) override { forward([&] { target_.drawPath(path); }); }
+    void drawPoints(const QPointF* points, int count) override { forward([&] { target_.drawPoints(points, count); }); }
+    void drawEllipse(const QRectF& rect) override { forward([&] { target_.drawEllipse(rect); }); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        forward([&] {
+            if (mode == PolylineMode)
+                target_.drawPolyline(points, count);
+            else
+                target_.drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+        });
+    }
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+
+private:
+    template <class Draw>
+    void forward(const Draw& draw)
+    {
+        target_.save();
+        target_.setWorldTransform(transform_ * base_);
+        target_.setPen(pen_);
+        target_.setBrush(brush_);
+        target_.setBrushOrigin(origin_);
+        target_.setOpacity(opacity_);
+        target_.setRenderHints(hints_);
+        draw();
+        target_.restore();
+    }
+
+    QPainter& target_;
+    QTransform base_;
+    QTransform transform_;
+    QPen pen_;
+    QBrush brush_;
+    QPointF origin_;
+    qreal opacity_ = 1.0;
+    QPainter::RenderHints hints_;
+};
+
+/// A device whose painter draws a document's shapes alone (its tables' lines and cell
+/// backgrounds) on another painter, leaving out its text and pictures.
+class ShapesOnlyDevice final : public QPaintDevice {
+public:
+    explicit ShapesOnlyDevice(QPainter& target)
+        : engine_(target)
+        , target_(target)
+    {
+    }
+    ~ShapesOnlyDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric which) const override
+    {
+        const QPaintDevice& d = *target_.device();
+        switch (which) {
+        case PdmWidth: return d.width();
+        case PdmHeight: return d.height();
+        case PdmWidthMM: return d.widthMM();
+        case PdmHeightMM: return d.heightMM();
+        case PdmNumColors: return d.colorCount();
+        case PdmDepth: return d.depth();
+        case PdmDpiX: return d.logicalDpiX();
+        case PdmDpiY: return d.logicalDpiY();
+        case PdmPhysicalDpiX: return d.physicalDpiX();
+        case PdmPhysicalDpiY: return d.physicalDpiY();
+        case PdmDevicePixelRatio: return int(d.devicePixelRatio());
+        case PdmDevicePixelRatioScaled: return int(d.devicePixelRatio() * devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable ShapesOnlyEngine engine_;
+    QPainter& target_;
+};
+
 void drawMemo(QPainter& p, const ReportObject& o, const QRectF& r, const QString& markup)
 {
     const double pad = o.padding_mm * kUnitsPerMm;
@@ -397,13 +534,23 @@ void drawMemo(QPainter& p, const ReportObject& o, const QRectF& r, const QString
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, o.textColor);
     // Of a growing memo broken across sheets only the lines whose middle lies in this part are
-    // drawn, line by line: a PDF would otherwise hold the hidden lines as text too. Lines are
+    // drawn, line by line: a PDF would otherwise hold the hidden lines as text too; its tables'
+    // lines are drawn by the layout through a device that leaves the text out. Lines are
     // placed where the document's layout puts their paragraph (table cells included), and the
     // pictures standing in a drawn line are drawn with it. A memo that fits whole is drawn by the
     // layout itself (table frames included).
     const bool whole = o.continuedFrom_mm <= 0.0 && h <= inner.height() + 0.5;
     if (o.grow && !whole) {
         const double from = -dy, to = -dy + inner.height();
+        // The tables' lines and cell backgrounds of this part, as the layout draws them, without
+        // their text: that follows line by line.
+        {
+            ShapesOnlyDevice shapes(p);
+            QPainter shapesPainter(&shapes);
+            QAbstractTextDocumentLayout::PaintContext part = ctx;
+            part.clip = QRectF(0, from, inner.width(), to - from);
+            doc->documentLayout()->draw(&shapesPainter, part);
+        }
         p.setPen(o.textColor);
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             const QTextLayout* tl = block.layout();
@@ -445,7 +592,7 @@ void drawObject(QPainter& p, const ReportObject& o, double bandLeft_mm, double b
         QString markup = o.text;
         markup.replace(QChar(kPageMark), QString::number(pageNo));
         markup.replace(QChar(kTotalMark), QString::number(total));
-        if (!markup.isEmpty())
+        if (!markup.isEmpty() || o.document)
             drawMemo(p, o, r, markup);
         if (o.frame) {
             p.save();

@@ -20,9 +20,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class QTextDocument;
 
 namespace fs::report {
 
@@ -34,9 +36,16 @@ struct ReportValue {
     QString text;
     /// The text is markup of the program's own (tags are kept); otherwise it is escaped.
     bool markup = false;
+    /// Rich text of the program's own, shown as the document holds it: character and paragraph
+    /// formats, tab stops, tables with their merged cells and lines, pictures. Its lengths and
+    /// font sizes count in the report's units (1/10 mm); text without a font of its own takes the
+    /// memo's. A memo whose template is this value alone shows the document; inside a longer
+    /// template the value stands as the document's HTML.
+    std::shared_ptr<const QTextDocument> document;
 
-    static ReportValue plain(QString t) { return { std::move(t), false }; }
-    static ReportValue html(QString t) { return { std::move(t), true }; }
+    static ReportValue plain(QString t) { return { std::move(t), false, {} }; }
+    static ReportValue html(QString t) { return { std::move(t), true, {} }; }
+    static ReportValue rich(std::shared_ptr<const QTextDocument> d) { return { QString(), true, std::move(d) }; }
 };
 
 /// Escapes a plain text for memo markup: "<", ">", "&", quotes become entities; CR LF, LF and a
@@ -64,6 +73,9 @@ struct ReportObject {
 
     // Memo.
     QString text; ///< template (see the top of this file)
+    /// Set by the layout for a memo whose template is one rich-text value (ReportValue::document):
+    /// the memo shows this document, and text is empty.
+    std::shared_ptr<const QTextDocument> document;
     QString fontFamily = QStringLiteral("DejaVu Sans");
     double fontSize_pt = 9.0;
     bool bold = false;

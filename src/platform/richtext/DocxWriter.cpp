@@ -369,6 +369,67 @@ void Writer::writeParagraph(pugi::xml_node parent, const QTextBlock& block)
     writeParagraphProperties(p, block.blockFormat());
 }
 
+namespace {
+
+const char* borderValue(QTextFrameFormat::BorderStyle style)
+{
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Double: return "double";
+    case QTextFrameFormat::BorderStyle_Dotted: return "dotted";
+    case QTextFrameFormat::BorderStyle_Dashed: return "dashed";
+    case QTextFrameFormat::BorderStyle_DotDash: return "dotDash";
+    case QTextFrameFormat::BorderStyle_DotDotDash: return "dotDotDash";
+    case QTextFrameFormat::BorderStyle_Groove: return "threeDEngrave";
+    case QTextFrameFormat::BorderStyle_Ridge: return "threeDEmboss";
+    case QTextFrameFormat::BorderStyle_Inset: return "inset";
+    case QTextFrameFormat::BorderStyle_Outset: return "outset";
+    default: return "single";
+    }
+}
+
+/// The lines a cell names of its own (a table read from RTF has no lines but these), as the
+/// cell's borders: each side with its line, or none ("nil") where the cell has none. A grid cell
+/// of a cell merged down takes the top line in its first row and the bottom line in its last.
+void writeCellBorders(pugi::xml_node tcPr, const QTextTableCell& cell, int row)
+{
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    if (!f.hasProperty(QTextFormat::TableCellTopBorder) && !f.hasProperty(QTextFormat::TableCellLeftBorder)
+        && !f.hasProperty(QTextFormat::TableCellBottomBorder) && !f.hasProperty(QTextFormat::TableCellRightBorder))
+        return;
+    const bool first = row == cell.row();
+    const bool last = row == cell.row() + cell.rowSpan() - 1;
+    struct Side {
+        const char* name;
+        double width;
+        QTextFrameFormat::BorderStyle style;
+        QBrush brush;
+        bool shown;
+    };
+    const Side sides[] = {
+        {"w:top", f.topBorder(), f.topBorderStyle(), f.topBorderBrush(), first},
+        {"w:left", f.leftBorder(), f.leftBorderStyle(), f.leftBorderBrush(), true},
+        {"w:bottom", f.bottomBorder(), f.bottomBorderStyle(), f.bottomBorderBrush(), last},
+        {"w:right", f.rightBorder(), f.rightBorderStyle(), f.rightBorderBrush(), true},
+    };
+    pugi::xml_node borders = tcPr.append_child("w:tcBorders");
+    for (const Side& side : sides) {
+        pugi::xml_node b = borders.append_child(side.name);
+        if (!side.shown || !(side.width > 0) || side.style == QTextFrameFormat::BorderStyle_None) {
+            b.append_attribute("w:val") = "nil";
+            continue;
+        }
+        // Widths in eighths of a point, from 2 to 96 as word processors take them.
+        const long eighths = std::clamp(std::lround(side.width * 0.75 * 8.0), 2L, 96L);
+        b.append_attribute("w:val") = borderValue(side.style);
+        b.append_attribute("w:sz") = std::to_string(eighths).c_str();
+        b.append_attribute("w:space") = "0";
+        const std::string colour = side.brush.style() == Qt::NoBrush ? std::string("auto") : colourHex(side.brush.color());
+        b.append_attribute("w:color") = colour.c_str();
+    }
+}
+
+} // namespace
+
 void Writer::writeTable(pugi::xml_node parent, QTextTable* table)
 {
     const int rows = table->rows();
@@ -419,6 +480,7 @@ void Writer::writeTable(pugi::xml_node parent, QTextTable* table)
                 tcPr.append_child("w:gridSpan").append_attribute("w:val") = std::to_string(cell.columnSpan()).c_str();
             if (cell.rowSpan() > 1 || cell.row() != r)
                 tcPr.append_child("w:vMerge").append_attribute("w:val") = cell.row() == r ? "restart" : "continue";
+            writeCellBorders(tcPr, cell, r);
             if (cell.row() == r)
                 writeFrameContent(tc, cell.begin());
             // A cell ends with a paragraph.

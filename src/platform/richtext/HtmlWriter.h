@@ -1,6 +1,7 @@
 #pragma once
-// Writes a QTextDocument as HTML (the HTML Qt writes for the document) with its pictures kept:
-// inline as data URLs, or as files "img<n>.png|jpeg" in a picture folder beside the HTML.
+// Writes a QTextDocument as HTML (the HTML Qt writes for the document, its tabs and table lines
+// as every reader shows them) with its pictures kept: inline as data URLs, or as files
+// "img<n>.png|jpeg" in a picture folder beside the HTML.
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,10 @@ namespace fs::richtext {
 /// encoded as PNG. Empty (format empty) when the resource holds no picture.
 QByteArray pictureBytes(const QTextDocument& document, const QString& name, QByteArray* format = nullptr);
 
-/// The HTML of the document with title as its title. Without pictureFolder every picture stands
+/// The HTML of the document with title as its title: Qt's HTML of it, with every tab written as a
+/// box as wide as the tab reaches in the document's layout (holding no-break spaces of about that
+/// width, for readers that take no widths), and each side of a table cell's line in one
+/// declaration ("border-top:1px solid #000000"). Without pictureFolder every picture stands
 /// inline as a data URL; with one, picture n is written there as "img<n>.png" (or ".jpeg") and
 /// named by that file name, so the HTML finds it when it is saved into that folder. A picture
 /// without data is left out, and so is every character XML 1.0 forbids

@@ -46,6 +46,35 @@ struct RtfParaProps {
     bool inTable = false;      ///< \intbl
 };
 
+/// A border line of a table cell or row (\clbrdrt ..., \trbrdrt ... with \brdrs, \brdrw, \brdrcf).
+struct RtfBorder {
+    enum Style { None, Single, Thick, Double, Dotted, Dashed, Hairline };
+    bool given = false;  ///< the cell or row names this side (a cell's "none" hides the row's line)
+    Style style = None;  ///< None without a style word: a side without a line
+    int widthTwips = 0;  ///< \brdrw; 0 = not given
+    int colour = 0;      ///< colour table index; 0 = automatic (black)
+};
+
+/// Sides of a cell's borders, and further ones of a row: the lines between its cells.
+enum RtfSide { SideTop, SideLeft, SideBottom, SideRight, SideInsideH, SideInsideV };
+
+/// One cell of a row definition: its right boundary (\cellx), its merging with the cell before it
+/// (\clmgf, \clmrg) and the cell above it (\clvmgf, \clvmrg), its borders.
+struct RtfCellDef {
+    int right = 0;
+    bool mergeFirst = false;
+    bool mergeNext = false;
+    bool vMergeFirst = false;
+    bool vMergeNext = false;
+    RtfBorder borders[4]; ///< by RtfSide, top to right
+};
+
+/// A row definition (\trowd up to the row's end): its cells and the row's own borders.
+struct RtfRowDef {
+    QList<RtfCellDef> cells;
+    RtfBorder borders[6]; ///< by RtfSide
+};
+
 class RtfBuilder {
 public:
     explicit RtfBuilder(QTextDocument& document);
@@ -59,9 +88,20 @@ public:
     /// \par: ends the paragraph and gives it the paragraph properties.
     void paragraphEnd(const RtfParaProps& para, const RtfCharProps& ch);
     /// \cellx boundaries of the row being defined (\trowd starts a new definition), each kept
-    /// within 0..kMaxRtfCellTwips.
+    /// within 0..kMaxRtfCellTwips; the cell properties read before a boundary belong to its cell.
     void rowDefinitionStart();
     void cellBoundary(int rightTwips);
+    /// \clmgf, \clmrg, \clvmgf, \clvmrg of the cell being defined.
+    enum class Merge { First, Next, VerticalFirst, VerticalNext };
+    void cellMerge(Merge merge);
+    /// The border that the border words after it describe: a side of the cell being defined
+    /// (\clbrdrt ...), of the row (\trbrdrt ...), or none (a paragraph's border, \brdrt ...,
+    /// which the reader does not show).
+    enum class BorderOf { Nothing, Cell, Row };
+    void borderTarget(BorderOf of, RtfSide side = SideTop);
+    void borderStyle(RtfBorder::Style style);
+    void borderWidth(int twips);
+    void borderColour(int index);
     /// \cell and \row.
     void cellEnd(const RtfParaProps& para, const RtfCharProps& ch);
     void rowEnd(const RtfParaProps& para, const RtfCharProps& ch);
@@ -78,6 +118,10 @@ private:
     void place(const RtfParaProps& para, const RtfCharProps& ch);
     void startTable(const RtfCharProps& ch);
     void leaveTable();
+    /// Gives the finished table its shape: columns on the boundaries of all its rows, merged
+    /// cells merged, the borders its rows and cells name.
+    void finishTable();
+    RtfBorder* currentBorder();
     void moveToCell(int row, int column);
     void nextCell();
     QTextCharFormat charFormat(const RtfCharProps& ch);
@@ -98,7 +142,11 @@ private:
     int column_ = 0;
     bool rowClosed_ = false;   ///< \row seen: the next cell content opens a new row
     bool cellClosed_ = false;  ///< \cell seen: the next cell content goes into the next cell
-    QList<int> cellRights_;    ///< \cellx of the current row definition (twips)
+    RtfRowDef rowDef_;         ///< the current row definition
+    RtfCellDef cellDef_;       ///< the cell being defined (up to its \cellx)
+    BorderOf borderOf_ = BorderOf::Nothing;
+    RtfSide borderSide_ = SideTop;
+    QList<RtfRowDef> tableRows_; ///< the definition in force at each row's end, by table row
 };
 
 } // namespace fs::richtext::detail

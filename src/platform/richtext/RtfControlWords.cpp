@@ -23,7 +23,9 @@ enum class Kw {
     // paragraphs
     Pard, Par, Line, Tab, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, InTbl, Itap,
     // tables
-    Trowd, Cellx, Cell, Row, NestCell, NestRow,
+    Trowd, Cellx, Cell, Row, NestCell, NestRow, ClMgf, ClMrg, ClVmgf, ClVmrg,
+    // borders: of a cell or a row (the side in KwInfo::ch), of a paragraph; their line
+    CellBorder, RowBorder, ParaBorder, BorderStyle, BorderWidth, BorderColour,
     // pictures
     PngBlip, JpegBlip, EmfBlip, WmfBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
     // special characters
@@ -32,7 +34,7 @@ enum class Kw {
 
 struct KwInfo {
     Kw kw;
-    char16_t ch = 0; ///< for Kw::Char
+    char16_t ch = 0; ///< for Kw::Char; the side of a border; the style of a border line
 };
 
 const std::unordered_map<std::string_view, KwInfo>& keywords()
@@ -62,6 +64,25 @@ const std::unordered_map<std::string_view, KwInfo>& keywords()
             {"itap", {Kw::Itap}},
             {"trowd", {Kw::Trowd}}, {"cellx", {Kw::Cellx}}, {"cell", {Kw::Cell}}, {"row", {Kw::Row}},
             {"nestcell", {Kw::NestCell}}, {"nestrow", {Kw::NestRow}},
+            {"clmgf", {Kw::ClMgf}}, {"clmrg", {Kw::ClMrg}}, {"clvmgf", {Kw::ClVmgf}}, {"clvmrg", {Kw::ClVmrg}},
+            {"clbrdrt", {Kw::CellBorder, SideTop}}, {"clbrdrl", {Kw::CellBorder, SideLeft}},
+            {"clbrdrb", {Kw::CellBorder, SideBottom}}, {"clbrdrr", {Kw::CellBorder, SideRight}},
+            {"trbrdrt", {Kw::RowBorder, SideTop}}, {"trbrdrl", {Kw::RowBorder, SideLeft}},
+            {"trbrdrb", {Kw::RowBorder, SideBottom}}, {"trbrdrr", {Kw::RowBorder, SideRight}},
+            {"trbrdrh", {Kw::RowBorder, SideInsideH}}, {"trbrdrv", {Kw::RowBorder, SideInsideV}},
+            {"brdrt", {Kw::ParaBorder}}, {"brdrb", {Kw::ParaBorder}}, {"brdrl", {Kw::ParaBorder}},
+            {"brdrr", {Kw::ParaBorder}}, {"brdrbtw", {Kw::ParaBorder}}, {"brdrbar", {Kw::ParaBorder}},
+            {"box", {Kw::ParaBorder}},
+            {"brdrw", {Kw::BorderWidth}}, {"brdrcf", {Kw::BorderColour}},
+            {"brdrs", {Kw::BorderStyle, RtfBorder::Single}}, {"brdrsh", {Kw::BorderStyle, RtfBorder::Single}},
+            {"brdrth", {Kw::BorderStyle, RtfBorder::Thick}}, {"brdrdb", {Kw::BorderStyle, RtfBorder::Double}},
+            {"brdrdot", {Kw::BorderStyle, RtfBorder::Dotted}}, {"brdrdash", {Kw::BorderStyle, RtfBorder::Dashed}},
+            {"brdrdashsm", {Kw::BorderStyle, RtfBorder::Dashed}}, {"brdrdashd", {Kw::BorderStyle, RtfBorder::Dashed}},
+            {"brdrdashdd", {Kw::BorderStyle, RtfBorder::Dashed}},
+            {"brdrdashdotstr", {Kw::BorderStyle, RtfBorder::Dashed}},
+            {"brdrhair", {Kw::BorderStyle, RtfBorder::Hairline}},
+            {"brdrnone", {Kw::BorderStyle, RtfBorder::None}}, {"brdrnil", {Kw::BorderStyle, RtfBorder::None}},
+            {"brdrtbl", {Kw::BorderStyle, RtfBorder::None}},
             {"pngblip", {Kw::PngBlip}}, {"jpegblip", {Kw::JpegBlip}}, {"emfblip", {Kw::EmfBlip}},
             {"wmetafile", {Kw::WmfBlip}}, {"macpict", {Kw::OtherBlip}}, {"dibitmap", {Kw::OtherBlip}},
             {"wbitmap", {Kw::OtherBlip}}, {"pmmetafile", {Kw::OtherBlip}},
@@ -73,6 +94,11 @@ const std::unordered_map<std::string_view, KwInfo>& keywords()
             {"emspace", {Kw::Char, 0x2003}}, {"enspace", {Kw::Char, 0x2002}},
             {"qmspace", {Kw::Char, 0x2005}},
         };
+        // Further line styles (triple, wavy, embossed, thick-thin ...) are drawn as single lines.
+        for (const char* d : {"brdrtriple", "brdrtnthsg", "brdrthtnsg", "brdrtnthtnsg", "brdrtnthmg", "brdrthtnmg",
+                 "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg", "brdrtnthtnlg", "brdrwavy", "brdrwavydb",
+                 "brdremboss", "brdrengrave", "brdrinset", "brdroutset", "brdrframe"})
+            t.emplace(d, KwInfo{Kw::BorderStyle, RtfBorder::Single});
         // Destinations whose content is not part of the text.
         for (const char* d : {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
                  "footerl", "footerr", "footerf", "footnote", "annotation", "pn", "fldinst", "objdata",
@@ -294,6 +320,20 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::InTbl: para.inTable = true; break;
     case Kw::Itap: para.inTable = p > 0; break;
     case Kw::Trowd: builder_.rowDefinitionStart(); break;
+    case Kw::ClMgf: builder_.cellMerge(RtfBuilder::Merge::First); break;
+    case Kw::ClMrg: builder_.cellMerge(RtfBuilder::Merge::Next); break;
+    case Kw::ClVmgf: builder_.cellMerge(RtfBuilder::Merge::VerticalFirst); break;
+    case Kw::ClVmrg: builder_.cellMerge(RtfBuilder::Merge::VerticalNext); break;
+    case Kw::CellBorder:
+        builder_.borderTarget(RtfBuilder::BorderOf::Cell, static_cast<RtfSide>(found->second.ch));
+        break;
+    case Kw::RowBorder:
+        builder_.borderTarget(RtfBuilder::BorderOf::Row, static_cast<RtfSide>(found->second.ch));
+        break;
+    case Kw::ParaBorder: builder_.borderTarget(RtfBuilder::BorderOf::Nothing); break;
+    case Kw::BorderStyle: builder_.borderStyle(static_cast<RtfBorder::Style>(found->second.ch)); break;
+    case Kw::BorderWidth: builder_.borderWidth(hasParam ? param : 0); break;
+    case Kw::BorderColour: builder_.borderColour(p); break;
     case Kw::Cellx: builder_.cellBoundary(p); break;
     case Kw::Cell: builder_.cellEnd(para, ch); break;
     case Kw::Row: builder_.rowEnd(para, ch); break;

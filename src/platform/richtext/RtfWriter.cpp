@@ -73,11 +73,14 @@ public:
 private:
     void collectFormats();
     void collectFormat(const QTextCharFormat& f);
+    void collectColour(const QBrush& brush);
     int fontIndex(const QTextCharFormat& f) const;
     int colourIndex(const QBrush& brush) const;
 
     void writeFrameContent(QTextFrame::iterator it, bool inTable);
     void writeTable(QTextTable* table);
+    /// One side of a cell (word \clbrdrt ...) with its line; nothing for a side without one.
+    void writeBorder(const char* word, double widthPx, QTextFrameFormat::BorderStyle style, const QBrush& brush);
     void writeParagraph(const QTextBlock& block, bool inTable, bool lastInCell);
     void writeParagraphProperties(const QTextBlockFormat& f, bool inTable);
     void writeFragment(const QTextFragment& fragment, bool inTable);
@@ -101,14 +104,18 @@ void Writer::collectFormat(const QTextCharFormat& f)
         fontIndex_.insert(families.first(), int(fonts_.size()));
         fonts_ << families.first();
     }
-    for (const QBrush& brush : {f.foreground(), f.background()}) {
-        if (brush.style() == Qt::NoBrush)
-            continue;
-        const QRgb rgb = brush.color().rgb();
-        if (!colourIndex_.contains(rgb)) {
-            colours_ << rgb;
-            colourIndex_.insert(rgb, int(colours_.size()));
-        }
+    for (const QBrush& brush : {f.foreground(), f.background()})
+        collectColour(brush);
+}
+
+void Writer::collectColour(const QBrush& brush)
+{
+    if (brush.style() == Qt::NoBrush)
+        return;
+    const QRgb rgb = brush.color().rgb();
+    if (!colourIndex_.contains(rgb)) {
+        colours_ << rgb;
+        colourIndex_.insert(rgb, int(colours_.size()));
     }
 }
 
@@ -117,6 +124,23 @@ void Writer::collectFormats()
     for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             collectFormat(it.fragment().charFormat());
+    // The colours of the tables' lines.
+    QList<QTextFrame*> frames{doc_.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        frames += frame->childFrames();
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        if (table->format().border() > 0)
+            collectColour(table->format().borderBrush());
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCellFormat f = table->cellAt(r, c).format().toTableCellFormat();
+                for (const QBrush& brush : {f.topBorderBrush(), f.leftBorderBrush(), f.bottomBorderBrush(), f.rightBorderBrush()})
+                    collectColour(brush);
+            }
+    }
 }
 
 int Writer::fontIndex(const QTextCharFormat& f) const
@@ -319,11 +343,41 @@ void Writer::writeParagraph(const QTextBlock& block, bool inTable, bool lastInCe
         out_ += "\\par\r\n"; // the last paragraph of the document needs no mark
 }
 
+void Writer::writeBorder(const char* word, double widthPx, QTextFrameFormat::BorderStyle style, const QBrush& brush)
+{
+    if (!(widthPx > 0) || style == QTextFrameFormat::BorderStyle_None)
+        return;
+    // \brdrw goes up to 75 twips: a wider single line is written as a thick one (\brdrth, twice
+    // its \brdrw).
+    int tw = std::max(twips(widthPx), 1);
+    out_ += word;
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Double: out_ += "\\brdrdb"; break;
+    case QTextFrameFormat::BorderStyle_Dotted: out_ += "\\brdrdot"; break;
+    case QTextFrameFormat::BorderStyle_Dashed:
+    case QTextFrameFormat::BorderStyle_DotDash:
+    case QTextFrameFormat::BorderStyle_DotDotDash: out_ += "\\brdrdash"; break;
+    default:
+        if (tw > 75) {
+            out_ += "\\brdrth";
+            tw = (tw + 1) / 2;
+        } else {
+            out_ += "\\brdrs";
+        }
+        break;
+    }
+    out_ += "\\brdrw" + QByteArray::number(std::min(tw, 75));
+    if (brush.style() != Qt::NoBrush)
+        if (const int c = colourIndex(brush); c > 0)
+            out_ += "\\brdrcf" + QByteArray::number(c);
+}
+
 void Writer::writeTable(QTextTable* table)
 {
     const int rows = table->rows();
     const int columns = table->columns();
-    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    const QTextTableFormat format = table->format();
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
     // The boundaries add up in 64 bits: columns of a document made elsewhere may together reach
     // beyond the numbers RTF takes.
     QList<int> rights;
@@ -333,15 +387,49 @@ void Writer::writeTable(QTextTable* table)
         right += fixed ? twips(constraints[c].rawValue()) : kTextWidthTwips / columns;
         rights << int(std::clamp<qint64>(right, -kMaxRtfNumber, kMaxRtfNumber));
     }
+    // The table's own lines (a table built with a border, not read from RTF) go round every cell
+    // that names no line of its own.
+    const double tableBorder = format.border();
     for (int r = 0; r < rows; ++r) {
         out_ += "\\trowd\\trgaph30";
-        for (const int x : rights)
-            out_ += "\\cellx" + QByteArray::number(x);
+        for (int c = 0; c < columns; ++c) {
+            // A cell merged across or down is written as the cells of the grid it covers: the
+            // first marked as the start (\clmgf, \clvmgf), the others as merged into it (\clmrg,
+            // \clvmrg). Each grid cell takes the merged cell's lines on the sides it shares with it.
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r)
+                out_ += "\\clvmrg";
+            else if (cell.rowSpan() > 1)
+                out_ += "\\clvmgf";
+            if (cell.column() != c)
+                out_ += "\\clmrg";
+            else if (cell.columnSpan() > 1)
+                out_ += "\\clmgf";
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const bool own = f.hasProperty(QTextFormat::TableCellTopBorder) || f.hasProperty(QTextFormat::TableCellLeftBorder)
+                || f.hasProperty(QTextFormat::TableCellBottomBorder) || f.hasProperty(QTextFormat::TableCellRightBorder);
+            auto side = [&](bool outer, const char* word, double width, QTextFrameFormat::BorderStyle style,
+                            const QBrush& brush) {
+                if (!outer)
+                    return;
+                if (own)
+                    writeBorder(word, width, style, brush);
+                else
+                    writeBorder(word, tableBorder, QTextFrameFormat::BorderStyle_Solid, format.borderBrush());
+            };
+            side(r == cell.row(), "\\clbrdrt", f.topBorder(), f.topBorderStyle(), f.topBorderBrush());
+            side(c == cell.column(), "\\clbrdrl", f.leftBorder(), f.leftBorderStyle(), f.leftBorderBrush());
+            side(r == cell.row() + cell.rowSpan() - 1, "\\clbrdrb", f.bottomBorder(), f.bottomBorderStyle(),
+                f.bottomBorderBrush());
+            side(c == cell.column() + cell.columnSpan() - 1, "\\clbrdrr", f.rightBorder(), f.rightBorderStyle(),
+                f.rightBorderBrush());
+            out_ += "\\cellx" + QByteArray::number(rights[c]);
+        }
         out_ += "\r\n";
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c) {
-                // Covered by a spanning cell: an empty cell keeps the grid.
+                // Covered by a merged cell: an empty cell keeps the grid.
                 out_ += "\\pard\\intbl\\cell\r\n";
                 continue;
             }
