@@ -409,8 +409,10 @@ void ChildPrograms::State::threadMain()
         QString why;
         const bool ready = startReader(&pid, &control, &err, &why);
         pid_t late = -1;
+        bool ending = false;
         {
             std::lock_guard lock(mutex_);
+            ending = stopped_;
             if (ready && stopped_) {
                 late = pid;
                 why = QStringLiteral("cannot start the reader: the program is ending");
@@ -429,7 +431,8 @@ void ChildPrograms::State::threadMain()
         }
         changed_.notify_all();
         endProcess(late);
-        if (!ready && !why.isEmpty())
+        // The program's log names why there is no reader, unless the program ends anyway.
+        if (!ready && !ending)
             qWarning("%s", qUtf8Printable(why));
     }
 }
