@@ -3,28 +3,11 @@
 
 #include "platform/core/ChildServer.h"
 #include "platform/core/ReaderSanitizerOptions.h"
-
-#include <string>
-
-#include <unistd.h>
+#include "support/FloodingJob.h"
 
 int main(int argc, char** argv)
 {
     fs::beginChildServer(argc, argv);
-    const std::map<std::string, fs::ChildJobFunction> jobs = {
-        {"flood", [](const fs::ChildJob& job, QByteArray*) {
-             const bool marks = job.arguments.value(0) == QStringLiteral("marks");
-             std::string chunk(65536, marks ? '.' : 'x');
-             if (!marks)
-                 chunk[0] = 'O';
-             for (;;) {
-                 // The job's answer channel is its descriptor 3.
-                 if (::write(3, chunk.data(), chunk.size()) < 0)
-                     ::_exit(1);
-                 chunk[0] = chunk[1];
-             }
-             return true;
-         }},
-    };
+    const std::map<std::string, fs::ChildJobFunction> jobs = {{"flood", fs::test::floodingJob}};
     return fs::serveChildJobs(argc, argv, jobs);
 }

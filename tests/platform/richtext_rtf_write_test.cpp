@@ -6,6 +6,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "support/MetafileBuilders.h"
+#include "support/PandocTables.h"
 #include "support/RtfTables.h"
 
 #include <QBuffer>
@@ -321,24 +322,7 @@ TEST(RtfWrite, OtherReadersReadTheUmlauts)
 /// list joined by " / ".
 QString pandocText(const QJsonValue& v)
 {
-    if (v.isArray()) {
-        QStringList parts;
-        bool blocks = false;
-        for (const QJsonValue& item : v.toArray()) {
-            const QString kind = item.toObject().value(QStringLiteral("t")).toString();
-            blocks = blocks || kind == QLatin1String("Para") || kind == QLatin1String("Plain");
-            if (const QString t = pandocText(item); !t.isEmpty())
-                parts << t;
-        }
-        return parts.join(blocks ? QStringLiteral(" / ") : QString());
-    }
-    const QJsonObject o = v.toObject();
-    const QString kind = o.value(QStringLiteral("t")).toString();
-    if (kind == QLatin1String("Str"))
-        return o.value(QStringLiteral("c")).toString();
-    if (kind == QLatin1String("Space") || kind == QLatin1String("SoftBreak"))
-        return QStringLiteral(" ");
-    return pandocText(o.value(QStringLiteral("c")));
+    return fs::test::pandocWords(v, QStringLiteral(" / "));
 }
 
 /// Every table anywhere in pandoc's JSON, nested ones too.

@@ -26,8 +26,8 @@ inline QJsonObject pandocJson(const QString& format, const QString& path)
 }
 
 /// The words of a part of pandoc's JSON: Str as it stands, every space one blank, the paragraphs
-/// of a block list joined by "¶".
-inline QString pandocWords(const QJsonValue& v)
+/// of a block list joined by paragraphs.
+inline QString pandocWords(const QJsonValue& v, const QString& paragraphs = QStringLiteral("¶"))
 {
     if (v.isArray()) {
         QStringList parts;
@@ -35,10 +35,10 @@ inline QString pandocWords(const QJsonValue& v)
         for (const QJsonValue& item : v.toArray()) {
             const QString kind = item.toObject().value(QStringLiteral("t")).toString();
             blocks = blocks || kind == QLatin1String("Para") || kind == QLatin1String("Plain");
-            if (const QString t = pandocWords(item); !t.isEmpty())
+            if (const QString t = pandocWords(item, paragraphs); !t.isEmpty())
                 parts << t;
         }
-        return parts.join(blocks ? QStringLiteral("¶") : QString());
+        return parts.join(blocks ? paragraphs : QString());
     }
     if (!v.isObject())
         return {}; // attributes, alignments, spans
@@ -48,7 +48,7 @@ inline QString pandocWords(const QJsonValue& v)
         return o.value(QStringLiteral("c")).toString();
     if (kind == QLatin1String("Space") || kind == QLatin1String("SoftBreak"))
         return QStringLiteral(" ");
-    return pandocWords(o.value(QStringLiteral("c")));
+    return pandocWords(o.value(QStringLiteral("c")), paragraphs);
 }
 
 /// One row of a pandoc table: "[text →n ↓m] ..." for its cells.

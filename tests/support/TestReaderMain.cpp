@@ -13,6 +13,7 @@
 #include "platform/core/ChildProcess.h"
 #include "platform/core/ChildServer.h"
 #include "platform/core/ReaderSanitizerOptions.h"
+#include "support/FloodingJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,21 +124,7 @@ const std::map<std::string, fs::ChildJobFunction>& jobs()
              *reply = fds.join(u' ').toUtf8();
              return true;
          }},
-        {"flood", [](const fs::ChildJob& job, QByteArray*) {
-             // A job taken over by its file: an answer without end on its channel (descriptor 3),
-             // as its verdict ("O…") or as progress marks.
-             const bool marks = job.arguments.value(0) == QStringLiteral("marks");
-             std::string chunk(65536, marks ? '.' : 'x');
-             if (!marks)
-                 chunk[0] = 'O';
-             for (;;) {
-                 if (::write(3, chunk.data(), chunk.size()) < 0)
-                     ::_exit(1);
-                 if (!marks)
-                     chunk[0] = 'x';
-             }
-             return true;
-         }},
+        {"flood", fs::test::floodingJob},
         {"chatter", [](const fs::ChildJob&, QByteArray*) {
              // Progress marks every 10 ms for ever, past any throttle of the job's own.
              for (;;) {
