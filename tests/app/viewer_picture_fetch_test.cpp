@@ -49,6 +49,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+/// What a click on a fan may take while its pictures are fetched: far below the 10 s a silent
+/// server holds a download, above what the sanitizer build took at load 14 (1.3 s).
+constexpr qint64 kClickBound_ms = 5000;
+
 bool waitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
@@ -151,7 +155,9 @@ TEST_F(ViewerPictureFetch, ASilentServerNeverHoldsTheWindow)
     // No local copies: every picture of the fan is asked of the silent server.
     const qint64 took = clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s);
     EXPECT_GE(took, 0);
-    EXPECT_LT(took, 1000);
+    // A click that waited for the silent server would wait for its deadline of 10 s; the bound
+    // leaves a loaded machine and the sanitizer build their time.
+    EXPECT_LT(took, kClickBound_ms);
     ASSERT_TRUE(w->FanViewer()->SelVar());
     QLabel* label = drawing();
     ASSERT_TRUE(label);
@@ -160,7 +166,7 @@ TEST_F(ViewerPictureFetch, ASilentServerNeverHoldsTheWindow)
     // The window still answers: a second fan, while the first fan's fetches wait, loads at once.
     const qint64 second = clickFan(u"2.1.1"_s, u"RKA 200-4E (50Hz)"_s);
     EXPECT_GE(second, 0);
-    EXPECT_LT(second, 1000);
+    EXPECT_LT(second, kClickBound_ms);
     EXPECT_EQ(drawing()->text(), u"Zeichnung wird geladen …"_s);
     w->close();
     w.reset(); // the pages go before the server does; the waiting fetches then end
@@ -245,7 +251,7 @@ TEST_F(ViewerPictureFetch, FetchesLeaveTheGlobalPoolToQt)
         // The fan's page drawn as the window shows it, its lists filled.
         w->repaint();
         const qint64 took = clock.elapsed();
-        EXPECT_LT(took, 1000);
+        EXPECT_LT(took, kClickBound_ms);
         ASSERT_TRUE(w->FanViewer()->SelVar());
         EXPECT_TRUE(w->FanViewer()->VariantList()->isVisible());
         EXPECT_GT(w->FanViewer()->VariantList()->ItemCount(), 0);
@@ -266,7 +272,8 @@ TEST_F(ViewerPictureFetch, ThePictureGoesInWhenItArrivesUnlessTheUserMovedOn)
     start(QString::fromStdString(server.url("/")));
 
     // The first fan's drawing: loading at first, then shown.
-    EXPECT_LT(clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s), 1000);
+    // A click that waited for the drawing would find it shown, not loading.
+    EXPECT_LT(clickFan(u"1.1.1"_s, u"RKE 400-3EC"_s), kClickBound_ms);
     EXPECT_EQ(drawing()->text(), u"Zeichnung wird geladen …"_s);
     ASSERT_TRUE(waitFor([&] { return !drawing()->pixmap().isNull(); }, 10000)) << drawing()->text().toStdString();
     EXPECT_TRUE(drawing()->text().isEmpty());
