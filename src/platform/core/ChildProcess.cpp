@@ -171,6 +171,8 @@ public:
         : program_(std::move(program)), environment_(std::move(environment)), slotsFree_(jobsAtOnce())
     {
         wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+        if (!wake_)
+            wakeError_ = errno;
     }
 
     ~State()
@@ -199,7 +201,6 @@ public:
         std::lock_guard lock(mutex_);
         if (phase_ == Phase::None && !stopped_ && !failedRecentlyLocked())
             (void)beginStartLocked(); // a failure is told to the first job
-
     }
 
     void stop()
@@ -258,7 +259,7 @@ private:
         if (!thread_.joinable()) {
             try {
                 if (!wake_)
-                    throw std::system_error(errno, std::generic_category());
+                    throw std::system_error(wakeError_, std::generic_category());
                 thread_ = std::thread([this] { threadMain(); });
             } catch (const std::system_error& e) {
                 failed_ = true;
@@ -358,6 +359,7 @@ private:
     int slotsFree_;
 
     Fd wake_;
+    int wakeError_ = 0; ///< why wake_ could not be made
     std::thread thread_;
 };
 
